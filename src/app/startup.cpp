@@ -1,0 +1,145 @@
+#include "app/startup.h"
+
+#include "app/frmMain.h"
+#include "common/basTidewell.h"
+#include "common/helpers.h"
+#include "common/messages.h"
+#include "common/services.h"
+#include "data/connection.h"
+#include "data/recordset.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<QLockFile> g_lock;
+
+// Folds full-width ASCII to ASCII and letters to lower case, for the placeholder search.
+QChar fold(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= 0xFF01 && u <= 0xFF5E) c = QChar(char16_t(u - 0xFEE0));
+    return c.toLower();
+}
+
+bool takeInstanceLock() {
+    g_lock = std::make_unique<QLockFile>(programPath(QStringLiteral("Lumisalo.lock")));
+    // A lock left by a crashed run names a dead process and is taken over.
+    g_lock->setStaleLockTime(0);
+    if (g_lock->tryLock(0)) return true;
+    g_lock.reset();
+    return false;
+}
+
+void removeLeftoverCompaction() {
+    const QString path = programPath(QStringLiteral("DbClean.mdb"));
+    if (!QFileInfo::exists(path)) return;
+    QFile f(path);
+    f.setPermissions(f.permissions() | QFileDevice::WriteOwner);
+    if (!f.remove())
+        throw Failure(75, QStringLiteral("パス/ファイル アクセス エラーです。 ") + path);
+}
+
+void createFolders() {
+    for (const char* name : {"work", "KarutePicture", "SendBk", "UserPicture"}) {
+        const QString path = programPath(QString::fromLatin1(name));
+        // A plain file of that name stays, and no folder is made then.
+        if (QFileInfo::exists(path)) continue;
+        if (!QDir().mkdir(path))
+            throw Failure(75, QStringLiteral("パス/ファイル アクセス エラーです。 ") + path);
+    }
+}
+
+void fixStaffSort() {
+    gcnDB->exec(QStringLiteral(
+        "UPDATE tblTantou SET Tantou_Sort = Tantou_ID WHERE Tantou_ID >= 100 AND Tantou_Sort = 0"));
+}
+
+void fixMailPlaceholders() {
+    Recordset rs = gcnDB->query(QStringLiteral("SELECT Mail_ID, Mail_Title, Mail_Text FROM TblMail"));
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        auto stored = [](const QString& v) {
+            return v.trimmed().isEmpty() ? QVariant() : QVariant(v);
+        };
+        const QString title = replaceShopPlaceholder(gfunNullToEmpty(rs["Mail_Title"]));
+        const QString text = replaceShopPlaceholder(gfunNullToEmpty(rs["Mail_Text"]));
+        gcnDB->exec(QStringLiteral("UPDATE TblMail SET Mail_Title = ?, Mail_Text = ? WHERE Mail_ID = ?"),
+                    {stored(title), stored(text), rs["Mail_ID"]});
+    }
+}
+
+}  // namespace
+
+QString replaceShopPlaceholder(const QString& text) {
+    static const QString from = QStringLiteral("(美容室名)");
+    static const QString to = QStringLiteral("(店舗名)");
+    QString folded;
+    folded.reserve(text.size());
+    for (QChar c : text) folded += fold(c);
+    QString out;
+    int i = 0;
+    while (i < text.size()) {
+        if (folded.mid(i, from.size()) == from) {
+            out += to;
+            i += int(from.size());
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
+}
+
+void loadSettingsValues() {
+    Recordset rs = gcnDB->query(QStringLiteral(
+        "SELECT System_TimeK, System_Tenpo, System_PrintTaxK, System_FreeName1, System_FreeName2, "
+        "System_FreeName3 FROM TblSystem"));
+    if (rs.eof()) throw Failure(3021, QStringLiteral("BOF と EOF のいずれかが True になっているか、"
+                                                     "または現在のレコードが削除されています。"));
+    for (const char* c : {"System_TimeK", "System_Tenpo", "System_PrintTaxK"})
+        if (rs[QLatin1String(c)].isNull())
+            throw Failure(94, QStringLiteral("Null の使い方が不正です。"));
+    gbTimeAmPm = rs["System_TimeK"].toBool();
+    giTenpoCD = qint16(rs["System_Tenpo"].toInt());
+    giPrintTaxK = quint8(rs["System_PrintTaxK"].toInt());
+    gsFreeName[0] = gfunNullToEmpty(rs["System_FreeName1"]);
+    gsFreeName[1] = gfunNullToEmpty(rs["System_FreeName2"]);
+    gsFreeName[2] = gfunNullToEmpty(rs["System_FreeName3"]);
+}
+
+void releaseInstanceLock() { g_lock.reset(); }
+
+bool startUp(frmMain& menu) {
+    setAppTitle(QStringLiteral("Lumisalo"));
+    if (!takeInstanceLock()) {
+        msgBox(QStringLiteral("すでに起動されています"), vbOKOnly | vbCritical);
+        endProgram(0);
+        return false;
+    }
+    gsDBPath = programPath(QStringLiteral("Lumisalo.mdb"));
+    if (!QFileInfo(gsDBPath).isFile()) {
+        msgBox(QStringLiteral("データベースが見つかりませんでした。"), vbOKOnly | vbExclamation);
+        endProgram(0);
+        return false;
+    }
+    return guarded([&] {
+        removeLeftoverCompaction();
+        createFolders();
+        gcnDB = std::make_unique<Connection>(gsDBPath);
+        loadSettingsValues();
+        menu.mfunLoadTitle();
+        if (menu.shownTitle().trimmed().isEmpty()) {
+            menu.setShownTitle(QStringLiteral("ルミサロ"));
+            menu.mbAskRename = true;
+        } else {
+            menu.mbAskRename = false;
+        }
+        fixStaffSort();
+        fixMailPlaceholders();
+        menu.mprcShowMenu(1);
+        menu.mbFirstActivate = true;
+    });
+}

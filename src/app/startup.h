@@ -1,0 +1,19 @@
+#pragma once
+// The start-up of the whole program: one copy only, the database, the program
+// folder, the shared connection, the settings values, the title, two data
+// fix-ups and menu page 1.
+#include <QString>
+
+class frmMain;
+
+// Runs the start-up into the menu; false when the program ended instead.
+bool startUp(frmMain& menu);
+
+// Reads the settings values that every screen shares from TblSystem.
+void loadSettingsValues();
+
+// Replaces a text's every "(美容室名)" by "(店舗名)", ignoring case and width.
+QString replaceShopPlaceholder(const QString& text);
+
+// Lets go of the single-copy lock (tests; the end of the program).
+void releaseInstanceLock();

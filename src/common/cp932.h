@@ -1,0 +1,18 @@
+#pragma once
+// Shift_JIS as Windows wrote it (code page 932), through glibc iconv. No widget header.
+#include <QByteArray>
+#include <QString>
+
+// Maps the characters Linux input methods produce where Windows produced CP932's
+// own (〜 − — ‖ ¢ £ ¬), so they measure and encode as the shop typed them.
+QString mapForCp932(const QString& text);
+
+// Encodes after mapForCp932; a character CP932 cannot hold becomes one '?'.
+QByteArray toCp932(const QString& text);
+// Decodes CP932 bytes; an invalid byte becomes U+FFFD.
+QString fromCp932(const QByteArray& bytes);
+
+// Length in half-width units: the CP932 byte count (an unmappable character counts 1).
+int byteLen(const QString& text);
+// Whether one character (a code point) takes two CP932 bytes.
+bool isDoubleByte(char32_t ch);

@@ -1,0 +1,159 @@
+#include "common/helpers.h"
+
+#include "common/cp932.h"
+#include "common/era.h"
+#include "common/messages.h"
+#include "common/screen.h"
+#include "common/services.h"
+#include "common/vbformat.h"
+#include "common/widgets.h"
+#include "platform/printers.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QScreen>
+#include <QWidget>
+
+#include <stdexcept>
+
+namespace {
+void argumentError() {
+    msgBox(QStringLiteral("引数の範囲が正しくありません"), vbOKOnly | vbCritical,
+           QStringLiteral("引数エラー"));
+}
+}  // namespace
+
+QString gfunNullToEmpty(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return {};
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return cstrDouble(v.toDouble());
+    case QMetaType::Bool:
+        // CStr(True) as the Japanese runtime writes it.
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy/MM/dd"));
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("yyyy/MM/dd"))
+                                        : dt.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    }
+    default:
+        return v.toString();
+    }
+}
+
+QVariant gfunNullToZero(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return QVariant::fromValue<qint16>(0);
+    if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())
+        return QVariant::fromValue<qint16>(0);
+    return v;
+}
+
+bool gfunCheckByteLen(const QString& text, qint32 min, qint32 max) {
+    if (max < min) {
+        argumentError();
+        return false;
+    }
+    const int len = byteLen(text);
+    return min <= len && len <= max;
+}
+
+bool gfunCheckNumRange(const QString& text, double min, double max) {
+    if (max < min) argumentError();
+    const auto n = parseNumber(text);
+    return n && min <= *n && *n <= max;
+}
+
+QDate parseDateText(const QString& text) {
+    QDate d = parseWareki(text);
+    if (d.isValid()) return d;
+    // The plain forms the date boxes also take: 2006/12/25, 2006-12-25.
+    for (const char* f : {"yyyy/M/d", "yyyy-M-d"}) {
+        d = QDate::fromString(text.trimmed(), QString::fromLatin1(f));
+        if (d.isValid()) return d;
+    }
+    return {};
+}
+
+bool gfunCheckDateRange(const QString& text, const QDate& min, const QDate& max) {
+    if (max < min) argumentError();
+    const QDate d = parseDateText(text);
+    return d.isValid() && min <= d && d <= max;
+}
+
+QString gfunCutByteLen(const QString& text, qint32 maxUnits) {
+    QString out;
+    int used = 0;
+    for (char32_t c : text.toUcs4()) {
+        const int w = isDoubleByte(c) ? 2 : 1;
+        if (used + w > maxUnits) break;
+        used += w;
+        out += QString::fromUcs4(&c, 1);
+    }
+    return out;
+}
+
+bool gfunIsSingleByte(const QString& text) {
+    for (char32_t c : text.toUcs4())
+        if (isDoubleByte(c)) return false;
+    return true;
+}
+
+QStringList setJyoukenLines(const QStringList& lines, const QString& newLine,
+                            const QString& editedLine) {
+    QStringList kept;
+    for (const QString& l : lines)
+        if (l != editedLine && l != newLine) kept << l;
+    const QString kind = newLine.left(2);
+    QStringList out{newLine};
+    for (const QString& l : kept)
+        if (l.left(2) == kind) out << l;
+    for (const QString& l : kept)
+        if (l.left(2) != kind && !l.isEmpty()) out << l;
+    return out;
+}
+
+void gprcSetJyouken(const QString& newLine, const QString& editedLine) {
+    auto* list = ctl<QListWidget>(findScreen(QStringLiteral("frmKokyakuSurch")),
+                                  QStringLiteral("lstJyouken"));
+    if (!list) throw std::runtime_error("the customer search screen is not open");
+    QStringList lines;
+    for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
+    list->clear();
+    list->addItems(setJyoukenLines(lines, newLine, editedLine));
+    list->setCurrentRow(-1);
+}
+
+void gprcClearWork() {
+    QDir work(programPath(QStringLiteral("work")));
+    if (!work.exists()) return;
+    for (const QString& name : work.entryList(QDir::Files, QDir::Name)) {
+        QFile f(work.filePath(name));
+        if (!f.remove())
+            throw std::runtime_error(("cannot delete " + f.fileName() + ": " + f.errorString())
+                                         .toStdString());
+    }
+}
+
+bool gfunPrinterExists() { return !printerNames().isEmpty(); }
+
+int centredPosition(int areaOrigin, int areaSize, int screenSize) {
+    // Halves as the old screens did; the work area's own origin is added so the
+    // screen sits on the visible desktop whatever side the panel is on.
+    return areaOrigin + int(roundHalfEven(double(areaSize - screenSize)) / 2);
+}
+
+bool gfunCenterForm(QWidget* screen) {
+    QScreen* s = screen->screen() ? screen->screen() : QGuiApplication::primaryScreen();
+    const QRect area = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QSize size = screen->frameGeometry().size();
+    screen->move(centredPosition(area.left(), area.width(), size.width()),
+                 centredPosition(area.top(), area.height(), size.height()));
+    screen->update();
+    return true;
+}

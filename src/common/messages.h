@@ -1,0 +1,66 @@
+#pragma once
+// Message boxes through one service that tests replace. Styles and answers
+// use the familiar MsgBox values: msgBox("...", vbYesNo + vbQuestion, "確認") == vbYes.
+#include <QString>
+
+#include <exception>
+
+enum MsgStyle {
+    vbOKOnly = 0,
+    vbOKCancel = 1,
+    vbAbortRetryIgnore = 2,
+    vbYesNoCancel = 3,
+    vbYesNo = 4,
+    vbRetryCancel = 5,
+    vbCritical = 16,
+    vbQuestion = 32,
+    vbExclamation = 48,
+    vbInformation = 64,
+    vbDefaultButton1 = 0,
+    vbDefaultButton2 = 256,
+    vbDefaultButton3 = 512,
+};
+
+enum MsgAnswer { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
+
+struct Message {
+    QString text;   // as the program wrote it, CR and LF included
+    QString title;  // the software title when the caller gave none
+    int style = vbOKOnly;
+};
+
+class MessageService {
+public:
+    virtual ~MessageService() = default;
+    virtual int show(const Message& message) = 0;
+};
+
+// A null title means the software title.
+int msgBox(const QString& text, int style = vbOKOnly, const QString& title = QString());
+
+// nullptr puts back the real boxes. The service is not owned.
+void setMessageService(MessageService* service);
+
+// The software title that boxes without their own title show.
+QString appTitle();
+void setAppTitle(const QString& title);
+
+// The answer a box gives when its default button is taken (Enter).
+int defaultAnswer(int style);
+
+// The shared reply to an unexpected failure: out of memory shows
+// "メモリが不足しています。" and the action ends (false); anything else shows
+// "[No." code "]", a line break and the description, and ends the program.
+void failureReply(std::exception_ptr failure);
+
+// Runs an action under the shared failure reply; false when it failed.
+template <class F>
+bool guarded(F&& action) {
+    try {
+        action();
+        return true;
+    } catch (...) {
+        failureReply(std::current_exception());
+        return false;
+    }
+}

@@ -1,0 +1,187 @@
+#include "common/screen.h"
+
+#include "common/basTidewell.h"
+#include "common/widgets.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+std::function<void(Screen*)> g_modalHandler;
+QPointer<Screen> g_menu;
+}  // namespace
+
+// Watches the whole program's key and focus events once, for every screen.
+class ScreenManager : public QObject {
+public:
+    static ScreenManager& instance() {
+        static ScreenManager* m = [] {
+            auto* s = new ScreenManager;
+            qApp->installEventFilter(s);
+            return s;
+        }();
+        return *m;
+    }
+
+    QList<QPointer<Screen>> stack;
+
+    void push(Screen* s) {
+        stack.removeAll(s);
+        stack.append(s);
+    }
+
+    void remove(Screen* s) {
+        const bool wasTop = !stack.isEmpty() && stack.last() == s;
+        stack.removeAll(s);
+        stack.removeAll(nullptr);
+        if (wasTop && !stack.isEmpty()) {
+            Screen* top = stack.last();
+            if (top->isVisible()) emit top->activated();
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        switch (ev->type()) {
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress: {
+            auto* w = qobject_cast<QWidget*>(obj);
+            if (!w) break;
+            auto* screen = qobject_cast<Screen*>(w->window());
+            if (!screen) break;
+            auto* ke = static_cast<QKeyEvent*>(ev);
+            const int key = ke->key();
+            const bool fkey = key == Qt::Key_Escape || (key >= Qt::Key_F1 && key <= Qt::Key_F11);
+            if (fkey && ke->modifiers() == Qt::NoModifier) {
+                if (ev->type() == QEvent::ShortcutOverride) {
+                    // Keeps text boxes from taking Esc for themselves.
+                    ke->accept();
+                    return true;
+                }
+                screen->functionKey(key);
+                return true;
+            }
+            if (ev->type() == QEvent::KeyPress && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+                if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isEnabled()) {
+                    b->click();
+                    return true;
+                }
+            }
+            break;
+        }
+        case QEvent::FocusIn: {
+            if (auto* le = qobject_cast<QLineEdit*>(obj)) {
+                le->selectAll();
+                // A click places the caret after the focus arrives; select again then.
+                if (static_cast<QFocusEvent*>(ev)->reason() == Qt::MouseFocusReason)
+                    QTimer::singleShot(0, le, [le] { if (le->hasFocus()) le->selectAll(); });
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+Screen::Screen(QWidget* parent) : QWidget(parent, Qt::Window) {
+    ScreenManager::instance();
+    m_focus1 = new FocusHolder(this);
+    m_focus1->setObjectName(QStringLiteral("PicFocus1"));
+}
+
+Screen::~Screen() { ScreenManager::instance().stack.removeAll(this); }
+
+bool Screen::isActive(const QAbstractButton* b) {
+    return b && b->isEnabled() && !b->text().trimmed().isEmpty();
+}
+
+bool Screen::functionKey(int key) {
+    const QString name = key == Qt::Key_Escape ? QStringLiteral("cmdESC")
+                                               : QStringLiteral("cmdF%1").arg(key - Qt::Key_F1 + 1);
+    auto* b = findChild<QAbstractButton*>(name);
+    if (!isActive(b)) return false;
+    b->click();
+    return true;
+}
+
+void Screen::showModeless() {
+    if (!m_focus2) {
+        // Last in the tab order: hands the focus back to the first holder.
+        auto* f = new FocusHolder(this, [this] { m_focus1->setFocus(Qt::TabFocusReason); });
+        f->setObjectName(QStringLiteral("PicFocus2"));
+        m_focus2 = f;
+    }
+    ScreenManager::instance().push(this);
+    show();
+    if (m_hidesMenu && g_menu && g_menu != this) g_menu->hide();
+    activateWindow();
+    m_shown = true;
+    emit activated();
+}
+
+void Screen::showModal() {
+    setWindowModality(Qt::ApplicationModal);
+    showModeless();
+    if (m_unloaded) return;
+    if (g_modalHandler) {
+        g_modalHandler(this);
+        if (!m_unloaded) {
+            // A handler that left the dialog open: close it so the opener goes on.
+            const bool saved = gbCanUnload;
+            gbCanUnload = true;
+            unload();
+            gbCanUnload = saved;
+        }
+        return;
+    }
+    QEventLoop loop;
+    connect(this, &Screen::unloaded, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool Screen::unload() {
+    if (m_unloaded) return true;
+    close();
+    return m_unloaded;
+}
+
+void Screen::closeEvent(QCloseEvent* event) {
+    if (event->spontaneous() || (m_checksCanUnload && !gbCanUnload) || !queryUnload()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    m_unloaded = true;
+    if (m_hidesMenu && g_menu && g_menu != this) g_menu->show();
+    emit unloaded();
+    ScreenManager::instance().remove(this);
+    deleteLater();
+}
+
+void setMenuScreen(Screen* menu) { g_menu = menu; }
+
+Screen* menuScreen() { return g_menu; }
+
+QList<Screen*> openScreens() {
+    QList<Screen*> out;
+    for (const auto& s : ScreenManager::instance().stack)
+        if (s) out.append(s);
+    return out;
+}
+
+Screen* findScreen(const QString& name) {
+    for (Screen* s : openScreens())
+        if (s->objectName() == name && !s->isUnloaded()) return s;
+    return nullptr;
+}
+
+void setModalHandler(std::function<void(Screen*)> handler) { g_modalHandler = std::move(handler); }

@@ -1,0 +1,76 @@
+#pragma once
+// The base of every screen and dialog.
+//
+// - ESC and F1..F11 press cmdESC / cmdF1..cmdF11 before any control sees the key,
+//   and only while that button is active (enabled, caption not blank).
+// - Enter on a focused button presses it.
+// - The window's close box never closes a screen; with setChecksCanUnload(true)
+//   a screen unloads only after its own action set gbCanUnload.
+// - activated() fires when the screen becomes this program's active screen:
+//   on its first show, and when a screen or dialog of ours above it unloads;
+//   never when another program hands the focus back.
+// - A screen opened from the menu with setHidesMenu(true) hides the menu while
+//   it is open and shows it again when it unloads.
+// - Every text box selects its whole text when it is entered.
+#include <QPointer>
+#include <QWidget>
+
+class QAbstractButton;
+
+class Screen : public QWidget {
+    Q_OBJECT
+public:
+    explicit Screen(QWidget* parent = nullptr);
+    ~Screen() override;
+
+    void setChecksCanUnload(bool on) { m_checksCanUnload = on; }
+    void setHidesMenu(bool on) { m_hidesMenu = on; }
+    bool hidesMenu() const { return m_hidesMenu; }
+
+    // Shows the screen modeless and runs its activation.
+    void showModeless();
+    // Shows the screen modal in the program and returns when it has unloaded.
+    // Tests replace what happens in between (see setModalHandler).
+    void showModal();
+    // The programmatic unload (VB Unload Me); false when the screen refused.
+    bool unload();
+    bool isUnloaded() const { return m_unloaded; }
+
+    // Presses cmdESC (key Qt::Key_Escape) or cmdF1..cmdF11 when active; true when it acted.
+    virtual bool functionKey(int key);
+    // Whether a button counts as active: enabled and with a caption that is not blank.
+    static bool isActive(const QAbstractButton* button);
+
+    // The invisible focus holder that buttons move the focus to before they act.
+    QWidget* focusHolder() const { return m_focus1; }
+
+signals:
+    void activated();
+    void unloaded();
+
+protected:
+    // Return false to refuse an unload (checked after the close-box rule and gbCanUnload).
+    virtual bool queryUnload() { return true; }
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    friend class ScreenManager;
+    bool m_checksCanUnload = false;
+    bool m_hidesMenu = false;
+    bool m_unloaded = false;
+    bool m_shown = false;
+    QWidget* m_focus1 = nullptr;
+    QWidget* m_focus2 = nullptr;
+};
+
+// The menu screen that top-level screens hide and show again.
+void setMenuScreen(Screen* menu);
+Screen* menuScreen();
+// The screens of the program in the order they were opened; the last is on top.
+QList<Screen*> openScreens();
+// Finds an open screen by its name (frmUketuke, frmKokyakuSurch ...).
+Screen* findScreen(const QString& name);
+
+// What showModal() does between showing and unloading; tests drive the dialog
+// there and must leave it unloaded. nullptr puts back the real modal loop.
+void setModalHandler(std::function<void(Screen*)> handler);

@@ -1,0 +1,26 @@
+#pragma once
+// Seams that tests point elsewhere: the program folder, the clock and the end
+// of the program. No widget header.
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+// The folder of the executable, unless a test chose another.
+QString programFolder();
+void setProgramFolder(const QString& folder);
+// programFolder() joined with a name.
+QString programPath(const QString& name);
+
+QDateTime now();
+QDate today();
+// nullptr puts back the system clock.
+void setClock(std::function<QDateTime()> clock);
+
+// Ends the program. The caller returns at once; the event loop ends after it.
+void endProgram(int code = 0);
+bool programEnded();
+// Tests record the end instead; nullptr puts back the real end.
+void setEndProgramHandler(std::function<void(int)> handler);
+// Forgets an earlier end (tests).
+void resetProgramEnded();

@@ -1,0 +1,49 @@
+#include "common/vbformat.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+QString formatYen(qint64 amount) {
+    const bool neg = amount < 0;
+    QString digits = QString::number(neg ? -amount : amount);
+    for (int i = int(digits.size()) - 3; i > 0; i -= 3) digits.insert(i, QLatin1Char(','));
+    return neg ? QLatin1Char('-') + digits : digits;
+}
+
+qint64 roundHalfEven(double value) { return qint64(std::nearbyint(value)); }
+
+QString formatNumber(double value) { return formatYen(roundHalfEven(value)); }
+
+QString formatPercent(double value) { return QString::number(value, 'f', 1); }
+
+std::optional<double> parseNumber(const QString& text) {
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*([+-]?)\\s*((?:\\d{1,3}(?:,\\d{3})+|\\d*)(?:\\.\\d*)?)\\s*$"));
+    const auto m = re.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    QString body = m.captured(2);
+    body.remove(QLatin1Char(','));
+    if (body.isEmpty() || body == QLatin1String(".")) return std::nullopt;
+    bool ok = false;
+    const double v = body.toDouble(&ok);
+    if (!ok) return std::nullopt;
+    return m.captured(1) == QLatin1String("-") ? -v : v;
+}
+
+bool isNumeric(const QString& text) { return parseNumber(text).has_value(); }
+
+double vbVal(const QString& text) {
+    static const QRegularExpression re(QStringLiteral("^\\s*([+-]?\\d*\\.?\\d*)"));
+    const QString lead = re.match(text).captured(1);
+    bool ok = false;
+    const double v = lead.toDouble(&ok);
+    return ok ? v : 0;
+}
+
+QString cstrDouble(double value) {
+    if (value == std::floor(value) && std::fabs(value) < 1e15)
+        return QString::number(qint64(value));
+    QString s = QString::number(value, 'g', 15);
+    return s;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Conversions as the shop's screens always showed them. No widget header.
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+// "#,##0": 1234567 → "1,234,567", -1200 → "-1,200".
+QString formatYen(qint64 amount);
+// "#,##0" of a double, rounded half to even first.
+QString formatNumber(double value);
+// One decimal for percentages: 12.5 → "12.5", 3 → "3.0".
+QString formatPercent(double value);
+
+// Rounds half to even, as CInt does.
+qint64 roundHalfEven(double value);
+
+// A number as typed: blanks around, a sign, digits with "," between groups of three,
+// one decimal point. Empty when the text is no number.
+std::optional<double> parseNumber(const QString& text);
+bool isNumeric(const QString& text);
+
+// Val: the leading number of a text, 0 when there is none ("12abc" → 12).
+double vbVal(const QString& text);
+
+// CStr of a double: up to 15 significant digits, no exponent for ordinary sizes.
+QString cstrDouble(double value);

@@ -1,0 +1,205 @@
+#include "common/widgets.h"
+
+#include "common/basTidewell.h"
+#include "common/vbformat.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QWheelEvent>
+
+QColor vbColor(quint32 bgr) { return QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff); }
+
+// ---- FocusHolder ----
+
+FocusHolder::FocusHolder(QWidget* parent, std::function<void()> onFocus)
+    : QWidget(parent), m_onFocus(std::move(onFocus)) {
+    setFocusPolicy(Qt::TabFocus);
+    setGeometry(0, 0, 0, 0);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void FocusHolder::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    if (m_onFocus) m_onFocus();
+}
+
+// ---- LabelButton ----
+
+LabelButton::LabelButton(QWidget* parent, const QString& name, const QString& companionName,
+                         const QString& caption)
+    : QLabel(caption, parent), m_companion(new QLabel(parent)) {
+    setObjectName(name);
+    m_companion->setObjectName(companionName);
+    m_companion->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_companion->setLineWidth(0);
+    m_companion->setAutoFillBackground(false);
+    setAlignment(Qt::AlignCenter);
+    m_companion->stackUnder(this);
+}
+
+void LabelButton::setGeometry(int x, int y, int w, int h) {
+    m_rest = QRect(x, y, w, h);
+    QLabel::setGeometry(m_rest);
+    m_companion->setGeometry(m_rest);
+}
+
+void LabelButton::setVisible(bool visible) {
+    QLabel::setVisible(visible);
+    m_companion->setVisible(visible);
+}
+
+void LabelButton::setChosen(bool chosen, const QColor& colour) {
+    m_chosen = chosen;
+    m_companion->setAutoFillBackground(chosen);
+    QPalette p = m_companion->palette();
+    p.setColor(QPalette::Window, chosen ? colour : palette().color(QPalette::Button));
+    m_companion->setPalette(p);
+}
+
+void LabelButton::drawPressed(bool pressed) {
+    m_companion->setLineWidth(pressed ? 1 : 0);
+    // 10 twips right and down.
+    QLabel::setGeometry(pressed ? m_rest.translated(1, 1) : m_rest);
+}
+
+void LabelButton::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !isEnabled()) return;
+    m_down = true;
+    gbPressed = true;
+    drawPressed(true);
+}
+
+void LabelButton::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !m_down) return;
+    m_down = false;
+    gbPressed = false;
+    drawPressed(false);
+    if (rect().contains(event->position().toPoint())) emit clicked();
+}
+
+// ---- wheel ----
+
+int wheelTarget(int value, int minimum, int maximum, int delta) {
+    const int target = value + int(roundHalfEven(delta / -120.0));
+    return target >= minimum && target <= maximum ? target : value;
+}
+
+void mprcScrollWheel(QScrollBar* bar, int delta) {
+    if (!bar || !bar->isEnabled()) return;
+    bar->setValue(wheelTarget(bar->value(), bar->minimum(), bar->maximum(), delta));
+}
+
+WheelScroller::WheelScroller(QWidget* screen, std::function<QScrollBar*(const QPoint&)> barAt)
+    : QObject(screen), m_screen(screen), m_barAt(std::move(barAt)) {
+    qApp->installEventFilter(this);
+}
+
+bool WheelScroller::eventFilter(QObject* obj, QEvent* event) {
+    if (event->type() != QEvent::Wheel) return false;
+    auto* w = qobject_cast<QWidget*>(obj);
+    if (!w || w->window() != m_screen) return false;
+    auto* we = static_cast<QWheelEvent*>(event);
+    m_pending += we->angleDelta().y();
+    const int notches = m_pending / 120;
+    if (notches != 0) {
+        m_pending -= notches * 120;
+        const QPoint pos = m_screen->mapFromGlobal(we->globalPosition().toPoint());
+        mprcScrollWheel(m_barAt(pos), notches * 120);
+    }
+    return true;
+}
+
+// ---- BusyCursor ----
+
+BusyCursor::BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+BusyCursor::~BusyCursor() { QApplication::restoreOverrideCursor(); }
+
+// ---- controls by name ----
+
+QString controlName(const QString& name, int index) {
+    return index < 0 ? name : name + QLatin1Char('_') + QString::number(index);
+}
+
+QString controlText(const QWidget* screen, const QString& name, int index) {
+    QWidget* w = ctl(screen, name, index);
+    if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
+    if (auto* t = qobject_cast<QPlainTextEdit*>(w)) return t->toPlainText();
+    if (auto* t = qobject_cast<QTextEdit*>(w)) return t->toPlainText();
+    return {};
+}
+
+bool setControlText(QWidget* screen, const QString& name, const QString& text, int index) {
+    QWidget* w = ctl(screen, name, index);
+    if (auto* l = qobject_cast<QLabel*>(w)) l->setText(text);
+    else if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(text);
+    else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(text);
+    else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) t->setPlainText(text);
+    else if (auto* t = qobject_cast<QTextEdit*>(w)) t->setPlainText(text);
+    else return false;
+    return true;
+}
+
+// ---- FieldNavigator ----
+
+FieldNavigator::FieldNavigator(QObject* parent) : QObject(parent) {}
+
+void FieldNavigator::add(QWidget* field, std::function<bool()> check) {
+    m_fields.append({field, std::move(check)});
+    field->installEventFilter(this);
+}
+
+int FieldNavigator::indexOf(QWidget* w) const {
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].widget == w) return i;
+    return -1;
+}
+
+QWidget* FieldNavigator::next(QWidget* field) const {
+    const int i = indexOf(field);
+    for (int k = 1; i >= 0 && k <= m_fields.size(); ++k) {
+        QWidget* w = m_fields[(i + k) % m_fields.size()].widget;
+        if (w && w->isVisible() && w->isEnabled()) return w;
+    }
+    return nullptr;
+}
+
+QWidget* FieldNavigator::previous(QWidget* field) const {
+    const int i = indexOf(field);
+    const int n = int(m_fields.size());
+    for (int k = 1; i >= 0 && k <= n; ++k) {
+        QWidget* w = m_fields[((i - k) % n + n) % n].widget;
+        if (w && w->isVisible() && w->isEnabled()) return w;
+    }
+    return nullptr;
+}
+
+bool FieldNavigator::eventFilter(QObject* obj, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* w = qobject_cast<QWidget*>(obj);
+    const int i = indexOf(w);
+    if (i < 0) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    QWidget* target = nullptr;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (m_fields[i].check && !m_fields[i].check()) return true;
+        // The check may have moved the focus itself.
+        if (!w->hasFocus()) return true;
+        target = next(w);
+    } else if (key == Qt::Key_Up) {
+        target = previous(w);
+    } else if (key == Qt::Key_Down) {
+        target = next(w);
+    } else {
+        return false;
+    }
+    if (target) target->setFocus(Qt::TabFocusReason);
+    return true;
+}

@@ -1,0 +1,123 @@
+#pragma once
+// Widgets and helpers every screen shares.
+#include <QColor>
+#include <QLabel>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QScrollBar;
+
+// 15 twips to one pixel.
+constexpr int twips(int tw) { return (tw + 7) / 15; }
+// A VB colour (&HBBGGRR) as a QColor.
+QColor vbColor(quint32 bgr);
+
+// An invisible widget that can hold the focus; calls onFocus when it gets it.
+class FocusHolder : public QWidget {
+    Q_OBJECT
+public:
+    explicit FocusHolder(QWidget* parent, std::function<void()> onFocus = {});
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    std::function<void()> m_onFocus;
+};
+
+// A choice drawn as a caption label over a sunken companion label (lblKubomi).
+// Pressing draws it pressed and sets gbPressed; releasing undoes both; releasing
+// over the entry is a click. A chosen entry's companion is filled with its colour.
+class LabelButton : public QLabel {
+    Q_OBJECT
+public:
+    // The companion is created beside the caption, named companionName, same geometry.
+    LabelButton(QWidget* parent, const QString& name, const QString& companionName,
+                const QString& caption = QString());
+    QLabel* companion() const { return m_companion; }
+    void setGeometry(int x, int y, int w, int h);
+    void setChosen(bool chosen, const QColor& colour = vbColor(0xFFFF80));
+    bool isChosen() const { return m_chosen; }
+    void setVisible(bool visible) override;
+
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void drawPressed(bool pressed);
+    QLabel* m_companion;
+    QRect m_rest;
+    bool m_chosen = false;
+    bool m_down = false;
+};
+
+// The wheel rule of the list screens: the bar moves by delta / -120, rounded half
+// to even, and only when the new value stays within its bounds. Answers the new value.
+int wheelTarget(int value, int minimum, int maximum, int delta);
+// Applies the rule to an enabled bar.
+void mprcScrollWheel(QScrollBar* bar, int delta);
+
+// Watches the wheel over a screen and scrolls the bar that barAt() names for the
+// pointer position (nullptr: none). Deltas are gathered to whole notches, so the
+// small steps of touchpads scroll too.
+class WheelScroller : public QObject {
+public:
+    WheelScroller(QWidget* screen, std::function<QScrollBar*(const QPoint&)> barAt);
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* event) override;
+
+private:
+    QWidget* m_screen;
+    std::function<QScrollBar*(const QPoint&)> m_barAt;
+    int m_pending = 0;
+};
+
+// The hourglass while a long action runs.
+class BusyCursor {
+public:
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+// Controls by name; an array element is "name_index" (lblNo_3).
+QString controlName(const QString& name, int index = -1);
+template <class T = QWidget>
+T* ctl(const QWidget* screen, const QString& name, int index = -1) {
+    return screen ? screen->findChild<T*>(controlName(name, index)) : nullptr;
+}
+// The caption or text of a label, button or box; empty when there is no such control.
+QString controlText(const QWidget* screen, const QString& name, int index = -1);
+// Writes a dialog's answer into its opener's control; false when there is none.
+bool setControlText(QWidget* screen, const QString& name, const QString& text, int index = -1);
+
+// Enter checks a field and moves on, Up and Down move back and on. The screen lists
+// its fields in order, each with its check (empty: always passes). A field whose
+// check fails keeps the focus.
+class FieldNavigator : public QObject {
+public:
+    explicit FieldNavigator(QObject* parent);
+    void add(QWidget* field, std::function<bool()> check = {});
+    // The field after / before this one that can take the focus.
+    QWidget* next(QWidget* field) const;
+    QWidget* previous(QWidget* field) const;
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* event) override;
+
+private:
+    struct Field {
+        QPointer<QWidget> widget;
+        std::function<bool()> check;
+    };
+    int indexOf(QWidget* w) const;
+    QVector<Field> m_fields;
+};

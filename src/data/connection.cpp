@@ -1,0 +1,250 @@
+#include "data/connection.h"
+
+#include "data/recordset.h"
+#include "data/transaction.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+void throwDbError(sqlite3* db, int rc) {
+    const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    throw DbError(rc & 0xff, QString::fromUtf8(msg ? msg : sqlite3_errstr(rc)));
+}
+
+namespace {
+
+// Declared types decide how a stored value reads back (see connection.h).
+enum class Kind { Plain, Date, Boolean };
+
+Kind kindOf(const char* decltype_) {
+    if (!decltype_) return Kind::Plain;
+    const QByteArray t = QByteArray(decltype_).toUpper();
+    if (t.startsWith("DATETIME") || t == "DATE") return Kind::Date;
+    if (t.startsWith("BOOLEAN")) return Kind::Boolean;
+    return Kind::Plain;
+}
+
+QVariant dateValue(const QString& text) {
+    // A date-time column may also hold an older plain date text.
+    if (text.size() == 10) {
+        const QDate d = QDate::fromString(text, Qt::ISODate);
+        if (d.isValid()) return d;
+    }
+    QDateTime dt = QDateTime::fromString(text, "yyyy-MM-dd HH:mm:ss");
+    if (!dt.isValid()) dt = QDateTime::fromString(text, "yyyy-MM-dd HH:mm");
+    if (dt.isValid()) return dt;
+    return text;
+}
+
+}  // namespace
+
+Statement::Statement(sqlite3* db, const QString& sql) : m_db(db) {
+    const QByteArray utf8 = sql.toUtf8();
+    check(sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr));
+}
+
+Statement::~Statement() { sqlite3_finalize(m_stmt); }
+
+void Statement::check(int rc) const {
+    if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE) throwDbError(m_db, rc);
+}
+
+void Statement::bind(const Params& params) {
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+    if (params.size() != sqlite3_bind_parameter_count(m_stmt))
+        throw DbError(SQLITE_RANGE, QStringLiteral("bind: %1 parameters for %2 placeholders")
+                                        .arg(params.size())
+                                        .arg(sqlite3_bind_parameter_count(m_stmt)));
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& v = params[i];
+        const int n = i + 1;
+        int rc = SQLITE_OK;
+        if (v.isNull() || !v.isValid()) {
+            rc = sqlite3_bind_null(m_stmt, n);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int(m_stmt, n, v.toBool() ? -1 : 0);
+                break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Char:
+            case QMetaType::SChar:
+            case QMetaType::UChar:
+            case QMetaType::Long:
+            case QMetaType::ULong:
+                rc = sqlite3_bind_int64(m_stmt, n, v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(m_stmt, n, v.toDouble());
+                break;
+            case QMetaType::QDate: {
+                const QByteArray s = v.toDate().toString(Qt::ISODate).toUtf8();
+                rc = sqlite3_bind_text(m_stmt, n, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QDateTime: {
+                const QByteArray s = v.toDateTime().toString("yyyy-MM-dd HH:mm:ss").toUtf8();
+                rc = sqlite3_bind_text(m_stmt, n, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob(m_stmt, n, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray s = v.toString().toUtf8();
+                rc = sqlite3_bind_text(m_stmt, n, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            }
+        }
+        check(rc);
+    }
+}
+
+bool Statement::step() {
+    const int rc = sqlite3_step(m_stmt);
+    check(rc);
+    return rc == SQLITE_ROW;
+}
+
+void Statement::reset() { sqlite3_reset(m_stmt); }
+
+int Statement::columnCount() const { return sqlite3_column_count(m_stmt); }
+
+QString Statement::columnName(int i) const {
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, i));
+}
+
+QVariant Statement::value(int i) const {
+    switch (sqlite3_column_type(m_stmt, i)) {
+    case SQLITE_NULL:
+        return QVariant();
+    case SQLITE_INTEGER: {
+        const qlonglong v = sqlite3_column_int64(m_stmt, i);
+        if (kindOf(sqlite3_column_decltype(m_stmt, i)) == Kind::Boolean) return v != 0;
+        return v;
+    }
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(m_stmt, i);
+    case SQLITE_BLOB: {
+        const void* p = sqlite3_column_blob(m_stmt, i);
+        return QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(m_stmt, i));
+    }
+    default: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
+        const QString s = QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, i));
+        if (kindOf(sqlite3_column_decltype(m_stmt, i)) == Kind::Date) return dateValue(s);
+        return s;
+    }
+    }
+}
+
+Connection::Connection(const QString& path) : m_path(path) {
+    if (!QFileInfo(path).isFile())
+        throw DbError(SQLITE_CANTOPEN, QStringLiteral("unable to open database file"));
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db,
+                                   SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw DbError(rc & 0xff, msg);
+    }
+    sqlite3_extended_result_codes(m_db, 0);
+    sqlite3_busy_timeout(m_db, 2000);
+    try {
+        // The first read tells a file that is not SQLite (a Jet file, a damaged copy).
+        execScript(QStringLiteral("PRAGMA schema_version; PRAGMA journal_mode=DELETE;"
+                                  " PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF;"));
+    } catch (...) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw;
+    }
+}
+
+Connection::~Connection() { sqlite3_close(m_db); }
+
+int Connection::exec(const QString& sql, const Params& params) {
+    Statement st(m_db, sql);
+    st.bind(params);
+    while (st.step()) {
+    }
+    return sqlite3_changes(m_db);
+}
+
+void Connection::execScript(const QString& sql) {
+    char* err = nullptr;
+    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(err ? err : sqlite3_errstr(rc));
+        sqlite3_free(err);
+        throw DbError(rc & 0xff, msg);
+    }
+}
+
+Recordset Connection::query(const QString& sql, const Params& params) {
+    Statement st(m_db, sql);
+    st.bind(params);
+    QStringList columns;
+    for (int i = 0; i < st.columnCount(); ++i) columns << st.columnName(i);
+    QVector<Recordset::Row> rows;
+    while (st.step()) {
+        Recordset::Row row(columns.size());
+        for (int i = 0; i < columns.size(); ++i) row[i] = st.value(i);
+        rows.append(std::move(row));
+    }
+    return Recordset(columns, std::move(rows));
+}
+
+QVariant Connection::scalar(const QString& sql, const Params& params) {
+    Statement st(m_db, sql);
+    st.bind(params);
+    return st.step() ? st.value(0) : QVariant();
+}
+
+qint64 Connection::lastInsertId() const { return sqlite3_last_insert_rowid(m_db); }
+
+bool Connection::inTransaction() const { return sqlite3_get_autocommit(m_db) == 0; }
+
+// ---- Transaction ----
+
+Transaction::Transaction(Connection& db) : m_db(db) {
+    static int counter = 0;
+    if (db.inTransaction()) {
+        m_savepoint = QStringLiteral("sp%1").arg(++counter);
+        db.execScript(QStringLiteral("SAVEPOINT ") + m_savepoint);
+    } else {
+        db.execScript(QStringLiteral("BEGIN IMMEDIATE"));
+    }
+}
+
+Transaction::~Transaction() {
+    if (m_done) return;
+    // Never throw from here: a rollback failing leaves SQLite to undo the work itself.
+    char* err = nullptr;
+    const QByteArray sql = m_savepoint.isEmpty()
+                               ? QByteArray("ROLLBACK")
+                               : ("ROLLBACK TO " + m_savepoint + "; RELEASE " + m_savepoint).toUtf8();
+    if (m_savepoint.isEmpty() && !m_db.inTransaction()) return;
+    sqlite3_exec(m_db.handle(), sql.constData(), nullptr, nullptr, &err);
+    sqlite3_free(err);
+}
+
+void Transaction::commit() {
+    m_db.execScript(m_savepoint.isEmpty() ? QStringLiteral("COMMIT")
+                                          : QStringLiteral("RELEASE ") + m_savepoint);
+    m_done = true;
+}

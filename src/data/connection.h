@@ -1,0 +1,101 @@
+#pragma once
+// The one facade over sqlite3. Every raw sqlite3_* call lives in connection.cpp.
+//
+//   Connection& db = *gcnDB;
+//   Recordset rs = db.query("SELECT User_Name FROM TblUser WHERE User_TenpoCD = ? AND User_ID = ?",
+//                           {giTenpoCD, memberNo});
+//   if (!rs.eof()) name = gfunNullToEmpty(rs["User_Name"]);
+//
+//   QVariant n = db.scalar("SELECT COUNT(*) FROM TblUriage WHERE Uriage_TenpoCD = ?", {giTenpoCD});
+//
+//   Transaction t(db);           // rolls back unless committed
+//   db.exec("DELETE FROM WrkSurch");
+//   db.exec("INSERT INTO WrkSurch (WSurch_ID) VALUES (?)", {id});
+//   t.commit();
+//
+// Failures throw DbError with SQLite's code and message; the shared failure reply
+// shows them. Values are QVariant: null for Null, qlonglong, double, QString, QByteArray.
+// Columns declared DATETIME come back as QDate (no time part) or QDateTime, columns
+// declared BOOLEAN as bool; a bool is stored as -1/0, a QDate or QDateTime as ISO text.
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+#include <stdexcept>
+
+struct sqlite3;
+struct sqlite3_stmt;
+class Recordset;
+
+// A failure with a code and a description, as the shared failure reply shows it.
+class Failure : public std::runtime_error {
+public:
+    Failure(int code, const QString& message)
+        : std::runtime_error(message.toStdString()), m_code(code), m_message(message) {}
+    int code() const { return m_code; }
+    QString message() const { return m_message; }
+
+private:
+    int m_code;
+    QString m_message;
+};
+
+// A database failure: SQLite's primary result code and message.
+class DbError : public Failure {
+public:
+    using Failure::Failure;
+};
+
+using Params = QVector<QVariant>;
+
+class Statement {
+public:
+    Statement(sqlite3* db, const QString& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void bind(const Params& params);
+    // Steps once; true while a row is available.
+    bool step();
+    void reset();
+    int columnCount() const;
+    QString columnName(int i) const;
+    QVariant value(int i) const;
+
+private:
+    void check(int rc) const;
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+class Connection {
+public:
+    // Opens an existing database read-write; never creates one. Throws DbError when
+    // the file is missing or is not an SQLite database.
+    explicit Connection(const QString& path);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    QString path() const { return m_path; }
+
+    // Runs one statement; answers the number of rows it changed.
+    int exec(const QString& sql, const Params& params = {});
+    // Runs several statements without parameters (scripts, pragmas).
+    void execScript(const QString& sql);
+    Recordset query(const QString& sql, const Params& params = {});
+    // The first column of the first row, null when there is no row.
+    QVariant scalar(const QString& sql, const Params& params = {});
+    qint64 lastInsertId() const;
+
+    bool inTransaction() const;
+    sqlite3* handle() const { return m_db; }
+
+private:
+    QString m_path;
+    sqlite3* m_db = nullptr;
+};
+
+// Raises a DbError from the connection's last error.
+[[noreturn]] void throwDbError(sqlite3* db, int rc);

@@ -1,0 +1,85 @@
+#include "support/testsupport.h"
+
+#include "app/startup.h"
+#include "common/basTidewell.h"
+#include "common/screen.h"
+#include "common/services.h"
+#include "data/connection.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <stdexcept>
+
+namespace {
+QString readText(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("missing " + path.toStdString());
+    return QString::fromUtf8(f.readAll());
+}
+}  // namespace
+
+void makeDatabase(const QString& path, bool shipped) {
+    QFile::remove(path);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot make " + path.toStdString());
+    f.close();
+    Connection db(path);
+    db.execScript(QStringLiteral("BEGIN;") + readText(QStringLiteral(LUMISALO_DB_DIR "/schema.sql")) +
+                  (shipped ? readText(QStringLiteral(LUMISALO_DB_DIR "/shipped.sql")) : QString()) +
+                  QStringLiteral("COMMIT;"));
+}
+
+TestFolder::TestFolder(bool openDb) {
+    setProgramFolder(m_dir.path());
+    resetHandOverValues();
+    resetProgramEnded();
+    if (openDb) {
+        gsDBPath = file(QStringLiteral("Lumisalo.mdb"));
+        makeDatabase(gsDBPath);
+        gcnDB = std::make_unique<Connection>(gsDBPath);
+        loadSettingsValues();
+    }
+}
+
+TestFolder::~TestFolder() {
+    for (Screen* s : openScreens()) {
+        gbCanUnload = true;
+        s->unload();
+        delete s;
+    }
+    setMenuScreen(nullptr);
+    gcnDB.reset();
+    releaseInstanceLock();
+    setProgramFolder(QString());
+    resetHandOverValues();
+}
+
+QString TestFolder::file(const QString& name) const { return m_dir.filePath(name); }
+
+ScriptedMessages::ScriptedMessages() { setMessageService(this); }
+ScriptedMessages::~ScriptedMessages() { setMessageService(nullptr); }
+
+int ScriptedMessages::show(const Message& m) {
+    shown << m;
+    if (onShow) onShow(m);
+    return m_answers.isEmpty() ? defaultAnswer(m.style) : m_answers.takeFirst();
+}
+
+QStringList ScriptedMessages::texts() const {
+    QStringList out;
+    for (const Message& m : shown) out << m.text;
+    return out;
+}
+
+EndRecorder::EndRecorder() {
+    setEndProgramHandler([this](int code) {
+        ++count;
+        lastCode = code;
+    });
+}
+
+EndRecorder::~EndRecorder() {
+    setEndProgramHandler(nullptr);
+    resetProgramEnded();
+}

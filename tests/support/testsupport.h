@@ -1,0 +1,54 @@
+#pragma once
+// Shared test fixtures: a program folder with a fresh database made from the
+// schema, scripted message boxes, a recorded end of the program.
+#include "common/messages.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVector>
+
+#include <functional>
+
+// Makes a database file from db/schema.sql and db/shipped.sql.
+void makeDatabase(const QString& path, bool shipped = true);
+
+// A temporary program folder for one test. With openDb, Lumisalo.mdb is made there
+// and opened as gcnDB, and the settings values are read.
+class TestFolder {
+public:
+    explicit TestFolder(bool openDb = true);
+    ~TestFolder();
+    QString path() const { return m_dir.path(); }
+    QString file(const QString& name) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Records every box and answers from a script; without a script a box takes its
+// default button.
+class ScriptedMessages : public MessageService {
+public:
+    ScriptedMessages();
+    ~ScriptedMessages() override;
+    int show(const Message& message) override;
+
+    void answer(int a) { m_answers << a; }
+    QVector<Message> shown;
+    QStringList texts() const;
+    // Called with each box before it answers (tests that act while a box is up).
+    std::function<void(const Message&)> onShow;
+
+private:
+    QVector<int> m_answers;
+};
+
+// Records endProgram() instead of ending the test runner.
+class EndRecorder {
+public:
+    EndRecorder();
+    ~EndRecorder();
+    int count = 0;
+    int lastCode = -1;
+};

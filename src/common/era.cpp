@@ -44,7 +44,7 @@ QVector<Era> loadEras() {
     auto cal = japaneseCalendar();
     if (!cal) return out;
     UErrorCode st = U_ZERO_ERROR;
-    icu::DateFormatSymbols syms(jaJapanese(), st);
+    icu::DateFormatSymbols syms(jaJapanese(), "japanese", st);
     int32_t count = 0;
     const icu::UnicodeString* names = syms.getEras(count);
     // Walk the years from 1868; where the era changes within a year, find the day.

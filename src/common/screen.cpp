@@ -24,7 +24,7 @@ public:
     static ScreenManager& instance() {
         static ScreenManager* m = [] {
             auto* s = new ScreenManager;
-            qApp->installEventFilter(s);
+            QCoreApplication::instance()->installEventFilter(s);
             return s;
         }();
         return *m;

@@ -97,7 +97,7 @@ void mprcScrollWheel(QScrollBar* bar, int delta) {
 
 WheelScroller::WheelScroller(QWidget* screen, std::function<QScrollBar*(const QPoint&)> barAt)
     : QObject(screen), m_screen(screen), m_barAt(std::move(barAt)) {
-    qApp->installEventFilter(this);
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 bool WheelScroller::eventFilter(QObject* obj, QEvent* event) {

@@ -6,7 +6,10 @@
 #include "common/services.h"
 #include "data/connection.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QFile>
+#include <QSpontaneKeyEvent>
 #include <QTest>
 
 #include <stdexcept>
@@ -82,4 +85,11 @@ EndRecorder::EndRecorder() {
 EndRecorder::~EndRecorder() {
     setEndProgramHandler(nullptr);
     resetProgramEnded();
+}
+
+void pressCloseBox(QWidget* window) {
+    QCloseEvent ev;
+    QSpontaneKeyEvent::setSpontaneous(&ev);
+    // notify() keeps the event spontaneous; sendEvent() would not.
+    QApplication::instance()->notify(window, &ev);
 }

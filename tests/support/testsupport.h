@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QVector>
 
+class QWidget;
+
 #include <functional>
 
 // Makes a database file from db/schema.sql and db/shipped.sql.
@@ -43,6 +45,9 @@ public:
 private:
     QVector<int> m_answers;
 };
+
+// The window's close box, as the window manager sends it.
+void pressCloseBox(QWidget* window);
 
 // Records endProgram() instead of ending the test runner.
 class EndRecorder {

@@ -1,0 +1,179 @@
+// The shared value, range and condition-line helpers, the wheel rule and centring.
+#include "common/helpers.h"
+#include "common/vbformat.h"
+#include "common/widgets.h"
+#include "support/testsupport.h"
+
+#include <QDateTime>
+#include <QTest>
+
+class HelpersTest : public QObject {
+    Q_OBJECT
+private slots:
+    void nullToZeroAndEmpty() {
+        QCOMPARE(gfunNullToZero(QVariant()), QVariant::fromValue<qint16>(0));
+        QCOMPARE(gfunNullToZero(QString()), QVariant::fromValue<qint16>(0));
+        QCOMPARE(gfunNullToZero(QStringLiteral("   ")), QVariant::fromValue<qint16>(0));
+        QCOMPARE(gfunNullToZero(QStringLiteral("0")), QVariant(QStringLiteral("0")));
+        QCOMPARE(gfunNullToZero(QStringLiteral("abc")), QVariant(QStringLiteral("abc")));
+        QCOMPARE(gfunNullToZero(12), QVariant(12));
+
+        QCOMPARE(gfunNullToEmpty(QVariant()), QString());
+        QCOMPARE(gfunNullToEmpty(qlonglong(1200)), QStringLiteral("1200"));
+        QCOMPARE(gfunNullToEmpty(0.5), QStringLiteral("0.5"));
+        QCOMPARE(gfunNullToEmpty(0.1 + 0.2), QStringLiteral("0.3"));
+        QCOMPARE(gfunNullToEmpty(QDate(2006, 12, 3)), QStringLiteral("2006/12/03"));
+        QCOMPARE(gfunNullToEmpty(QDateTime(QDate(2006, 12, 3), QTime(14, 5))),
+                 QStringLiteral("2006/12/03 14:05:00"));
+    }
+
+    void numRange_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("upper bound") << "99.99" << true;
+        QTest::newRow("lower bound") << "-99.99" << true;
+        QTest::newRow("just above") << "99.991" << false;
+        QTest::newRow("letters") << "abc" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("blank") << "   " << false;
+        QTest::newRow("blanks around") << " 12.5 " << true;
+        QTest::newRow("plus sign") << "+3" << true;
+        QTest::newRow("two points") << "1.2.3" << false;
+        QTest::newRow("separators") << "1,500" << false;  // outside the bounds
+    }
+    void numRange() {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        ScriptedMessages msgs;
+        QCOMPARE(gfunCheckNumRange(text, -99.99, 99.99), ok);
+        QVERIFY(msgs.shown.isEmpty());
+    }
+
+    void numberForms() {
+        QCOMPARE(parseNumber(QStringLiteral("1,500")).value_or(-1), 1500.0);
+        QCOMPARE(parseNumber(QStringLiteral("-1,234,567")).value_or(0), -1234567.0);
+        QVERIFY(!parseNumber(QStringLiteral("1,50")));
+        QVERIFY(!parseNumber(QStringLiteral("1e5")));
+        QVERIFY(!parseNumber(QStringLiteral("１２")));
+        QCOMPARE(vbVal(QStringLiteral("12abc")), 12.0);
+        QCOMPARE(vbVal(QStringLiteral("abc")), 0.0);
+    }
+
+    void reversedBoundsShowTheArgumentError() {
+        ScriptedMessages msgs;
+        QVERIFY(!gfunCheckByteLen(QStringLiteral("abcd"), 5, 3));
+        QVERIFY(!gfunCheckNumRange(QStringLiteral("4"), 5, 3));
+        QVERIFY(!gfunCheckDateRange(QStringLiteral("2000年1月1日"), QDate(2001, 1, 1), QDate(2000, 1, 1)));
+        QCOMPARE(msgs.shown.size(), 3);
+        for (const Message& m : msgs.shown) {
+            QCOMPARE(m.text, QStringLiteral("引数の範囲が正しくありません"));
+            QCOMPARE(m.title, QStringLiteral("引数エラー"));
+            QCOMPARE(m.style, int(vbOKOnly | vbCritical));
+        }
+    }
+
+    void dateRange_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("30 February") << "2000年2月30日" << false;
+        QTest::newRow("upper bound") << "2100年1月1日" << true;
+        QTest::newRow("before lower bound") << "1868年12月31日" << false;
+        QTest::newRow("lower bound") << "1869年1月1日" << true;
+        QTest::newRow("era year") << "昭和50年4月3日" << true;
+        QTest::newRow("era first year as 元") << "平成元年1月8日" << true;
+        QTest::newRow("before the era began") << "平成元年1月7日" << false;
+        QTest::newRow("no date") << "abc" << false;
+    }
+    void dateRange() {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QCOMPARE(gfunCheckDateRange(text, QDate(1869, 1, 1), QDate(2100, 1, 1)), ok);
+    }
+
+    void setJyouken_data() {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("newLine");
+        QTest::addColumn<QString>("edited");
+        QTest::addColumn<QStringList>("result");
+        const QString women = "性別が「女性」", men = "性別が「男性」", pass = "○会員番号が「1～10」",
+                      age = "年齢が「20代」";
+        QTest::newRow("empty list") << QStringList() << men << "" << QStringList{men};
+        QTest::newRow("edited line replaced")
+            << QStringList{women, pass, age} << men << women << QStringList{men, pass, age};
+        QTest::newRow("new line gathers its kind")
+            << QStringList{women, pass, age} << men << "" << QStringList{men, women, pass, age};
+        QTest::newRow("re-filed line keeps its kind behind it")
+            << QStringList{"性別X", "年齢Y", "性別Z"} << "性別X" << "性別X"
+            << QStringList{"性別X", "性別Z", "年齢Y"};
+        QTest::newRow("equal line not listed twice")
+            << QStringList{age, men} << men << "" << QStringList{men, age};
+        QTest::newRow("empty lines drop out")
+            << QStringList{"", age} << men << "" << QStringList{men, age};
+        QTest::newRow("earlier passes keep their order")
+            << QStringList{"○性別A", age, "○○年齢B"} << "性別C" << ""
+            << QStringList{"性別C", "○性別A", age, "○○年齢B"};
+    }
+    void setJyouken() {
+        QFETCH(QStringList, lines);
+        QFETCH(QString, newLine);
+        QFETCH(QString, edited);
+        QFETCH(QStringList, result);
+        QCOMPARE(setJyoukenLines(lines, newLine, edited), result);
+    }
+
+    void wheel_data() {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("delta");
+        QTest::addColumn<int>("target");
+        QTest::newRow("one notch down") << 5 << -120 << 6;
+        QTest::newRow("one notch up") << 5 << 120 << 4;
+        QTest::newRow("three notches") << 5 << -360 << 8;
+        QTest::newRow("half notch rounds to even (0)") << 5 << -60 << 5;
+        QTest::newRow("one and a half rounds to even (2)") << 5 << -180 << 7;
+        QTest::newRow("would pass the maximum: stays") << 9 << -240 << 9;
+        QTest::newRow("would pass the minimum: stays") << 0 << 120 << 0;
+        QTest::newRow("reaches the maximum") << 8 << -240 << 10;
+    }
+    void wheel() {
+        QFETCH(int, value);
+        QFETCH(int, delta);
+        QFETCH(int, target);
+        QCOMPARE(wheelTarget(value, 0, 10, delta), target);
+    }
+
+    void centring() {
+        QCOMPARE(centredPosition(0, 768, 768), 0);
+        QCOMPARE(centredPosition(0, 768, 600), 84);
+        QCOMPARE(centredPosition(30, 738, 600), 99);  // panel at the top
+        QCOMPARE(centredPosition(0, 600, 800), -100);
+    }
+
+    void numberFormats() {
+        QCOMPARE(formatYen(0), QStringLiteral("0"));
+        QCOMPARE(formatYen(999), QStringLiteral("999"));
+        QCOMPARE(formatYen(1000), QStringLiteral("1,000"));
+        QCOMPARE(formatYen(-1234567), QStringLiteral("-1,234,567"));
+        QCOMPARE(formatNumber(2.5), QStringLiteral("2"));
+        QCOMPARE(formatNumber(3.5), QStringLiteral("4"));
+        QCOMPARE(formatNumber(1234.5), QStringLiteral("1,234"));
+        QCOMPARE(roundHalfEven(-2.5), qint64(-2));
+        QCOMPARE(formatPercent(12.25), QStringLiteral("12.3"));
+        QCOMPARE(formatPercent(3), QStringLiteral("3.0"));
+    }
+
+    void clearWork() {
+        TestFolder folder(false);
+        gprcClearWork();  // no folder: nothing to do
+        QDir(folder.path()).mkpath(QStringLiteral("work/sub"));
+        for (const char* n : {"work/1.jpg", "work/2.bmp", "work/sub/3.jpg"}) {
+            QFile f(folder.file(QString::fromLatin1(n)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        gprcClearWork();
+        QCOMPARE(QDir(folder.file(QStringLiteral("work"))).entryList(QDir::Files), QStringList());
+        QVERIFY(QFile::exists(folder.file(QStringLiteral("work/sub/3.jpg"))));
+    }
+};
+
+QTEST_MAIN(HelpersTest)
+#include "tst_helpers.moc"

@@ -25,9 +25,16 @@ Screen* createScreen(const QString& name) {
 
 bool hasScreen(const QString& name) { return factories().contains(name); }
 
+// One function per subsystem, each in that subsystem's registry.cpp.
+void registerAppScreens();
+void registerSettingsScreens();
+void registerCatalogueScreens();
+
 void registerAllScreens() {
     static bool done = false;
     if (done) return;
     done = true;
-    // Each subsystem adds its screens here as they are built.
+    registerAppScreens();
+    registerSettingsScreens();
+    registerCatalogueScreens();
 }

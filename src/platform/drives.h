@@ -1,0 +1,23 @@
+#pragma once
+// The machine's "drives": its mounted, ready, writable volumes, each named by
+// its root path. No widget header.
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+struct Drive {
+    QString root;   // "/", "/media/usb"
+    QString label;  // the volume's name, may be empty
+};
+
+QList<Drive> mountedDrives();
+// "rootPath [label]" as the lists show a drive.
+QString driveCaption(const Drive& drive);
+// Whether a stored drive is an absolute root path of a mounted, writable volume.
+bool isDrivePresent(const QString& root);
+// The drive a path lies on (the longest mounted root that holds it); empty when none.
+QString driveOf(const QString& path);
+
+// Tests name their own volumes; nullptr puts back the machine's.
+void setDriveLister(std::function<QList<Drive>()> lister);

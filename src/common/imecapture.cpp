@@ -1,0 +1,7 @@
+#include "common/imecapture.h"
+
+#include <QLineEdit>
+
+void gprcImeCapture(QLineEdit*, QLineEdit*) {}
+
+void gprcImeSetConv(qint32) {}

@@ -1,0 +1,206 @@
+// The screen base and shared widgets, driven as a person would.
+#include "common/basTidewell.h"
+#include "common/screen.h"
+#include "common/widgets.h"
+#include "support/testsupport.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+class Probe : public Screen {
+public:
+    Probe() {
+        setObjectName("frmProbe");
+        resize(400, 300);
+        box = new QLineEdit("abc", this);
+        box->setObjectName("txtBox");
+        box2 = new QLineEdit("xyz", this);
+        box2->setObjectName("txtBox2");
+        box2->move(0, 40);
+        for (const char* n : {"cmdESC", "cmdF1", "cmdF2", "cmdF3"}) {
+            auto* b = new QPushButton("押す", this);
+            b->setObjectName(n);
+            connect(b, &QPushButton::clicked, this, [this, n] { pressed << QString::fromLatin1(n); });
+        }
+        connect(this, &Screen::activated, this, [this] { ++activations; });
+    }
+    QLineEdit* box;
+    QLineEdit* box2;
+    QStringList pressed;
+    int activations = 0;
+};
+
+}  // namespace
+
+class ScreenTest : public QObject {
+    Q_OBJECT
+private slots:
+    void functionKeysPressActiveButtonsFirst() {
+        TestFolder folder(false);
+        Probe p;
+        p.showModeless();
+        p.box->setFocus();
+        QTest::keyClick(p.box, Qt::Key_F1);
+        QTest::keyClick(p.box, Qt::Key_Escape);  // before the box can take Esc
+        ctl<QPushButton>(&p, "cmdF2")->setEnabled(false);
+        QTest::keyClick(p.box, Qt::Key_F2);
+        ctl<QPushButton>(&p, "cmdF3")->setText("  ");
+        QTest::keyClick(p.box, Qt::Key_F3);
+        QTest::keyClick(p.box, Qt::Key_F4);  // no such button
+        QCOMPARE(p.pressed, (QStringList{"cmdF1", "cmdESC"}));
+        QCOMPARE(p.box->text(), QStringLiteral("abc"));
+        auto* f1 = ctl<QPushButton>(&p, "cmdF1");
+        f1->setFocus();
+        QTest::keyClick(f1, Qt::Key_Return);  // Enter on a button presses it
+        QCOMPARE(p.pressed.last(), QStringLiteral("cmdF1"));
+    }
+
+    void closeBoxNeverClosesAndUnloadNeedsTheFlag() {
+        TestFolder folder(false);
+        QPointer<Probe> p = new Probe;
+        p->setChecksCanUnload(true);
+        p->showModeless();
+        pressCloseBox(p);
+        QVERIFY(p->isVisible());
+        gbCanUnload = false;
+        QVERIFY(!p->unload());
+        gbCanUnload = true;
+        QVERIFY(p->unload());
+        QVERIFY(!p->isVisible());
+        QTest::qWait(0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(p.isNull());  // an unloaded screen is gone
+    }
+
+    void activationFiresForOurScreensOnly() {
+        TestFolder folder(false);
+        ScriptedMessages msgs;
+        Probe opener;
+        opener.showModeless();
+        QCOMPARE(opener.activations, 1);
+        msgBox("a box is not a screen");
+        QCOMPARE(opener.activations, 1);
+        int dialogActivations = 0;
+        setModalHandler([&](Screen* dlg) {
+            QCOMPARE(findScreen("frmDialog"), dlg);
+            dlg->unload();
+        });
+        auto* dlg = new Probe;
+        dlg->setObjectName("frmDialog");
+        connect(dlg, &Screen::activated, [&] { ++dialogActivations; });
+        dlg->showModal();
+        setModalHandler(nullptr);
+        QCOMPARE(dialogActivations, 1);
+        QCOMPARE(opener.activations, 2);  // the opener is active again
+        // Another program handing the focus back is no activation.
+        opener.activateWindow();
+        QCOMPARE(opener.activations, 2);
+    }
+
+    void topLevelScreenHidesTheMenu() {
+        TestFolder folder(false);
+        Probe menu;
+        setMenuScreen(&menu);
+        menu.showModeless();
+        auto* s = new Probe;
+        s->setHidesMenu(true);
+        s->showModeless();
+        QVERIFY(!menu.isVisible());
+        s->unload();
+        QVERIFY(menu.isVisible());
+        QCOMPARE(menu.activations, 2);
+        setMenuScreen(nullptr);
+    }
+
+    void enteringABoxSelectsItsText() {
+        TestFolder folder(false);
+        Probe p;
+        p.showModeless();
+        QVERIFY(QTest::qWaitForWindowActive(&p));
+        p.box2->setFocus(Qt::TabFocusReason);
+        QCOMPARE(p.box2->selectedText(), QStringLiteral("xyz"));
+        QTest::mouseClick(p.box, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::qWait(1);
+        QCOMPARE(p.box->selectedText(), QStringLiteral("abc"));
+    }
+
+    void lastFocusHolderHandsBackToTheFirst() {
+        TestFolder folder(false);
+        Probe p;
+        p.showModeless();
+        QVERIFY(QTest::qWaitForWindowActive(&p));
+        ctl(&p, "PicFocus2")->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), p.focusHolder());
+    }
+
+    void fieldsMoveOnEnterUpAndDown() {
+        TestFolder folder(false);
+        Probe p;
+        FieldNavigator nav(&p);
+        bool passes = false;
+        nav.add(p.box, [&] { return passes; });
+        nav.add(p.box2);
+        p.showModeless();
+        QVERIFY(QTest::qWaitForWindowActive(&p));
+        p.box->setFocus();
+        QTest::keyClick(p.box, Qt::Key_Return);
+        QVERIFY(p.box->hasFocus());  // the check failed: the focus stays
+        passes = true;
+        QTest::keyClick(p.box, Qt::Key_Return);
+        QVERIFY(p.box2->hasFocus());
+        QTest::keyClick(p.box2, Qt::Key_Up);
+        QVERIFY(p.box->hasFocus());
+        QTest::keyClick(p.box, Qt::Key_Down);
+        QVERIFY(p.box2->hasFocus());
+    }
+
+    void labelButtonClicksOnReleaseOverIt() {
+        TestFolder folder(false);
+        Probe p;
+        auto* lb = new LabelButton(&p, "lblSelect_1", "lblKubomi_1", "選択");
+        lb->setGeometry(10, 100, 80, 30);
+        QSignalSpy clicked(lb, &LabelButton::clicked);
+        p.showModeless();
+        QTest::mousePress(lb, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(gbPressed);
+        QCOMPARE(lb->pos(), QPoint(11, 101));  // drawn pressed
+        QTest::mouseRelease(lb, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(!gbPressed);
+        QCOMPARE(lb->pos(), QPoint(10, 100));
+        QCOMPARE(clicked.count(), 1);
+        QTest::mousePress(lb, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseRelease(lb, Qt::LeftButton, {}, QPoint(200, 5));  // released elsewhere
+        QCOMPARE(clicked.count(), 1);
+        lb->setChosen(true, vbColor(0xFFFF80));
+        QCOMPARE(ctl<QLabel>(&p, "lblKubomi_1")->palette().color(QPalette::Window), vbColor(0xFFFF80));
+    }
+
+    void wheelGathersSmallStepsToNotches() {
+        TestFolder folder(false);
+        Probe p;
+        auto* bar = new QScrollBar(Qt::Vertical, &p);
+        bar->setRange(0, 10);
+        WheelScroller wheel(&p, [bar](const QPoint&) { return bar; });
+        p.showModeless();
+        auto spin = [&](int delta) {
+            QWheelEvent ev(QPointF(5, 5), p.mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta),
+                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(p.box, &ev);
+        };
+        for (int i = 0; i < 4; ++i) spin(-30);  // a touchpad's small steps: one notch
+        QCOMPARE(bar->value(), 1);
+        spin(-240);
+        QCOMPARE(bar->value(), 3);
+        bar->setEnabled(false);
+        spin(-120);
+        QCOMPARE(bar->value(), 3);
+    }
+};
+
+QTEST_MAIN(ScreenTest)
+#include "tst_screen.moc"

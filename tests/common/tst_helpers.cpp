@@ -4,8 +4,15 @@
 #include "common/widgets.h"
 #include "support/testsupport.h"
 
+#include "common/screen.h"
+#include "data/connection.h"
+#include "platform/printers.h"
+
 #include <QDateTime>
+#include <QListWidget>
 #include <QTest>
+
+#include <new>
 
 class HelpersTest : public QObject {
     Q_OBJECT
@@ -159,6 +166,44 @@ private slots:
         QCOMPARE(roundHalfEven(-2.5), qint64(-2));
         QCOMPARE(formatPercent(12.25), QStringLiteral("12.3"));
         QCOMPARE(formatPercent(3), QStringLiteral("3.0"));
+    }
+
+    void failureReply() {
+        TestFolder folder(false);
+        ScriptedMessages msgs;
+        EndRecorder end;
+        QVERIFY(!guarded([] { throw std::bad_alloc(); }));
+        QCOMPARE(msgs.texts(), QStringList{"メモリが不足しています。"});
+        QCOMPARE(end.count, 0);  // only the action ends
+        QVERIFY(!guarded([] { throw DbError(19, "UNIQUE constraint failed"); }));
+        QCOMPARE(msgs.shown.last().text, QStringLiteral("[No.19]\r\nUNIQUE constraint failed"));
+        QCOMPARE(msgs.shown.last().style, int(vbCritical));
+        QCOMPARE(end.count, 1);
+        QVERIFY(guarded([] {}));
+    }
+
+    void conditionLineIsFiledIntoTheSearchScreen() {
+        TestFolder folder(false);
+        Screen search;
+        search.setObjectName("frmKokyakuSurch");
+        auto* list = new QListWidget(&search);
+        list->setObjectName("lstJyouken");
+        list->addItems({"性別が「女性」", "年齢が「20代」"});
+        list->setCurrentRow(1);
+        search.showModeless();
+        gprcSetJyouken("性別が「男性」", "性別が「女性」");
+        QStringList lines;
+        for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
+        QCOMPARE(lines, (QStringList{"性別が「男性」", "年齢が「20代」"}));
+        QCOMPARE(list->currentRow(), -1);
+    }
+
+    void printerExists() {
+        setPrinterNames([] { return QStringList(); });
+        QVERIFY(!gfunPrinterExists());
+        setPrinterNames([] { return QStringList{"LabelPrinter"}; });
+        QVERIFY(gfunPrinterExists());
+        setPrinterNames(nullptr);
     }
 
     void clearWork() {

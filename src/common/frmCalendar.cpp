@@ -1,0 +1,271 @@
+#include "common/frmCalendar.h"
+
+#include "common/basTidewell.h"
+#include "common/era.h"
+#include "common/helpers.h"
+#include "common/messages.h"
+#include "common/services.h"
+#include "common/widgets.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+// A label that acts on a click and has no pressed look.
+class ClickLabel : public QLabel {
+public:
+    ClickLabel(QWidget* parent, const QString& name, const QString& caption, std::function<void()> onClick)
+        : QLabel(caption, parent), m_onClick(std::move(onClick)) {
+        setObjectName(name);
+        setAlignment(Qt::AlignCenter);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onClick)
+            m_onClick();
+    }
+
+private:
+    std::function<void()> m_onClick;
+};
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QRect& g) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(g);
+    b->setEnabled(!caption.isEmpty());
+    return b;
+}
+
+void setOpaque(QLabel* l, bool opaque) {
+    l->setAutoFillBackground(opaque);
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, vbColor(0xFFFF80));
+    l->setPalette(p);
+}
+
+// The day of three number labels; invalid when they hold none.
+QDate dayOfLabels(const QWidget* opener, const QString& side) {
+    bool okY = false, okM = false, okD = false;
+    const int y = controlText(opener, QStringLiteral("lblYear") + side).trimmed().toInt(&okY);
+    const int m = controlText(opener, QStringLiteral("lblMonth") + side).trimmed().toInt(&okM);
+    const int d = controlText(opener, QStringLiteral("lblDay") + side).trimmed().toInt(&okD);
+    return okY && okM && okD ? QDate(y, m, d) : QDate();
+}
+
+QDate orToday(const QDate& d) { return d.isValid() ? d : today(); }
+
+}  // namespace
+
+frmCalendar::frmCalendar() {
+    setObjectName(QStringLiteral("frmCalendar"));
+    setWindowTitle(QStringLiteral("Calendar"));
+    setChecksCanUnload(true);
+    setFixedSize(330, 330);
+
+    m_calendar = new QCalendarWidget(this);
+    m_calendar->setObjectName(QStringLiteral("MonthView1"));
+    m_calendar->setGeometry(12, 12, 306, 210);
+    m_calendar->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
+    m_calendar->setFirstDayOfWeek(Qt::Sunday);
+    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // Our own month buttons lie over the calendar's month title in place of its arrows.
+    for (const char* n : {"qt_calendar_prevmonth", "qt_calendar_nextmonth"})
+        if (auto* t = m_calendar->findChild<QToolButton*>(QLatin1String(n))) t->hide();
+    const QRect cal = m_calendar->geometry();
+    auto* mae = button(this, "cmdMae", QStringLiteral("←"), QRect(cal.left() + twips(60), cal.top() + 2, 28, 24));
+    auto* ato = button(this, "cmdAto", QStringLiteral("→"),
+                       QRect(cal.right() + 1 - twips(75) - 28, cal.top() + 2, 28, 24));
+
+    // The direction and inclusion choices, under a cover unless a condition is chosen.
+    const int cy = 228;
+    m_direction[1] = new LabelButton(this, QStringLiteral("lblMaxMin_1"), QStringLiteral("lblMaxMinKubomi_1"),
+                                     QStringLiteral("以後"));
+    m_direction[2] = new LabelButton(this, QStringLiteral("lblMaxMin_2"), QStringLiteral("lblMaxMinKubomi_2"),
+                                     QStringLiteral("以前"));
+    m_direction[1]->setGeometry(12, cy, 70, 26);
+    m_direction[2]->setGeometry(86, cy, 70, 26);
+    for (int n : {1, 2}) {
+        auto* bak = new QLabel(this);
+        bak->setObjectName(controlName(QStringLiteral("lblHikakuBak"), n));
+        bak->setGeometry(172 + (n - 1) * 74, cy, 70, 26);
+        bak->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        m_inclusion[n] = bak;
+        auto* cap = new ClickLabel(this, controlName(QStringLiteral("lblHikaku"), n),
+                                   n == 1 ? QStringLiteral("含む") : QStringLiteral("除く"),
+                                   [this, n] { chooseInclusion(n); });
+        cap->setGeometry(bak->geometry());
+    }
+    connect(m_direction[1], &LabelButton::clicked, this, [this] { chooseDirection(1); });
+    connect(m_direction[2], &LabelButton::clicked, this, [this] { chooseDirection(2); });
+    m_cover = new QLabel(this);
+    m_cover->setObjectName(QStringLiteral("lblKakushi"));
+    m_cover->setGeometry(8, cy - 4, 314, 34);
+    m_cover->setAutoFillBackground(true);
+    m_cover->raise();
+
+    const int by = 280;
+    auto* esc = button(this, "cmdESC", QStringLiteral("戻　　る"), QRect(12, by, 58, 36));
+    auto* f1 = button(this, "cmdF1", QStringLiteral("決　　定"), QRect(74, by, 58, 36));
+    button(this, "cmdF2", QString(), QRect(136, by, 58, 36));
+    m_f3 = button(this, "cmdF3", QString(), QRect(198, by, 58, 36));
+    button(this, "cmdF4", QString(), QRect(260, by, 58, 36));
+
+    connect(esc, &QPushButton::clicked, this, [this] { back(); });
+    connect(f1, &QPushButton::clicked, this, [this] { confirm(); });
+    connect(m_f3, &QPushButton::clicked, this, [this] { toTheToDate(); });
+    connect(mae, &QPushButton::clicked, this, [this] { stepMonth(-1); });
+    connect(ato, &QPushButton::clicked, this, [this] { stepMonth(1); });
+    connect(m_calendar, &QCalendarWidget::activated, this, [this] { confirm(); });
+
+    // A button reached from the calendar by the keyboard acts at once; a mouse
+    // press gives the focus and the click acts, so every press acts once.
+    for (QPushButton* b : {f1, m_f3, esc, mae, ato}) b->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { m_lastFocus = now; });
+    setTabOrder(m_calendar, f1);
+    setTabOrder(f1, m_f3);
+    setTabOrder(m_f3, esc);
+    setTabOrder(esc, mae);
+    setTabOrder(mae, ato);
+
+    load();
+}
+
+void frmCalendar::load() {
+    gbCanUnload = false;
+    m_dir = 0;
+    setOpaque(m_inclusion[1], true);
+    setOpaque(m_inclusion[2], false);
+
+    const QWidget* opener = gfrmCaller2;
+    const QString name = opener ? opener->objectName() : QString();
+    m_side = giDateSide;
+    QDate start;
+    if (name == QLatin1String("frmUriageCsv")) {
+        m_kind = Kind::UriageCsv;
+        start = parseWareki(controlText(opener, m_side == 0 ? QStringLiteral("lblDateFrom")
+                                                            : QStringLiteral("lblDateTo")));
+    } else if (name == QLatin1String("frmUketuke")) {
+        m_kind = Kind::Uketuke;
+        start = parseWareki(controlText(opener, QStringLiteral("lblDate")));
+    } else if (name == QLatin1String("frmUser")) {
+        m_kind = Kind::User;
+        start = parseWareki(controlText(opener, QStringLiteral("lblFirst")));  // "来店なし": none
+    } else if (m_side == 2 || m_side == 3) {
+        m_kind = Kind::Condition;
+        m_cover->hide();
+    } else {
+        m_kind = Kind::Period;
+        start = dayOfLabels(opener, m_side == 0 ? QStringLiteral("From") : QStringLiteral("To"));
+        if (m_side == 0) {
+            m_f3->setText(QStringLiteral("To入力へ"));
+            m_f3->setEnabled(true);
+        }
+    }
+    m_calendar->setSelectedDate(orToday(start));
+}
+
+QDate frmCalendar::chosenDay() const { return m_calendar->selectedDate(); }
+
+bool frmCalendar::writeAnswer() {
+    QWidget* opener = gfrmCaller2;
+    const QDate day = chosenDay();
+    switch (m_kind) {
+    case Kind::UriageCsv:
+        setControlText(opener, m_side == 0 ? QStringLiteral("lblDateFrom") : QStringLiteral("lblDateTo"),
+                       formatSeireki(day));
+        return true;
+    case Kind::Uketuke:
+        setControlText(opener, QStringLiteral("lblDate"), formatWareki(day));
+        return true;
+    case Kind::User:
+        setControlText(opener, QStringLiteral("lblFirst"), formatWareki(day));
+        return true;
+    case Kind::Period: {
+        const QString side = m_side == 0 ? QStringLiteral("From") : QStringLiteral("To");
+        int d = day.day();
+        // A screen that hides lblTukiChk takes whole months.
+        const QWidget* whole = ctl(opener, QStringLiteral("lblTukiChk"));
+        if (whole && !whole->isVisibleTo(opener)) d = m_side == 0 ? 1 : day.daysInMonth();
+        setControlText(opener, QStringLiteral("lblYear") + side, QString::number(day.year()));
+        setControlText(opener, QStringLiteral("lblMonth") + side, QString::number(day.month()));
+        setControlText(opener, QStringLiteral("lblDay") + side, QString::number(d));
+        return true;
+    }
+    case Kind::Condition: {
+        if (m_dir == 0) {
+            msgBox(QStringLiteral("以後・以前を選択してください"), vbOKOnly | vbCritical);
+            return false;
+        }
+        const QString line = (m_side == 2 ? QStringLiteral("初回") : QStringLiteral("最終")) +
+                             QStringLiteral("来店日が「") + day.toString(QStringLiteral("yyyy/MM/dd")) +
+                             (m_dir == 1 ? QStringLiteral("以後") : QStringLiteral("以前")) +
+                             QStringLiteral("」") +
+                             (m_inclusion[1]->autoFillBackground() ? QStringLiteral("（含む）")
+                                                                   : QStringLiteral("（除く）"));
+        gprcSetJyouken(line, gsCondition);
+        return true;
+    }
+    }
+    return false;
+}
+
+void frmCalendar::confirm() {
+    if (isUnloaded()) return;
+    guarded([this] {
+        gbRefresh = true;
+        if (!writeAnswer()) return;
+        gbCanUnload = true;
+        unload();
+    });
+}
+
+void frmCalendar::toTheToDate() {
+    if (!isActive(m_f3)) return;
+    if (auto* red = ctl(gfrmCaller2, QStringLiteral("lblFromRed"))) red->hide();
+    confirm();
+}
+
+void frmCalendar::back() {
+    if (isUnloaded()) return;
+    gbRefresh = false;
+    gbCanUnload = true;
+    unload();
+}
+
+void frmCalendar::stepMonth(int months) {
+    // addMonths keeps the day, or takes the month's last day where it has none.
+    m_calendar->setSelectedDate(chosenDay().addMonths(months));
+    focusHolder()->setFocus();
+}
+
+void frmCalendar::chooseDirection(int n) {
+    m_dir = n;
+    m_direction[n]->setChosen(true);
+    m_direction[3 - n]->setChosen(false);
+}
+
+void frmCalendar::chooseInclusion(int n) {
+    setOpaque(m_inclusion[n], true);
+    setOpaque(m_inclusion[3 - n], false);
+}
+
+bool frmCalendar::eventFilter(QObject* obj, QEvent* ev) {
+    if (ev->type() == QEvent::FocusIn) {
+        const auto reason = static_cast<QFocusEvent*>(ev)->reason();
+        const bool fromCalendar = m_lastFocus && (m_lastFocus == m_calendar || m_calendar->isAncestorOf(m_lastFocus));
+        if (fromCalendar && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
+            auto* b = static_cast<QPushButton*>(obj);
+            QMetaObject::invokeMethod(b, [b] { if (Screen::isActive(b)) b->click(); }, Qt::QueuedConnection);
+        }
+    }
+    return Screen::eventFilter(obj, ev);
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The date chooser "Calendar". The opener sets gfrmCaller2 and giDateSide (and,
+// for the search conditions, gsCondition) and shows it modally; the chooser
+// starts on the day the opener's labels show and on confirmation writes the day
+// back into them by name, in the form that opener shows:
+//   frmUriageCsv   lblDateFrom (side 0) / lblDateTo    "yyyy年m月d日"
+//   frmUketuke     lblDate                              "ggge年m月d日"
+//   frmUser        lblFirst ("来店なし": today)         "ggge年m月d日"
+//   others, 0 / 1  lblYearFrom, lblMonthFrom, lblDayFrom / the To labels, plain
+//                  numbers; with the opener's lblTukiChk hidden, day 1 / the
+//                  month's last day. Side 0 offers F3 "To入力へ", which hides the
+//                  opener's lblFromRed before it confirms.
+//   others, 2 / 3  a first- or last-visit condition line filed through gprcSetJyouken.
+// gbRefresh is True after a confirmation, False after 戻る.
+#include "common/screen.h"
+
+#include <QDate>
+#include <QPointer>
+
+class QCalendarWidget;
+class QLabel;
+class QPushButton;
+class LabelButton;
+
+class frmCalendar : public Screen {
+    Q_OBJECT
+public:
+    frmCalendar();
+
+    QDate chosenDay() const;
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* ev) override;
+
+private:
+    enum class Kind { UriageCsv, Uketuke, User, Period, Condition };
+    void load();
+    void confirm();
+    void toTheToDate();
+    void back();
+    void stepMonth(int months);
+    void chooseDirection(int n);
+    void chooseInclusion(int n);
+    bool writeAnswer();
+
+    QCalendarWidget* m_calendar;
+    QPushButton* m_f3;
+    LabelButton* m_direction[3]{};
+    QLabel* m_inclusion[3]{};  // the companions lblHikakuBak(1), (2)
+    QLabel* m_cover;
+    Kind m_kind = Kind::Period;
+    int m_side = 0;
+    int m_dir = 0;              // 0 none, 1 以後, 2 以前
+    QPointer<QWidget> m_lastFocus;
+};

@@ -1,0 +1,154 @@
+#include "common/frmYearMonth.h"
+
+#include "common/basTidewell.h"
+#include "common/helpers.h"
+#include "common/messages.h"
+#include "common/services.h"
+#include "common/vbformat.h"
+#include "common/widgets.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace {
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QRect& g) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(g);
+    b->setEnabled(!caption.isEmpty());
+    return b;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, const QRect& g) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    l->setGeometry(g);
+    return l;
+}
+
+}  // namespace
+
+int latestChoosableYear(int currentYear) { return std::max(2030, currentYear); }
+
+int choosableYear(const QString& text, int currentYear) {
+    const int latest = latestChoosableYear(currentYear);
+    if (!gfunCheckNumRange(text, 1900, latest)) return 0;
+    // A year has no fraction.
+    const double y = parseNumber(text).value_or(0);
+    return y == std::floor(y) ? int(y) : 0;
+}
+
+frmYearMonth::frmYearMonth() {
+    setObjectName(QStringLiteral("frmYearMonth"));
+    setWindowTitle(QStringLiteral("日付選択"));
+    setFixedSize(330, 130);
+
+    m_year = new QComboBox(this);
+    m_year->setObjectName(QStringLiteral("cboYear"));
+    m_year->setEditable(true);
+    m_year->setInsertPolicy(QComboBox::NoInsert);
+    m_year->setGeometry(40, 20, 90, 26);
+    label(this, "Label8", QStringLiteral("年"), QRect(134, 20, 24, 26));
+    m_month = new QComboBox(this);
+    m_month->setObjectName(QStringLiteral("cboMonth"));
+    m_month->setEditable(false);
+    m_month->setGeometry(170, 20, 60, 26);
+    label(this, "Label7", QStringLiteral("月"), QRect(234, 20, 24, 26));
+    for (int m = 1; m <= 12; ++m) m_month->addItem(QString::number(m));
+
+    const int by = 76;
+    auto* esc = button(this, "cmdESC", QStringLiteral("戻　　る"), QRect(12, by, 58, 36));
+    auto* f1 = button(this, "cmdF1", QStringLiteral("決　　定"), QRect(74, by, 58, 36));
+    button(this, "cmdF2", QString(), QRect(136, by, 58, 36));
+    button(this, "cmdF3", QString(), QRect(198, by, 58, 36));
+    button(this, "cmdF4", QString(), QRect(260, by, 58, 36));
+    connect(esc, &QPushButton::clicked, this, [this] { back(); });
+    connect(f1, &QPushButton::clicked, this, [this] { confirm(); });
+    connect(ctl<QPushButton>(this, QStringLiteral("cmdF3")), &QPushButton::clicked, this,
+            [this] { toTheToMonth(); });
+
+    m_year->installEventFilter(this);
+    m_year->lineEdit()->installEventFilter(this);
+    m_month->installEventFilter(this);
+    setTabOrder(m_year, m_month);
+    setTabOrder(m_month, f1);
+
+    load();
+}
+
+void frmYearMonth::load() {
+    const int now = today().year();
+    m_year->clear();
+    for (int y = now - 9; y <= now; ++y) m_year->addItem(QString::number(y));
+
+    const QWidget* opener = gfrmCaller2;
+    m_report = opener && opener->objectName() == QLatin1String("frmResult3");
+    if (!m_report) return;
+    const bool from = giDateSide == 0;
+    if (from) {
+        auto* f3 = ctl<QPushButton>(this, QStringLiteral("cmdF3"));
+        f3->setText(QStringLiteral("To入力へ"));
+        f3->setEnabled(true);
+    }
+    m_year->setEditText(controlText(opener, from ? QStringLiteral("lblYearFrom") : QStringLiteral("lblYearTo")));
+    const int m = m_month->findText(controlText(opener, from ? QStringLiteral("lblMonthFrom")
+                                                             : QStringLiteral("lblMonthTo")));
+    m_month->setCurrentIndex(m >= 0 ? m : today().month() - 1);
+}
+
+bool frmYearMonth::checkYear() {
+    const int now = today().year();
+    if (choosableYear(m_year->currentText(), now) != 0) return true;
+    msgBox(QStringLiteral("1900年～%1年を入力してください。").arg(latestChoosableYear(now)),
+           vbOKOnly | vbCritical, QStringLiteral("入力値エラー"));
+    return false;
+}
+
+void frmYearMonth::confirm() {
+    if (isUnloaded()) return;
+    m_year->setFocus();
+    if (!checkYear()) return;
+    const QString year = QString::number(choosableYear(m_year->currentText(), today().year()));
+    m_year->setEditText(year);
+    if (m_report) {
+        const bool from = giDateSide == 0;
+        QWidget* opener = gfrmCaller2;
+        setControlText(opener, from ? QStringLiteral("lblYearFrom") : QStringLiteral("lblYearTo"), year);
+        setControlText(opener, from ? QStringLiteral("lblMonthFrom") : QStringLiteral("lblMonthTo"),
+                       m_month->currentText());
+    }
+    unload();
+}
+
+void frmYearMonth::toTheToMonth() {
+    m_year->setFocus();
+    if (!isActive(ctl<QPushButton>(this, QStringLiteral("cmdF3")))) return;
+    // The year is checked first: a refused year leaves the report's marker as it was.
+    if (!checkYear()) return;
+    if (m_report)
+        if (auto* red = ctl(gfrmCaller2, QStringLiteral("lblFromRed"))) red->hide();
+    confirm();
+}
+
+void frmYearMonth::back() { unload(); }
+
+bool frmYearMonth::eventFilter(QObject* obj, QEvent* ev) {
+    if (ev->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(ev)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (obj == m_month) {
+                ctl(this, QStringLiteral("cmdF1"))->setFocus();
+            } else if (checkYear()) {
+                m_month->setFocus();
+            }
+            return true;
+        }
+    }
+    return Screen::eventFilter(obj, ev);
+}

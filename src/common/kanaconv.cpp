@@ -1,0 +1,65 @@
+#include "common/kanaconv.h"
+
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+std::unique_ptr<icu::Transliterator> make(const char* id) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Transliterator> t(
+        icu::Transliterator::createInstance(icu::UnicodeString::fromUTF8(id), UTRANS_FORWARD, status));
+    if (U_FAILURE(status) || !t)
+        throw std::runtime_error(std::string("ICU transliterator unavailable: ") + id);
+    return t;
+}
+
+QString apply(const char* id, const QString& text) {
+    if (text.isEmpty()) return text;
+    // Created once per rule; the program runs on one thread.
+    struct Cache {
+        const char* id;
+        std::unique_ptr<icu::Transliterator> t;
+    };
+    static Cache caches[] = {{"Fullwidth-Halfwidth", nullptr},
+                             {"Hiragana-Katakana", nullptr},
+                             {"Halfwidth-Fullwidth", nullptr}};
+    icu::Transliterator* t = nullptr;
+    for (Cache& c : caches) {
+        if (qstrcmp(c.id, id) != 0) continue;
+        if (!c.t) c.t = make(id);
+        t = c.t.get();
+    }
+    if (!t) throw std::logic_error("unknown transliterator");
+    icu::UnicodeString u(reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
+    t->transliterate(u);
+    return QString(reinterpret_cast<const QChar*>(u.getBuffer()), u.length());
+}
+
+}  // namespace
+
+QString toHalfWidth(const QString& text) { return apply("Fullwidth-Halfwidth", text); }
+
+QString toKatakana(const QString& text) { return apply("Hiragana-Katakana", text); }
+
+QString toHalfKana(const QString& text) { return toHalfWidth(toKatakana(text)); }
+
+QString toFullWidth(const QString& text) { return apply("Halfwidth-Fullwidth", text); }
+
+bool isKanaReading(const QString& text) {
+    if (text.isEmpty()) return false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool kana = (u >= 0x3041 && u <= 0x309F)     // hiragana
+                          || (u >= 0x30A0 && u <= 0x30FF)  // katakana, ー, ・
+                          || (u >= 0xFF65 && u <= 0xFF9F);  // half-width katakana
+        const bool romaji = (u < 0x80 && QChar::isLetterOrNumber(u)) || u == '-' ||
+                            (u >= 0xFF10 && u <= 0xFF19) || (u >= 0xFF21 && u <= 0xFF3A) ||
+                            (u >= 0xFF41 && u <= 0xFF5A) || u == 0xFF0D;
+        if (!kana && !romaji) return false;
+    }
+    return true;
+}

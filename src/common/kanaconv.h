@@ -1,0 +1,19 @@
+#pragma once
+// Kana conversions through ICU's transliterators, so the tables are ICU's and
+// not ours. No widget header.
+#include <QString>
+
+// Full-width letters, digits, symbols and katakana to their half-width forms,
+// voiced marks as separate ﾞ and ﾟ (ガ → ｶﾞ); hiragana and kanji stay.
+QString toHalfWidth(const QString& text);
+// Hiragana to full-width katakana; everything else stays.
+QString toKatakana(const QString& text);
+// Hiragana and katakana (either width) to half-width katakana, with the
+// half-width forms of letters, digits and symbols: the stored form of a reading.
+QString toHalfKana(const QString& text);
+// Half-width forms to full-width ones (ｶﾞ → ガ, A → Ａ).
+QString toFullWidth(const QString& text);
+
+// Whether a text could be a reading as the input method shows it before a
+// conversion: only kana, the prolonged mark and romaji still being typed.
+bool isKanaReading(const QString& text);

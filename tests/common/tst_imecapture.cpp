@@ -1,0 +1,149 @@
+// The input method's reading into the kana box, driven by the events a Linux
+// input method sends, and the kana conversions behind it.
+#include "common/imecapture.h"
+#include "common/kanaconv.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <QWidget>
+
+namespace {
+
+// "p:text" a preedit the input method shows, "c:text" a commit.
+void sendIme(QLineEdit* box, const QStringList& events) {
+    for (const QString& e : events) {
+        const QString text = e.mid(2);
+        if (e.startsWith(QLatin1String("p:"))) {
+            QInputMethodEvent ev(text, {});
+            QApplication::sendEvent(box, &ev);
+        } else {
+            QInputMethodEvent ev;
+            ev.setCommitString(text);
+            QApplication::sendEvent(box, &ev);
+        }
+    }
+}
+
+struct Pair {
+    QWidget screen;
+    QLineEdit* name = new QLineEdit(&screen);
+    QLineEdit* kana = new QLineEdit(&screen);
+    Pair() {
+        gprcImeSetConv(8);
+        gprcImeCapture(name, kana);
+    }
+};
+
+}  // namespace
+
+class ImeCaptureTest : public QObject {
+    Q_OBJECT
+private slots:
+    void conversions_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("halfWidth");
+        QTest::addColumn<QString>("halfKana");
+        QTest::newRow("hiragana stays narrow, becomes a reading") << "やまだ" << "やまだ" << "ﾔﾏﾀﾞ";
+        QTest::newRow("katakana") << "ヤマダ" << "ﾔﾏﾀﾞ" << "ﾔﾏﾀﾞ";
+        QTest::newRow("voiced marks apart") << "ガパヴ" << "ｶﾞﾊﾟｳﾞ" << "ｶﾞﾊﾟｳﾞ";
+        QTest::newRow("small kana and prolonged mark") << "ちょっとー" << "ちょっとｰ" << "ﾁｮｯﾄｰ";
+        QTest::newRow("letters digits symbols") << "ＡＢＣ１２３！　" << "ABC123! " << "ABC123! ";
+        QTest::newRow("kanji stays") << "山田" << "山田" << "山田";
+    }
+    void conversions() {
+        QFETCH(QString, text);
+        QFETCH(QString, halfWidth);
+        QFETCH(QString, halfKana);
+        QCOMPARE(toHalfWidth(text), halfWidth);
+        QCOMPARE(toHalfKana(text), halfKana);
+        QCOMPARE(toFullWidth(toHalfKana(QStringLiteral("ヤマダ"))), QStringLiteral("ヤマダ"));
+    }
+
+    void commits_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kana");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<QString>("nameAfter");
+        QTest::addColumn<QString>("kanaAfter");
+        QTest::newRow("conversion takes the kana preedit")
+            << "" << "" << 0 << QStringList{"p:y", "p:や", "p:やま", "p:やまd", "p:やまだ", "p:山田", "c:山田"}
+            << "山田" << "ﾔﾏﾀﾞ";
+        QTest::newRow("katakana is its own reading")
+            << "" << "" << 0 << QStringList{"p:やまだ", "p:ヤマダ", "c:ヤマダ"} << "ヤマダ" << "ﾔﾏﾀﾞ";
+        QTest::newRow("full-width letters") << "" << "" << 0 << QStringList{"p:ＡＢＣ", "c:ＡＢＣ"} << "ＡＢＣ"
+                                            << "ABC";
+        QTest::newRow("hiragana committed as it is")
+            << "" << "" << 0 << QStringList{"p:さとう", "c:さとう"} << "さとう" << "ｻﾄｳ";
+        QTest::newRow("two conversions in turn")
+            << "" << "" << 0 << QStringList{"p:やまだ", "p:山田", "c:山田", "p:はなこ", "p:花子", "c:花子"}
+            << "山田花子" << "ﾔﾏﾀﾞﾊﾅｺ";
+        QTest::newRow("caret at the start prepends")
+            << "花子" << "ﾊﾅｺ" << 0 << QStringList{"p:やまだ", "p:山田", "c:山田"} << "山田花子" << "ﾔﾏﾀﾞﾊﾅｺ";
+        QTest::newRow("caret in the middle appends")
+            << "山田子" << "ﾔﾏﾀﾞｺ" << 2 << QStringList{"p:はな", "p:花", "c:花"} << "山田花子" << "ﾔﾏﾀﾞｺﾊﾅ";
+        QTest::newRow("kanji with no reading adds nothing")
+            << "" << "" << 0 << QStringList{"c:山田"} << "山田" << "";
+        QTest::newRow("a commit forgets the reading")
+            << "" << "" << 0 << QStringList{"p:やまだ", "c:山田", "c:様"} << "山田様" << "ﾔﾏﾀﾞ";
+    }
+    void commits() {
+        QFETCH(QString, name);
+        QFETCH(QString, kana);
+        QFETCH(int, caret);
+        QFETCH(QStringList, events);
+        Pair p;
+        p.name->setText(name);
+        p.name->setCursorPosition(caret);
+        p.kana->setText(kana);
+        sendIme(p.name, events);
+        QTEST(p.name->text(), "nameAfter");
+        QTEST(p.kana->text(), "kanaAfter");
+    }
+
+    void typedWithTheInputMethodClosed() {
+        Pair p;
+        p.kana->setText(QStringLiteral("ﾔﾏﾀﾞ"));
+        QTest::keyClicks(p.name, QStringLiteral("Ab1"));
+        for (Qt::Key k : {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Up})
+            QTest::keyClick(p.name, k);
+        QCOMPARE(p.name->text(), QStringLiteral("Ab"));
+        QCOMPARE(p.kana->text(), QStringLiteral("ﾔﾏﾀﾞAb1"));
+    }
+
+    void emptyingTheNameEmptiesTheKana_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("caret");
+        QTest::newRow("backspace") << int(Qt::Key_Backspace) << 2;
+        QTest::newRow("delete") << int(Qt::Key_Delete) << 0;
+    }
+    void emptyingTheNameEmptiesTheKana() {
+        QFETCH(int, key);
+        QFETCH(int, caret);
+        Pair p;
+        p.name->setText(QStringLiteral("山田"));
+        p.name->setCursorPosition(caret);
+        p.kana->setText(QStringLiteral("ﾔﾏﾀﾞ"));
+        QTest::keyClick(p.name, Qt::Key(key));
+        QCOMPARE(p.kana->text(), QStringLiteral("ﾔﾏﾀﾞ"));  // part of the name: the reading stays
+        QTest::keyClick(p.name, Qt::Key(key));
+        QCOMPARE(p.name->text(), QString());
+        QCOMPARE(p.kana->text(), QString());
+        // A loaded record is not touched by the program's own writes.
+        p.kana->setText(QStringLiteral("ｽｽﾞｷ"));
+        p.name->setText(QString());
+        QCOMPARE(p.kana->text(), QStringLiteral("ｽｽﾞｷ"));
+    }
+
+    void attachingTwiceCapturesOnce() {
+        Pair p;
+        gprcImeCapture(p.name, p.kana);
+        sendIme(p.name, {"p:やまだ", "c:山田"});
+        QCOMPARE(p.kana->text(), QStringLiteral("ﾔﾏﾀﾞ"));
+    }
+};
+
+QTEST_MAIN(ImeCaptureTest)
+#include "tst_imecapture.moc"

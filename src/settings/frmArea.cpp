@@ -1,0 +1,3 @@
+#include "settings/frmArea.h"
+
+frmArea::frmArea() : LookupScreen(areaKind()) {}

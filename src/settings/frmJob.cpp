@@ -1,0 +1,3 @@
+#include "settings/frmJob.h"
+
+frmJob::frmJob() : LookupScreen(jobKind()) {}

@@ -1,0 +1,3 @@
+#include "settings/frmKikkake.h"
+
+frmKikkake::frmKikkake() : LookupScreen(kikkakeKind()) {}

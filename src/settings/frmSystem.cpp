@@ -1,0 +1,728 @@
+#include "settings/frmSystem.h"
+
+#include "app/startup.h"
+#include "common/basTidewell.h"
+#include "common/helpers.h"
+#include "common/messages.h"
+#include "common/vbformat.h"
+#include "common/widgets.h"
+#include "data/connection.h"
+#include "data/transaction.h"
+#include "platform/drives.h"
+#include "settings/systemrecord.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDir>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+const QColor kChosen = vbColor(0xFFFF00);
+const QColor kOptionChosen = vbColor(0xFFFFC0);
+const QColor kWhite = vbColor(0xFFFFFF);
+const QColor kGrey = vbColor(0xE0E0E0);
+
+enum class Ime { Kana, Off, Locked, Free };
+
+// The input method's state on entering a box, as far as the platform lets a box ask.
+void setIme(QLineEdit* box, Ime mode) {
+    switch (mode) {
+    case Ime::Kana:
+        box->setAttribute(Qt::WA_InputMethodEnabled, true);
+        break;
+    case Ime::Off:
+        box->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
+        break;
+    case Ime::Locked:
+        box->setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhSensitiveData | Qt::ImhHiddenText |
+                                 Qt::ImhNoPredictiveText);
+        box->setAttribute(Qt::WA_InputMethodEnabled, false);
+        break;
+    case Ime::Free:
+        break;
+    }
+}
+
+void paintBase(QWidget* w, const QColor& colour) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, colour);
+    w->setPalette(p);
+}
+
+QLabel* caption(QWidget* parent, const QString& text, int x, int y, int w, int h = 24) {
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(x, y, w, h);
+    return l;
+}
+
+QFont bigger(QFont f) {
+    f.setPointSize(11);
+    return f;
+}
+
+}  // namespace
+
+frmSystem::frmSystem() {
+    setObjectName(QStringLiteral("frmSystem"));
+    setWindowTitle(QStringLiteral("システムマスタ"));
+    setFixedSize(800, 600);
+    setFont(bigger(font()));
+    build();
+    load();
+}
+
+// ---- layout ----
+
+void frmSystem::build() {
+    auto* head = new QPushButton(QStringLiteral("設定項目選択"), this);
+    head->setObjectName(QStringLiteral("Command2"));
+    head->setGeometry(20, 8, 760, 28);
+    head->setEnabled(false);
+
+    static const char* const tabs[] = {"",           "店舗情報",     "消費税・ポイント", "e-Mail",
+                                       "バックアップ", "自由設定項目", "サイクル設定",     "指名設定",
+                                       "値引率",     "売上日報",     ""};
+    for (int n = 1; n <= 10; ++n) {
+        auto* tab = new LabelButton(this, controlName(QStringLiteral("lblBunrui"), n),
+                                    controlName(QStringLiteral("lblBunruiKubomi"), n),
+                                    QString::fromUtf8(tabs[n]));
+        tab->setGeometry(20 + (n - 1) % 5 * 152, 42 + (n - 1) / 5 * 36, 148, 32);
+        connect(tab, &LabelButton::clicked, this, [this, n] { showPage(n); });
+        m_tab[n] = tab;
+
+        auto* page = new QFrame(this);
+        page->setObjectName(controlName(QStringLiteral("picFrame"), n));
+        page->setFrameStyle(QFrame::Box | QFrame::Plain);
+        page->setGeometry(20, 122, 760, 380);
+        page->hide();
+        m_page[n] = page;
+    }
+    // Nothing shows the time notation's page: its tab has no caption and is off.
+    m_tab[10]->setEnabled(false);
+
+    auto box = [this](int page, const char* name, int x, int y, int w, int maxChars, Ime ime,
+                      bool right = false) {
+        auto* e = new QLineEdit(m_page[page]);
+        e->setObjectName(QLatin1String(name));
+        e->setGeometry(x, y, w, 26);
+        e->setMaxLength(maxChars);
+        if (right) e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        setIme(e, ime);
+        e->installEventFilter(this);
+        m_box.insert(QLatin1String(name), e);
+        return e;
+    };
+
+    // Page 1: the shop.
+    {
+        const int x = 200;
+        caption(m_page[1], QStringLiteral("店名"), 40, 30, 150);
+        box(1, "txtName", x, 30, 440, 40, Ime::Kana);
+        caption(m_page[1], QStringLiteral("住所１"), 40, 75, 150);
+        box(1, "txtAddress1", x, 75, 520, 50, Ime::Kana);
+        caption(m_page[1], QStringLiteral("住所２"), 40, 120, 150);
+        box(1, "txtAddress2", x, 120, 520, 50, Ime::Kana);
+        caption(m_page[1], QStringLiteral("ＴＥＬ"), 40, 165, 150);
+        box(1, "txtTel", x, 165, 180, 13, Ime::Off);
+        caption(m_page[1], QStringLiteral("ＦＡＸ"), 40, 210, 150);
+        box(1, "txtFax", x, 210, 180, 13, Ime::Off);
+        caption(m_page[1], QStringLiteral("メールアドレス"), 40, 255, 150);
+        box(1, "txtMail", x, 255, 440, 50, Ime::Off);
+    }
+    // Page 2: tax, points and how reports show amounts.
+    {
+        caption(m_page[2], QStringLiteral("消費税率"), 40, 30, 150);
+        box(2, "txtTax", 200, 30, 70, 4, Ime::Off, true);
+        caption(m_page[2], QStringLiteral("％"), 276, 30, 40);
+        caption(m_page[2], QStringLiteral("ポイント換算"), 40, 75, 150);
+        box(2, "txtPoint", 200, 75, 110, 7, Ime::Off, true);
+        caption(m_page[2], QStringLiteral("円で１点"), 316, 75, 100);
+        caption(m_page[2], QStringLiteral("集計表表示"), 40, 130, 150);
+        static const char* const printK[] = {"", "税込", "税抜"};
+        for (int i = 1; i <= 2; ++i) {
+            auto* b = new LabelButton(m_page[2], controlName(QStringLiteral("lblPrintK"), i),
+                                      controlName(QStringLiteral("lblPrintKKubomi"), i),
+                                      QString::fromUtf8(printK[i]));
+            b->setGeometry(200 + (i - 1) * 130, 124, 120, 34);
+            connect(b, &LabelButton::clicked, this, [this, i] { choosePrintK(i); });
+            m_printK[i] = b;
+        }
+        // An old frame nothing reads or writes.
+        auto* taxK = new QFrame(m_page[2]);
+        taxK->setObjectName(QStringLiteral("fraTaxK"));
+        taxK->setGeometry(40, 190, 500, 140);
+        caption(taxK, QStringLiteral("登録時消費税計算"), 8, 4, 200);
+        static const char* const rows[] = {"分類１", "分類２", "値引き"};
+        for (int r = 0; r < 3; ++r) {
+            caption(taxK, QString::fromUtf8(rows[r]), 8, 34 + r * 32, 100);
+            caption(taxK, QStringLiteral("行う"), 120, 34 + r * 32, 80);
+            caption(taxK, QStringLiteral("行わない"), 210, 34 + r * 32, 100);
+        }
+        taxK->setEnabled(false);
+        taxK->hide();
+    }
+    // Page 3: the mail server.
+    {
+        const int x = 220;
+        caption(m_page[3], QStringLiteral("ＰＯＰサーバ名"), 40, 30, 170);
+        box(3, "txtPOP3", x, 30, 300, 50, Ime::Off);
+        caption(m_page[3], QStringLiteral("ＳＭＴＰサーバ名"), 40, 75, 170);
+        box(3, "txtSMTP", x, 75, 300, 50, Ime::Off);
+        caption(m_page[3], QStringLiteral("メールアカウント"), 40, 120, 170);
+        box(3, "txtMailUser", x, 120, 300, 50, Ime::Off);
+        caption(m_page[3], QStringLiteral("メールパスワード"), 40, 165, 170);
+        QLineEdit* pw = box(3, "txtMailPath", x, 165, 300, 50, Ime::Locked);
+        pw->setEchoMode(QLineEdit::Password);
+        pw->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+        pw->setContextMenuPolicy(Qt::NoContextMenu);
+        connect(pw, &QLineEdit::textEdited, this, [this] { m_mailEdited = true; });
+        static const char* const help[] = {
+            "お使いのメールソフトのアカウントの設定通りに入力してください。",
+            "例：Outlook Expressの場合",
+            "１．ツールメニューの中のアカウントをクリック",
+            "２．メールタブをクリック",
+            "３．プロパティボタンをクリック",
+            "４．サーバタブをクリックして表示される内容"};
+        for (int i = 0; i < 6; ++i)
+            caption(m_page[3], QString::fromUtf8(help[i]), 40, 215 + i * 26, 680);
+    }
+    // Page 4: the backup drive.
+    {
+        caption(m_page[4], QStringLiteral("バックアップ先のドライブ"), 40, 30, 300);
+        m_drives = new QComboBox(m_page[4]);
+        m_drives->setObjectName(QStringLiteral("BkDrive"));
+        m_drives->setGeometry(40, 65, 520, 30);
+    }
+    // Page 5: the titles of the customers' free items.
+    {
+        caption(m_page[5], QStringLiteral("顧客登録自由設定項目"), 40, 30, 300);
+        static const char* const names[] = {"txtFree1", "txtFree2", "txtFree3"};
+        static const char* const caps[] = {"項目１", "項目２", "項目３"};
+        for (int i = 0; i < 3; ++i) {
+            caption(m_page[5], QString::fromUtf8(caps[i]), 60, 75 + i * 45, 100);
+            box(5, names[i], 170, 75 + i * 45, 150, 5, Ime::Kana);
+        }
+        caption(m_page[5], QStringLiteral("※顧客検索時に検索条件として設定できます"), 40, 230, 600);
+    }
+    // Page 6: the visit-cycle width.
+    {
+        caption(m_page[6], QStringLiteral("サイクル幅"), 40, 30, 150);
+        box(6, "txtCycle", 200, 30, 50, 2, Ime::Free, true);
+        caption(m_page[6], QStringLiteral("日"), 256, 30, 40);
+        QLabel* note = caption(
+            m_page[6],
+            QStringLiteral("※来店サイクルでの顧客検索時に検索条件（来店サイクル）の前後に幅を持たせます。"),
+            40, 80, 680, 50);
+        note->setWordWrap(true);
+    }
+    // Page 7: the default designations.
+    {
+        auto pair = [this](const char* frameName, const char* name, const QString& heading, int y,
+                           QRadioButton* (&out)[2]) {
+            caption(m_page[7], heading, 40, y + 8, 150);
+            auto* frame = new QFrame(m_page[7]);
+            frame->setObjectName(QLatin1String(frameName));
+            frame->setFrameStyle(QFrame::NoFrame);
+            frame->setGeometry(200, y, 300, 40);
+            auto* group = new QButtonGroup(frame);
+            static const char* const caps[] = {"フリー", "指名"};
+            for (int i = 0; i < 2; ++i) {
+                auto* o = new QRadioButton(QString::fromUtf8(caps[i]), frame);
+                o->setObjectName(controlName(QLatin1String(name), i));
+                o->setGeometry(i * 140, 4, 130, 32);
+                o->setAutoFillBackground(true);
+                group->addButton(o, i);
+                out[i] = o;
+                connect(o, &QRadioButton::clicked, this, [this, &out, i] { chooseOption(out, i); });
+            }
+        };
+        pair("fraSyuTanSimei", "optSyuTanSimei", QStringLiteral("主担当"), 30, m_syu);
+        pair("fraKoumokuTanSimei", "optKoumokuTanSimei", QStringLiteral("メニュー担当"), 90,
+             m_koumoku);
+    }
+    // Page 8: the standard discount and the shop's rounding.
+    {
+        caption(m_page[8], QStringLiteral("標準値引率"), 40, 30, 150);
+        box(8, "txtNebikiritu", 200, 30, 50, 2, Ime::Free);
+        caption(m_page[8], QStringLiteral("％"), 256, 30, 40);
+        caption(m_page[8], QStringLiteral("端数処理"), 40, 80, 150);
+        m_hasuuList = new QComboBox(m_page[8]);
+        m_hasuuList->setObjectName(QStringLiteral("cboHasuu"));
+        m_hasuuList->setGeometry(200, 78, 100, 28);
+        for (const char* e : kHasuuEntries) m_hasuuList->addItem(QString::fromUtf8(e));
+        m_hasuuList->installEventFilter(this);
+        caption(m_page[8], QStringLiteral("円以下"), 306, 80, 80);
+        caption(m_page[8], QStringLiteral("端数処理"), 40, 135, 150);
+        static const char* const modes[] = {"切り捨て", "四捨五入", "切り上げ"};
+        for (int i = 0; i <= 2; ++i) {
+            auto* b = new LabelButton(m_page[8], controlName(QStringLiteral("lblHasuu"), i),
+                                      controlName(QStringLiteral("lblHasuuKubomi"), i),
+                                      QString::fromUtf8(modes[i]));
+            b->setGeometry(200 + i * 130, 129, 120, 34);
+            connect(b, &LabelButton::clicked, this, [this, i] { chooseHasuu(i); });
+            m_hasuu[i] = b;
+        }
+    }
+    // Page 9: the daily report.
+    {
+        caption(m_page[9], QStringLiteral("スタッフ数"), 40, 30, 150);
+        box(9, "txtStaff", 200, 30, 50, 2, Ime::Free, true);
+        caption(m_page[9], QStringLiteral("人"), 256, 30, 40);
+        caption(m_page[9], QStringLiteral("技術者数"), 40, 75, 150);
+        box(9, "txtGizyutusya", 200, 75, 50, 2, Ime::Free, true);
+        caption(m_page[9], QStringLiteral("人"), 256, 75, 40);
+        caption(m_page[9], QStringLiteral("締め日"), 40, 120, 150);
+        m_simebiList = new QComboBox(m_page[9]);
+        m_simebiList->setObjectName(QStringLiteral("cboSimebi"));
+        m_simebiList->setGeometry(200, 118, 100, 28);
+        m_simebiList->installEventFilter(this);
+        caption(m_page[9], QStringLiteral("新規再来"), 40, 175, 150);
+        static const char* const use[] = {"", "使用する", "使用しない"};
+        for (int i = 1; i <= 2; ++i) {
+            auto* b = new LabelButton(m_page[9], controlName(QStringLiteral("lblSairai"), i),
+                                      controlName(QStringLiteral("lblSairaiKubomi"), i),
+                                      QString::fromUtf8(use[i]));
+            b->setGeometry(200 + (i - 1) * 130, 169, 120, 34);
+            connect(b, &LabelButton::clicked, this, [this, i] { chooseSairai(i); });
+            m_sairai[i] = b;
+        }
+        caption(m_page[9], QStringLiteral("過去の来店回数　　１回 ～ "), 200, 220, 230);
+        box(9, "txtRaitenKaisuu", 430, 220, 50, 2, Ime::Free, true);
+        caption(m_page[9], QStringLiteral("回"), 486, 220, 40);
+    }
+    // Page 10: the time notation.
+    {
+        caption(m_page[10], QStringLiteral("時間表記"), 40, 30, 150);
+        static const char* const caps[] = {"", "AM/PM表記", "24時間表記"};
+        for (int i = 1; i <= 2; ++i) {
+            auto* b = new LabelButton(m_page[10], controlName(QStringLiteral("lblTimeK"), i),
+                                      controlName(QStringLiteral("lblTimeKKubomi"), i),
+                                      QString::fromUtf8(caps[i]));
+            b->setGeometry(200 + (i - 1) * 130, 24, 120, 34);
+            connect(b, &LabelButton::clicked, this, [this, i] { chooseTimeK(i); });
+            m_timeK[i] = b;
+        }
+    }
+
+    // The shop code the save stores; never shown.
+    auto* tenpo = new QLineEdit(QStringLiteral("1"), this);
+    tenpo->setObjectName(QStringLiteral("txtTenpoID"));
+    tenpo->hide();
+    m_box.insert(QStringLiteral("txtTenpoID"), tenpo);
+
+    // The buttons and their key labels.
+    static const char* const keys[] = {"ESC", "F1", "F2", "F3", "F4"};
+    for (int k = 0; k < 5; ++k) {
+        auto* key = caption(this, QString::fromLatin1(keys[k]), 20 + k * 152, 510, 148, 18);
+        key->setObjectName(QStringLiteral("lblKey") + QLatin1String(keys[k]));
+        key->setAlignment(Qt::AlignCenter);
+        auto* b = new QPushButton(this);
+        b->setObjectName(QStringLiteral("cmd") + QLatin1String(keys[k]));
+        b->setGeometry(20 + k * 152, 530, 148, 56);
+        if (k >= 1 && k <= 3) b->setEnabled(false);
+    }
+    auto* esc = findChild<QPushButton*>(QStringLiteral("cmdESC"));
+    esc->setText(QStringLiteral("登録して戻　　る"));
+    connect(esc, &QPushButton::clicked, this, [this] { save(); });
+    auto* f4 = findChild<QPushButton*>(QStringLiteral("cmdF4"));
+    f4->setText(QStringLiteral("登録せず戻　　る"));
+    connect(f4, &QPushButton::clicked, this, [this] {
+        mrsSystem = Recordset();
+        unload();
+    });
+
+    // Enter, Up and Down of every field.
+    auto b = [this](const char* n) -> QWidget* { return m_box.value(QLatin1String(n)); };
+    auto to = [](QWidget* w) { return [w] { return w; }; };
+    // A ring of boxes with a length check each: Enter and Down go on, Up goes back.
+    auto ring = [&](std::initializer_list<std::pair<const char*, int>> fields) {
+        const QVector<std::pair<const char*, int>> v(fields);
+        for (int i = 0; i < v.size(); ++i) {
+            QWidget* next = b(v[(i + 1) % v.size()].first);
+            Move m;
+            m.check = Check::Length;
+            m.limit = v[i].second;
+            m.next = to(next);
+            m.up = b(v[(i + v.size() - 1) % v.size()].first);
+            m.down = next;
+            m_moves.insert(b(v[i].first), m);
+        }
+    };
+    ring({{"txtName", 40}, {"txtAddress1", 50}, {"txtAddress2", 50}, {"txtTel", 13},
+          {"txtFax", 13}, {"txtMail", 50}});
+    ring({{"txtPOP3", 50}, {"txtSMTP", 50}, {"txtMailUser", 50}, {"txtMailPath", 50}});
+
+    auto number = [&](const char* name, Check c, double lo, double hi, QWidget* next, QWidget* up,
+                      QWidget* down) {
+        Move m;
+        m.check = c;
+        m.lo = lo;
+        m.hi = hi;
+        m.next = to(next);
+        m.up = up;
+        m.down = down;
+        m_moves.insert(b(name), m);
+    };
+    number("txtTax", Check::Number, 0, 99, b("txtPoint"), b("txtPoint"), b("txtPoint"));
+    number("txtPoint", Check::Number, 0, 999999, b("txtTax"), b("txtTax"), b("txtTax"));
+    number("txtNebikiritu", Check::NumberOrEmpty, 0, 99, m_hasuuList, nullptr, nullptr);
+    number("txtStaff", Check::NumberOrEmpty, 0, 99, b("txtGizyutusya"), nullptr, nullptr);
+    number("txtGizyutusya", Check::NumberOrEmpty, 0, 99, m_simebiList, nullptr, nullptr);
+    number("txtRaitenKaisuu", Check::NumberOrEmpty, 0, 99, b("txtStaff"), nullptr, nullptr);
+
+    const char* frees[] = {"txtFree1", "txtFree2", "txtFree3"};
+    for (int i = 0; i < 3; ++i) {
+        Move m;
+        m.next = to(b(frees[(i + 1) % 3]));
+        m.up = i > 0 ? b(frees[i - 1]) : nullptr;
+        m.down = i < 2 ? b(frees[i + 1]) : nullptr;
+        m_moves.insert(b(frees[i]), m);
+    }
+    {
+        Move m;
+        m.enter = false;  // Enter neither checks nor moves here
+        m_moves.insert(b("txtCycle"), m);
+    }
+    {
+        Move m;
+        m.next = to(b("txtNebikiritu"));
+        m_moves.insert(m_hasuuList, m);
+    }
+    {
+        Move m;
+        QLineEdit* raiten = m_box.value(QStringLiteral("txtRaitenKaisuu"));
+        QWidget* staff = b("txtStaff");
+        m.next = [raiten, staff]() -> QWidget* { return raiten->isEnabled() ? raiten : staff; };
+        m_moves.insert(m_simebiList, m);
+    }
+}
+
+// ---- load ----
+
+void frmSystem::load() {
+    mbLoading = true;
+    mrsSystem = gcnDB->query(QStringLiteral("SELECT * FROM TblSystem"));
+    mrsSystem.moveFirst();
+    const Recordset& rs = mrsSystem;
+    auto text = [&rs](const char* column) { return gfunNullToEmpty(rs[QLatin1String(column)]); };
+    auto zero = [&rs](const char* column) { return gfunNullToZero(rs[QLatin1String(column)]).toLongLong(); };
+    auto set = [this](const char* box, const QString& t) { m_box.value(QLatin1String(box))->setText(t); };
+
+    set("txtName", text("System_ShopName"));
+    set("txtAddress1", text("System_ShopAddress1"));
+    set("txtAddress2", text("System_ShopAddress2"));
+    set("txtTel", text("System_ShopTEL"));
+    set("txtFax", text("System_ShopFAX"));
+    set("txtMail", text("System_ShopMail"));
+    set("txtTax", text("System_Tax"));
+    {
+        const QVariant p = rs[QStringLiteral("System_PointKansan")];
+        set("txtPoint", gfunNullToEmpty(p).isEmpty() ? QString() : formatNumber(p.toDouble()));
+    }
+    set("txtPOP3", text("System_POP3"));
+    set("txtSMTP", text("System_SMTP"));
+    set("txtMailUser", text("System_MailUser"));
+
+    // The password: a plain value of an earlier installation reads at once; a
+    // protected one waits for the key, and the box stays shut until it came.
+    m_mailStored = text("System_MailPath");
+    m_mailForm = storedForm(m_mailStored);
+    QLineEdit* pw = m_box.value(QStringLiteral("txtMailPath"));
+    pw->setText(m_mailForm == StoredForm::Plain ? m_mailStored : QString());
+    pw->setEnabled(false);
+    m_keyPending = true;
+
+    set("txtNebikiritu", text("System_NebikiDefault"));
+    set("txtFree1", text("System_FreeName1"));
+    set("txtFree2", text("System_FreeName2"));
+    set("txtFree3", text("System_FreeName3"));
+    set("txtCycle", text("System_Cycle"));
+
+    m_hasuuList->setCurrentIndex(hasuuIndexOf(zero("System_NebikiKeta")));
+
+    mbPointPrint = rs[QStringLiteral("System_PointPrint")].toBool();
+    mbTimeK = rs[QStringLiteral("System_TimeK")].toBool();
+    miPrintTaxK = quint8(zero("System_PrintTaxK"));
+    miNebikiSyori = quint8(zero("System_NebikiSyori"));
+
+    chooseOption(m_syu, int(zero("System_UriageSimei")));
+    chooseOption(m_koumoku, int(zero("System_UMeisaiSimei")));
+
+    fillDrives(text("System_BackUp"));
+
+    set("txtStaff", zero("System_Staff") == 0 ? QString() : text("System_Staff"));
+    set("txtGizyutusya", zero("System_Gizyutusya") == 0 ? QString() : text("System_Gizyutusya"));
+
+    const qint64 sairai = zero("System_Sairai");
+    mbSairai = sairai != 0;
+    m_sairai[mbSairai ? 1 : 2]->setChosen(true, kChosen);
+    set("txtRaitenKaisuu", mbSairai ? QString::number(sairai) : QString());
+    paintRaitenKaisuu();
+
+    m_simebiList->clear();
+    for (const char* e : kSimebiEntries) m_simebiList->addItem(QString::fromUtf8(e));
+    m_simebiList->setCurrentIndex(simebiIndexOf(zero("System_Simebi")));
+
+    m_timeK[mbTimeK ? 1 : 2]->setChosen(true, kChosen);
+    if (miPrintTaxK <= 1) {
+        m_printK[miPrintTaxK + 1]->setChosen(true, kChosen);
+        m_printK[2 - miPrintTaxK]->setChosen(false);
+    }
+    if (miNebikiSyori <= 2)
+        for (int i = 0; i <= 2; ++i) m_hasuu[i]->setChosen(i == miNebikiSyori, kChosen);
+    mbLoading = false;
+
+    mailKeySource().fetch(this, [this](const MailKey& key) { onMailKey(key); });
+}
+
+void frmSystem::fillDrives(const QString& stored) {
+    m_drives->clear();
+    miBkDrive = 0;
+    const QList<Drive> drives = mountedDrives();
+    for (int i = 0; i < drives.size(); ++i) {
+        m_drives->addItem(driveCaption(drives[i]), drives[i].root);
+        if (miBkDrive == 0 && !stored.isEmpty() && QDir::isAbsolutePath(stored) &&
+            QDir::cleanPath(drives[i].root) == QDir::cleanPath(stored))
+            miBkDrive = qint16(i + 1);
+    }
+    // A backup drive that is not plugged in now stays the target unless the user
+    // picks another: saving some other setting must not move the backups.
+    if (miBkDrive == 0 && !stored.isEmpty()) {
+        m_drives->insertItem(0, stored + QStringLiteral("（未接続）"), stored);
+        miBkDrive = 1;
+    }
+    m_drives->setCurrentIndex(miBkDrive > 0 ? miBkDrive - 1 : (m_drives->count() > 0 ? 0 : -1));
+}
+
+void frmSystem::onMailKey(const MailKey& key) {
+    m_keyPending = false;
+    m_key = key;
+    if (!key.ok) return;  // without the key nothing new can be sealed: the box stays shut
+    QLineEdit* pw = m_box.value(QStringLiteral("txtMailPath"));
+    if (m_mailForm == StoredForm::Protected)
+        // Sealed elsewhere (a database from another machine): an empty box, and the
+        // stored value stays unless a new password is typed.
+        pw->setText(unprotectMailPassword(m_mailStored, key.key).value_or(QString()));
+    pw->setEnabled(true);
+}
+
+// ---- the tab switch and the choices ----
+
+void frmSystem::showPage(int n) {
+    if (n < 1 || n > 10) return;
+    static const char* const first[] = {nullptr,    "txtName",  "txtTax",   "txtPOP3",
+                                        nullptr,    "txtFree1", "txtCycle", nullptr,
+                                        "txtNebikiritu", "txtStaff", nullptr};
+    m_page[n]->show();
+    QWidget* focused = QApplication::focusWidget();
+    if (first[n]) {
+        m_box.value(QLatin1String(first[n]))->setFocus(Qt::OtherFocusReason);
+    } else if (focused && focused->window() == this && !m_page[n]->isAncestorOf(focused)) {
+        // A field keeps no focus once its page is hidden; the holder takes it, so no
+        // key reaches a box nobody sees, nor the next button in the tab order.
+        for (int i = 1; i <= 10; ++i)
+            if (i != n && m_page[i]->isAncestorOf(focused)) {
+                focusHolder()->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+    }
+    for (int i = 1; i <= 10; ++i) {
+        if (i != n) m_page[i]->hide();
+        m_tab[i]->setChosen(i == n, kChosen);
+    }
+}
+
+void frmSystem::choosePrintK(int index) {
+    miPrintTaxK = quint8(index == 1 ? 0 : 1);
+    for (int i = 1; i <= 2; ++i) m_printK[i]->setChosen(i == index, kChosen);
+}
+
+void frmSystem::chooseHasuu(int index) {
+    miNebikiSyori = quint8(index);
+    for (int i = 0; i <= 2; ++i) m_hasuu[i]->setChosen(i == index, kChosen);
+}
+
+void frmSystem::chooseSairai(int index) {
+    mbSairai = index == 1;
+    for (int i = 1; i <= 2; ++i) m_sairai[i]->setChosen(i == index, kChosen);
+    paintRaitenKaisuu();
+}
+
+void frmSystem::chooseTimeK(int index) {
+    mbTimeK = index == 1;
+    for (int i = 1; i <= 2; ++i) m_timeK[i]->setChosen(i == index, kChosen);
+}
+
+void frmSystem::paintRaitenKaisuu() {
+    QLineEdit* e = m_box.value(QStringLiteral("txtRaitenKaisuu"));
+    e->setEnabled(mbSairai);
+    paintBase(e, mbSairai ? kWhite : kGrey);
+}
+
+void frmSystem::chooseOption(QRadioButton* (&pair)[2], int index) {
+    if (!mbLoading) focusHolder()->setFocus(Qt::OtherFocusReason);
+    for (int i = 0; i < 2; ++i) {
+        if (i == index) pair[i]->setChecked(true);
+        QPalette p = pair[i]->palette();
+        p.setColor(QPalette::Window, i == index ? kOptionChosen : kWhite);
+        pair[i]->setPalette(p);
+    }
+}
+
+// ---- keys and leaving a field ----
+
+bool frmSystem::enterCheck(QWidget* field, const Move& m) {
+    auto* box = qobject_cast<QLineEdit*>(field);
+    const QString t = box ? box->text() : QString();
+    switch (m.check) {
+    case Check::None:
+        return true;
+    case Check::Length:
+        if (gfunCheckByteLen(t, 0, m.limit)) return true;
+        msgBox(QStringLiteral("入力文字が長すぎます。"), vbOKOnly | vbCritical, QStringLiteral("文字数エラー"));
+        return false;
+    case Check::NumberOrEmpty:
+        if (t.isEmpty()) return true;
+        [[fallthrough]];
+    case Check::Number:
+        if (gfunCheckNumRange(t, m.lo, m.hi)) return true;
+        msgBox(QStringLiteral("正しい値を入力してください。"), vbOKOnly | vbCritical,
+               QStringLiteral("入力値エラー"));
+        return false;
+    }
+    return true;
+}
+
+bool frmSystem::eventFilter(QObject* obj, QEvent* event) {
+    auto* w = qobject_cast<QWidget*>(obj);
+    if (event->type() == QEvent::KeyPress) {
+        const auto it = m_moves.constFind(w);
+        if (it == m_moves.constEnd()) return false;
+        const Move& m = it.value();
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (!m.enter) return false;
+            if (!enterCheck(w, m)) return true;
+            if (QWidget* next = m.next ? m.next() : nullptr) next->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        QWidget* target = key == Qt::Key_Up ? m.up : key == Qt::Key_Down ? m.down : nullptr;
+        if (!target) return false;
+        target->setFocus(key == Qt::Key_Up ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        return true;
+    }
+    if (event->type() == QEvent::FocusOut) {
+        auto* e = qobject_cast<QLineEdit*>(w);
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // A box or another program taking the window's focus is no leaving.
+        if (!e || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+        if (e->objectName() == QLatin1String("txtPoint")) {
+            if (gfunCheckNumRange(e->text(), 0, 999999)) e->setText(formatNumber(*parseNumber(e->text())));
+        } else if (e->parentWidget() == m_page[1] || e->parentWidget() == m_page[3]) {
+            e->deselect();
+            e->setCursorPosition(0);
+        }
+    }
+    return false;
+}
+
+// ---- save ----
+
+SystemForm frmSystem::readForm() const {
+    auto t = [this](const char* box) { return m_box.value(QLatin1String(box))->text(); };
+    SystemForm f;
+    f.name = t("txtName");
+    f.address1 = t("txtAddress1");
+    f.address2 = t("txtAddress2");
+    f.tel = t("txtTel");
+    f.fax = t("txtFax");
+    f.mail = t("txtMail");
+    f.tax = t("txtTax");
+    f.point = t("txtPoint");
+    f.printTaxK = miPrintTaxK;
+    f.pop3 = t("txtPOP3");
+    f.smtp = t("txtSMTP");
+    f.mailUser = t("txtMailUser");
+    f.mailPath = t("txtMailPath");
+    f.tenpoID = t("txtTenpoID");
+    f.nebikiritu = t("txtNebikiritu");
+    f.hasuu = m_hasuuList->currentIndex();
+    f.nebikiSyori = miNebikiSyori;
+    f.free1 = t("txtFree1");
+    f.free2 = t("txtFree2");
+    f.free3 = t("txtFree3");
+    f.cycle = t("txtCycle");
+    f.staff = t("txtStaff");
+    f.gizyutusya = t("txtGizyutusya");
+    f.simebi = m_simebiList->currentIndex();
+    f.sairai = mbSairai;
+    f.raitenKaisuu = t("txtRaitenKaisuu");
+    f.timeK = mbTimeK;
+    f.pointPrint = mbPointPrint;
+    f.syuTanSimei = m_syu[0]->isChecked() ? 0 : 1;
+    f.koumokuTanSimei = m_koumoku[0]->isChecked() ? 0 : 1;
+    return f;
+}
+
+std::optional<QVariant> frmSystem::mailValue(const QString& text) const {
+    // Without the key the box could not be changed: what is stored stays.
+    if (!m_key.ok) return std::nullopt;
+    // A sealed value nobody retyped stays as it is, also one this machine cannot open.
+    if (m_mailForm == StoredForm::Protected && !m_mailEdited) return std::nullopt;
+    if (text.isEmpty()) return QVariant();
+    return QVariant(protectMailPassword(text, m_key.key));
+}
+
+void frmSystem::save() {
+    focusHolder()->setFocus(Qt::OtherFocusReason);
+    const SystemForm form = readForm();
+    if (const auto fail = checkSystemForm(form)) {
+        msgBox(fail->text, vbOKOnly | vbCritical, fail->title);
+        showPage(fail->page);
+        QWidget* w = findChild<QWidget*>(fail->control);
+        if (fail->control == QLatin1String("txtRaitenKaisuu")) w->setEnabled(true);
+        w->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (!mbSairai) m_box.value(QStringLiteral("txtRaitenKaisuu"))->clear();
+    guarded([&] { store(form); });
+}
+
+void frmSystem::store(const SystemForm& form) {
+    std::optional<QString> backUp;
+    if (m_drives->currentIndex() >= 0) backUp = m_drives->currentData().toString();
+    const ColumnValues columns = systemColumns(form, mailValue(form.mailPath), backUp);
+
+    QStringList sets;
+    Params params;
+    qint16 newCode = 0;
+    for (const auto& c : columns) {
+        sets << c.first + QStringLiteral(" = ?");
+        params << c.second;
+        if (c.first == QLatin1String("System_Tenpo")) newCode = qint16(c.second.toInt());
+    }
+    const QVariant id = mrsSystem.value(0, QStringLiteral("System_ID"));
+    params << id;
+
+    Transaction t(*gcnDB);
+    const qint16 oldCode = qint16(
+        gcnDB->scalar(QStringLiteral("SELECT System_Tenpo FROM TblSystem WHERE System_ID = ?"), {id})
+            .toInt());
+    gprcChangeShopCode(oldCode, newCode);
+    gcnDB->exec(QStringLiteral("UPDATE TblSystem SET ") + sets.join(QStringLiteral(", ")) +
+                    QStringLiteral(" WHERE System_ID = ?"),
+                params);
+    t.commit();
+    mrsSystem = Recordset();
+
+    loadSettingsValues();
+    unload();
+}

@@ -1,0 +1,348 @@
+#include "settings/frmTantou.h"
+
+#include "common/basTidewell.h"
+#include "common/helpers.h"
+#include "common/imecapture.h"
+#include "common/messages.h"
+#include "common/widgets.h"
+#include "settings/masterwidgets.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace {
+
+constexpr int kRows = 10;
+constexpr int kTop = 96;
+constexpr int kRowHeight = 38;
+// Characters each box takes, and the half-width units its Enter check allows.
+constexpr int kSeiChars = 6, kMeiChars = 10, kKanaChars = 15, kTelChars = 13;
+constexpr int kUnits[3] = {6, 10, 15};
+
+QPushButton* commandButton(QWidget* parent, const QString& name, const QString& caption, int x) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setGeometry(x, 500, 136, 52);
+    QFont f = b->font();
+    f.setPointSize(11);
+    f.setBold(true);
+    b->setFont(f);
+    return b;
+}
+
+QLabel* heading(QWidget* parent, const QString& name, const QString& caption, int x, int w) {
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(name);
+    l->setGeometry(x, kTop - 28, w, 24);
+    l->setAlignment(Qt::AlignCenter);
+    l->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    return l;
+}
+
+QLineEdit* box(QWidget* parent, const QString& name, int i, int maxChars) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(controlName(name, i));
+    e->setValidator(new TypedLength(e, maxChars));
+    return e;
+}
+
+} // namespace
+
+frmTantou::frmTantou() {
+    setObjectName(QStringLiteral("frmTantou"));
+    setWindowTitle(QStringLiteral("担当者登録"));
+    setFixedSize(720, 570);
+
+    auto* title = new QLabel(QStringLiteral("担　当　者　登　録"), this);
+    title->setObjectName(QStringLiteral("lblTitle"));
+    title->setGeometry(0, 8, 720, 44);
+    title->setAlignment(Qt::AlignCenter);
+    {
+        QFont f = title->font();
+        f.setPointSize(20);
+        f.setBold(true);
+        title->setFont(f);
+    }
+    heading(this, QStringLiteral("lblTSei"), QStringLiteral("姓"), 150, 110);
+    heading(this, QStringLiteral("lblTMei"), QStringLiteral("名"), 266, 170);
+    heading(this, QStringLiteral("lblTKana"), QStringLiteral("カナ"), 442, 190);
+    heading(this, QStringLiteral("lblTTel"), QStringLiteral("ＴＥＬ"), 0, 0)->hide();
+
+    // Shift+Tab from the first family-name box ends on PicFocus1; Tab from there
+    // goes on into the first row.
+    new TabHolder(this, QStringLiteral("PicFocus3"), [this](Qt::FocusReason why) {
+        if (why == Qt::BacktabFocusReason)
+            focusHolder()->setFocus(Qt::OtherFocusReason);
+        else
+            m_rows[1].sei->setFocus(Qt::TabFocusReason);
+    });
+    for (int i = 1; i <= kRows; ++i)
+        buildRow(i);
+    // After the last row's kana box: one slot on, into the last row.
+    new TabHolder(this, QStringLiteral("PicFocus2"), [this](Qt::FocusReason) {
+        if (m_bar->value() < m_bar->maximum()) m_bar->setValue(m_bar->value() + 1);
+        m_rows[kRows].sei->setFocus(Qt::TabFocusReason);
+    });
+
+    m_bar = new QScrollBar(Qt::Vertical, this);
+    m_bar->setObjectName(QStringLiteral("vsbBar"));
+    m_bar->setGeometry(644, kTop, 22, kRows * kRowHeight - 4);
+    m_bar->setRange(10, 99);
+    m_bar->setPageStep(9);
+    m_bar->setSingleStep(1);
+    m_bar->setValue(10);
+    m_bar->setTracking(false);
+    m_bar->setFocusPolicy(Qt::NoFocus);
+    connect(m_bar, &QScrollBar::valueChanged, this, [this] { mprcDispList(); });
+    new WheelScroller(this, [this](const QPoint&) { return m_bar; });
+
+    m_f1 = commandButton(this, QStringLiteral("cmdF1"), QStringLiteral("入　　替"), 16);
+    connect(m_f1, &QPushButton::clicked, this, [this] {
+        if (m_f1->isEnabled()) swapSlots();
+    });
+    commandButton(this, QStringLiteral("cmdF2"), QString(), 156)->setEnabled(false);
+    commandButton(this, QStringLiteral("cmdF3"), QString(), 296)->setEnabled(false);
+    auto* f4 =
+        commandButton(this, QStringLiteral("cmdF4"), QStringLiteral("変更せず戻　　る"), 436);
+    connect(f4, &QPushButton::clicked, this, [this] { leave(false); });
+    auto* esc =
+        commandButton(this, QStringLiteral("cmdESC"), QStringLiteral("更新して戻　　る"), 576);
+    connect(esc, &QPushButton::clicked, this, [this] { leave(true); });
+
+    connect(this, &Screen::activated, this, [this] {
+        if (!m_firstActivation) return;
+        m_firstActivation = false;
+        renameBaseEndHolder(this);
+        m_rows[1].sei->setFocus(Qt::OtherFocusReason);
+    });
+
+    mtTantou = loadTantouSlots(*gcnDB, giTenpoCD);
+    m_swap.clear();
+    mprcDispList();
+    mbSave = false;
+    gprcImeSetConv(8);
+}
+
+void frmTantou::buildRow(int i) {
+    Row& r = m_rows[i];
+    const int y = kTop + (i - 1) * kRowHeight;
+    r.clear = new QPushButton(QStringLiteral("ｸﾘｱ"), this);
+    r.clear->setObjectName(controlName(QStringLiteral("cmdClear"), i));
+    r.clear->setGeometry(16, y, 56, kRowHeight - 6);
+    r.clear->setFocusPolicy(Qt::NoFocus);
+    connect(r.clear, &QPushButton::clicked, this, [this, i] { clearRow(i); });
+
+    r.id = new LabelButton(this, controlName(QStringLiteral("lblID"), i),
+                           controlName(QStringLiteral("lblBack"), i));
+    r.id->setGeometry(82, y, 58, kRowHeight - 6);
+    connect(r.id, &LabelButton::clicked, this, [this, i] {
+        m_swap.click(slotOfRow(i));
+        mprcDispList();
+    });
+
+    r.sei = box(this, QStringLiteral("txtSei"), i, kSeiChars);
+    r.sei->setGeometry(150, y, 110, kRowHeight - 6);
+    r.mei = box(this, QStringLiteral("txtMei"), i, kMeiChars);
+    r.mei->setGeometry(266, y, 170, kRowHeight - 6);
+    r.kana = box(this, QStringLiteral("txtKana"), i, kKanaChars);
+    r.kana->setGeometry(442, y, 190, kRowHeight - 6);
+    r.tel = box(this, QStringLiteral("txtTel"), i, kTelChars);
+    r.tel->hide();
+    r.seiKana = new QLineEdit(this);
+    r.seiKana->setObjectName(controlName(QStringLiteral("txtSeiKana"), i));
+    r.seiKana->hide();
+    r.meiKana = new QLineEdit(this);
+    r.meiKana->setObjectName(controlName(QStringLiteral("txtMeiKana"), i));
+    r.meiKana->hide();
+    if (i % 2 == 1)
+        for (QLineEdit* e : {r.sei, r.mei, r.kana, r.tel})
+            setBackColour(e, 0xEFFFFF);
+    for (QLineEdit* e : {r.sei, r.mei, r.kana})
+        e->installEventFilter(this);
+
+    // Every change but painting goes straight into the slot the row shows.
+    connect(r.sei, &QLineEdit::textChanged, this, [this, i](const QString& t) {
+        if (!m_painting) slotOfRowRef(i).Sei = t;
+    });
+    connect(r.mei, &QLineEdit::textChanged, this, [this, i](const QString& t) {
+        if (!m_painting) slotOfRowRef(i).Mei = t;
+    });
+    connect(r.tel, &QLineEdit::textChanged, this, [this, i](const QString& t) {
+        if (!m_painting) slotOfRowRef(i).Tel = t;
+    });
+    connect(r.kana, &QLineEdit::textChanged, this, [this, i](const QString& t) {
+        if (m_painting) return;
+        slotOfRowRef(i).Kana = t;
+        if (t.isEmpty()) {
+            m_rows[i].seiKana->clear();
+            m_rows[i].meiKana->clear();
+        }
+    });
+    // A captured reading rebuilds the kana box from both readings.
+    auto rebuild = [this, i] {
+        Row& row = m_rows[i];
+        row.kana->setText(row.seiKana->text() + QLatin1Char(' ') + row.meiKana->text());
+    };
+    connect(r.seiKana, &QLineEdit::textChanged, this, [this, i, rebuild](const QString& t) {
+        if (m_painting) return;
+        slotOfRowRef(i).SeiKana = t;
+        rebuild();
+    });
+    connect(r.meiKana, &QLineEdit::textChanged, this, [this, i, rebuild](const QString& t) {
+        if (m_painting) return;
+        slotOfRowRef(i).MeiKana = t;
+        rebuild();
+    });
+    gprcImeCapture(r.sei, r.seiKana);
+    gprcImeCapture(r.mei, r.meiKana);
+}
+
+int frmTantou::slotOfRow(int i) const {
+    return m_bar->value() - 10 + i;
+}
+
+void frmTantou::mprcDispList() {
+    m_painting = true;
+    for (int i = 1; i <= kRows; ++i) {
+        const int s = slotOfRow(i);
+        const typTantouRow& t = mtTantou[s];
+        Row& r = m_rows[i];
+        r.id->setText(QString::number(s));
+        r.seiKana->setText(t.SeiKana);
+        r.meiKana->setText(t.MeiKana);
+        r.sei->setText(t.Sei);
+        r.mei->setText(t.Mei);
+        r.kana->setText(t.Kana);
+        r.tel->setText(t.Tel);
+        r.id->setChosen(m_swap.holds(s), vbColor(0xFFFF00));
+    }
+    m_f1->setEnabled(m_swap.both());
+    m_painting = false;
+}
+
+void frmTantou::scrollBy(int step) {
+    m_bar->setValue(m_bar->value() + step);
+}
+
+void frmTantou::clearRow(int i) {
+    focusHolder()->setFocus(Qt::OtherFocusReason);
+    if (msgBox(QStringLiteral("担当者情報を削除します。よろしいですか？"), vbYesNo | vbQuestion,
+               QStringLiteral("削除確認")) != vbYes)
+        return;
+    Row& r = m_rows[i];
+    r.sei->clear();
+    r.mei->clear();
+    r.kana->clear();
+    r.tel->clear();
+}
+
+void frmTantou::swapSlots() {
+    if (!m_swap.both()) return;
+    std::swap(mtTantou[m_swap.first], mtTantou[m_swap.second]);
+    m_swap.clear();
+    mprcDispList();
+}
+
+void frmTantou::leave(bool save) {
+    focusHolder()->setFocus(Qt::OtherFocusReason);
+    mbSave = save;
+    unload();
+}
+
+bool frmTantou::queryUnload() {
+    if (!mbSave) return true;
+    if (const auto failure = checkTantouSlots(mtTantou)) {
+        msgBox(failure->text, vbOKOnly | vbCritical, failure->title);
+        showSlot(failure->slot, failure->field);
+        return false;
+    }
+    return guarded([&] {
+        BusyCursor busy;
+        saveTantouSlots(*gcnDB, giTenpoCD, mtTantou);
+    });
+}
+
+void frmTantou::showSlot(int slot, TantouCheckFailure::Field field) {
+    int row = kRows;
+    if (slot <= kRows) {
+        m_bar->setValue(10);
+        row = slot;
+    } else {
+        m_bar->setValue(slot);
+    }
+    // The telephone box is hidden: its failure lands on the row's family name.
+    const int column = field == TantouCheckFailure::Mei    ? 1
+                       : field == TantouCheckFailure::Kana ? 2
+                                                           : 0;
+    m_rows[row].box(column)->setFocus(Qt::OtherFocusReason);
+}
+
+bool frmTantou::eventFilter(QObject* obj, QEvent* event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::FocusOut)
+        return Screen::eventFilter(obj, event);
+    for (int i = 1; i <= kRows; ++i)
+        for (int c = 0; c < 3; ++c) {
+            QLineEdit* e = m_rows[i].box(c);
+            if (obj != e) continue;
+            if (event->type() == QEvent::FocusOut) {
+                e->setCursorPosition(0);
+                return false;
+            }
+            return keyInBox(i, c, static_cast<QKeyEvent*>(event));
+        }
+    return Screen::eventFilter(obj, event);
+}
+
+bool frmTantou::keyInBox(int i, int column, QKeyEvent* key) {
+    QLineEdit* e = m_rows[i].box(column);
+    switch (key->key()) {
+    case Qt::Key_Up:
+        if (i > 1) {
+            m_rows[i - 1].box(column)->setFocus(Qt::OtherFocusReason);
+        } else if (m_bar->value() > m_bar->minimum()) {
+            scrollBy(-1);
+            e->selectAll();
+        }
+        return true;
+    case Qt::Key_Down:
+        if (i < kRows) {
+            m_rows[i + 1].box(column)->setFocus(Qt::OtherFocusReason);
+        } else if (m_bar->value() < m_bar->maximum()) {
+            scrollBy(1);
+            e->selectAll();
+        }
+        return true;
+    case Qt::Key_Left:
+        if (!caretAtStart(e)) return false;
+        m_rows[i].box((column + 2) % 3)->setFocus(Qt::OtherFocusReason);
+        return true;
+    case Qt::Key_Right:
+        if (!caretAtEnd(e)) return false;
+        m_rows[i].box((column + 1) % 3)->setFocus(Qt::OtherFocusReason);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!gfunCheckByteLen(e->text(), 0, kUnits[column])) {
+            msgBox(QStringLiteral("入力文字が長すぎます。\r\n") + QString::number(kUnits[column]) +
+                       QStringLiteral("文字以内（半角換算）で入力してください。"),
+                   vbOKOnly | vbCritical, QStringLiteral("文字数エラー"));
+            e->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+        if (column < 2) {
+            m_rows[i].box(column + 1)->setFocus(Qt::OtherFocusReason);
+        } else if (i < kRows) {
+            m_rows[i + 1].sei->setFocus(Qt::OtherFocusReason);
+        } else if (m_bar->value() < m_bar->maximum()) {
+            scrollBy(1);
+            m_rows[kRows].sei->setFocus(Qt::OtherFocusReason);
+            m_rows[kRows].sei->selectAll();
+        }
+        return true;
+    default:
+        return false;
+    }
+}

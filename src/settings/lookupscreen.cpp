@@ -1,0 +1,228 @@
+#include "settings/lookupscreen.h"
+
+#include "common/basTidewell.h"
+#include "common/helpers.h"
+#include "common/messages.h"
+#include "common/widgets.h"
+#include "settings/masterwidgets.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace {
+
+constexpr int kBoxes = 30;
+constexpr int kBarMin = 10;
+constexpr int kBarMax = 33;
+constexpr int kTop = 70;
+constexpr int kRowHeight = 36;
+
+QPushButton* commandButton(QWidget* parent, const QString& name, const QString& caption, int x) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setGeometry(x, 448, 140, 52);
+    QFont f = b->font();
+    f.setPointSize(11);
+    f.setBold(true);
+    b->setFont(f);
+    return b;
+}
+
+} // namespace
+
+LookupScreen::LookupScreen(const LookupKind& kind) : m_kind(kind) {
+    setObjectName(kind.screen);
+    setWindowTitle(kind.caption);
+    setFixedSize(770, 520);
+
+    auto* title = new QLabel(kind.title, this);
+    title->setObjectName(QStringLiteral("lblTitle"));
+    title->setGeometry(0, 8, 770, 44);
+    title->setAlignment(Qt::AlignCenter);
+    {
+        QFont f = title->font();
+        f.setPointSize(20);
+        f.setBold(true);
+        title->setFont(f);
+    }
+
+    for (int i = 1; i <= kBoxes; ++i) {
+        const int x = 16 + (i - 1) % 3 * 244;
+        const int y = kTop + (i - 1) / 3 * kRowHeight;
+        auto* id = new LabelButton(this, controlName(QStringLiteral("lblID"), i),
+                                   controlName(QStringLiteral("lblBack"), i));
+        id->setGeometry(x, y, 44, kRowHeight - 6);
+        connect(id, &LabelButton::clicked, this, [this, i] {
+            m_marks.click(slotOfBox(i));
+            mprcDispList();
+        });
+        m_ids[i] = id;
+        auto* e = new QLineEdit(this);
+        e->setObjectName(controlName(QStringLiteral("txtName"), i));
+        e->setGeometry(x + 48, y, 184, kRowHeight - 6);
+        e->setValidator(new TypedLength(e, kListNameUnits));
+        e->installEventFilter(this);
+        connect(e, &QLineEdit::textChanged, this, [this, i](const QString& t) {
+            if (!m_painting) mtList[slotOfBox(i)].Name = t;
+        });
+        m_boxes[i] = e;
+    }
+    // Right after the last box: one row on, into the bottom row.
+    new TabHolder(this, kind.scrollHolder, [this](Qt::FocusReason) { scrollDownIntoBox28(); });
+    if (kind.endHolder != QLatin1String("PicFocus2"))
+        new TabHolder(this, kind.endHolder,
+                      [this](Qt::FocusReason) { focusHolder()->setFocus(Qt::OtherFocusReason); });
+
+    m_bar = new QScrollBar(Qt::Vertical, this);
+    m_bar->setObjectName(QStringLiteral("vsbBar"));
+    m_bar->setGeometry(740, kTop, 20, 10 * kRowHeight - 6);
+    m_bar->setRange(kBarMin, kBarMax);
+    m_bar->setPageStep(9);
+    m_bar->setSingleStep(1);
+    m_bar->setValue(kBarMin);
+    m_bar->setTracking(false);
+    m_bar->setFocusPolicy(Qt::NoFocus);
+    connect(m_bar, &QScrollBar::valueChanged, this, [this] { mprcDispList(); });
+    new WheelScroller(this, [this](const QPoint&) { return m_bar; });
+
+    m_f1 = commandButton(this, QStringLiteral("cmdF1"), QStringLiteral("入　　替"), 16);
+    connect(m_f1, &QPushButton::clicked, this, [this] {
+        if (m_f1->isEnabled()) exchange();
+    });
+    commandButton(this, QStringLiteral("cmdF2"), QString(), 166)->setEnabled(false);
+    commandButton(this, QStringLiteral("cmdF3"), QString(), 316)->setEnabled(false);
+    auto* f4 =
+        commandButton(this, QStringLiteral("cmdF4"), QStringLiteral("登録せず戻　　る"), 466);
+    connect(f4, &QPushButton::clicked, this, [this] { leave(false); });
+    auto* esc =
+        commandButton(this, QStringLiteral("cmdESC"), QStringLiteral("登録して戻　　る"), 616);
+    connect(esc, &QPushButton::clicked, this, [this] { leave(true); });
+
+    connect(this, &Screen::activated, this, [this] {
+        if (!m_firstActivation) return;
+        m_firstActivation = false;
+        if (m_kind.scrollHolder == QLatin1String("PicFocus2")) renameBaseEndHolder(this);
+        m_boxes[1]->setFocus(Qt::OtherFocusReason);
+    });
+
+    mtList = loadListSlots(*gcnDB, kind);
+    m_marks.clear();
+    mprcDispList();
+    mbSave = false;
+}
+
+int LookupScreen::slotOfBox(int i) const {
+    return 3 * m_bar->value() - 30 + i;
+}
+
+void LookupScreen::mprcDispList() {
+    m_painting = true;
+    for (int i = 1; i <= kBoxes; ++i) {
+        const int s = slotOfBox(i);
+        m_ids[i]->setText(QString::number(s));
+        m_boxes[i]->setText(mtList[s].Name);
+        m_ids[i]->setChosen(m_marks.holds(s), vbColor(0xFFFF00));
+    }
+    m_f1->setEnabled(m_marks.both());
+    m_painting = false;
+}
+
+void LookupScreen::exchange() {
+    if (!m_marks.both()) return;
+    std::swap(mtList[m_marks.first], mtList[m_marks.second]);
+    m_marks.clear();
+    mprcDispList();
+    if (m_kind.focusHolderAfterSwap) focusHolder()->setFocus(Qt::OtherFocusReason);
+}
+
+void LookupScreen::leave(bool save) {
+    mbSave = save;
+    unload();
+}
+
+void LookupScreen::scrollDownIntoBox28() {
+    if (m_bar->value() < kBarMax) m_bar->setValue(m_bar->value() + 1);
+    m_boxes[28]->setFocus(Qt::TabFocusReason);
+}
+
+bool LookupScreen::queryUnload() {
+    if (!mbSave) return true;
+    if (const int s = firstTooLongSlot(mtList)) {
+        msgBox(listLengthMessage(m_kind), vbOKOnly | vbCritical, QStringLiteral("文字数エラー"));
+        if (s <= kBoxes) {
+            m_bar->setValue(kBarMin);
+            m_boxes[s]->setFocus(Qt::OtherFocusReason);
+        } else {
+            m_bar->setValue((s - 1) / 3 + 1);
+            m_boxes[28 + (s - 1) % 3]->setFocus(Qt::OtherFocusReason);
+        }
+        return false;
+    }
+    ListSaveResult result;
+    if (!guarded([&] {
+            BusyCursor busy;
+            result = saveListSlots(*gcnDB, m_kind, mtList);
+        }))
+        return false;
+    if (!result.kept.isEmpty())
+        msgBox(keptEntriesMessage(result.kept), vbOKOnly | vbCritical, QStringLiteral("削除不可"));
+    if (!result.refused.isEmpty())
+        msgBox(refusedEntriesMessage(result.refused), vbOKOnly | vbCritical,
+               QStringLiteral("登録不可"));
+    return true;
+}
+
+bool LookupScreen::eventFilter(QObject* obj, QEvent* event) {
+    if (event->type() == QEvent::KeyPress)
+        for (int i = 1; i <= kBoxes; ++i)
+            if (obj == m_boxes[i]) return keyInBox(i, static_cast<QKeyEvent*>(event));
+    return Screen::eventFilter(obj, event);
+}
+
+bool LookupScreen::keyInBox(int i, QKeyEvent* key) {
+    QLineEdit* e = m_boxes[i];
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!gfunCheckByteLen(e->text(), 0, kListNameUnits)) {
+            msgBox(listLengthMessage(m_kind), vbOKOnly | vbCritical,
+                   QStringLiteral("文字数エラー"));
+            e->setFocus(Qt::OtherFocusReason);
+        } else if (i < kBoxes) {
+            m_boxes[i + 1]->setFocus(Qt::OtherFocusReason);
+        } else if (m_bar->value() < kBarMax) {
+            m_bar->setValue(m_bar->value() + 1);
+            m_boxes[28]->setFocus(Qt::OtherFocusReason);
+        }
+        return true;
+    case Qt::Key_Up:
+        if (i > 3) {
+            m_boxes[i - 3]->setFocus(Qt::OtherFocusReason);
+        } else if (m_bar->value() > kBarMin) {
+            m_bar->setValue(m_bar->value() - 1);
+            e->selectAll();
+        }
+        return true;
+    case Qt::Key_Down:
+        if (i <= kBoxes - 3) {
+            m_boxes[i + 3]->setFocus(Qt::OtherFocusReason);
+        } else if (m_bar->value() < kBarMax) {
+            m_bar->setValue(m_bar->value() + 1);
+            e->selectAll();
+        }
+        return true;
+    case Qt::Key_Left:
+        if (!caretAtStart(e)) return false;
+        m_boxes[i % 3 == 1 ? i + 2 : i - 1]->setFocus(Qt::OtherFocusReason);
+        return true;
+    case Qt::Key_Right:
+        if (!caretAtEnd(e)) return false;
+        m_boxes[i % 3 == 0 ? i - 2 : i + 1]->setFocus(Qt::OtherFocusReason);
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,85 @@
+#include "settings/masterwidgets.h"
+
+#include "common/widgets.h"
+
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+
+TypedLength::TypedLength(QLineEdit* box, int maxChars)
+    : QValidator(box), m_max(maxChars), m_before(box->text()) {
+    connect(box, &QLineEdit::textChanged, this, [this](const QString& t) { m_before = t; });
+}
+
+QValidator::State TypedLength::validate(QString& input, int&) const {
+    return input.size() <= m_max || input.size() < m_before.size() ? Acceptable : Invalid;
+}
+
+namespace {
+int caret(const QLineEdit* box) {
+    return box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
+}
+} // namespace
+
+bool caretAtStart(const QLineEdit* box) {
+    return caret(box) == 0;
+}
+
+bool caretAtEnd(const QLineEdit* box) {
+    return caret(box) == box->text().size();
+}
+
+void renameBaseEndHolder(QWidget* screen) {
+    for (auto* w : screen->findChildren<FocusHolder*>(QStringLiteral("PicFocus2"),
+                                                      Qt::FindDirectChildrenOnly))
+        w->setObjectName(QStringLiteral("PicFocusEnd"));
+}
+
+TabHolder::TabHolder(QWidget* parent, const QString& name,
+                     std::function<void(Qt::FocusReason)> onFocus)
+    : QWidget(parent), m_onFocus(std::move(onFocus)) {
+    setObjectName(name);
+    setFocusPolicy(Qt::TabFocus);
+    setGeometry(0, 0, 0, 0);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void TabHolder::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    if (m_onFocus) m_onFocus(event->reason());
+}
+
+ClickLabel::ClickLabel(QWidget* parent) : QLabel(parent) {}
+
+void ClickLabel::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) m_down = true;
+}
+
+void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !m_down) return;
+    m_down = false;
+    if (rect().contains(event->position().toPoint())) emit clicked();
+}
+
+void ClickLabel::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second press of a double click: its release is no further click.
+    if (event->button() != Qt::LeftButton) return;
+    m_down = false;
+    emit doubleClicked();
+}
+
+void setFilled(QLabel* label, bool filled, quint32 vbColour) {
+    label->setAutoFillBackground(filled);
+    QPalette p = label->palette();
+    p.setColor(QPalette::Window, vbColor(vbColour));
+    label->setPalette(p);
+}
+
+void setBackColour(QWidget* widget, quint32 vbColour) {
+    QPalette p = widget->palette();
+    p.setColor(QPalette::Base, vbColor(vbColour));
+    p.setColor(QPalette::Window, vbColor(vbColour));
+    p.setColor(QPalette::Button, vbColor(vbColour));
+    widget->setPalette(p);
+    widget->setAutoFillBackground(true);
+}

@@ -1,0 +1,67 @@
+#pragma once
+// Small widgets and helpers the staff master, the lookup lists and the staff choosers share.
+#include <QLabel>
+#include <QValidator>
+
+#include <functional>
+
+class QLineEdit;
+class QWidget;
+
+// Limits what is typed into a box to a number of characters, while a text put
+// there by the program stays whole (as the old boxes' MaxLength did); a text
+// already longer than the limit may still be shortened.
+class TypedLength : public QValidator {
+  public:
+    TypedLength(QLineEdit* box, int maxChars);
+    State validate(QString& input, int& pos) const override;
+
+  private:
+    int m_max;
+    QString m_before; // the box's text before the change being validated
+};
+
+// The caret as the old boxes counted it: at the start of a selection.
+bool caretAtStart(const QLineEdit* box);
+bool caretAtEnd(const QLineEdit* box);
+
+// The screen base adds its own end-of-tab holder under the name PicFocus2 when the
+// screen is first shown; on the screens that give that name to another holder the
+// base's one is renamed, so that each name stays unique.
+void renameBaseEndHolder(QWidget* screen);
+
+// An invisible focus holder that knows whether Tab or Shift+Tab brought the focus.
+class TabHolder : public QWidget {
+  public:
+    TabHolder(QWidget* parent, const QString& name, std::function<void(Qt::FocusReason)> onFocus);
+
+  protected:
+    void focusInEvent(QFocusEvent* event) override;
+
+  private:
+    std::function<void(Qt::FocusReason)> m_onFocus;
+};
+
+// A label that answers a click and a double click at once, with no pressed look.
+class ClickLabel : public QLabel {
+    Q_OBJECT
+  public:
+    explicit ClickLabel(QWidget* parent);
+
+  signals:
+    void clicked();
+    void doubleClicked();
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+  private:
+    bool m_down = false;
+};
+
+// Shows a companion label filled with a colour, or transparent.
+void setFilled(QLabel* label, bool filled, quint32 vbColour);
+// The back colour of a box or check box.
+void setBackColour(QWidget* widget, quint32 vbColour);

@@ -1,0 +1,279 @@
+// The staff choosers in each mode: the lines they file and the controls they write.
+#include "common/basTidewell.h"
+#include "common/messages.h"
+#include "common/widgets.h"
+#include "data/connection.h"
+#include "settings/frmMenuTantou.h"
+#include "settings/frmTantouSelect.h"
+#include "settings/staffchoice.h"
+#include "support/testsupport.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+
+namespace {
+
+// Staff 1..n of shop 1 in ID order, slot = ID; names 姓k / 名k.
+void addStaff(int n) {
+    for (int id = 1; id <= n; ++id)
+        gcnDB->exec("INSERT INTO TblTantou (Tantou_TenpoCD, Tantou_ID, Tantou_Sei, Tantou_Mei, "
+                    "Tantou_Sort) "
+                    "VALUES (1, ?, ?, ?, ?)",
+                    {id, QString("姓%1").arg(id), QString("名%1").arg(id), id});
+}
+
+// The customer search as the choosers see it: a screen with its condition list.
+struct SearchStandIn {
+    Screen screen;
+    QListWidget* list;
+    explicit SearchStandIn(const QStringList& lines) : list(new QListWidget(&screen)) {
+        screen.setObjectName("frmKokyakuSurch");
+        list->setObjectName("lstJyouken");
+        list->addItems(lines);
+        screen.showModeless();
+    }
+    QStringList lines() const {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->text();
+        return out;
+    }
+};
+
+void clickRow(QWidget* dlg, int row) {
+    QTest::mouseClick(ctl(dlg, "lblTantou", row), Qt::LeftButton);
+}
+
+// Opens the dialog modally and drives it while it is open.
+void runModal(Screen* dlg, const std::function<void(Screen*)>& drive) {
+    QPointer<Screen> d = dlg;
+    setModalHandler([&](Screen* s) { drive(s); });
+    dlg->showModal();
+    setModalHandler(nullptr);
+    QVERIFY(!d || d->isUnloaded());
+}
+
+} // namespace
+
+class StaffChoosersTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void linesAsTheSearchReadsThem() {
+        QCOMPARE(mainStaffLine({3, "山田  花子"}), QString("主担当が「3:山田  花子」"));
+        QCOMPARE(menuStaffLine({12, "佐藤  一郎"}, 2), QString("ﾒﾆｭｰ担当が「12:佐藤  一郎」指名"));
+        QCOMPARE(menuStaffLine({12, "佐藤  一郎"}, 1),
+                 QString("ﾒﾆｭｰ担当が「12:佐藤  一郎」フリー"));
+        QCOMPARE(menuStaffLine({300, "旧  "}, 0), QString("ﾒﾆｭｰ担当が「300:旧  」"));
+    }
+
+    void searchModeFilesOneLinePerStaff() {
+        ScriptedMessages msgs;
+        TestFolder folder;
+        addStaff(3);
+        gcnDB->exec("INSERT INTO TblTantou (Tantou_TenpoCD, Tantou_ID, Tantou_Sei, Tantou_Sort) "
+                    "VALUES (1, 300, '旧', 300)");
+        SearchStandIn search(
+            {"主担当が「9:前  」", "初回来店日が「2006/01/01以後」", "主担当が「7:他  」"});
+        gsCondition = "主担当が「9:前  」"; // the line being edited
+        giTantou = 100;
+        auto* dlg = new frmTantouSelect;
+        QCOMPARE(giTantou, quint8(0));
+        QCOMPARE(dlg->entryCount(), 4);
+        // Former staff are listed, in grey.
+        auto* former = ctl<QLabel>(dlg, "lblTantou", 4);
+        QCOMPARE(former->text(), QString("旧  "));
+        QCOMPARE(former->palette().color(QPalette::WindowText), vbColor(0x808080));
+        runModal(dlg, [&](Screen* d) {
+            QTest::keyClick(d, Qt::Key_F1); // nothing chosen yet
+            QCOMPARE(msgs.texts(), QStringList{"担当者を選択してください"});
+            QCOMPARE(msgs.shown[0].style, int(vbOKOnly | vbCritical));
+            QCOMPARE(msgs.shown[0].title, appTitle());
+            clickRow(d, 1);
+            clickRow(d, 2);
+            clickRow(d, 2); // chosen again: released
+            clickRow(d, 4);
+            QVERIFY(ctl<QLabel>(d, "lblTantouKubomi", 1)->autoFillBackground());
+            QVERIFY(!ctl<QLabel>(d, "lblTantouKubomi", 2)->autoFillBackground());
+            QTest::keyClick(d, Qt::Key_F1);
+        });
+        // Filed in list order, each new line first: the edited line is replaced by both.
+        QCOMPARE(search.lines(),
+                 (QStringList{"主担当が「300:旧  」", "主担当が「1:姓1  名1」",
+                              "主担当が「7:他  」", "初回来店日が「2006/01/01以後」"}));
+        QVERIFY(gbRefresh);
+        QVERIFY(gbCanUnload);
+    }
+
+    void escapeFilesNothing() {
+        ScriptedMessages msgs;
+        TestFolder folder;
+        addStaff(2);
+        SearchStandIn search({"初回来店日が「2006/01/01以後」"});
+        giTantou = 100;
+        runModal(new frmTantouSelect, [&](Screen* d) {
+            clickRow(d, 1);
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        QCOMPARE(search.lines(), QStringList{"初回来店日が「2006/01/01以後」"});
+        QVERIFY(!gbRefresh);
+        QVERIFY(msgs.shown.isEmpty());
+    }
+
+    void itemEntryTakesTheMainStaff_data() {
+        QTest::addColumn<QString>("memberShown");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("the visit's customer") << "25" << true;
+        QTest::newRow("no customer row") << "26" << false;
+    }
+    void itemEntryTakesTheMainStaff() {
+        QFETCH(QString, memberShown);
+        QFETCH(bool, written);
+        ScriptedMessages msgs;
+        TestFolder folder;
+        addStaff(2);
+        gcnDB->execScript("INSERT INTO TblTantou (Tantou_TenpoCD, Tantou_ID, Tantou_Sei, "
+                          "Tantou_Sort) VALUES (1, 101, '旧', 101);"
+                          "INSERT INTO TblUser (User_TenpoCD, User_ID, User_Tantou) VALUES (1, 25, "
+                          "NULL), (2, 26, NULL);");
+        Screen board;
+        board.setObjectName("frmUketuke");
+        (new QLabel("0", &board))->setObjectName("lblNo_2");
+        (new QLabel(memberShown, &board))->setObjectName("lblNo_3");
+        board.showModeless();
+        Screen entry;
+        entry.setObjectName("frmKoumokuSelect");
+        (new QLabel(&entry))->setObjectName("lblSyuTanID");
+        (new QLabel(&entry))->setObjectName("lblSyuTantou");
+        for (int i = 0; i <= 1; ++i) {
+            auto* opt = new QRadioButton(&entry);
+            opt->setObjectName(controlName("optSyuTanSimei", i));
+            opt->setEnabled(false);
+        }
+        entry.showModeless();
+        gfrmCaller = &board;
+        giRow = 3;
+        giTantou = 101;
+        auto* dlg = new frmTantouSelect;
+        QCOMPARE(dlg->entryCount(), 2); // former staff are not offered here
+        runModal(dlg, [&](Screen* d) {
+            clickRow(d, 1);
+            QTest::mouseDClick(ctl(d, "lblTantou", 2), Qt::LeftButton); // chooses and confirms
+        });
+        QCOMPARE(controlText(&entry, "lblSyuTanID"), written ? QString("2") : QString());
+        QCOMPARE(controlText(&entry, "lblSyuTantou"), written ? QString("姓2  名2") : QString());
+        const QVariant stored = gcnDB->scalar(
+            "SELECT User_Tantou FROM TblUser WHERE User_TenpoCD = 1 AND User_ID = 25");
+        QCOMPARE(stored.isNull() ? 0 : stored.toInt(), written ? 2 : 0);
+        QVERIFY(gcnDB->scalar("SELECT User_Tantou FROM TblUser WHERE User_TenpoCD = 2").isNull());
+        QVERIFY(ctl(&entry, "optSyuTanSimei", 0)->isEnabled());
+        QVERIFY(ctl(&entry, "optSyuTanSimei", 1)->isEnabled());
+        QVERIFY(!gbRefresh);
+        QVERIFY(msgs.shown.isEmpty());
+    }
+
+    void reportsTakeOneStaffMember_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("staff analysis") << 200 << "frmResult5";
+        QTest::newRow("category summary") << 0 << "frmResult1";
+    }
+    void reportsTakeOneStaffMember() {
+        QFETCH(int, mode);
+        QFETCH(QString, report);
+        ScriptedMessages msgs;
+        TestFolder folder;
+        addStaff(3);
+        gcnDB->exec("INSERT INTO TblTantou (Tantou_TenpoCD, Tantou_ID, Tantou_Sei, Tantou_Mei, "
+                    "Tantou_Sort) "
+                    "VALUES (1, 300, '旧', NULL, 300)");
+        Screen other; // the other report keeps its labels
+        other.setObjectName(report == "frmResult5" ? "frmResult1" : "frmResult5");
+        (new QLabel("0", &other))->setObjectName("lblTantouID");
+        other.showModeless();
+        Screen screen;
+        screen.setObjectName(report);
+        (new QLabel("0", &screen))->setObjectName("lblTantouID");
+        (new QLabel(&screen))->setObjectName("lblTantou");
+        screen.showModeless();
+        giTantou = quint8(mode);
+        runModal(new frmTantouSelect, [&](Screen* d) {
+            clickRow(d, 1);
+            clickRow(d, 4); // one choice: the later click wins
+            QVERIFY(!ctl<QLabel>(d, "lblTantouKubomi", 1)->autoFillBackground());
+            QTest::keyClick(d, Qt::Key_F1);
+        });
+        QCOMPARE(controlText(&screen, "lblTantouID"), QString("300"));
+        QCOMPARE(controlText(&screen, "lblTantou"), QString("旧  "));
+        QCOMPARE(controlText(&other, "lblTantouID"), QString("0"));
+        QCOMPARE(giTantou, quint8(0));
+    }
+
+    void listScrollsOverTwelve() {
+        ScriptedMessages msgs;
+        TestFolder folder;
+        addStaff(20);
+        giTantou = 200;
+        auto* dlg = new frmTantouSelect;
+        auto* bar = ctl<QScrollBar>(dlg, "vsbTantou");
+        QCOMPARE(bar->minimum(), 1);
+        QCOMPARE(bar->maximum(), 9);
+        bar->setValue(9);
+        QCOMPARE(controlText(dlg, "lblTantou", 1), QString("姓9  名9"));
+        QCOMPARE(controlText(dlg, "lblTantou", 12), QString("姓20  名20"));
+        delete dlg;
+        // Twelve or fewer: nothing scrolls, and rows past the last entry cannot be chosen.
+        gcnDB->exec("DELETE FROM TblTantou WHERE Tantou_ID > 2");
+        dlg = new frmTantouSelect;
+        bar = ctl<QScrollBar>(dlg, "vsbTantou");
+        QCOMPARE(bar->maximum(), 1);
+        QVERIFY(ctl<QLabel>(dlg, "lblTantou", 2)->isEnabled());
+        QVERIFY(!ctl<QLabel>(dlg, "lblTantou", 3)->isEnabled());
+        QCOMPARE(controlText(dlg, "lblTantou", 3), QString());
+        delete dlg;
+    }
+
+    void menuStaffWithMarks() {
+        ScriptedMessages msgs;
+        TestFolder folder;
+        addStaff(3);
+        SearchStandIn search({"ﾒﾆｭｰ担当が「5:前  」フリー", "主担当が「7:他  」"});
+        gsCondition = "ﾒﾆｭｰ担当が「5:前  」フリー";
+        runModal(new frmMenuTantou, [&](Screen* d) {
+            auto* free1 = ctl<QCheckBox>(d, "chkFree", 1);
+            auto* simei1 = ctl<QCheckBox>(d, "chkSimei", 1);
+            QVERIFY(!free1->isEnabled());
+            QCOMPARE(free1->text(), QString());
+            clickRow(d, 1);
+            QCOMPARE(free1->text(), QString("フリー"));
+            QCOMPARE(simei1->text(), QString("指名"));
+            QTest::mouseClick(free1, Qt::LeftButton);
+            QTest::mouseClick(simei1, Qt::LeftButton); // the two exclude each other
+            QVERIFY(!free1->isChecked());
+            QVERIFY(simei1->isChecked());
+            QCOMPARE(simei1->palette().color(QPalette::Window), vbColor(0xFFFF00));
+            // The mark survives releasing and choosing the entry again.
+            clickRow(d, 1);
+            QVERIFY(!simei1->isEnabled());
+            QVERIFY(!simei1->isChecked());
+            clickRow(d, 1);
+            QVERIFY(simei1->isChecked());
+            clickRow(d, 2); // chosen with no mark
+            clickRow(d, 3);
+            QTest::mouseClick(ctl<QCheckBox>(d, "chkFree", 3), Qt::LeftButton);
+            QTest::keyClick(d, Qt::Key_F1);
+        });
+        QCOMPARE(search.lines(),
+                 (QStringList{"ﾒﾆｭｰ担当が「3:姓3  名3」フリー", "ﾒﾆｭｰ担当が「2:姓2  名2」",
+                              "ﾒﾆｭｰ担当が「1:姓1  名1」指名", "主担当が「7:他  」"}));
+        QVERIFY(gbRefresh);
+        QVERIFY(gbCanUnload);
+    }
+};
+
+QTEST_MAIN(StaffChoosersTest)
+#include "tst_staffchoosers.moc"

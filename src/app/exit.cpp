@@ -1,14 +1,122 @@
+// The exit from menu page 1: the backup question, the copies on the backup
+// drive, the compaction, and the end of the program.
+#include "app/backup.h"
 #include "app/frmMain.h"
 
 #include "common/basTidewell.h"
+#include "common/messages.h"
 #include "common/services.h"
+#include "common/widgets.h"
 #include "data/connection.h"
+#include "platform/drives.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <optional>
+
+namespace {
+
+// Retry (true) or Cancel after a failed copy.
+bool askRetry(const FileResult& r, const QString& drive) {
+    const QString text = r.diskFull() ? QStringLiteral("ディスクの空き容量が不足しています。新しい"
+                                                       "ディスクを挿入し、再試行してください。")
+                                      : QStringLiteral("書き込みに失敗しました。再試行しますか？");
+    return msgBox(text + QStringLiteral("\r\rバックアップ先 : ") + drive,
+                  vbRetryCancel | vbCritical) == vbRetry;
+}
+
+void backUp(const QString& drive) {
+    std::optional<BusyCursor> busy;
+    busy.emplace();
+    bool failed = false;
+
+    // The settings file and the database, again from the start on Retry.
+    for (;;) {
+        failed = false;
+        FileResult last;
+        const QString ini = programPath(QStringLiteral("Lumisalo.ini"));
+        // A missing settings file is nothing to copy, and no reason to give up the database copy.
+        if (QFileInfo(ini).isFile()) {
+            const FileResult r = copyToDrive(drive, ini, QStringLiteral("Lumisalo.ini"));
+            if (!r.ok()) {
+                failed = true;
+                last = r;
+            }
+        }
+        const FileResult r = copyToDrive(drive, programPath(QStringLiteral("Lumisalo.mdb")),
+                                         QStringLiteral("Lumisalo.mdb"));
+        if (!r.ok()) {
+            failed = true;
+            last = r;
+        }
+        if (!failed) break;
+        busy.reset();
+        if (!askRetry(last, drive)) break;
+        busy.emplace();
+    }
+
+    bool declined = false;
+    const QString photos = programPath(QStringLiteral("KarutePicture"));
+    const QStringList files = failed ? QStringList() : plainFiles(photos);
+    if (!files.isEmpty()) {
+        busy.reset();
+        if (msgBox(QStringLiteral(
+                       "バックアップの作成が終了しました。カルテ写真もバックアップしますか？"),
+                   vbYesNo | vbQuestion) != vbYes) {
+            declined = true;
+        } else {
+            busy.emplace();
+            bool cancelled = false;
+            for (const QString& name : files) {
+                for (;;) {
+                    if (isDrivePresent(drive)) QDir(drive).mkdir(QStringLiteral("KarutePicture"));
+                    const FileResult r = copyToDrive(drive, QDir(photos).filePath(name),
+                                                     QStringLiteral("KarutePicture/") + name);
+                    if (r.ok()) {
+                        failed = false;
+                        break;
+                    }
+                    failed = true;
+                    busy.reset();
+                    if (!askRetry(r, drive)) {
+                        cancelled = true;
+                        break;
+                    }
+                    busy.emplace();
+                }
+                if (cancelled) break;
+            }
+        }
+    }
+
+    busy.reset();
+    if (declined) return;
+    if (failed)
+        msgBox(QStringLiteral("バックアップに失敗しました。"), vbOKOnly | vbCritical);
+    else
+        msgBox(QStringLiteral("バックアップの作成が終了しました。"), vbOKOnly | vbInformation);
+}
+
+} // namespace
 
 bool mprcExit(frmMain& menu) {
+    QString drive;
+    // A settings row that cannot be read gets the shared failure reply, which ends the program.
+    if (!guarded([&] { drive = readBackupDrive(); })) return programEnded();
     menu.closeMenuRows();
     gcnDB.reset();
+    // No way back to the menu from here on.
+    menu.setEnabled(false);
+    if (msgBox(QStringLiteral("バックアップを作成しますか？\r\rバックアップ先 : ") + drive,
+               vbYesNo | vbQuestion) == vbYes)
+        backUp(drive);
+    {
+        BusyCursor busy;
+        compactDatabase(programFolder());
+    }
     gbCanUnload = true;
     menu.unload();
     endProgram(0);
-    return false;
+    return true;
 }

@@ -1,5 +1,6 @@
 #include "app/frmMain.h"
 
+#include "app/apptitle.h"
 #include "app/inifile.h"
 #include "app/screens.h"
 #include "common/basTidewell.h"
@@ -286,26 +287,17 @@ void frmMain::centreTitle() {
 }
 
 void frmMain::mfunLoadTitle() {
+    const QString path = iniPath();
     m_appTitle->setText(
-        mfunGetIni(QStringLiteral("AppTitle"), QStringLiteral("Name"), iniPath()).trimmed());
-    centreTitle();
+        trimSpaces(mfunGetIni(QStringLiteral("AppTitle"), QStringLiteral("Name"), path)));
+    // A blank title keeps the label's look; the start-up shows the product's name then.
+    if (!m_appTitle->text().isEmpty()) applyTitleStyle(m_appTitle, path);
+    centreTitleLabel(m_appTitle, m_appFrame);
+    m_appFrame->update();
     setAppTitle(m_appTitle->text());
 }
 
-void frmMain::mfunSaveTitle() {
-    const QString path = iniPath();
-    const QString section = QStringLiteral("AppTitle");
-    const QColor c = m_appTitle->palette().color(QPalette::WindowText);
-    const QFont f = m_appTitle->font();
-    mprcPutIni(section, QStringLiteral("Name"), m_appTitle->text(), path);
-    mprcPutIni(section, QStringLiteral("Color"),
-               QString::number(c.red() + 256 * c.green() + 65536 * c.blue()), path);
-    mprcPutIni(section, QStringLiteral("FontName"), f.family(), path);
-    mprcPutIni(section, QStringLiteral("FontSize"), QString::number(float(f.pointSizeF()), 'g', 7),
-               path);
-    mprcPutIni(section, QStringLiteral("FontBold"), f.bold() ? QStringLiteral("1") : QStringLiteral("0"), path);
-    mprcPutIni(section, QStringLiteral("FontItalic"), f.italic() ? QStringLiteral("1") : QStringLiteral("0"), path);
-}
+void frmMain::mfunSaveTitle() { saveTitleLook(m_appTitle, iniPath()); }
 
 QString frmMain::shownTitle() const { return m_appTitle->text(); }
 

@@ -235,7 +235,9 @@ private slots:
     }
 
     void escOnPageOneIsTheExit() {
+        msgs->answer(vbNo);  // no backup
         QTest::keyClick(menu, Qt::Key_Escape);
+        QVERIFY(msgs->texts().value(0).startsWith("バックアップを作成しますか？"));
         QCOMPARE(end->count, 1);
     }
 

@@ -1,0 +1,226 @@
+#include "app/frmAppTitle.h"
+
+#include "app/apptitle.h"
+#include "app/inifile.h"
+#include "common/basTidewell.h"
+#include "common/helpers.h"
+#include "common/messages.h"
+#include "common/widgets.h"
+
+#include <QColorDialog>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+class DialogChoosers : public TitleChoosers {
+  public:
+    std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial) override {
+        bool ok = false;
+        const QFont f = QFontDialog::getFont(&ok, initial, parent, QStringLiteral("フォント"));
+        if (!ok) return std::nullopt;
+        return f;
+    }
+    std::optional<QColor> chooseColour(QWidget* parent, const QColor& initial) override {
+        const QColor c = QColorDialog::getColor(initial, parent, QStringLiteral("色の設定"));
+        if (!c.isValid()) return std::nullopt;
+        return c;
+    }
+};
+
+DialogChoosers g_dialogs;
+TitleChoosers* g_choosers = nullptr;
+
+TitleChoosers& choosers() {
+    return g_choosers ? *g_choosers : g_dialogs;
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QRect& g) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setGeometry(g);
+    QFont f = b->font();
+    f.setPointSize(11);
+    f.setBold(true);
+    b->setFont(f);
+    return b;
+}
+
+// "Noto Sans CJK JP [GOOG]" names the face "Noto Sans CJK JP".
+QString bareFamily(const QString& family) {
+    const qsizetype foundry = family.indexOf(QLatin1String(" ["));
+    return foundry < 0 ? family : family.left(foundry);
+}
+
+} // namespace
+
+void setTitleChoosers(TitleChoosers* c) {
+    g_choosers = c;
+}
+
+bool fontHasShiftJis(const QString& family) {
+    for (const QString& f : QFontDatabase::families(QFontDatabase::Japanese))
+        if (bareFamily(f).compare(family, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+frmAppTitle::frmAppTitle() {
+    setObjectName(QStringLiteral("frmAppTitle"));
+    setWindowTitle(QStringLiteral("ソフト名変更"));
+    setFixedSize(800, 330);
+    setChecksCanUnload(true);
+
+    // The preview, framed as on the menu.
+    m_frame = new QFrame(this);
+    m_frame->setObjectName(QStringLiteral("fraAppTitle"));
+    m_frame->setGeometry(20, 10, 760, 100);
+    m_frame->setAutoFillBackground(true);
+    m_title = new QLabel(QStringLiteral("美容室ルミサロ"), m_frame);
+    m_title->setObjectName(QStringLiteral("lblAppTitle"));
+    {
+        QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
+        f.setPointSizeF(50.25);
+        f.setBold(true);
+        f.setItalic(false);
+        m_title->setFont(f);
+        QPalette p = m_title->palette();
+        p.setColor(QPalette::WindowText, vbColor(255));
+        m_title->setPalette(p);
+    }
+
+    auto* caption = new QLabel(QStringLiteral("ソフト名"), this);
+    caption->setObjectName(QStringLiteral("lblAppTitleCaption"));
+    caption->setGeometry(40, 136, 90, 28);
+    m_text = new QLineEdit(this);
+    m_text->setObjectName(QStringLiteral("txtAppTitle"));
+    m_text->setGeometry(130, 134, 520, 32);
+    m_text->setMaxLength(40);
+    {
+        QFont f = m_text->font();
+        f.setPointSize(14);
+        m_text->setFont(f);
+    }
+    // The preview follows the box; it is centred again only by a new font.
+    auto follow = [this] {
+        m_title->setText(m_text->text());
+        m_title->adjustSize();
+    };
+    connect(m_text, &QLineEdit::textChanged, this, follow);
+    connect(m_text, &QLineEdit::editingFinished, this, follow);
+
+    m_check = new QLabel(QStringLiteral("フォントチェック用"), this);
+    m_check->setObjectName(QStringLiteral("lblCheck"));
+    m_check->hide();
+
+    const char* keys[] = {"ESC", "F1", "F2", "F3", "F4"};
+    const char* names[] = {"cmdESC", "cmdF1", "cmdF2", "cmdF3", "cmdF4"};
+    const char* captions[] = {"登録して戻　　る", "フォント\n変更", "文字色\n変更", "",
+                              "登録せず戻　　る"};
+    for (int i = 0; i < 5; ++i) {
+        const int x = 40 + i * 146;
+        auto* key = new QLabel(QLatin1String(keys[i]), this);
+        key->setObjectName(QStringLiteral("lblKey%1").arg(i));
+        key->setGeometry(x, 200, 136, 18);
+        key->setAlignment(Qt::AlignCenter);
+        button(this, QLatin1String(names[i]), QString::fromUtf8(captions[i]),
+               QRect(x, 220, 136, 70));
+    }
+    connect(ctl<QPushButton>(this, QStringLiteral("cmdESC")), &QPushButton::clicked, this,
+            &frmAppTitle::cmdESC_Click);
+    connect(ctl<QPushButton>(this, QStringLiteral("cmdF1")), &QPushButton::clicked, this,
+            &frmAppTitle::cmdF1_Click);
+    connect(ctl<QPushButton>(this, QStringLiteral("cmdF2")), &QPushButton::clicked, this,
+            &frmAppTitle::cmdF2_Click);
+    connect(ctl<QPushButton>(this, QStringLiteral("cmdF4")), &QPushButton::clicked, this,
+            &frmAppTitle::cmdF4_Click);
+
+    // The load.
+    mfunLoadTitle();
+    if (Screen* menu = menuScreen()) {
+        QPalette p = m_frame->palette();
+        p.setColor(QPalette::Window, menu->palette().color(menu->backgroundRole()));
+        m_frame->setPalette(p);
+    }
+    // A first title cannot be left without saving.
+    if (trimSpaces(m_title->text()).isEmpty())
+        ctl<QPushButton>(this, QStringLiteral("cmdF4"))->setEnabled(false);
+}
+
+bool frmAppTitle::mfunLoadTitle() {
+    const QString path = iniPath();
+    const QString name = mfunGetIni(QStringLiteral("AppTitle"), QStringLiteral("Name"), path);
+    m_text->setText(name);
+    m_title->setText(name);
+    applyTitleStyle(m_title, path);
+    centreTitleLabel(m_title, m_frame);
+    setAppTitle(m_title->text());
+    return true;
+}
+
+bool frmAppTitle::mfunSaveTitle() {
+    saveTitleLook(m_title, iniPath());
+    return true;
+}
+
+void frmAppTitle::cmdESC_Click() {
+    focusHolder()->setFocus();
+    const QString text = m_text->text();
+    if (trimSpaces(text).isEmpty()) {
+        msgBox(QStringLiteral("ソフト名を入力してください。"), vbOKOnly | vbCritical,
+               QStringLiteral("入力エラー"));
+        m_text->setFocus();
+        return;
+    }
+    if (!gfunCheckByteLen(text, 1, m_text->maxLength())) {
+        msgBox(QStringLiteral("ソフト名の入力文字が長すぎます。\r\n1～40文字以内（半角換算）で入力"
+                              "してください。"),
+               vbOKOnly | vbCritical, QStringLiteral("文字数エラー"));
+        m_text->setFocus();
+        return;
+    }
+    if (!guarded([&] { mfunSaveTitle(); })) return;
+    gbCanUnload = true;
+    unload();
+}
+
+void frmAppTitle::cmdF1_Click() {
+    focusHolder()->setFocus();
+    const std::optional<QFont> chosen = choosers().chooseFont(this, m_title->font());
+    if (!chosen) return;
+    const QString face = chosen->family();
+    m_check->setFont(QFont(face));
+    if (!fontHasShiftJis(face)) {
+        msgBox(QStringLiteral("使用不可のフォントです。"), vbOKOnly | vbExclamation,
+               QStringLiteral("選択エラー"));
+        return;
+    }
+    QFont f = m_title->font();
+    f.setFamily(face);
+    if (chosen->pointSizeF() > 0) f.setPointSizeF(chosen->pointSizeF());
+    f.setBold(chosen->bold());
+    f.setItalic(chosen->italic());
+    m_title->setFont(f);
+    centreTitleLabel(m_title, m_frame);
+    m_frame->update();
+}
+
+void frmAppTitle::cmdF2_Click() {
+    focusHolder()->setFocus();
+    const std::optional<QColor> chosen =
+        choosers().chooseColour(this, m_title->palette().color(QPalette::WindowText));
+    if (!chosen) return;
+    QPalette p = m_title->palette();
+    p.setColor(QPalette::WindowText, *chosen);
+    m_title->setPalette(p);
+    m_frame->update();
+}
+
+void frmAppTitle::cmdF4_Click() {
+    focusHolder()->setFocus();
+    gbCanUnload = true;
+    unload();
+}

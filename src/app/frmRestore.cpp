@@ -1,0 +1,128 @@
+#include "app/frmRestore.h"
+
+#include "app/backup.h"
+#include "common/basTidewell.h"
+#include "common/messages.h"
+#include "common/services.h"
+#include "common/widgets.h"
+#include "data/connection.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <optional>
+
+namespace {
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QRect& g) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setGeometry(g);
+    QFont f = b->font();
+    f.setPointSize(12);
+    f.setBold(true);
+    b->setFont(f);
+    return b;
+}
+
+QLabel* label(QWidget* parent, const QString& name, const QString& text, const QRect& g) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setGeometry(g);
+    return l;
+}
+
+QString codeAndText(const FileResult& r) {
+    return QString::number(r.code) + QLatin1Char(' ') + r.description;
+}
+
+} // namespace
+
+frmRestore::frmRestore() {
+    setObjectName(QStringLiteral("frmRestore"));
+    setWindowTitle(QStringLiteral("データ復旧"));
+    setFixedSize(640, 330);
+    setChecksCanUnload(true);
+
+    auto* warn =
+        label(this, QStringLiteral("lblWarning"), QStringLiteral("※警告"), QRect(40, 30, 560, 30));
+    {
+        QFont f = warn->font();
+        f.setPointSize(16);
+        f.setBold(true);
+        warn->setFont(f);
+        QPalette p = warn->palette();
+        p.setColor(QPalette::WindowText, vbColor(255));
+        warn->setPalette(p);
+    }
+    auto* text = label(
+        this, QStringLiteral("lblWarningText"),
+        QStringLiteral(
+            "復元を行うと、現在のデータは削除されます。出来るだけ、現在のデータのバックアップを　"
+            "取っておくことをお勧めいたします。"),
+        QRect(40, 70, 560, 90));
+    text->setWordWrap(true);
+    {
+        QFont f = text->font();
+        f.setPointSize(13);
+        text->setFont(f);
+    }
+
+    const char* keys[] = {"ESC", "F1", "F2", "F3", "F4"};
+    const char* names[] = {"cmdESC", "cmdF1", "cmdF2", "cmdF3", "cmdF4"};
+    const char* captions[] = {"メ ニ ュ ー へ 戻 る", "  データ  復旧", "", "", ""};
+    for (int i = 0; i < 5; ++i) {
+        const int x = 20 + i * 122;
+        auto* key = label(this, QStringLiteral("lblKey%1").arg(i), QLatin1String(keys[i]),
+                          QRect(x, 210, 112, 18));
+        key->setAlignment(Qt::AlignCenter);
+        button(this, QLatin1String(names[i]), QString::fromUtf8(captions[i]),
+               QRect(x, 230, 112, 70));
+    }
+    connect(ctl<QPushButton>(this, QStringLiteral("cmdF1")), &QPushButton::clicked, this,
+            &frmRestore::cmdF1_Click);
+    connect(ctl<QPushButton>(this, QStringLiteral("cmdESC")), &QPushButton::clicked, this,
+            &frmRestore::cmdESC_Click);
+}
+
+void frmRestore::cmdESC_Click() {
+    focusHolder()->setFocus();
+    gbCanUnload = true;
+    unload();
+}
+
+void frmRestore::cmdF1_Click() {
+    focusHolder()->setFocus();
+    QString drive;
+    if (!guarded([&] { drive = readBackupDrive(); })) return;
+    if (msgBox(QStringLiteral("バックアップから復元しますか？\r\r復元元 : ") + drive,
+               vbYesNo | vbExclamation | vbDefaultButton2) != vbYes)
+        return;
+    gcnDB.reset();
+
+    std::optional<BusyCursor> busy;
+    for (;;) {
+        busy.emplace();
+        const FileResult r = restoreDatabaseAndSettings(drive, programFolder());
+        if (r.ok()) {
+            FileResult failure;
+            const bool photos = restorePhotos(drive, programFolder(), failure);
+            busy.reset();
+            if (photos)
+                msgBox(QStringLiteral("バックアップから復元が終了しました"),
+                       vbOKOnly | vbInformation);
+            else
+                msgBox(QStringLiteral("カルテ写真の復元に失敗しました。\r\n") +
+                           codeAndText(failure),
+                       vbOKOnly | vbCritical);
+            break;
+        }
+        busy.reset();
+        if (msgBox(QStringLiteral("バックアップから復元に失敗しました\r\r復元元 : ") + drive +
+                       QStringLiteral("\r\n") + codeAndText(r),
+                   vbRetryCancel | vbCritical) != vbRetry)
+            break;
+    }
+    msgBox(QStringLiteral("ルミサロを終了します。再度立ち上げてください"), vbOKOnly);
+    endProgram(0);
+}

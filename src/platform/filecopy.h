@@ -1,0 +1,76 @@
+#pragma once
+// File copies that never destroy the previous good copy: the bytes go to a
+// temporary name beside the target, the file is synced, renamed over the target
+// and the folder synced. A failed step removes only the temporary file.
+// Disk full is told apart from the other failures. No widget header.
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+// The outcome of a file operation, numbered as the shop's messages show it.
+struct FileResult {
+    int code = 0;        // 0 went well; 61 disk full; 53 file not found; 57 I/O; 75 access; 76 path
+    QString description; // the failure's text, empty when it went well
+    int error = 0;       // the system's errno, 0 when there was none
+
+    bool ok() const { return code == 0; }
+    bool diskFull() const { return code == kDiskFull; }
+
+    static constexpr int kDiskFull = 61;
+    static constexpr int kNotFound = 53;
+    static constexpr int kIoError = 57;
+    static constexpr int kNotReady = 68;
+    static constexpr int kAccess = 75;
+    static constexpr int kNoPath = 76;
+};
+
+FileResult fileOk();
+FileResult fileFailure(int code);
+// The failure an errno stands for; ENOENT reads as notFoundCode (53 for a source, 76 for a target).
+FileResult errnoFailure(int err, int notFoundCode = FileResult::kNoPath);
+
+// A temporary copy beside its target, removed unless committed.
+class StagedFile {
+  public:
+    explicit StagedFile(const QString& target);
+    ~StagedFile();
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+
+    // Fills the temporary file with the source's bytes and syncs it.
+    FileResult copyFrom(const QString& source);
+    // Fills the temporary file with bytes and syncs it.
+    FileResult write(const QByteArray& bytes);
+    // Renames the temporary file over the target and syncs the folder.
+    FileResult commit();
+    // Removes the temporary file now (a failed or unwanted copy).
+    void discard();
+
+    QString target() const { return m_target; }
+    QString tempPath() const { return m_temp; }
+
+  private:
+    FileResult create();
+    FileResult finish(int fd);
+    QString m_target;
+    QString m_temp;
+    bool m_committed = false;
+};
+
+// source → target through a StagedFile.
+FileResult safeCopy(const QString& source, const QString& target);
+// bytes → target through a StagedFile.
+FileResult safeWrite(const QString& target, const QByteArray& bytes);
+// Renames from over to and syncs the folder of to.
+FileResult safeRename(const QString& from, const QString& to);
+// Syncs a file's bytes, or a folder's entries, to the medium.
+FileResult syncFile(const QString& path);
+FileResult syncFolder(const QString& folder);
+
+// The steps a test can make fail.
+enum class FileStep { OpenSource, CreateTemp, Write, SyncFile, Rename, SyncFolder };
+// Called before each step with the path it works for (the target of a copy, the
+// file or folder synced, the new name of a rename); an errno fails the step, 0 lets it run.
+// nullptr lets every step run.
+void setFileFaults(std::function<int(FileStep step, const QString& path)> faults);

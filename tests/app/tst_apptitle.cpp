@@ -1,0 +1,305 @@
+// The software title: the menu's load and save, and the title editor.
+#include "app/apptitle.h"
+#include "app/frmAppTitle.h"
+#include "app/frmMain.h"
+#include "app/inifile.h"
+#include "app/screens.h"
+#include "app/startup.h"
+#include "common/basTidewell.h"
+#include "common/cp932.h"
+#include "common/messages.h"
+#include "common/screen.h"
+#include "common/services.h"
+#include "common/widgets.h"
+#include "support/testsupport.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+void put(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray get(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Japanese text arrives from the input method as a committed string.
+void type(QWidget* box, const QString& text) {
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(box, &commit);
+}
+
+QLabel* titleLabel(QWidget* w) {
+    return w->findChild<QLabel*>("lblAppTitle");
+}
+QColor colourOf(QLabel* l) {
+    return l->palette().color(QPalette::WindowText);
+}
+
+// Answers the editor's choosers from the test.
+struct ScriptedChoosers : TitleChoosers {
+    ScriptedChoosers() { setTitleChoosers(this); }
+    ~ScriptedChoosers() override { setTitleChoosers(nullptr); }
+    std::optional<QFont> font;
+    std::optional<QColor> colour;
+    std::optional<QFont> chooseFont(QWidget*, const QFont&) override { return font; }
+    std::optional<QColor> chooseColour(QWidget*, const QColor&) override { return colour; }
+};
+
+QString japaneseFamily() {
+    const QStringList families = QFontDatabase::families(QFontDatabase::Japanese);
+    return families.isEmpty() ? QString() : families.first().section(QStringLiteral(" ["), 0, 0);
+}
+
+frmAppTitle* openEditor() {
+    auto* s = new frmAppTitle;
+    s->showModeless();
+    return s;
+}
+
+const QString kDesignFace = QStringLiteral("ＭＳ Ｐゴシック");
+} // namespace
+
+class AppTitleTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() { registerAllScreens(); }
+
+    void menuLoad_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<double>("size");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("italic");
+        const QColor red(255, 0, 0);
+        QTest::newRow("no file") << QByteArray() << "" << red << kDesignFace << 50.25 << true
+                                 << false;
+        QTest::newRow("name only") << toCp932("[AppTitle]\r\nName=花\r\n") << "花" << red
+                                   << kDesignFace << 50.25 << true << false;
+        QTest::newRow("spaces trimmed") << toCp932("[AppTitle]\r\nName=　花 　\r\n") << "花" << red
+                                        << kDesignFace << 50.25 << true << false;
+        QTest::newRow("whole look")
+            << toCp932(
+                   "[AppTitle]\r\nName=花\r\nColor=16744448\r\nFontName=Serif\r\nFontSize=20.5\r\n"
+                   "FontBold=0\r\nFontItalic=1\r\n")
+            << "花" << QColor(0, 128, 255) << "Serif" << 20.5 << false << true;
+        QTest::newRow("style ignored under a blank name")
+            << toCp932("[AppTitle]\r\nName=　\r\nColor=0\r\nFontSize=9\r\nFontBold=0\r\n") << ""
+            << red << kDesignFace << 50.25 << true << false;
+        QTest::newRow("values that are no numbers keep the look")
+            << toCp932("[AppTitle]\r\nName=花\r\nColor=abc\r\nFontName=\r\nFontSize=\r\nFontBold="
+                       "2\r\nFontItalic=x\r\n")
+            << "花" << red << kDesignFace << 50.25 << false << false;
+    }
+    void menuLoad() {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, caption);
+        QFETCH(QColor, colour);
+        QFETCH(QString, face);
+        QFETCH(double, size);
+        QFETCH(bool, bold);
+        QFETCH(bool, italic);
+        TestFolder folder(false);
+        if (!ini.isNull()) put(folder.file("Lumisalo.ini"), ini);
+        frmMain menu;
+        menu.mfunLoadTitle();
+        QLabel* l = titleLabel(&menu);
+        QCOMPARE(l->text(), caption);
+        QCOMPARE(appTitle(), caption);
+        QCOMPARE(colourOf(l), colour);
+        QCOMPARE(l->font().family(), face);
+        QCOMPARE(l->font().pointSizeF(), size);
+        QCOMPARE(l->font().bold(), bold);
+        QCOMPARE(l->font().italic(), italic);
+        QCOMPARE(centredTwips(11400, 3001), 4200);
+    }
+
+    void decliningTheOfferWritesTheSixKeys() {
+        TestFolder folder(false);
+        makeDatabase(folder.file("Lumisalo.mdb"));
+        ScriptedMessages msgs;
+        msgs.answer(vbNo);
+        auto* menu = new frmMain;
+        QVERIFY(startUp(*menu));
+        menu->showModeless();
+        QCOMPARE(msgs.texts(), QStringList{"ソフト名を変更しますか？"});
+        QCOMPARE(get(folder.file("Lumisalo.ini")),
+                 toCp932("[AppTitle]\r\nName=ルミサロ\r\nColor=255\r\nFontName=ＭＳ "
+                         "Ｐゴシック\r\nFontSize=50.25\r\n"
+                         "FontBold=1\r\nFontItalic=0\r\n"));
+        QCOMPARE(appTitle(), QStringLiteral("ルミサロ"));
+    }
+
+    void firstTitleCannotBeLeftUnsaved() {
+        TestFolder folder(false);
+        ScriptedMessages msgs;
+        QPointer<frmAppTitle> s = openEditor();
+        QCOMPARE(s->windowTitle(), QStringLiteral("ソフト名変更"));
+        auto* f4 = ctl<QPushButton>(s, "cmdF4");
+        QVERIFY(!f4->isEnabled());
+        QTest::keyClick(s, Qt::Key_F4);
+        QTest::keyClick(s, Qt::Key_F3);
+        pressCloseBox(s);
+        QVERIFY(s && !s->isUnloaded());
+        QTest::keyClick(s, Qt::Key_Escape);
+        QCOMPARE(msgs.texts(), QStringList{"ソフト名を入力してください。"});
+        QCOMPARE(msgs.shown[0].title, QStringLiteral("入力エラー"));
+        QCOMPARE(msgs.shown[0].style, int(vbOKOnly | vbCritical));
+        QVERIFY(s && !s->isUnloaded());
+        QCOMPARE(s->focusWidget(), ctl<QWidget>(s, "txtAppTitle"));
+        QVERIFY(!QFile::exists(folder.file("Lumisalo.ini")));
+    }
+
+    void typedTitle_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message"); // empty: saved and closed
+        const QString tooLong = QStringLiteral(
+            "ソフト名の入力文字が長すぎます。\r\n1～40文字以内（半角換算）で入力してください。");
+        QTest::newRow("20 full-width") << QString(20, QChar(0x82B1)) << "";
+        QTest::newRow("40 half-width") << QString(40, QLatin1Char('a')) << "";
+        QTest::newRow("21 full-width") << QString(21, QChar(0x82B1)) << tooLong;
+        QTest::newRow("20 full-width and one ASCII") << QString(20, QChar(0x82B1)) + "a" << tooLong;
+        QTest::newRow("full-width spaces only")
+            << QStringLiteral("　　") << "ソフト名を入力してください。";
+        QTest::newRow("spaces around are kept") << QStringLiteral("　花　") << "";
+    }
+    void typedTitle() {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        TestFolder folder(false);
+        ScriptedMessages msgs;
+        QPointer<frmAppTitle> s = openEditor();
+        auto* box = ctl<QLineEdit>(s, "txtAppTitle");
+        box->setFocus();
+        type(box, typed);
+        QCOMPARE(box->text(), typed);
+        QCOMPARE(titleLabel(s)->text(), typed); // the preview follows
+        QTest::keyClick(s, Qt::Key_Escape);
+        if (message.isEmpty()) {
+            QVERIFY(msgs.shown.isEmpty());
+            QVERIFY(!s || s->isUnloaded());
+            QCOMPARE(mfunGetIni("AppTitle", "Name", folder.file("Lumisalo.ini")), typed);
+            QCOMPARE(appTitle(), typed);
+            frmMain menu; // the menu shows it trimmed
+            menu.mfunLoadTitle();
+            QCOMPARE(titleLabel(&menu)->text(), trimSpaces(typed));
+        } else {
+            QCOMPARE(msgs.texts(), QStringList{message});
+            QCOMPARE(msgs.shown[0].title, message.startsWith("ソフト名を")
+                                              ? QStringLiteral("入力エラー")
+                                              : QStringLiteral("文字数エラー"));
+            QVERIFY(s && !s->isUnloaded());
+            QVERIFY(!QFile::exists(folder.file("Lumisalo.ini")));
+        }
+    }
+
+    void fontAndColourChoices() {
+        const QString japanese = japaneseFamily();
+        if (japanese.isEmpty()) QSKIP("no font with Japanese on this machine");
+        TestFolder folder(false);
+        put(folder.file("Lumisalo.ini"), toCp932("[AppTitle]\r\nName=花\r\n"));
+        ScriptedMessages msgs;
+        ScriptedChoosers choose;
+        QPointer<frmAppTitle> s = openEditor();
+        QLabel* l = titleLabel(s);
+        const QFont before = l->font();
+
+        choose.font = QFont(QStringLiteral("NoSuchFace"), 30);
+        QTest::keyClick(s, Qt::Key_F1);
+        QCOMPARE(msgs.texts(), QStringList{"使用不可のフォントです。"});
+        QCOMPARE(msgs.shown[0].title, QStringLiteral("選択エラー"));
+        QCOMPARE(msgs.shown[0].style, int(vbOKOnly | vbExclamation));
+        QCOMPARE(l->font(), before);
+
+        choose.font.reset(); // cancelled
+        choose.colour.reset();
+        QTest::keyClick(s, Qt::Key_F1);
+        QTest::keyClick(s, Qt::Key_F2);
+        QCOMPARE(l->font(), before);
+        QCOMPARE(colourOf(l), QColor(255, 0, 0));
+
+        QFont chosen(japanese, 30);
+        chosen.setItalic(true);
+        choose.font = chosen;
+        choose.colour = QColor(0, 128, 255);
+        QTest::keyClick(s, Qt::Key_F1);
+        QTest::keyClick(s, Qt::Key_F2);
+        QCOMPARE(msgs.shown.size(), 1);
+        QCOMPARE(l->font().family(), japanese);
+        QCOMPARE(l->font().pointSizeF(), 30.0);
+        QVERIFY(l->font().italic());
+        QVERIFY(!l->font().bold());
+        QCOMPARE(l->x(), qRound(centredTwips(760 * 15, l->width() * 15) / 15.0)); // centred again
+
+        QTest::keyClick(s, Qt::Key_Escape);
+        QVERIFY(!s || s->isUnloaded());
+        QCOMPARE(get(folder.file("Lumisalo.ini")),
+                 toCp932("[AppTitle]\r\nName=花\r\nColor=16744448\r\nFontName=" + japanese +
+                         "\r\nFontSize=30\r\nFontBold=0\r\nFontItalic=1\r\n"));
+    }
+
+    void editorReadsTheStyleWhateverTheName() {
+        TestFolder folder(false);
+        put(folder.file("Lumisalo.ini"), "[AppTitle]\r\nName=\r\nColor=65280\r\nFontSize=abc\r\n");
+        ScriptedMessages msgs;
+        frmAppTitle* s = openEditor();
+        QCOMPARE(colourOf(titleLabel(s)), QColor(0, 255, 0));
+        QCOMPARE(titleLabel(s)->font().pointSizeF(), 50.25);
+        QCOMPARE(titleLabel(s)->font().family(), kDesignFace);
+        QVERIFY(!ctl<QPushButton>(s, "cmdF4")->isEnabled());
+    }
+
+    void menuButtonEditsTheTitle() {
+        TestFolder folder;
+        const QByteArray saved = toCp932("[AppTitle]\r\nName=花\r\nColor=255\r\n");
+        put(folder.file("Lumisalo.ini"), saved);
+        ScriptedMessages msgs;
+        frmMain menu;
+        menu.mfunLoadTitle();
+        menu.mprcShowMenu(3);
+        QString typed = QStringLiteral("変更");
+        int key = Qt::Key_F4;
+        setModalHandler([&](Screen* s) {
+            QCOMPARE(s->objectName(), QStringLiteral("frmAppTitle"));
+            auto* box = ctl<QLineEdit>(s, "txtAppTitle");
+            QCOMPARE(box->text(), QStringLiteral("花"));
+            box->selectAll();
+            type(box, typed);
+            QTest::keyClick(s, Qt::Key(key));
+            QVERIFY(s->isUnloaded());
+        });
+        QTest::mouseClick(ctl<QPushButton>(&menu, "cmdClick", 18), Qt::LeftButton);
+        QCOMPARE(get(folder.file("Lumisalo.ini")), saved); // F4 leaves the file alone
+        QCOMPARE(titleLabel(&menu)->text(), QStringLiteral("花"));
+
+        key = Qt::Key_Escape;
+        QTest::mouseClick(ctl<QPushButton>(&menu, "cmdClick", 18), Qt::LeftButton);
+        setModalHandler(nullptr);
+        QCOMPARE(titleLabel(&menu)->text(), typed);
+        QCOMPARE(appTitle(), typed);
+
+        // A new run shows the new title.
+        frmMain next;
+        next.mfunLoadTitle();
+        QCOMPARE(titleLabel(&next)->text(), typed);
+        QVERIFY(msgs.shown.isEmpty());
+    }
+};
+
+QTEST_MAIN(AppTitleTest)
+#include "tst_apptitle.moc"

@@ -1,0 +1,326 @@
+// The exit from the menu: backup to a folder standing for the backup drive,
+// compaction, and the restore of what the backup wrote.
+#include "app/backup.h"
+#include "app/frmMain.h"
+#include "app/frmRestore.h"
+#include "app/startup.h"
+#include "common/basTidewell.h"
+#include "common/cp932.h"
+#include "common/messages.h"
+#include "common/services.h"
+#include "data/connection.h"
+#include "platform/drives.h"
+#include "platform/filecopy.h"
+#include "support/testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+
+namespace {
+void put(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray get(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QStringList entries(const QString& dir) {
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A folder standing for the backup drive, named in the settings row.
+struct BackupDrive {
+    QTemporaryDir dir;
+    explicit BackupDrive(const QString& stored = QString()) {
+        const QString root = dir.path();
+        setDriveLister([root] { return QList<Drive>{{root, QStringLiteral("USB")}}; });
+        gcnDB->exec("UPDATE TblSystem SET System_BackUp = ?", {stored.isNull() ? root : stored});
+        setCompactionPause([](int) {});
+    }
+    ~BackupDrive() {
+        setDriveLister(nullptr);
+        setFileFaults(nullptr);
+        setCompactionPause(nullptr);
+    }
+    QString path() const { return dir.path(); }
+    QString file(const QString& name) const { return dir.filePath(name); }
+};
+
+// Presses Esc on menu page 1, as the exit is reached at the counter.
+void pressExit() {
+    auto* menu = new frmMain;
+    menu->mprcShowMenu(1);
+    menu->showModeless();
+    QPointer<frmMain> alive(menu);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QVERIFY(!alive || alive->isUnloaded());
+}
+
+void growAndShrink() {
+    const QString big(60000, QLatin1Char('x'));
+    for (int i = 1; i <= 8; ++i)
+        gcnDB->exec("INSERT INTO TblMail (Mail_ID, Mail_Text) VALUES (?, ?)", {i, big});
+    gcnDB->exec("DELETE FROM TblMail");
+}
+
+qint64 pageCount(const QString& db) {
+    return Connection(db).scalar("PRAGMA page_count").toLongLong();
+}
+} // namespace
+
+class ExitTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void backupAndRestoreRoundTrip() {
+        TestFolder folder;
+        BackupDrive drive;
+        const QByteArray ini = toCp932("[AppTitle]\r\nName=花\r\n");
+        put(folder.file("Lumisalo.ini"), ini);
+        put(folder.file("KarutePicture/100_1.jpg"), "photo one");
+        put(folder.file("KarutePicture/100_2.bmp"), "photo two");
+        put(folder.file("KarutePicture/.hidden"), "not a photo");
+        gcnDB->exec("INSERT INTO TblMail (Mail_ID, Mail_Title) VALUES (7, 'backed up')");
+        const QByteArray db = get(folder.file("Lumisalo.mdb"));
+
+        ScriptedMessages msgs;
+        msgs.answer(vbYes);
+        msgs.answer(vbYes);
+        msgs.answer(vbOK);
+        EndRecorder end;
+        pressExit();
+        QCOMPARE(
+            msgs.texts(),
+            (QStringList{"バックアップを作成しますか？\r\rバックアップ先 : " + drive.path(),
+                         "バックアップの作成が終了しました。カルテ写真もバックアップしますか？",
+                         "バックアップの作成が終了しました。"}));
+        QCOMPARE(msgs.shown[0].style, int(vbYesNo | vbQuestion));
+        QCOMPARE(msgs.shown[2].style, int(vbOKOnly | vbInformation));
+        QCOMPARE(end.count, 1);
+        QVERIFY(!gcnDB);
+        QCOMPARE(get(drive.file("Lumisalo.mdb")), db);
+        QCOMPARE(get(drive.file("Lumisalo.ini")), ini);
+        QCOMPARE(entries(drive.path()),
+                 (QStringList{"KarutePicture", "Lumisalo.ini", "Lumisalo.mdb"}));
+        QCOMPARE(entries(drive.file("KarutePicture")), (QStringList{"100_1.jpg", "100_2.bmp"}));
+        QCOMPARE(get(drive.file("KarutePicture/100_2.bmp")), QByteArray("photo two"));
+        QVERIFY(!QFile::exists(folder.file("DbClean.mdb")));
+
+        // Work goes on after the backup, then the shop restores it.
+        put(folder.file("Lumisalo.ini"), toCp932("[AppTitle]\r\nName=別\r\n"));
+        QFile::remove(folder.file("KarutePicture/100_1.jpg"));
+        put(folder.file("KarutePicture/200_1.jpg"), "taken later");
+        gcnDB = std::make_unique<Connection>(folder.file("Lumisalo.mdb"));
+        gcnDB->exec("INSERT INTO TblMail (Mail_ID, Mail_Title) VALUES (8, 'lost by the restore')");
+        msgs.shown.clear();
+        msgs.answer(vbYes);
+        msgs.answer(vbOK);
+        msgs.answer(vbOK);
+        auto* restore = new frmRestore;
+        restore->showModeless();
+        QTest::keyClick(restore, Qt::Key_F1);
+        QCOMPARE(msgs.texts(),
+                 (QStringList{"バックアップから復元しますか？\r\r復元元 : " + drive.path(),
+                              "バックアップから復元が終了しました",
+                              "ルミサロを終了します。再度立ち上げてください"}));
+        QCOMPARE(msgs.shown[0].style, int(vbYesNo | vbExclamation | vbDefaultButton2));
+        QCOMPARE(msgs.shown[2].style, int(vbOKOnly));
+        QCOMPARE(end.count, 2);
+        QVERIFY(!gcnDB);
+        QCOMPARE(get(folder.file("Lumisalo.mdb")), db);
+        QCOMPARE(get(folder.file("Lumisalo.ini")), ini);
+        QCOMPARE(entries(folder.file("KarutePicture")), (QStringList{"100_1.jpg", "100_2.bmp"}));
+        QCOMPARE(entries(folder.path()),
+                 (QStringList{"KarutePicture", "Lumisalo.ini", "Lumisalo.mdb"}));
+
+        // The next start works on the restored data and shows the restored title.
+        ScriptedMessages quiet;
+        frmMain menu;
+        QVERIFY(startUp(menu));
+        QCOMPARE(appTitle(), QStringLiteral("花"));
+        QCOMPARE(gcnDB->scalar("SELECT COUNT(*) FROM TblMail WHERE Mail_ID IN (7, 8)").toInt(), 1);
+    }
+
+    void failedCopyKeepsThePreviousBackup_data() {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("question");
+        const QString writeFailed = QStringLiteral("書き込みに失敗しました。再試行しますか？");
+        const QString diskFull = QStringLiteral(
+            "ディスクの空き容量が不足しています。新しいディスクを挿入し、再試行してください。");
+        QTest::newRow("write failed, cancel") << EIO << int(vbCancel) << writeFailed;
+        QTest::newRow("disk full, cancel") << ENOSPC << int(vbCancel) << diskFull;
+        QTest::newRow("disk full, retry") << ENOSPC << int(vbRetry) << diskFull;
+    }
+    void failedCopyKeepsThePreviousBackup() {
+        QFETCH(int, error);
+        QFETCH(int, answer);
+        QFETCH(QString, question);
+        TestFolder folder;
+        BackupDrive drive;
+        put(drive.file("Lumisalo.mdb"), "the previous good backup");
+        const QByteArray db = get(folder.file("Lumisalo.mdb"));
+        // The second block of the database copy fails, once.
+        int writes = 0;
+        bool armed = true;
+        const QString target = drive.file("Lumisalo.mdb");
+        setFileFaults([&](FileStep step, const QString& path) {
+            return armed && step == FileStep::Write && path == target && ++writes == 2 ? error : 0;
+        });
+        ScriptedMessages msgs;
+        msgs.answer(vbYes);
+        msgs.answer(answer);
+        msgs.answer(vbOK);
+        msgs.onShow = [&](const Message& m) {
+            if (m.text.startsWith(question)) armed = false;
+        };
+        EndRecorder end;
+        pressExit();
+        QCOMPARE(msgs.shown.size(), 3);
+        QCOMPARE(msgs.shown[1].text, question + "\r\rバックアップ先 : " + drive.path());
+        QCOMPARE(msgs.shown[1].style, int(vbRetryCancel | vbCritical));
+        if (answer == vbCancel) {
+            QCOMPARE(msgs.shown[2].text, QStringLiteral("バックアップに失敗しました。"));
+            QCOMPARE(msgs.shown[2].style, int(vbOKOnly | vbCritical));
+            QCOMPARE(get(target), QByteArray("the previous good backup"));
+        } else {
+            QCOMPARE(msgs.shown[2].text, QStringLiteral("バックアップの作成が終了しました。"));
+            QCOMPARE(get(target), db);
+        }
+        QCOMPARE(entries(drive.path()), QStringList{"Lumisalo.mdb"}); // no partial copy left
+        QCOMPARE(end.count, 1);
+    }
+
+    void declinedBackupStillCompacts() {
+        TestFolder folder;
+        BackupDrive drive;
+        growAndShrink();
+        const qint64 pages = pageCount(folder.file("Lumisalo.mdb"));
+        put(folder.file("DbClean.mdb"), "left over");
+        ScriptedMessages msgs;
+        msgs.answer(vbNo);
+        EndRecorder end;
+        pressExit();
+        QCOMPARE(msgs.shown.size(), 1);
+        QCOMPARE(end.count, 1);
+        QVERIFY(entries(drive.path()).isEmpty());
+        QVERIFY(!QFile::exists(folder.file("DbClean.mdb")));
+        QVERIFY(pageCount(folder.file("Lumisalo.mdb")) < pages);
+
+        // The next start opens the compacted database.
+        frmMain menu;
+        QVERIFY(startUp(menu));
+        QCOMPARE(gcnDB->scalar("PRAGMA quick_check").toString(), QStringLiteral("ok"));
+        QVERIFY(gcnDB->scalar("SELECT COUNT(*) FROM TblMenuItem").toInt() > 0);
+    }
+
+    void interruptedCompactionLeavesTheDatabase_data() {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("copy cannot be synced") << int(FileStep::SyncFile) << "DbClean.mdb";
+        QTest::newRow("rename fails") << int(FileStep::Rename) << "Lumisalo.mdb";
+    }
+    void interruptedCompactionLeavesTheDatabase() {
+        QFETCH(int, step);
+        QFETCH(QString, file);
+        TestFolder folder;
+        BackupDrive drive;
+        growAndShrink();
+        const QByteArray db = get(folder.file("Lumisalo.mdb"));
+        const QString path = folder.file(file);
+        setFileFaults(
+            [&](FileStep s, const QString& p) { return int(s) == step && p == path ? EIO : 0; });
+        ScriptedMessages msgs;
+        msgs.answer(vbNo);
+        EndRecorder end;
+        pressExit();
+        QCOMPARE(msgs.shown.size(), 1); // silent
+        QCOMPARE(end.count, 1);
+        QCOMPARE(get(folder.file("Lumisalo.mdb")), db);
+        QVERIFY(!QFile::exists(folder.file("DbClean.mdb")));
+        QCOMPARE(Connection(folder.file("Lumisalo.mdb")).scalar("PRAGMA quick_check").toString(),
+                 QStringLiteral("ok"));
+        QCOMPARE(entries(folder.path()), QStringList{"Lumisalo.mdb"});
+    }
+
+    void missingSettingsFileIsSkipped() {
+        TestFolder folder;
+        BackupDrive drive;
+        ScriptedMessages msgs;
+        msgs.answer(vbYes);
+        msgs.answer(vbOK);
+        EndRecorder end;
+        pressExit();
+        QCOMPARE(msgs.texts().value(1), QStringLiteral("バックアップの作成が終了しました。"));
+        QCOMPARE(entries(drive.path()), QStringList{"Lumisalo.mdb"});
+    }
+
+    void storedDriveThatIsNoVolumeIsAWriteFailure() {
+        TestFolder folder;
+        BackupDrive drive(QStringLiteral("D:"));
+        ScriptedMessages msgs;
+        msgs.answer(vbYes);
+        msgs.answer(vbCancel);
+        msgs.answer(vbOK);
+        EndRecorder end;
+        pressExit();
+        QCOMPARE(msgs.texts(),
+                 (QStringList{"バックアップを作成しますか？\r\rバックアップ先 : D:",
+                              "書き込みに失敗しました。再試行しますか？\r\rバックアップ先 : D:",
+                              "バックアップに失敗しました。"}));
+        QVERIFY(!QFileInfo::exists("D:"));
+        QVERIFY(!QFileInfo::exists(folder.file("D:")));
+        QVERIFY(entries(drive.path()).isEmpty());
+    }
+
+    void photoFailureRetriedEndsWell() {
+        TestFolder folder;
+        BackupDrive drive;
+        put(folder.file("KarutePicture/1_1.jpg"), "one");
+        put(folder.file("KarutePicture/2_1.jpg"), "two");
+        put(drive.file("KarutePicture/0_1.jpg"), "older photo");
+        const QString target = drive.file("KarutePicture/1_1.jpg");
+        int tries = 0;
+        setFileFaults([&](FileStep s, const QString& p) {
+            return s == FileStep::Write && p == target && ++tries == 1 ? EIO : 0;
+        });
+        ScriptedMessages msgs;
+        for (int a : {vbYes, vbYes, vbRetry, vbOK})
+            msgs.answer(a);
+        EndRecorder end;
+        pressExit();
+        QCOMPARE(msgs.texts().mid(2),
+                 (QStringList{"書き込みに失敗しました。再試行しますか？\r\rバックアップ先 : " +
+                                  drive.path(),
+                              "バックアップの作成が終了しました。"}));
+        QCOMPARE(entries(drive.file("KarutePicture")),
+                 (QStringList{"0_1.jpg", "1_1.jpg", "2_1.jpg"}));
+        QCOMPARE(get(target), QByteArray("one"));
+    }
+
+    void declinedPhotosEndWithoutMessage() {
+        TestFolder folder;
+        BackupDrive drive;
+        put(folder.file("KarutePicture/1_1.jpg"), "one");
+        ScriptedMessages msgs;
+        msgs.answer(vbYes);
+        msgs.answer(vbNo);
+        EndRecorder end;
+        pressExit();
+        QCOMPARE(msgs.shown.size(), 2);
+        QCOMPARE(entries(drive.path()), QStringList{"Lumisalo.mdb"});
+        QCOMPARE(end.count, 1);
+    }
+};
+
+QTEST_MAIN(ExitTest)
+#include "tst_exit.moc"

@@ -1,0 +1,119 @@
+// Safe copies: the previous copy survives every failed step, disk full is told apart.
+#include "platform/filecopy.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+
+namespace {
+void put(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray get(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QStringList everything(const QString& dir) {
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+} // namespace
+
+Q_DECLARE_METATYPE(FileStep)
+
+class FileCopyTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void cleanup() { setFileFaults(nullptr); }
+
+    void copyReplacesTheTarget() {
+        QTemporaryDir dir;
+        put(dir.filePath("src"), QByteArray(200000, 'n'));
+        put(dir.filePath("dst"), "old");
+        QFile::setPermissions(dir.filePath("src"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const FileResult r = safeCopy(dir.filePath("src"), dir.filePath("dst"));
+        QVERIFY(r.ok());
+        QCOMPARE(get(dir.filePath("dst")), QByteArray(200000, 'n'));
+        QCOMPARE(QFile::permissions(dir.filePath("dst")), QFile::permissions(dir.filePath("src")));
+        QCOMPARE(everything(dir.path()), (QStringList{"dst", "src"}));
+    }
+
+    void failedStepKeepsTheOldCopy_data() {
+        QTest::addColumn<FileStep>("step");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<int>("failAt"); // the how-manieth call of that step fails
+        QTest::addColumn<int>("code");
+        QTest::newRow("source cannot be opened") << FileStep::OpenSource << ENOENT << 1 << 53;
+        QTest::newRow("no room for the temporary file")
+            << FileStep::CreateTemp << ENOSPC << 1 << 61;
+        QTest::newRow("disk full in the middle") << FileStep::Write << ENOSPC << 2 << 61;
+        QTest::newRow("quota in the middle") << FileStep::Write << EDQUOT << 3 << 61;
+        QTest::newRow("write error") << FileStep::Write << EIO << 1 << 57;
+        QTest::newRow("sync fails") << FileStep::SyncFile << EIO << 1 << 57;
+        QTest::newRow("rename refused") << FileStep::Rename << EACCES << 1 << 75;
+    }
+    void failedStepKeepsTheOldCopy() {
+        QFETCH(FileStep, step);
+        QFETCH(int, error);
+        QFETCH(int, failAt);
+        QFETCH(int, code);
+        QTemporaryDir dir;
+        put(dir.filePath("src"), QByteArray(300000, 'n'));
+        put(dir.filePath("dst"), "old good copy");
+        int calls = 0;
+        setFileFaults(
+            [&](FileStep s, const QString&) { return s == step && ++calls == failAt ? error : 0; });
+        const FileResult r = safeCopy(dir.filePath("src"), dir.filePath("dst"));
+        QCOMPARE(r.code, code);
+        QCOMPARE(r.diskFull(), code == 61);
+        QVERIFY(!r.description.isEmpty());
+        QCOMPARE(get(dir.filePath("dst")), QByteArray("old good copy"));
+        QCOMPARE(everything(dir.path()), (QStringList{"dst", "src"}));
+    }
+
+    void folderSyncFailureComesAfterTheRename() {
+        QTemporaryDir dir;
+        put(dir.filePath("src"), "new");
+        setFileFaults(
+            [](FileStep s, const QString&) { return s == FileStep::SyncFolder ? EIO : 0; });
+        const FileResult r = safeCopy(dir.filePath("src"), dir.filePath("dst"));
+        QCOMPARE(r.code, 57);
+        QCOMPARE(get(dir.filePath("dst")), QByteArray("new"));
+        QCOMPARE(everything(dir.path()), (QStringList{"dst", "src"}));
+    }
+
+    void realFailures() {
+        QTemporaryDir dir;
+        QCOMPARE(safeCopy(dir.filePath("missing"), dir.filePath("dst")).code, 53);
+        QCOMPARE(safeCopy(dir.path(), dir.filePath("dst")).code, 75); // a folder is no file
+        QCOMPARE(safeWrite(dir.filePath("no/such/file"), "x").code, 76);
+        QVERIFY(everything(dir.path()).isEmpty());
+    }
+
+    void stagedFileIsRemovedUnlessCommitted() {
+        QTemporaryDir dir;
+        QString temp;
+        {
+            StagedFile f(dir.filePath("dst"));
+            QVERIFY(f.write("abc").ok());
+            temp = f.tempPath();
+            QCOMPARE(get(temp), QByteArray("abc"));
+            QVERIFY(!QFile::exists(dir.filePath("dst")));
+        }
+        QVERIFY(!QFile::exists(temp));
+        StagedFile f(dir.filePath("dst"));
+        QVERIFY(f.write("abc").ok());
+        QVERIFY(f.commit().ok());
+        QCOMPARE(everything(dir.path()), QStringList{"dst"});
+    }
+};
+
+QTEST_GUILESS_MAIN(FileCopyTest)
+#include "tst_filecopy.moc"

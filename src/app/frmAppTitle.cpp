@@ -40,14 +40,7 @@ TitleChoosers& choosers() {
 }
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QRect& g) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setGeometry(g);
-    QFont f = b->font();
-    f.setPointSize(11);
-    f.setBold(true);
-    b->setFont(f);
-    return b;
+    return functionButton(parent, name, caption, g, 11);
 }
 
 // "Noto Sans CJK JP [GOOG]" names the face "Noto Sans CJK JP".

@@ -15,14 +15,7 @@
 namespace {
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QRect& g) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setGeometry(g);
-    QFont f = b->font();
-    f.setPointSize(12);
-    f.setBold(true);
-    b->setFont(f);
-    return b;
+    return functionButton(parent, name, caption, g, 12);
 }
 
 QLabel* label(QWidget* parent, const QString& name, const QString& text, const QRect& g) {

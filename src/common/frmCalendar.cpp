@@ -38,9 +38,7 @@ private:
 };
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QRect& g) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(g);
+    auto* b = functionButton(parent, QLatin1String(name), caption, g);
     b->setEnabled(!caption.isEmpty());
     return b;
 }

@@ -3,6 +3,7 @@
 #include "common/basTidewell.h"
 #include "common/messages.h"
 #include "common/services.h"
+#include "common/widgets.h"
 #include "platform/drives.h"
 
 #include <QApplication>
@@ -40,17 +41,9 @@ QString cleanFolder(const QString& path) {
 }
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QRect& g) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(g);
+    auto* b = functionButton(parent, QLatin1String(name), caption, g);
     b->setEnabled(!caption.isEmpty());
     return b;
-}
-
-void keyLabel(QWidget* parent, const QString& text, const QRect& g) {
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(g);
-    l->setAlignment(Qt::AlignCenter);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "common/helpers.h"
 #include "common/messages.h"
 #include "common/vbformat.h"
+#include "common/widgets.h"
 #include "data/connection.h"
 #include "data/recordset.h"
 #include "data/transaction.h"
@@ -32,10 +33,7 @@ QLineEdit* marginBox(QWidget* parent, const char* name, const QRect& g) {
 }
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QRect& g) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(g);
-    return b;
+    return functionButton(parent, QLatin1String(name), caption, g);
 }
 
 }  // namespace

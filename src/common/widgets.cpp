@@ -9,11 +9,33 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTextEdit>
 #include <QWheelEvent>
 
 QColor vbColor(quint32 bgr) { return QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff); }
+
+// ---- command row ----
+
+QPushButton* functionButton(QWidget* parent, const QString& name, const QString& caption,
+                            const QRect& geometry, int pointSize) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setGeometry(geometry);
+    QFont f = b->font();
+    if (pointSize > 0) f.setPointSize(pointSize);
+    f.setBold(true);
+    b->setFont(f);
+    return b;
+}
+
+QLabel* keyLabel(QWidget* parent, const QString& key, const QRect& geometry) {
+    auto* l = new QLabel(key, parent);
+    l->setGeometry(geometry);
+    l->setAlignment(Qt::AlignCenter);
+    return l;
+}
 
 // ---- FocusHolder ----
 

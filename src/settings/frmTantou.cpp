@@ -23,14 +23,7 @@ constexpr int kSeiChars = 6, kMeiChars = 10, kKanaChars = 15, kTelChars = 13;
 constexpr int kUnits[3] = {6, 10, 15};
 
 QPushButton* commandButton(QWidget* parent, const QString& name, const QString& caption, int x) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setGeometry(x, 500, 136, 52);
-    QFont f = b->font();
-    f.setPointSize(11);
-    f.setBold(true);
-    b->setFont(f);
-    return b;
+    return functionButton(parent, name, caption, QRect(x, 500, 136, 52), 11);
 }
 
 QLabel* heading(QWidget* parent, const QString& name, const QString& caption, int x, int w) {

@@ -21,14 +21,7 @@ constexpr int kTop = 70;
 constexpr int kRowHeight = 36;
 
 QPushButton* commandButton(QWidget* parent, const QString& name, const QString& caption, int x) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setGeometry(x, 448, 140, 52);
-    QFont f = b->font();
-    f.setPointSize(11);
-    f.setBold(true);
-    b->setFont(f);
-    return b;
+    return functionButton(parent, name, caption, QRect(x, 448, 140, 52), 11);
 }
 
 } // namespace

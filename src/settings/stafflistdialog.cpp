@@ -15,13 +15,8 @@ constexpr int kRowHeight = 32;
 
 QPushButton* commandButton(QWidget* parent, const QString& name, const QString& caption, int x,
                            int w) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setGeometry(x, kTop + StaffListDialog::kRows * kRowHeight + 12, w, 48);
-    QFont f = b->font();
-    f.setBold(true);
-    b->setFont(f);
-    return b;
+    return functionButton(parent, name, caption,
+                          QRect(x, kTop + StaffListDialog::kRows * kRowHeight + 12, w, 48));
 }
 } // namespace
 

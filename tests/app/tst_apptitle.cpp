@@ -24,17 +24,6 @@
 #include <QTest>
 
 namespace {
-void put(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray get(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 // Japanese text arrives from the input method as a committed string.
 void type(QWidget* box, const QString& text) {
     QInputMethodEvent commit;
@@ -115,7 +104,7 @@ class AppTitleTest : public QObject {
         QFETCH(bool, bold);
         QFETCH(bool, italic);
         TestFolder folder(false);
-        if (!ini.isNull()) put(folder.file("Lumisalo.ini"), ini);
+        if (!ini.isNull()) writeFile(folder.file("Lumisalo.ini"), ini);
         frmMain menu;
         menu.mfunLoadTitle();
         QLabel* l = titleLabel(&menu);
@@ -138,7 +127,7 @@ class AppTitleTest : public QObject {
         QVERIFY(startUp(*menu));
         menu->showModeless();
         QCOMPARE(msgs.texts(), QStringList{"ソフト名を変更しますか？"});
-        QCOMPARE(get(folder.file("Lumisalo.ini")),
+        QCOMPARE(readFile(folder.file("Lumisalo.ini")),
                  toCp932("[AppTitle]\r\nName=ルミサロ\r\nColor=255\r\nFontName=ＭＳ "
                          "Ｐゴシック\r\nFontSize=50.25\r\n"
                          "FontBold=1\r\nFontItalic=0\r\n"));
@@ -212,7 +201,7 @@ class AppTitleTest : public QObject {
         const QString japanese = japaneseFamily();
         if (japanese.isEmpty()) QSKIP("no font with Japanese on this machine");
         TestFolder folder(false);
-        put(folder.file("Lumisalo.ini"), toCp932("[AppTitle]\r\nName=花\r\n"));
+        writeFile(folder.file("Lumisalo.ini"), toCp932("[AppTitle]\r\nName=花\r\n"));
         ScriptedMessages msgs;
         ScriptedChoosers choose;
         QPointer<frmAppTitle> s = openEditor();
@@ -248,14 +237,14 @@ class AppTitleTest : public QObject {
 
         QTest::keyClick(s, Qt::Key_Escape);
         QVERIFY(!s || s->isUnloaded());
-        QCOMPARE(get(folder.file("Lumisalo.ini")),
+        QCOMPARE(readFile(folder.file("Lumisalo.ini")),
                  toCp932("[AppTitle]\r\nName=花\r\nColor=16744448\r\nFontName=" + japanese +
                          "\r\nFontSize=30\r\nFontBold=0\r\nFontItalic=1\r\n"));
     }
 
     void editorReadsTheStyleWhateverTheName() {
         TestFolder folder(false);
-        put(folder.file("Lumisalo.ini"), "[AppTitle]\r\nName=\r\nColor=65280\r\nFontSize=abc\r\n");
+        writeFile(folder.file("Lumisalo.ini"), "[AppTitle]\r\nName=\r\nColor=65280\r\nFontSize=abc\r\n");
         ScriptedMessages msgs;
         frmAppTitle* s = openEditor();
         QCOMPARE(colourOf(titleLabel(s)), QColor(0, 255, 0));
@@ -267,7 +256,7 @@ class AppTitleTest : public QObject {
     void menuButtonEditsTheTitle() {
         TestFolder folder;
         const QByteArray saved = toCp932("[AppTitle]\r\nName=花\r\nColor=255\r\n");
-        put(folder.file("Lumisalo.ini"), saved);
+        writeFile(folder.file("Lumisalo.ini"), saved);
         ScriptedMessages msgs;
         frmMain menu;
         menu.mfunLoadTitle();
@@ -284,7 +273,7 @@ class AppTitleTest : public QObject {
             QVERIFY(s->isUnloaded());
         });
         QTest::mouseClick(ctl<QPushButton>(&menu, "cmdClick", 18), Qt::LeftButton);
-        QCOMPARE(get(folder.file("Lumisalo.ini")), saved); // F4 leaves the file alone
+        QCOMPARE(readFile(folder.file("Lumisalo.ini")), saved); // F4 leaves the file alone
         QCOMPARE(titleLabel(&menu)->text(), QStringLiteral("花"));
 
         key = Qt::Key_Escape;

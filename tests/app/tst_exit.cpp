@@ -22,40 +22,6 @@
 #include <cerrno>
 
 namespace {
-void put(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray get(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-QStringList entries(const QString& dir) {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-// A folder standing for the backup drive, named in the settings row.
-struct BackupDrive {
-    QTemporaryDir dir;
-    explicit BackupDrive(const QString& stored = QString()) {
-        const QString root = dir.path();
-        setDriveLister([root] { return QList<Drive>{{root, QStringLiteral("USB")}}; });
-        gcnDB->exec("UPDATE TblSystem SET System_BackUp = ?", {stored.isNull() ? root : stored});
-        setCompactionPause([](int) {});
-    }
-    ~BackupDrive() {
-        setDriveLister(nullptr);
-        setFileFaults(nullptr);
-        setCompactionPause(nullptr);
-    }
-    QString path() const { return dir.path(); }
-    QString file(const QString& name) const { return dir.filePath(name); }
-};
-
 // Presses Esc on menu page 1, as the exit is reached at the counter.
 void pressExit() {
     auto* menu = new frmMain;
@@ -85,12 +51,12 @@ class ExitTest : public QObject {
         TestFolder folder;
         BackupDrive drive;
         const QByteArray ini = toCp932("[AppTitle]\r\nName=花\r\n");
-        put(folder.file("Lumisalo.ini"), ini);
-        put(folder.file("KarutePicture/100_1.jpg"), "photo one");
-        put(folder.file("KarutePicture/100_2.bmp"), "photo two");
-        put(folder.file("KarutePicture/.hidden"), "not a photo");
+        writeFile(folder.file("Lumisalo.ini"), ini);
+        writeFile(folder.file("KarutePicture/100_1.jpg"), "photo one");
+        writeFile(folder.file("KarutePicture/100_2.bmp"), "photo two");
+        writeFile(folder.file("KarutePicture/.hidden"), "not a photo");
         gcnDB->exec("INSERT INTO TblMail (Mail_ID, Mail_Title) VALUES (7, 'backed up')");
-        const QByteArray db = get(folder.file("Lumisalo.mdb"));
+        const QByteArray db = readFile(folder.file("Lumisalo.mdb"));
 
         ScriptedMessages msgs;
         msgs.answer(vbYes);
@@ -107,18 +73,18 @@ class ExitTest : public QObject {
         QCOMPARE(msgs.shown[2].style, int(vbOKOnly | vbInformation));
         QCOMPARE(end.count, 1);
         QVERIFY(!gcnDB);
-        QCOMPARE(get(drive.file("Lumisalo.mdb")), db);
-        QCOMPARE(get(drive.file("Lumisalo.ini")), ini);
-        QCOMPARE(entries(drive.path()),
+        QCOMPARE(readFile(drive.file("Lumisalo.mdb")), db);
+        QCOMPARE(readFile(drive.file("Lumisalo.ini")), ini);
+        QCOMPARE(folderEntries(drive.path()),
                  (QStringList{"KarutePicture", "Lumisalo.ini", "Lumisalo.mdb"}));
-        QCOMPARE(entries(drive.file("KarutePicture")), (QStringList{"100_1.jpg", "100_2.bmp"}));
-        QCOMPARE(get(drive.file("KarutePicture/100_2.bmp")), QByteArray("photo two"));
+        QCOMPARE(folderEntries(drive.file("KarutePicture")), (QStringList{"100_1.jpg", "100_2.bmp"}));
+        QCOMPARE(readFile(drive.file("KarutePicture/100_2.bmp")), QByteArray("photo two"));
         QVERIFY(!QFile::exists(folder.file("DbClean.mdb")));
 
         // Work goes on after the backup, then the shop restores it.
-        put(folder.file("Lumisalo.ini"), toCp932("[AppTitle]\r\nName=別\r\n"));
+        writeFile(folder.file("Lumisalo.ini"), toCp932("[AppTitle]\r\nName=別\r\n"));
         QFile::remove(folder.file("KarutePicture/100_1.jpg"));
-        put(folder.file("KarutePicture/200_1.jpg"), "taken later");
+        writeFile(folder.file("KarutePicture/200_1.jpg"), "taken later");
         gcnDB = std::make_unique<Connection>(folder.file("Lumisalo.mdb"));
         gcnDB->exec("INSERT INTO TblMail (Mail_ID, Mail_Title) VALUES (8, 'lost by the restore')");
         msgs.shown.clear();
@@ -136,10 +102,10 @@ class ExitTest : public QObject {
         QCOMPARE(msgs.shown[2].style, int(vbOKOnly));
         QCOMPARE(end.count, 2);
         QVERIFY(!gcnDB);
-        QCOMPARE(get(folder.file("Lumisalo.mdb")), db);
-        QCOMPARE(get(folder.file("Lumisalo.ini")), ini);
-        QCOMPARE(entries(folder.file("KarutePicture")), (QStringList{"100_1.jpg", "100_2.bmp"}));
-        QCOMPARE(entries(folder.path()),
+        QCOMPARE(readFile(folder.file("Lumisalo.mdb")), db);
+        QCOMPARE(readFile(folder.file("Lumisalo.ini")), ini);
+        QCOMPARE(folderEntries(folder.file("KarutePicture")), (QStringList{"100_1.jpg", "100_2.bmp"}));
+        QCOMPARE(folderEntries(folder.path()),
                  (QStringList{"KarutePicture", "Lumisalo.ini", "Lumisalo.mdb"}));
 
         // The next start works on the restored data and shows the restored title.
@@ -167,8 +133,8 @@ class ExitTest : public QObject {
         QFETCH(QString, question);
         TestFolder folder;
         BackupDrive drive;
-        put(drive.file("Lumisalo.mdb"), "the previous good backup");
-        const QByteArray db = get(folder.file("Lumisalo.mdb"));
+        writeFile(drive.file("Lumisalo.mdb"), "the previous good backup");
+        const QByteArray db = readFile(folder.file("Lumisalo.mdb"));
         // The second block of the database copy fails, once.
         int writes = 0;
         bool armed = true;
@@ -191,12 +157,12 @@ class ExitTest : public QObject {
         if (answer == vbCancel) {
             QCOMPARE(msgs.shown[2].text, QStringLiteral("バックアップに失敗しました。"));
             QCOMPARE(msgs.shown[2].style, int(vbOKOnly | vbCritical));
-            QCOMPARE(get(target), QByteArray("the previous good backup"));
+            QCOMPARE(readFile(target), QByteArray("the previous good backup"));
         } else {
             QCOMPARE(msgs.shown[2].text, QStringLiteral("バックアップの作成が終了しました。"));
-            QCOMPARE(get(target), db);
+            QCOMPARE(readFile(target), db);
         }
-        QCOMPARE(entries(drive.path()), QStringList{"Lumisalo.mdb"}); // no partial copy left
+        QCOMPARE(folderEntries(drive.path()), QStringList{"Lumisalo.mdb"}); // no partial copy left
         QCOMPARE(end.count, 1);
     }
 
@@ -205,14 +171,14 @@ class ExitTest : public QObject {
         BackupDrive drive;
         growAndShrink();
         const qint64 pages = pageCount(folder.file("Lumisalo.mdb"));
-        put(folder.file("DbClean.mdb"), "left over");
+        writeFile(folder.file("DbClean.mdb"), "left over");
         ScriptedMessages msgs;
         msgs.answer(vbNo);
         EndRecorder end;
         pressExit();
         QCOMPARE(msgs.shown.size(), 1);
         QCOMPARE(end.count, 1);
-        QVERIFY(entries(drive.path()).isEmpty());
+        QVERIFY(folderEntries(drive.path()).isEmpty());
         QVERIFY(!QFile::exists(folder.file("DbClean.mdb")));
         QVERIFY(pageCount(folder.file("Lumisalo.mdb")) < pages);
 
@@ -235,7 +201,7 @@ class ExitTest : public QObject {
         TestFolder folder;
         BackupDrive drive;
         growAndShrink();
-        const QByteArray db = get(folder.file("Lumisalo.mdb"));
+        const QByteArray db = readFile(folder.file("Lumisalo.mdb"));
         const QString path = folder.file(file);
         setFileFaults(
             [&](FileStep s, const QString& p) { return int(s) == step && p == path ? EIO : 0; });
@@ -245,11 +211,11 @@ class ExitTest : public QObject {
         pressExit();
         QCOMPARE(msgs.shown.size(), 1); // silent
         QCOMPARE(end.count, 1);
-        QCOMPARE(get(folder.file("Lumisalo.mdb")), db);
+        QCOMPARE(readFile(folder.file("Lumisalo.mdb")), db);
         QVERIFY(!QFile::exists(folder.file("DbClean.mdb")));
         QCOMPARE(Connection(folder.file("Lumisalo.mdb")).scalar("PRAGMA quick_check").toString(),
                  QStringLiteral("ok"));
-        QCOMPARE(entries(folder.path()), QStringList{"Lumisalo.mdb"});
+        QCOMPARE(folderEntries(folder.path()), QStringList{"Lumisalo.mdb"});
     }
 
     void missingSettingsFileIsSkipped() {
@@ -261,7 +227,7 @@ class ExitTest : public QObject {
         EndRecorder end;
         pressExit();
         QCOMPARE(msgs.texts().value(1), QStringLiteral("バックアップの作成が終了しました。"));
-        QCOMPARE(entries(drive.path()), QStringList{"Lumisalo.mdb"});
+        QCOMPARE(folderEntries(drive.path()), QStringList{"Lumisalo.mdb"});
     }
 
     void storedDriveThatIsNoVolumeIsAWriteFailure() {
@@ -279,15 +245,15 @@ class ExitTest : public QObject {
                               "バックアップに失敗しました。"}));
         QVERIFY(!QFileInfo::exists("D:"));
         QVERIFY(!QFileInfo::exists(folder.file("D:")));
-        QVERIFY(entries(drive.path()).isEmpty());
+        QVERIFY(folderEntries(drive.path()).isEmpty());
     }
 
     void photoFailureRetriedEndsWell() {
         TestFolder folder;
         BackupDrive drive;
-        put(folder.file("KarutePicture/1_1.jpg"), "one");
-        put(folder.file("KarutePicture/2_1.jpg"), "two");
-        put(drive.file("KarutePicture/0_1.jpg"), "older photo");
+        writeFile(folder.file("KarutePicture/1_1.jpg"), "one");
+        writeFile(folder.file("KarutePicture/2_1.jpg"), "two");
+        writeFile(drive.file("KarutePicture/0_1.jpg"), "older photo");
         const QString target = drive.file("KarutePicture/1_1.jpg");
         int tries = 0;
         setFileFaults([&](FileStep s, const QString& p) {
@@ -302,22 +268,22 @@ class ExitTest : public QObject {
                  (QStringList{"書き込みに失敗しました。再試行しますか？\r\rバックアップ先 : " +
                                   drive.path(),
                               "バックアップの作成が終了しました。"}));
-        QCOMPARE(entries(drive.file("KarutePicture")),
+        QCOMPARE(folderEntries(drive.file("KarutePicture")),
                  (QStringList{"0_1.jpg", "1_1.jpg", "2_1.jpg"}));
-        QCOMPARE(get(target), QByteArray("one"));
+        QCOMPARE(readFile(target), QByteArray("one"));
     }
 
     void declinedPhotosEndWithoutMessage() {
         TestFolder folder;
         BackupDrive drive;
-        put(folder.file("KarutePicture/1_1.jpg"), "one");
+        writeFile(folder.file("KarutePicture/1_1.jpg"), "one");
         ScriptedMessages msgs;
         msgs.answer(vbYes);
         msgs.answer(vbNo);
         EndRecorder end;
         pressExit();
         QCOMPARE(msgs.shown.size(), 2);
-        QCOMPARE(entries(drive.path()), QStringList{"Lumisalo.mdb"});
+        QCOMPARE(folderEntries(drive.path()), QStringList{"Lumisalo.mdb"});
         QCOMPARE(end.count, 1);
     }
 };

@@ -18,37 +18,6 @@
 #include <QTest>
 
 namespace {
-void put(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray get(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-QStringList entries(const QString& dir) {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-struct BackupDrive {
-    QTemporaryDir dir;
-    bool mounted = true;
-    BackupDrive() {
-        const QString root = dir.path();
-        setDriveLister([this, root] {
-            return mounted ? QList<Drive>{{root, {}}} : QList<Drive>{};
-        });
-        gcnDB->exec("UPDATE TblSystem SET System_BackUp = ?", {root});
-    }
-    ~BackupDrive() { setDriveLister(nullptr); }
-    QString path() const { return dir.path(); }
-    QString file(const QString& name) const { return dir.filePath(name); }
-};
-
 // A backup drive holding a copy of the current database, made now.
 void backUpDatabase(const TestFolder& folder, const BackupDrive& drive) {
     QVERIFY(QFile::copy(folder.file("Lumisalo.mdb"), drive.file("Lumisalo.mdb")));
@@ -107,15 +76,15 @@ class RestoreTest : public QObject {
             for (int i = 1; i <= 4; ++i)
                 gcnDB->exec("INSERT INTO TblMail (Mail_ID, Mail_Text) VALUES (?, ?)",
                             {i, QString(30000, 'm')});
-            damaged = get(folder.file("Lumisalo.mdb"));
+            damaged = readFile(folder.file("Lumisalo.mdb"));
             damaged.truncate(damaged.size() / 2);
         }
-        put(drive.file("Lumisalo.mdb"), damaged);
-        put(drive.file("Lumisalo.ini"), "[AppTitle]\r\nName=old\r\n");
-        put(drive.file("KarutePicture/1_1.jpg"), "old photo");
-        put(folder.file("Lumisalo.ini"), "[AppTitle]\r\nName=now\r\n");
-        put(folder.file("KarutePicture/2_1.jpg"), "current photo");
-        const QByteArray db = get(folder.file("Lumisalo.mdb"));
+        writeFile(drive.file("Lumisalo.mdb"), damaged);
+        writeFile(drive.file("Lumisalo.ini"), "[AppTitle]\r\nName=old\r\n");
+        writeFile(drive.file("KarutePicture/1_1.jpg"), "old photo");
+        writeFile(folder.file("Lumisalo.ini"), "[AppTitle]\r\nName=now\r\n");
+        writeFile(folder.file("KarutePicture/2_1.jpg"), "current photo");
+        const QByteArray db = readFile(folder.file("Lumisalo.mdb"));
         ScriptedMessages msgs;
         for (int a : {vbYes, vbCancel, vbOK})
             msgs.answer(a);
@@ -128,10 +97,10 @@ class RestoreTest : public QObject {
                               "ルミサロを終了します。再度立ち上げてください"}));
         QCOMPARE(msgs.shown[1].style, int(vbRetryCancel | vbCritical));
         QCOMPARE(end.count, 1);
-        QCOMPARE(get(folder.file("Lumisalo.mdb")), db);
-        QCOMPARE(get(folder.file("Lumisalo.ini")), QByteArray("[AppTitle]\r\nName=now\r\n"));
-        QCOMPARE(entries(folder.file("KarutePicture")), QStringList{"2_1.jpg"});
-        QCOMPARE(entries(folder.path()),
+        QCOMPARE(readFile(folder.file("Lumisalo.mdb")), db);
+        QCOMPARE(readFile(folder.file("Lumisalo.ini")), QByteArray("[AppTitle]\r\nName=now\r\n"));
+        QCOMPARE(folderEntries(folder.file("KarutePicture")), QStringList{"2_1.jpg"});
+        QCOMPARE(folderEntries(folder.path()),
                  (QStringList{"KarutePicture", "Lumisalo.ini", "Lumisalo.mdb"}));
     }
 
@@ -141,9 +110,9 @@ class RestoreTest : public QObject {
         gcnDB->exec("INSERT INTO TblMail (Mail_ID, Mail_Title) VALUES (1, 'in the backup')");
         backUpDatabase(folder, drive);
         gcnDB->exec("DELETE FROM TblMail");
-        put(folder.file("Lumisalo.ini"), "[AppTitle]\r\nName=now\r\n");
-        put(folder.file("KarutePicture/2_1.jpg"), "current photo");
-        put(folder.file("Lumisalo.mdb-journal"), "a stale journal");
+        writeFile(folder.file("Lumisalo.ini"), "[AppTitle]\r\nName=now\r\n");
+        writeFile(folder.file("KarutePicture/2_1.jpg"), "current photo");
+        writeFile(folder.file("Lumisalo.mdb-journal"), "a stale journal");
         ScriptedMessages msgs;
         for (int a : {vbYes, vbOK, vbOK})
             msgs.answer(a);
@@ -154,22 +123,22 @@ class RestoreTest : public QObject {
                               "ルミサロを終了します。再度立ち上げてください"}));
         QCOMPARE(msgs.shown[1].style, int(vbOKOnly | vbCritical));
         QCOMPARE(end.count, 1);
-        QCOMPARE(get(folder.file("Lumisalo.mdb")), get(drive.file("Lumisalo.mdb")));
+        QCOMPARE(readFile(folder.file("Lumisalo.mdb")), readFile(drive.file("Lumisalo.mdb")));
         QVERIFY(!QFile::exists(folder.file("Lumisalo.mdb-journal")));
         QCOMPARE(Connection(folder.file("Lumisalo.mdb"))
                      .scalar("SELECT Mail_Title FROM TblMail")
                      .toString(),
                  QStringLiteral("in the backup"));
-        QCOMPARE(get(folder.file("Lumisalo.ini")), QByteArray("[AppTitle]\r\nName=now\r\n"));
-        QCOMPARE(entries(folder.file("KarutePicture")), QStringList{"2_1.jpg"});
+        QCOMPARE(readFile(folder.file("Lumisalo.ini")), QByteArray("[AppTitle]\r\nName=now\r\n"));
+        QCOMPARE(folderEntries(folder.file("KarutePicture")), QStringList{"2_1.jpg"});
     }
 
     void retryAfterTheDriveIsPluggedIn() {
         TestFolder folder;
         BackupDrive drive;
         backUpDatabase(folder, drive);
-        put(drive.file("KarutePicture/1_1.jpg"), "backed-up photo");
-        put(folder.file("KarutePicture/2_1.jpg"), "taken after the backup");
+        writeFile(drive.file("KarutePicture/1_1.jpg"), "backed-up photo");
+        writeFile(folder.file("KarutePicture/2_1.jpg"), "taken after the backup");
         drive.mounted = false;
         ScriptedMessages msgs;
         for (int a : {vbYes, vbRetry, vbOK, vbOK})
@@ -185,8 +154,8 @@ class RestoreTest : public QObject {
                               "バックアップから復元が終了しました",
                               "ルミサロを終了します。再度立ち上げてください"}));
         QCOMPARE(msgs.shown[2].style, int(vbOKOnly | vbInformation));
-        QCOMPARE(entries(folder.file("KarutePicture")), QStringList{"1_1.jpg"});
-        QCOMPARE(get(folder.file("KarutePicture/1_1.jpg")), QByteArray("backed-up photo"));
+        QCOMPARE(folderEntries(folder.file("KarutePicture")), QStringList{"1_1.jpg"});
+        QCOMPARE(readFile(folder.file("KarutePicture/1_1.jpg")), QByteArray("backed-up photo"));
         QCOMPARE(end.count, 1);
     }
 };

@@ -1,5 +1,6 @@
 // Safe copies: the previous copy survives every failed step, disk full is told apart.
 #include "platform/filecopy.h"
+#include "support/testsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,23 +8,6 @@
 #include <QTest>
 
 #include <cerrno>
-
-namespace {
-void put(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray get(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-QStringList everything(const QString& dir) {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-} // namespace
 
 Q_DECLARE_METATYPE(FileStep)
 
@@ -34,15 +18,15 @@ class FileCopyTest : public QObject {
 
     void copyReplacesTheTarget() {
         QTemporaryDir dir;
-        put(dir.filePath("src"), QByteArray(200000, 'n'));
-        put(dir.filePath("dst"), "old");
+        writeFile(dir.filePath("src"), QByteArray(200000, 'n'));
+        writeFile(dir.filePath("dst"), "old");
         QFile::setPermissions(dir.filePath("src"),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         const FileResult r = safeCopy(dir.filePath("src"), dir.filePath("dst"));
         QVERIFY(r.ok());
-        QCOMPARE(get(dir.filePath("dst")), QByteArray(200000, 'n'));
+        QCOMPARE(readFile(dir.filePath("dst")), QByteArray(200000, 'n'));
         QCOMPARE(QFile::permissions(dir.filePath("dst")), QFile::permissions(dir.filePath("src")));
-        QCOMPARE(everything(dir.path()), (QStringList{"dst", "src"}));
+        QCOMPARE(folderEntries(dir.path()), (QStringList{"dst", "src"}));
     }
 
     void failedStepKeepsTheOldCopy_data() {
@@ -65,8 +49,8 @@ class FileCopyTest : public QObject {
         QFETCH(int, failAt);
         QFETCH(int, code);
         QTemporaryDir dir;
-        put(dir.filePath("src"), QByteArray(300000, 'n'));
-        put(dir.filePath("dst"), "old good copy");
+        writeFile(dir.filePath("src"), QByteArray(300000, 'n'));
+        writeFile(dir.filePath("dst"), "old good copy");
         int calls = 0;
         setFileFaults(
             [&](FileStep s, const QString&) { return s == step && ++calls == failAt ? error : 0; });
@@ -74,19 +58,19 @@ class FileCopyTest : public QObject {
         QCOMPARE(r.code, code);
         QCOMPARE(r.diskFull(), code == 61);
         QVERIFY(!r.description.isEmpty());
-        QCOMPARE(get(dir.filePath("dst")), QByteArray("old good copy"));
-        QCOMPARE(everything(dir.path()), (QStringList{"dst", "src"}));
+        QCOMPARE(readFile(dir.filePath("dst")), QByteArray("old good copy"));
+        QCOMPARE(folderEntries(dir.path()), (QStringList{"dst", "src"}));
     }
 
     void folderSyncFailureComesAfterTheRename() {
         QTemporaryDir dir;
-        put(dir.filePath("src"), "new");
+        writeFile(dir.filePath("src"), "new");
         setFileFaults(
             [](FileStep s, const QString&) { return s == FileStep::SyncFolder ? EIO : 0; });
         const FileResult r = safeCopy(dir.filePath("src"), dir.filePath("dst"));
         QCOMPARE(r.code, 57);
-        QCOMPARE(get(dir.filePath("dst")), QByteArray("new"));
-        QCOMPARE(everything(dir.path()), (QStringList{"dst", "src"}));
+        QCOMPARE(readFile(dir.filePath("dst")), QByteArray("new"));
+        QCOMPARE(folderEntries(dir.path()), (QStringList{"dst", "src"}));
     }
 
     void realFailures() {
@@ -94,7 +78,7 @@ class FileCopyTest : public QObject {
         QCOMPARE(safeCopy(dir.filePath("missing"), dir.filePath("dst")).code, 53);
         QCOMPARE(safeCopy(dir.path(), dir.filePath("dst")).code, 75); // a folder is no file
         QCOMPARE(safeWrite(dir.filePath("no/such/file"), "x").code, 76);
-        QVERIFY(everything(dir.path()).isEmpty());
+        QVERIFY(folderEntries(dir.path()).isEmpty());
     }
 
     void stagedFileIsRemovedUnlessCommitted() {
@@ -104,14 +88,14 @@ class FileCopyTest : public QObject {
             StagedFile f(dir.filePath("dst"));
             QVERIFY(f.write("abc").ok());
             temp = f.tempPath();
-            QCOMPARE(get(temp), QByteArray("abc"));
+            QCOMPARE(readFile(temp), QByteArray("abc"));
             QVERIFY(!QFile::exists(dir.filePath("dst")));
         }
         QVERIFY(!QFile::exists(temp));
         StagedFile f(dir.filePath("dst"));
         QVERIFY(f.write("abc").ok());
         QVERIFY(f.commit().ok());
-        QCOMPARE(everything(dir.path()), QStringList{"dst"});
+        QCOMPARE(folderEntries(dir.path()), QStringList{"dst"});
     }
 };
 

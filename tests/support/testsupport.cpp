@@ -1,14 +1,19 @@
 #include "support/testsupport.h"
 
+#include "app/backup.h"
 #include "app/startup.h"
 #include "common/basTidewell.h"
 #include "common/screen.h"
 #include "common/services.h"
 #include "data/connection.h"
+#include "platform/drives.h"
+#include "platform/filecopy.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSpontaneKeyEvent>
 #include <QTest>
 
@@ -92,4 +97,35 @@ void pressCloseBox(QWidget* window) {
     QSpontaneKeyEvent::setSpontaneous(&ev);
     // notify() keeps the event spontaneous; sendEvent() would not.
     QApplication::instance()->notify(window, &ev);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QStringList folderEntries(const QString& dir) {
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+BackupDrive::BackupDrive(const QString& stored) {
+    const QString root = dir.path();
+    setDriveLister([this, root] {
+        return mounted ? QList<Drive>{{root, QStringLiteral("USB")}} : QList<Drive>{};
+    });
+    if (gcnDB) gcnDB->exec("UPDATE TblSystem SET System_BackUp = ?", {stored.isNull() ? root : stored});
+    setCompactionPause([](int) {});
+}
+
+BackupDrive::~BackupDrive() {
+    setDriveLister(nullptr);
+    setFileFaults(nullptr);
+    setCompactionPause(nullptr);
 }

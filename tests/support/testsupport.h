@@ -46,6 +46,24 @@ private:
     QVector<int> m_answers;
 };
 
+// Files for fixtures: writeFile makes the folders on the way; readFile gives
+// "<missing>" for a file that is not there; folderEntries lists everything, hidden included.
+void writeFile(const QString& path, const QByteArray& bytes);
+QByteArray readFile(const QString& path);
+QStringList folderEntries(const QString& dir);
+
+// A temporary folder standing for the backup drive: a mounted volume named in
+// the settings row (or the stored value given). Puts the drive list, the file
+// faults and the compaction pause back when it goes.
+struct BackupDrive {
+    explicit BackupDrive(const QString& stored = QString());
+    ~BackupDrive();
+    QString path() const { return dir.path(); }
+    QString file(const QString& name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+    bool mounted = true;
+};
+
 // The window's close box, as the window manager sends it.
 void pressCloseBox(QWidget* window);
 

@@ -116,9 +116,10 @@ bool Screen::functionKey(int key) {
 void Screen::showModeless() {
     if (!m_focus2) {
         // Last in the tab order: hands the focus back to the first holder.
-        auto* f = new FocusHolder(this, [this] { m_focus1->setFocus(Qt::TabFocusReason); });
-        f->setObjectName(QStringLiteral("PicFocus2"));
-        m_focus2 = f;
+        // Screens whose lists scroll give the name PicFocus2 to a holder of their own.
+        const bool taken = findChild<QWidget*>(QStringLiteral("PicFocus2"), Qt::FindDirectChildrenOnly);
+        m_focus2 = new FocusHolder(this, taken ? QStringLiteral("PicFocusEnd") : QStringLiteral("PicFocus2"),
+                                   [this](Qt::FocusReason) { m_focus1->setFocus(Qt::TabFocusReason); });
     }
     ScreenManager::instance().push(this);
     show();

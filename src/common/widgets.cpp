@@ -40,7 +40,14 @@ QLabel* keyLabel(QWidget* parent, const QString& key, const QRect& geometry) {
 // ---- FocusHolder ----
 
 FocusHolder::FocusHolder(QWidget* parent, std::function<void()> onFocus)
+    : FocusHolder(parent, QString(), [f = std::move(onFocus)](Qt::FocusReason) {
+          if (f) f();
+      }) {}
+
+FocusHolder::FocusHolder(QWidget* parent, const QString& name,
+                         std::function<void(Qt::FocusReason)> onFocus)
     : QWidget(parent), m_onFocus(std::move(onFocus)) {
+    if (!name.isEmpty()) setObjectName(name);
     setFocusPolicy(Qt::TabFocus);
     setGeometry(0, 0, 0, 0);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -48,7 +55,7 @@ FocusHolder::FocusHolder(QWidget* parent, std::function<void()> onFocus)
 
 void FocusHolder::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
-    if (m_onFocus) m_onFocus();
+    if (m_onFocus) m_onFocus(event->reason());
 }
 
 // ---- LabelButton ----

@@ -23,17 +23,19 @@ QPushButton* functionButton(QWidget* parent, const QString& name, const QString&
 // The small label naming a button's key ("F1"), centred over the button.
 QLabel* keyLabel(QWidget* parent, const QString& key, const QRect& geometry);
 
-// An invisible widget that can hold the focus; calls onFocus when it gets it.
+// An invisible widget that can hold the focus; calls onFocus when it gets it
+// (with the reason, for the holders that tell Tab from Shift+Tab).
 class FocusHolder : public QWidget {
     Q_OBJECT
 public:
     explicit FocusHolder(QWidget* parent, std::function<void()> onFocus = {});
+    FocusHolder(QWidget* parent, const QString& name, std::function<void(Qt::FocusReason)> onFocus);
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
-    std::function<void()> m_onFocus;
+    std::function<void(Qt::FocusReason)> m_onFocus;
 };
 
 // A choice drawn as a caption label over a sunken companion label (lblKubomi).

@@ -66,7 +66,7 @@ frmTantou::frmTantou() {
 
     // Shift+Tab from the first family-name box ends on PicFocus1; Tab from there
     // goes on into the first row.
-    new TabHolder(this, QStringLiteral("PicFocus3"), [this](Qt::FocusReason why) {
+    new FocusHolder(this, QStringLiteral("PicFocus3"), [this](Qt::FocusReason why) {
         if (why == Qt::BacktabFocusReason)
             focusHolder()->setFocus(Qt::OtherFocusReason);
         else
@@ -75,7 +75,7 @@ frmTantou::frmTantou() {
     for (int i = 1; i <= kRows; ++i)
         buildRow(i);
     // After the last row's kana box: one slot on, into the last row.
-    new TabHolder(this, QStringLiteral("PicFocus2"), [this](Qt::FocusReason) {
+    new FocusHolder(this, QStringLiteral("PicFocus2"), [this](Qt::FocusReason) {
         if (m_bar->value() < m_bar->maximum()) m_bar->setValue(m_bar->value() + 1);
         m_rows[kRows].sei->setFocus(Qt::TabFocusReason);
     });
@@ -108,7 +108,6 @@ frmTantou::frmTantou() {
     connect(this, &Screen::activated, this, [this] {
         if (!m_firstActivation) return;
         m_firstActivation = false;
-        renameBaseEndHolder(this);
         m_rows[1].sei->setFocus(Qt::OtherFocusReason);
     });
 

@@ -64,9 +64,9 @@ LookupScreen::LookupScreen(const LookupKind& kind) : m_kind(kind) {
         m_boxes[i] = e;
     }
     // Right after the last box: one row on, into the bottom row.
-    new TabHolder(this, kind.scrollHolder, [this](Qt::FocusReason) { scrollDownIntoBox28(); });
+    new FocusHolder(this, kind.scrollHolder, [this](Qt::FocusReason) { scrollDownIntoBox28(); });
     if (kind.endHolder != QLatin1String("PicFocus2"))
-        new TabHolder(this, kind.endHolder,
+        new FocusHolder(this, kind.endHolder,
                       [this](Qt::FocusReason) { focusHolder()->setFocus(Qt::OtherFocusReason); });
 
     m_bar = new QScrollBar(Qt::Vertical, this);
@@ -97,7 +97,6 @@ LookupScreen::LookupScreen(const LookupKind& kind) : m_kind(kind) {
     connect(this, &Screen::activated, this, [this] {
         if (!m_firstActivation) return;
         m_firstActivation = false;
-        if (m_kind.scrollHolder == QLatin1String("PicFocus2")) renameBaseEndHolder(this);
         m_boxes[1]->setFocus(Qt::OtherFocusReason);
     });
 

@@ -29,26 +29,6 @@ bool caretAtEnd(const QLineEdit* box) {
     return caret(box) == box->text().size();
 }
 
-void renameBaseEndHolder(QWidget* screen) {
-    for (auto* w : screen->findChildren<FocusHolder*>(QStringLiteral("PicFocus2"),
-                                                      Qt::FindDirectChildrenOnly))
-        w->setObjectName(QStringLiteral("PicFocusEnd"));
-}
-
-TabHolder::TabHolder(QWidget* parent, const QString& name,
-                     std::function<void(Qt::FocusReason)> onFocus)
-    : QWidget(parent), m_onFocus(std::move(onFocus)) {
-    setObjectName(name);
-    setFocusPolicy(Qt::TabFocus);
-    setGeometry(0, 0, 0, 0);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void TabHolder::focusInEvent(QFocusEvent* event) {
-    QWidget::focusInEvent(event);
-    if (m_onFocus) m_onFocus(event->reason());
-}
-
 ClickLabel::ClickLabel(QWidget* parent) : QLabel(parent) {}
 
 void ClickLabel::mousePressEvent(QMouseEvent* event) {

@@ -25,23 +25,6 @@ class TypedLength : public QValidator {
 bool caretAtStart(const QLineEdit* box);
 bool caretAtEnd(const QLineEdit* box);
 
-// The screen base adds its own end-of-tab holder under the name PicFocus2 when the
-// screen is first shown; on the screens that give that name to another holder the
-// base's one is renamed, so that each name stays unique.
-void renameBaseEndHolder(QWidget* screen);
-
-// An invisible focus holder that knows whether Tab or Shift+Tab brought the focus.
-class TabHolder : public QWidget {
-  public:
-    TabHolder(QWidget* parent, const QString& name, std::function<void(Qt::FocusReason)> onFocus);
-
-  protected:
-    void focusInEvent(QFocusEvent* event) override;
-
-  private:
-    std::function<void(Qt::FocusReason)> m_onFocus;
-};
-
 // A label that answers a click and a double click at once, with no pressed look.
 class ClickLabel : public QLabel {
     Q_OBJECT

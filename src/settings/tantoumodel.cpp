@@ -30,8 +30,7 @@ int lowestFreeId(const QSet<int>& ids) {
     return 0;
 }
 
-} // namespace
-
+// The reading without leading and trailing half-width blanks.
 QString trimBlanks(const QString& text) {
     qsizetype b = 0, e = text.size();
     while (b < e && text[b] == QLatin1Char(' '))
@@ -40,6 +39,8 @@ QString trimBlanks(const QString& text) {
         --e;
     return text.mid(b, e - b);
 }
+
+} // namespace
 
 TantouSlots loadTantouSlots(Connection& db, qint16 shop) {
     TantouSlots staff;

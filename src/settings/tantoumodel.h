@@ -36,8 +36,6 @@ struct TantouCheckFailure {
 };
 std::optional<TantouCheckFailure> checkTantouSlots(const TantouSlots& staff);
 
-// The reading without leading and trailing half-width blanks.
-QString trimBlanks(const QString& text);
 
 // Writes every slot back in one transaction: names, order, removals with their
 // references moved to a former-staff row, new staff with the lowest free ID.

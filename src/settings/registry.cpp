@@ -3,6 +3,7 @@
 #include "settings/frmArea.h"
 #include "settings/frmJob.h"
 #include "settings/frmKikkake.h"
+#include "settings/frmMasterOut.h"
 #include "settings/frmSystem.h"
 #include "settings/frmTantou.h"
 
@@ -12,4 +13,5 @@ void registerSettingsScreens() {
     registerScreen(QStringLiteral("frmArea"), [] { return new frmArea; });
     registerScreen(QStringLiteral("frmJob"), [] { return new frmJob; });
     registerScreen(QStringLiteral("frmKikkake"), [] { return new frmKikkake; });
+    registerScreen(QStringLiteral("frmMasterOut"), [] { return new frmMasterOut; });
 }

@@ -1,0 +1,77 @@
+#pragma once
+// The CSV files of the master, customer and sales export: field forms, lines,
+// the rows read for each file, the sales file's name, and writing the bytes.
+// No widget header.
+//
+// Every file: fields joined by "," and never quoted, a "," inside a text value
+// written as "、", CP932, CR LF after every line including the last.
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <array>
+
+class Connection;
+
+using CsvRows = QVector<QStringList>;
+
+// ---- Field forms ----
+// A text value: Null as empty, every "," written as "、".
+QString csvText(const QVariant& value);
+// A plain value or number: Null as empty, no replacement, numbers in plain decimal.
+QString csvPlain(const QVariant& value);
+// A date as "YYYY/MM/DD" (a date, a date-time, or a stored date text); empty for Null or blank.
+QString csvDate(const QVariant& value);
+// Leading and trailing half-width blanks removed (full-width blanks stay).
+QString trimBlanks(const QString& text);
+
+// ---- Lines and files ----
+// One line: the fields joined by ",", in CP932, ending in CR LF.
+QByteArray csvLine(const QStringList& fields);
+// The header line, then one line per row.
+QByteArray csvFile(const QStringList& header, const CsvRows& rows);
+
+// ---- The catalogue files (first-level class 1, 2 or 3) ----
+// "分類１.csv", "分類２.csv", "Nebiki.csv".
+QString catalogueFileName(int cls);
+QStringList catalogueHeader(int cls);
+// The items of the class with their middle class; class 2 only the products whose
+// supplier exists. Ordered by middle class and item number.
+CsvRows catalogueRows(Connection& db, int cls);
+
+// ---- The customer file "User.csv" ----
+// The 34 titles; the free-item titles get the same "," replacement as the values,
+// so the header never shifts against the data.
+QStringList userHeader(const std::array<QString, 3>& freeNames);
+// Every customer of every shop (member number not 0), by shop and member number.
+CsvRows userRows(Connection& db);
+
+// ---- The sales file ----
+// "売上データ " + the first day + ("～" + the last day when they differ) + ".csv".
+QString salesFileName(const QString& fromCaption, const QString& toCaption);
+// Whether the chosen columns need one line per sale line rather than per sale.
+bool needsLineRows(const QStringList& names);
+// "来店日時": YYYY/MM/DD and, unless the time is midnight, a blank and H:MM:SS.
+QString visitDateTime(const QVariant& value);
+// The sales of customers from the first to the last day (both included), one row
+// per sale or per sale line as the chosen columns need; the fields of the chosen
+// names in order (an unknown name gives an empty field).
+CsvRows salesRows(Connection& db, const QStringList& names, const QDate& from, const QDate& to);
+
+// ---- The column choice of the sales file (TblUriageCsv) ----
+// The names of set 1 (the catalogue) or 2 (the last choice) in order; Null as empty.
+QStringList uriageCsvNames(Connection& db, int id);
+// Replaces the last choice (set 2) in one transaction.
+void storeUriageCsvChoice(Connection& db, const QStringList& names);
+
+// ---- Files ----
+// Writes the bytes to the path, replacing a file there. Throws Failure with the
+// number and text the shop's old messages used (61 disk full, 70 no write, 75, 76).
+void writeCsvFile(const QString& path, const QByteArray& bytes);
+// Deletes a file; throws Failure when it stays.
+void deleteCsvFile(const QString& path);
+// The folder joined with a file name ("/" as the root stays one "/").
+QString csvPath(const QString& folder, const QString& name);

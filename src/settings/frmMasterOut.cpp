@@ -1,0 +1,195 @@
+#include "settings/frmMasterOut.h"
+
+#include "common/basTidewell.h"
+#include "common/frmFolderSelect.h"
+#include "common/messages.h"
+#include "common/widgets.h"
+#include "data/connection.h"
+#include "settings/csvexport.h"
+#include "settings/frmUriageCsv.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+
+#include <optional>
+
+namespace {
+
+constexpr quint32 kTicked = 0xFFFF00;
+
+struct Item {
+    const char* caption;
+    const char* question;  // asked when the item's file is already there
+    const char* noData;    // the writer found no rows
+};
+
+const Item kItems[6] = {
+    {"", "", ""},
+    {"売上データ", "", ""},
+    {"分類１", "過去に出力した分類１のファイルが存在します。削除しますか？", "分類１は登録されていません。"},
+    {"分類２", "過去に出力した分類２のファイルが存在します。削除しますか？", "分類２は登録されていません。"},
+    {"来店動機・値引き", "過去に出力した来店動機・値引のファイルが存在します。削除しますか？",
+     "来店動機・値引きは登録されていません。"},
+    {"お客様マスタ", "過去に出力したお客様情報のファイルが存在します。削除しますか？",
+     "お客様情報は登録されていません。"},
+};
+
+QString fileOf(int item) { return item == 5 ? QStringLiteral("User.csv") : catalogueFileName(item - 1); }
+
+QPushButton* commandButton(QWidget* parent, const char* name, const QString& caption, const QRect& g) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(g);
+    QFont f = b->font();
+    f.setBold(true);
+    b->setFont(f);
+    b->setEnabled(!caption.isEmpty());
+    return b;
+}
+
+}  // namespace
+
+frmMasterOut::frmMasterOut() {
+    setObjectName(QStringLiteral("frmMasterOut"));
+    setWindowTitle(QStringLiteral("マスターデータ出力"));
+    setFixedSize(420, 400);
+
+    for (int n = 1; n <= 5; ++n) {
+        auto* b = new LabelButton(this, controlName(QStringLiteral("lblKoumoku"), n),
+                                  controlName(QStringLiteral("lblKoumokuKubomi"), n),
+                                  QString::fromUtf8(kItems[n].caption));
+        b->setGeometry(90, 20 + 54 * (n - 1), 240, 44);
+        QFont f = b->font();
+        f.setPointSize(12);
+        f.setBold(true);
+        b->setFont(f);
+        b->setCursor(Qt::PointingHandCursor);
+        connect(b, &LabelButton::clicked, this, [this, n] { toggle(n); });
+        m_items[n] = b;
+    }
+
+    m_select = new QLabel(this);
+    m_select->setObjectName(QStringLiteral("lblSelect"));
+    m_select->hide();
+
+    const int y = 330;
+    auto* esc = commandButton(this, "cmdESC", QStringLiteral("戻　　る"), QRect(10, y, 72, 44));
+    auto* f1 = commandButton(this, "cmdF1", QStringLiteral("実　　行"), QRect(92, y, 72, 44));
+    commandButton(this, "cmdF2", QString(), QRect(174, y, 72, 44));
+    commandButton(this, "cmdF3", QString(), QRect(256, y, 72, 44));
+    commandButton(this, "cmdF4", QString(), QRect(338, y, 72, 44));
+    const char* keys[] = {"ESC", "F1", "F2", "F3", "F4"};
+    for (int i = 0; i < 5; ++i) {
+        auto* l = new QLabel(QLatin1String(keys[i]), this);
+        l->setGeometry(10 + 82 * i, y - 18, 72, 16);
+        l->setAlignment(Qt::AlignCenter);
+    }
+    connect(esc, &QPushButton::clicked, this, [this] {
+        focusHolder()->setFocus();
+        unload();
+    });
+    connect(f1, &QPushButton::clicked, this, [this] {
+        focusHolder()->setFocus();
+        guarded([this] { run(); });
+    });
+    connect(this, &Screen::activated, this, &frmMasterOut::onActivated);
+}
+
+void frmMasterOut::onActivated() {
+    if (!mbFirst) return;
+    bool ok = false;
+    const int item = m_select->text().toInt(&ok);
+    if (!ok || item < 1 || item > 5) return;
+    mbFirst = false;
+    toggle(item);
+    guarded([this] { run(); });
+}
+
+void frmMasterOut::toggle(int item) {
+    mbKoumoku[item] = !mbKoumoku[item];
+    m_items[item]->setChosen(mbKoumoku[item], vbColor(kTicked));
+}
+
+void frmMasterOut::run() {
+    bool any = false;
+    for (int n = 1; n <= 5; ++n) any = any || mbKoumoku[n];
+    if (!any) {
+        msgBox(QStringLiteral("データを選択してください"));
+        return;
+    }
+
+    gsFolder.clear();
+    gbFolderCancel = false;
+    (new frmFolderSelect)->showModal();
+    if (gbFolderCancel || gsFolder.isEmpty()) return;
+
+    std::optional<BusyCursor> busy;
+    busy.emplace();
+    repaint();
+
+    if (mbKoumoku[1]) {
+        const qint32 kept = glDlgResult;
+        glDlgResult = 0;
+        (new frmUriageCsv)->showModal();
+        repaint();
+        const qint32 answer = glDlgResult;
+        glDlgResult = kept;
+        if (answer == -1) return;  // cancelled, or the old file kept: no more, no message
+    }
+
+    for (int n = 2; n <= 5; ++n) {
+        if (!mbKoumoku[n]) continue;
+        const QString path = csvPath(gsFolder, fileOf(n));
+        if (QFileInfo::exists(path)) {
+            busy.reset();
+            if (msgBox(QString::fromUtf8(kItems[n].question), vbYesNo, QStringLiteral("削除確認")) != vbYes) {
+                busy.emplace();
+                continue;  // the old file stays; on with the next item
+            }
+            try {
+                deleteCsvFile(path);
+            } catch (const Failure& f) {
+                msgBox(f.message());  // the run ends; files already written stay
+                return;
+            }
+        }
+        // The writer shows the busy pointer itself, and its messages the normal one.
+        busy.reset();
+        mbCsvOK = false;
+        mbCsvOK = writeItem(n);
+        if (!mbCsvOK) return;
+        busy.emplace();
+    }
+
+    gsFolder.clear();
+    busy.reset();
+    msgBox(QStringLiteral("処理が終了しました。"), vbOKOnly | vbInformation, QStringLiteral("処理終了"));
+}
+
+bool frmMasterOut::writeItem(int item) {
+    try {
+        CsvRows rows;
+        QStringList header;
+        {
+            BusyCursor busy;
+            if (item == 5) {
+                rows = userRows(*gcnDB);
+                header = userHeader(gsFreeName);
+            } else {
+                rows = catalogueRows(*gcnDB, item - 1);
+                header = catalogueHeader(item - 1);
+            }
+        }
+        if (rows.isEmpty()) {
+            msgBox(QString::fromUtf8(kItems[item].noData), vbOKOnly, QStringLiteral("データ無し"));
+            return true;
+        }
+        BusyCursor busy;
+        writeCsvFile(csvPath(gsFolder, fileOf(item)), csvFile(header, rows));
+        return true;
+    } catch (const Failure& f) {
+        msgBox(QString::number(f.code()) + QStringLiteral("   ") + f.message());
+        return false;
+    }
+}

@@ -1,0 +1,226 @@
+#include "settings/frmUriageCsv.h"
+
+#include "common/basTidewell.h"
+#include "common/era.h"
+#include "common/frmCalendar.h"
+#include "common/messages.h"
+#include "common/services.h"
+#include "common/widgets.h"
+#include "settings/csvexport.h"
+#include "settings/masterwidgets.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStyle>
+
+#include <optional>
+
+namespace {
+
+constexpr quint32 kRed = 0x0000FF;
+
+QPushButton* commandButton(QWidget* parent, const char* name, const QString& caption, const QRect& g) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(g);
+    QFont f = b->font();
+    f.setBold(true);
+    b->setFont(f);
+    return b;
+}
+
+void keyCaption(QWidget* parent, const char* key, const QRect& g) {
+    auto* l = new QLabel(QLatin1String(key), parent);
+    l->setGeometry(g);
+    l->setAlignment(Qt::AlignCenter);
+}
+
+QListWidget* nameList(QWidget* parent, const char* name, const QRect& g) {
+    auto* l = new QListWidget(parent);
+    l->setObjectName(QLatin1String(name));
+    l->setGeometry(g);
+    l->setSelectionMode(QAbstractItemView::MultiSelection);
+    return l;
+}
+
+// The entries of a list that are selected, by position.
+QVector<bool> selection(const QListWidget* list) {
+    QVector<bool> out(list->count());
+    for (int i = 0; i < list->count(); ++i) out[i] = list->item(i)->isSelected();
+    return out;
+}
+
+}  // namespace
+
+frmUriageCsv::frmUriageCsv() {
+    setObjectName(QStringLiteral("frmUriageCsv"));
+    setWindowTitle(QStringLiteral("売上データ出力設定"));
+    setFixedSize(520, 470);
+
+    auto* heading = new QLabel(QStringLiteral("出力期間"), this);
+    heading->setGeometry(20, 14, 100, 28);
+    heading->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    auto makeDate = [this](const char* name, int x) {
+        auto* l = new ClickLabel(this);
+        l->setObjectName(QLatin1String(name));
+        l->setGeometry(x, 14, 150, 28);
+        l->setFrameStyle(QFrame::Box | QFrame::Plain);
+        l->setAlignment(Qt::AlignCenter);
+        return l;
+    };
+    auto* from = makeDate("lblDateFrom", 120);
+    auto* tilde = new QLabel(QStringLiteral("～"), this);
+    tilde->setGeometry(274, 14, 24, 28);
+    tilde->setAlignment(Qt::AlignCenter);
+    auto* to = makeDate("lblDateTo", 302);
+    m_from = from;
+    m_to = to;
+    connect(from, &ClickLabel::clicked, this, [this] { pickDate(0); });
+    connect(to, &ClickLabel::clicked, this, [this] { pickDate(1); });
+
+    auto* h1 = commandButton(this, "Command3", QStringLiteral("項　　目"), QRect(20, 56, 200, 28));
+    h1->setEnabled(false);
+    auto* h2 = commandButton(this, "Command1", QStringLiteral("出力項目"), QRect(300, 56, 200, 28));
+    h2->setEnabled(false);
+    m_available = nameList(this, "lstKoumoku", QRect(20, 86, 200, 290));
+    m_chosen = nameList(this, "lstSelect", QRect(300, 86, 200, 290));
+
+    auto* pick = new QPushButton(this);
+    pick->setObjectName(QStringLiteral("cmdSelect"));
+    pick->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+    pick->setGeometry(236, 170, 48, 40);
+    auto* back = new QPushButton(this);
+    back->setObjectName(QStringLiteral("cmdCancel"));
+    back->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
+    back->setGeometry(236, 240, 48, 40);
+    connect(pick, &QPushButton::clicked, this, [this] { chooseSelected(); });
+    connect(back, &QPushButton::clicked, this, [this] { dropSelected(); });
+
+    const int y = 412;
+    auto* esc = commandButton(this, "cmdESC", QStringLiteral("ｷｬﾝｾﾙ"), QRect(20, y, 88, 44));
+    auto* f1 = commandButton(this, "cmdF1", QStringLiteral("決　　定"), QRect(116, y, 88, 44));
+    auto* f2 = commandButton(this, "cmdF2", QString(), QRect(212, y, 88, 44));
+    f2->setEnabled(false);
+    auto* f3 = commandButton(this, "cmdF3", QStringLiteral("全選択"), QRect(308, y, 88, 44));
+    auto* f4 = commandButton(this, "cmdF4", QStringLiteral("全解除"), QRect(404, y, 88, 44));
+    const char* keys[] = {"ESC", "F1", "F2", "F3", "F4"};
+    for (int i = 0; i < 5; ++i) keyCaption(this, keys[i], QRect(20 + 96 * i, y - 18, 88, 16));
+    connect(esc, &QPushButton::clicked, this, [this] { cancel(); });
+    connect(f1, &QPushButton::clicked, this, [this] { confirm(); });
+    connect(f3, &QPushButton::clicked, this, [this] { chooseAll(); });
+    connect(f4, &QPushButton::clicked, this, [this] { dropAll(); });
+
+    setTabOrder(m_available, m_chosen);
+    guarded([this] { load(); });
+    m_available->setFocus();
+}
+
+void frmUriageCsv::load() {
+    msKoumoku.clear();
+    msSelect.clear();
+    const QString day = formatSeireki(today());
+    m_from->setText(day);
+    m_to->setText(day);
+    msSelect = uriageCsvNames(*gcnDB, 2);
+    for (const QString& n : uriageCsvNames(*gcnDB, 1))
+        if (!msSelect.contains(n)) msKoumoku << n;
+    fillLists();
+}
+
+void frmUriageCsv::fillLists() {
+    m_available->clear();
+    m_available->addItems(msKoumoku);
+    m_chosen->clear();
+    m_chosen->addItems(msSelect);
+}
+
+void frmUriageCsv::chooseSelected() {
+    focusHolder()->setFocus();
+    const QVector<bool> sel = selection(m_available);
+    if (!sel.contains(true)) return;
+    QStringList rest;
+    for (int i = 0; i < msKoumoku.size(); ++i) (sel.value(i) ? msSelect : rest) << msKoumoku[i];
+    msKoumoku = rest;
+    fillLists();
+}
+
+void frmUriageCsv::dropSelected() {
+    focusHolder()->setFocus();
+    const QVector<bool> sel = selection(m_chosen);
+    if (!sel.contains(true)) return;
+    guarded([&] {
+        QStringList kept;
+        for (int i = 0; i < msSelect.size(); ++i)
+            if (!sel.value(i)) kept << msSelect[i];
+        msSelect = kept;
+        // A dropped name goes back to its place in the catalogue.
+        msKoumoku.clear();
+        for (const QString& n : uriageCsvNames(*gcnDB, 1))
+            if (!msSelect.contains(n)) msKoumoku << n;
+        fillLists();
+    });
+}
+
+void frmUriageCsv::chooseAll() {
+    focusHolder()->setFocus();
+    m_available->selectAll();
+    chooseSelected();
+}
+
+void frmUriageCsv::dropAll() {
+    focusHolder()->setFocus();
+    m_chosen->selectAll();
+    dropSelected();
+}
+
+void frmUriageCsv::cancel() {
+    focusHolder()->setFocus();
+    glDlgResult = -1;
+    unload();
+}
+
+void frmUriageCsv::pickDate(int side) {
+    QLabel* label = side == 0 ? m_from : m_to;
+    setFilled(label, true, kRed);
+    gfrmCaller2 = this;
+    giDateSide = quint8(side);
+    guarded([] { (new frmCalendar)->showModal(); });
+    setFilled(label, false, kRed);
+}
+
+void frmUriageCsv::confirm() {
+    focusHolder()->setFocus();
+    if (msSelect.isEmpty()) {
+        msgBox(QStringLiteral("出力する項目を選択してください。"), vbOKOnly | vbExclamation);
+        return;
+    }
+    guarded([this] {
+        std::optional<BusyCursor> busy;
+        busy.emplace();
+        storeUriageCsvChoice(*gcnDB, msSelect);
+        const CsvRows rows =
+            salesRows(*gcnDB, msSelect, parseWareki(m_from->text()), parseWareki(m_to->text()));
+        if (rows.isEmpty()) {
+            busy.reset();
+            msgBox(QStringLiteral("売上データがありません。"), vbOKOnly | vbInformation);
+            return;
+        }
+        const QString path = csvPath(gsFolder, salesFileName(m_from->text(), m_to->text()));
+        if (QFileInfo::exists(path)) {
+            busy.reset();
+            if (msgBox(QStringLiteral("過去に出力した売上データのファイルが存在します。削除しますか？"), vbYesNo,
+                       QStringLiteral("削除確認")) != vbYes) {
+                glDlgResult = -1;
+                unload();
+                return;
+            }
+            busy.emplace();
+            deleteCsvFile(path);
+        }
+        writeCsvFile(path, csvFile(msSelect, rows));
+        busy.reset();
+        unload();
+    });
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The sales CSV screen "売上データ出力設定": the period, the columns chosen from
+// the catalogue of TblUriageCsv (the last choice offered again), and the file
+// "売上データ <days>.csv" in gsFolder. A modal dialog of the master export: it
+// leaves glDlgResult at -1 when cancelled or when the user kept an existing file.
+#include "common/screen.h"
+
+#include <QStringList>
+
+class QLabel;
+class QListWidget;
+
+class frmUriageCsv : public Screen {
+    Q_OBJECT
+public:
+    frmUriageCsv();
+
+    // The names offered and chosen, in the lists' order.
+    QStringList available() const { return msKoumoku; }
+    QStringList chosen() const { return msSelect; }
+
+private:
+    void load();
+    void fillLists();
+    void chooseSelected();
+    void dropSelected();
+    void chooseAll();
+    void dropAll();
+    void cancel();
+    void confirm();
+    void pickDate(int side);
+
+    QLabel* m_from;
+    QLabel* m_to;
+    QListWidget* m_available;
+    QListWidget* m_chosen;
+    QStringList msKoumoku;
+    QStringList msSelect;
+};

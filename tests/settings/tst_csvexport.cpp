@@ -1,0 +1,130 @@
+// The field forms, lines, names and column choice of the CSV export.
+#include "common/basTidewell.h"
+#include "data/connection.h"
+#include "settings/csvexport.h"
+#include "support/testsupport.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QTest>
+
+
+class CsvExportTest : public QObject {
+    Q_OBJECT
+private slots:
+    void fieldForms_data() {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("text comma") << "text" << QVariant("山田,花子,") << "山田、花子、";
+        QTest::newRow("text full-width comma and quote stay") << "text" << QVariant("Ａ，\"B\"") << "Ａ，\"B\"";
+        QTest::newRow("text null") << "text" << QVariant() << "";
+        QTest::newRow("plain keeps commas") << "plain" << QVariant("1,2") << "1,2";
+        QTest::newRow("plain negative") << "plain" << QVariant(qlonglong(-500)) << "-500";
+        QTest::newRow("plain whole double") << "plain" << QVariant(12000.0) << "12000";
+        QTest::newRow("date from date") << "date" << QVariant(QDate(2024, 3, 1)) << "2024/03/01";
+        QTest::newRow("date from date-time") << "date" << QVariant(QDateTime(QDate(2024, 3, 1), QTime(10, 0)))
+                                             << "2024/03/01";
+        QTest::newRow("date from ISO text") << "date" << QVariant("2024-04-02 15:30:00") << "2024/04/02";
+        QTest::newRow("date from shop text") << "date" << QVariant("2024/5/1") << "2024/05/01";
+        QTest::newRow("date blank") << "date" << QVariant("  ") << "";
+        QTest::newRow("date null") << "date" << QVariant() << "";
+        QTest::newRow("visit midnight") << "visit" << QVariant(QDateTime(QDate(2024, 5, 2), QTime(0, 0)))
+                                        << "2024/05/02";
+        QTest::newRow("visit morning") << "visit" << QVariant(QDateTime(QDate(2024, 5, 2), QTime(9, 5, 3)))
+                                       << "2024/05/02 9:05:03";
+        QTest::newRow("visit evening") << "visit" << QVariant(QDateTime(QDate(2024, 5, 2), QTime(23, 59, 59)))
+                                       << "2024/05/02 23:59:59";
+        QTest::newRow("visit date only") << "visit" << QVariant(QDate(2024, 5, 2)) << "2024/05/02";
+        QTest::newRow("visit null") << "visit" << QVariant() << "";
+        QTest::newRow("trim half-width only") << "trim" << QVariant("  佐藤　 ") << "佐藤　";
+    }
+    void fieldForms() {
+        QFETCH(QString, form);
+        QFETCH(QVariant, value);
+        QFETCH(QString, expected);
+        const QString got = form == "text"    ? csvText(value)
+                            : form == "plain" ? csvPlain(value)
+                            : form == "date"  ? csvDate(value)
+                            : form == "visit" ? visitDateTime(value)
+                                              : trimBlanks(value.toString());
+        QCOMPARE(got, expected);
+    }
+
+    void linesAreCp932WithCrLf() {
+        // Never quoted; 〜 (as Linux input methods type it) written as CP932's ～.
+        QCOMPARE(csvLine({"a", "〜", "\"q\"", ""}), QByteArray("a,\x81\x60,\"q\",\r\n"));
+        QCOMPARE(csvFile({"h1", "h2"}, {{"1", "2"}, {"3", "4"}}), QByteArray("h1,h2\r\n1,2\r\n3,4\r\n"));
+        QCOMPARE(csvFile({"h"}, {}), QByteArray("h\r\n"));
+    }
+
+    void salesFileName_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("one day") << "2006年12月25日" << "2006年12月25日" << "売上データ 2006年12月25日.csv";
+        QTest::newRow("a range") << "2006年12月1日" << "2006年12月25日"
+                                 << "売上データ 2006年12月1日～2006年12月25日.csv";
+    }
+    void salesFileName() {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, expected);
+        QCOMPARE(::salesFileName(from, to), expected);
+        QVERIFY(expected.contains(QChar(0xFF5E)) == (from != to));
+    }
+
+    void lineRowsOnlyForLineColumns_data() {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<bool>("lines");
+        QTest::newRow("sale columns") << QStringList{"売上番号", "来店日時", "金額合計", "消費税合計"} << false;
+        QTest::newRow("unknown name") << QStringList{"売上番号", "備考"} << false;
+        for (const char* n : {"項目名", "項目担当", "項目担当指名有無", "数量", "単価", "金額", "消費税"})
+            QTest::newRow(n) << QStringList{"売上番号", QString::fromUtf8(n)} << true;
+    }
+    void lineRowsOnlyForLineColumns() {
+        QFETCH(QStringList, names);
+        QFETCH(bool, lines);
+        QCOMPARE(needsLineRows(names), lines);
+    }
+
+    void userHeaderKeepsItsColumns() {
+        const QStringList h = userHeader({"趣味", "血液型,型", ""});
+        QCOMPARE(h.size(), 34);
+        QCOMPARE(h.mid(17, 5), (QStringList{"紹介者", "趣味", "血液型、型", "", "紹介した人"}));
+        QCOMPARE(h.join(",").count(','), 33);
+    }
+
+    void choiceIsStoredWhole() {
+        ScriptedMessages msgs;
+        TestFolder folder;
+        storeUriageCsvChoice(*gcnDB, {"売上番号", "お客様名"});
+        QCOMPARE(uriageCsvNames(*gcnDB, 2), (QStringList{"売上番号", "お客様名"}));
+        QCOMPARE(uriageCsvNames(*gcnDB, 1).size(), 15);
+        // A failing insert leaves the earlier choice as it was.
+        gcnDB->execScript("CREATE TRIGGER refuse BEFORE INSERT ON TblUriageCsv WHEN NEW.UriageCsv_Name = '金額' "
+                          "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+        QVERIFY_THROWS_EXCEPTION(DbError, storeUriageCsvChoice(*gcnDB, {"数量", "単価", "金額"}));
+        QCOMPARE(uriageCsvNames(*gcnDB, 2), (QStringList{"売上番号", "お客様名"}));
+        QVERIFY(!gcnDB->inTransaction());
+    }
+
+    void fileFailuresCarryTheirNumbers() {
+        QTemporaryDir dir;
+        const QString path = csvPath(dir.path() + "/gone", "User.csv");
+        try {
+            writeCsvFile(path, "x\r\n");
+            QFAIL("no failure");
+        } catch (const Failure& f) {
+            QCOMPARE(f.code(), 76);
+            QCOMPARE(f.message(), QString("パスが見つかりません。"));
+        }
+        QCOMPARE(csvPath("/", "a.csv"), QString("/a.csv"));
+        writeCsvFile(csvPath(dir.path(), "a.csv"), "x\r\n");
+        deleteCsvFile(csvPath(dir.path(), "a.csv"));
+        QVERIFY(!QFile::exists(csvPath(dir.path(), "a.csv")));
+    }
+};
+
+QTEST_MAIN(CsvExportTest)
+#include "tst_csvexport.moc"

@@ -42,7 +42,7 @@ bool isBlank(QChar c) {
     return c == u' ' || c == u'\t' || c == u'\v';
 }
 
-QString trimBlanks(const QString& s) {
+QString trimProfileBlanks(const QString& s) {
     qsizetype a = 0, z = s.size();
     while (a < z && isBlank(s[a]))
         ++a;
@@ -74,12 +74,12 @@ struct Parsed {
 
 Parsed parse(const QString& text) {
     Parsed p;
-    const QString t = trimBlanks(text);
+    const QString t = trimProfileBlanks(text);
     if (t.isEmpty()) return p;
     if (t.startsWith(u'[')) {
         const qsizetype close = t.indexOf(u']');
         p.kind = Parsed::Section;
-        p.name = trimBlanks(t.mid(1, close < 0 ? -1 : close - 1));
+        p.name = trimProfileBlanks(t.mid(1, close < 0 ? -1 : close - 1));
         return p;
     }
     if (t.startsWith(u';')) {
@@ -91,7 +91,7 @@ Parsed parse(const QString& text) {
     if (p.eq < 0) {
         p.name = t;
     } else {
-        p.name = trimBlanks(text.left(p.eq));
+        p.name = trimProfileBlanks(text.left(p.eq));
         p.value = text.mid(p.eq + 1);
     }
     return p;
@@ -102,7 +102,7 @@ QString lineText(const QByteArray& b, const Line& l) {
 }
 
 QString finishValue(const QString& raw) {
-    QString v = trimBlanks(raw);
+    QString v = trimProfileBlanks(raw);
     if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
         v = v.mid(1, v.size() - 2);
     // The 1024-byte buffer of the original call, cut at a whole character.

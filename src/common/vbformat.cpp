@@ -47,3 +47,10 @@ QString cstrDouble(double value) {
     QString s = QString::number(value, 'g', 15);
     return s;
 }
+
+QString trimBlanks(const QString& text) {
+    qsizetype b = 0, e = text.size();
+    while (b < e && text[b] == QLatin1Char(' ')) ++b;
+    while (e > b && text[e - 1] == QLatin1Char(' ')) --e;
+    return text.mid(b, e - b);
+}

@@ -23,5 +23,8 @@ bool isNumeric(const QString& text);
 // Val: the leading number of a text, 0 when there is none ("12abc" → 12).
 double vbVal(const QString& text);
 
+// Leading and trailing half-width blanks removed; full-width blanks stay.
+QString trimBlanks(const QString& text);
+
 // CStr of a double: up to 15 significant digits, no exponent for ordinary sizes.
 QString cstrDouble(double value);

@@ -2,6 +2,7 @@
 
 #include "common/cp932.h"
 #include "common/helpers.h"
+#include "common/vbformat.h"
 #include "data/connection.h"
 #include "data/recordset.h"
 #include "data/transaction.h"
@@ -73,13 +74,6 @@ QString csvDate(const QVariant& value) {
     if (dt.isValid()) return dt.date().toString(QStringLiteral("yyyy/MM/dd"));
     // Not a date: written as it stands, never shifting the columns.
     return csvText(value);
-}
-
-QString trimBlanks(const QString& text) {
-    qsizetype b = 0, e = text.size();
-    while (b < e && text[b] == QLatin1Char(' ')) ++b;
-    while (e > b && text[e - 1] == QLatin1Char(' ')) --e;
-    return text.mid(b, e - b);
 }
 
 // ---- lines and files ----

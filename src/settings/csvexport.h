@@ -25,8 +25,6 @@ QString csvText(const QVariant& value);
 QString csvPlain(const QVariant& value);
 // A date as "YYYY/MM/DD" (a date, a date-time, or a stored date text); empty for Null or blank.
 QString csvDate(const QVariant& value);
-// Leading and trailing half-width blanks removed (full-width blanks stay).
-QString trimBlanks(const QString& text);
 
 // ---- Lines and files ----
 // One line: the fields joined by ",", in CP932, ending in CR LF.

@@ -38,12 +38,7 @@ const Item kItems[6] = {
 QString fileOf(int item) { return item == 5 ? QStringLiteral("User.csv") : catalogueFileName(item - 1); }
 
 QPushButton* commandButton(QWidget* parent, const char* name, const QString& caption, const QRect& g) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(g);
-    QFont f = b->font();
-    f.setBold(true);
-    b->setFont(f);
+    auto* b = functionButton(parent, QLatin1String(name), caption, g);
     b->setEnabled(!caption.isEmpty());
     return b;
 }

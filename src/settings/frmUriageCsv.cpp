@@ -22,19 +22,7 @@ namespace {
 constexpr quint32 kRed = 0x0000FF;
 
 QPushButton* commandButton(QWidget* parent, const char* name, const QString& caption, const QRect& g) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(g);
-    QFont f = b->font();
-    f.setBold(true);
-    b->setFont(f);
-    return b;
-}
-
-void keyCaption(QWidget* parent, const char* key, const QRect& g) {
-    auto* l = new QLabel(QLatin1String(key), parent);
-    l->setGeometry(g);
-    l->setAlignment(Qt::AlignCenter);
+    return functionButton(parent, QLatin1String(name), caption, g);
 }
 
 QListWidget* nameList(QWidget* parent, const char* name, const QRect& g) {
@@ -106,7 +94,7 @@ frmUriageCsv::frmUriageCsv() {
     auto* f3 = commandButton(this, "cmdF3", QStringLiteral("全選択"), QRect(308, y, 88, 44));
     auto* f4 = commandButton(this, "cmdF4", QStringLiteral("全解除"), QRect(404, y, 88, 44));
     const char* keys[] = {"ESC", "F1", "F2", "F3", "F4"};
-    for (int i = 0; i < 5; ++i) keyCaption(this, keys[i], QRect(20 + 96 * i, y - 18, 88, 16));
+    for (int i = 0; i < 5; ++i) keyLabel(this, QLatin1String(keys[i]), QRect(20 + 96 * i, y - 18, 88, 16));
     connect(esc, &QPushButton::clicked, this, [this] { cancel(); });
     connect(f1, &QPushButton::clicked, this, [this] { confirm(); });
     connect(f3, &QPushButton::clicked, this, [this] { chooseAll(); });

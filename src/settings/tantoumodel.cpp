@@ -1,6 +1,7 @@
 #include "settings/tantoumodel.h"
 
 #include "common/helpers.h"
+#include "common/vbformat.h"
 #include "data/connection.h"
 #include "data/recordset.h"
 #include "data/transaction.h"
@@ -30,15 +31,6 @@ int lowestFreeId(const QSet<int>& ids) {
     return 0;
 }
 
-// The reading without leading and trailing half-width blanks.
-QString trimBlanks(const QString& text) {
-    qsizetype b = 0, e = text.size();
-    while (b < e && text[b] == QLatin1Char(' '))
-        ++b;
-    while (e > b && text[e - 1] == QLatin1Char(' '))
-        --e;
-    return text.mid(b, e - b);
-}
 
 } // namespace
 

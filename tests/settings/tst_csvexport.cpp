@@ -1,6 +1,7 @@
 // The field forms, lines, names and column choice of the CSV export.
 #include "common/basTidewell.h"
 #include "data/connection.h"
+#include "common/vbformat.h"
 #include "settings/csvexport.h"
 #include "support/testsupport.h"
 

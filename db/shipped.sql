@@ -79,6 +79,10 @@ INSERT INTO TblMenuItem (SwitchboardID, ItemNumber, ItemText, Command, Argument)
     (3, 18, 'ソフト名変更', 2, 'frmAppTitle'),
     (3, 21, 'メインメニューへ戻る', 1, '1');
 
+-- Supplier 0 stands for no supplier: products kept on 分類２登録 carry it, and the
+-- product export lists only products whose supplier has a row.
+INSERT INTO tblSiiresaki (Siiresaki_ID, Siiresaki_Name) VALUES (0, '');
+
 INSERT INTO TblDaiBunrui (DBunrui_DID, DBunrui_Name) VALUES
     (1, '分類１'),
     (2, '分類２'),

@@ -2,8 +2,12 @@
 #include "app/screens.h"
 #include "catalogue/frmBunrui.h"
 #include "catalogue/frmGizyutu.h"
+#include "catalogue/frmNebiki.h"
+#include "catalogue/frmSyouhin.h"
 
 void registerCatalogueScreens() {
     registerScreen(QStringLiteral("frmBunrui"), [] { return new frmBunrui; });
     registerScreen(QStringLiteral("frmGizyutu"), [] { return new frmGizyutu; });
+    registerScreen(QStringLiteral("frmSyouhin"), [] { return new frmSyouhin; });
+    registerScreen(QStringLiteral("frmNebiki"), [] { return new frmNebiki; });
 }

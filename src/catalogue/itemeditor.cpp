@@ -1,7 +1,7 @@
 #include "catalogue/itemeditor.h"
 
 #include "app/screens.h"
-#include "catalogue/typedlimit.h"
+#include "common/typedlimit.h"
 #include "common/basTidewell.h"
 #include "common/helpers.h"
 #include "common/messages.h"

@@ -5,6 +5,7 @@
 #include "common/imecapture.h"
 #include "common/messages.h"
 #include "common/widgets.h"
+#include "common/typedlimit.h"
 #include "settings/masterwidgets.h"
 
 #include <QKeyEvent>
@@ -38,7 +39,7 @@ QLabel* heading(QWidget* parent, const QString& name, const QString& caption, in
 QLineEdit* box(QWidget* parent, const QString& name, int i, int maxChars) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(controlName(name, i));
-    e->setValidator(new TypedLength(e, maxChars));
+    limitTypedChars(e, maxChars);
     return e;
 }
 

@@ -4,6 +4,7 @@
 #include "common/helpers.h"
 #include "common/messages.h"
 #include "common/widgets.h"
+#include "common/typedlimit.h"
 #include "settings/masterwidgets.h"
 
 #include <QKeyEvent>
@@ -56,7 +57,7 @@ LookupScreen::LookupScreen(const LookupKind& kind) : m_kind(kind) {
         auto* e = new QLineEdit(this);
         e->setObjectName(controlName(QStringLiteral("txtName"), i));
         e->setGeometry(x + 48, y, 184, kRowHeight - 6);
-        e->setValidator(new TypedLength(e, kListNameUnits));
+        limitTypedChars(e, kListNameUnits);
         e->installEventFilter(this);
         connect(e, &QLineEdit::textChanged, this, [this, i](const QString& t) {
             if (!m_painting) mtList[slotOfBox(i)].Name = t;

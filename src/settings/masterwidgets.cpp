@@ -6,15 +6,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
-TypedLength::TypedLength(QLineEdit* box, int maxChars)
-    : QValidator(box), m_max(maxChars), m_before(box->text()) {
-    connect(box, &QLineEdit::textChanged, this, [this](const QString& t) { m_before = t; });
-}
-
-QValidator::State TypedLength::validate(QString& input, int&) const {
-    return input.size() <= m_max || input.size() < m_before.size() ? Acceptable : Invalid;
-}
-
 namespace {
 int caret(const QLineEdit* box) {
     return box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();

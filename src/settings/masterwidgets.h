@@ -1,25 +1,11 @@
 #pragma once
 // Small widgets and helpers the staff master, the lookup lists and the staff choosers share.
 #include <QLabel>
-#include <QValidator>
 
 #include <functional>
 
 class QLineEdit;
 class QWidget;
-
-// Limits what is typed into a box to a number of characters, while a text put
-// there by the program stays whole (as the old boxes' MaxLength did); a text
-// already longer than the limit may still be shortened.
-class TypedLength : public QValidator {
-  public:
-    TypedLength(QLineEdit* box, int maxChars);
-    State validate(QString& input, int& pos) const override;
-
-  private:
-    int m_max;
-    QString m_before; // the box's text before the change being validated
-};
 
 // The caret as the old boxes counted it: at the start of a selection.
 bool caretAtStart(const QLineEdit* box);

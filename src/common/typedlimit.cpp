@@ -1,4 +1,4 @@
-#include "catalogue/typedlimit.h"
+#include "common/typedlimit.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

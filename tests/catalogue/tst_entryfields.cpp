@@ -14,10 +14,6 @@
 #include <QTest>
 
 namespace {
-QString focused() {
-    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
-}
-
 ItemEditor* makeEditor(const QString& name) {
     if (name == "frmGizyutu") return new frmGizyutu;
     if (name == "frmSyouhin") return new frmSyouhin;

@@ -11,7 +11,6 @@
 
 namespace {
 QLineEdit* box(QWidget* s, int n) { return ctl<QLineEdit>(s, "txtName", n); }
-QString focused() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
 void choose(QWidget* s, int n) { QTest::mouseClick(ctl(s, "lblDai", n), Qt::LeftButton); }
 
 QString storedName(int did, int tid) {

@@ -24,22 +24,6 @@ void addItem(int sid, const QString& name, int price, int tax, int sort) {
 QLineEdit* box(QWidget* s, const char* name, int i) {
     return ctl<QLineEdit>(s, name, i);
 }
-QString focused() {
-    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
-}
-
-void click(QWidget* s, const char* name, int index = -1) {
-    QWidget* w = ctl(s, name, index);
-    QVERIFY2(w, name);
-    QTest::mouseClick(w, Qt::LeftButton);
-}
-
-void type(QLineEdit* b, const QString& text) {
-    b->setFocus();
-    b->selectAll();
-    QTest::keyClicks(b, text);
-}
-
 frmNebiki* openEditor() {
     auto* s = new frmNebiki;
     s->showModeless();

@@ -43,30 +43,8 @@ qint64 openingCount(int sid) {
 QLineEdit* box(QWidget* s, const char* name, int i) {
     return ctl<QLineEdit>(s, name, i);
 }
-QString focused() {
-    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
-}
 QScrollBar* bar(QWidget* s) {
     return ctl<QScrollBar>(s, "vsbBar");
-}
-
-void click(QWidget* s, const char* name, int index = -1) {
-    QWidget* w = ctl(s, name, index);
-    QVERIFY2(w, name);
-    QTest::mouseClick(w, Qt::LeftButton);
-}
-
-void type(QLineEdit* b, const QString& text) {
-    b->setFocus();
-    b->selectAll();
-    // Key events carry Latin-1 only; other text arrives as an input-method commit would.
-    bool latin = true;
-    for (QChar c : text)
-        latin = latin && c.unicode() < 0x80;
-    if (latin)
-        QTest::keyClicks(b, text);
-    else
-        b->insert(text);
 }
 
 frmSyouhin* openOnTab1() {

@@ -45,10 +45,6 @@ void openCalendar(QWidget* caller, int side, const std::function<void(frmCalenda
     setModalHandler(nullptr);
 }
 
-void click(QWidget* dlg, const char* name) {
-    QTest::mouseClick(dlg->findChild<QWidget*>(QLatin1String(name)), Qt::LeftButton);
-}
-
 }  // namespace
 
 class CalendarTest : public QObject {

@@ -144,12 +144,6 @@ struct Dialogs {
     }
 };
 
-void click(QWidget* screen, const QString& name, int index = -1) {
-    QWidget* w = ctl(screen, name, index);
-    QVERIFY2(w, qPrintable(name));
-    QTest::mouseClick(w, Qt::LeftButton);
-}
-
 void clickEntry(QListWidget* list, const QString& text) {
     const auto found = list->findItems(text, Qt::MatchExactly);
     QVERIFY2(!found.isEmpty(), qPrintable(text));

@@ -31,12 +31,6 @@ QLineEdit* box(QWidget* s, const char* name, int row) {
     return ctl<QLineEdit>(s, name, row);
 }
 
-void click(QWidget* s, const char* name, int index = -1) {
-    QWidget* w = ctl(s, name, index);
-    QVERIFY2(w, name);
-    QTest::mouseClick(w, Qt::LeftButton);
-}
-
 frmTantou* openMaster() {
     auto* s = new frmTantou;
     s->showModeless();

@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "common/basTidewell.h"
 #include "common/screen.h"
+#include "common/widgets.h"
 #include "common/services.h"
 #include "data/connection.h"
 #include "platform/drives.h"
@@ -14,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QSpontaneKeyEvent>
 #include <QTest>
 
@@ -128,4 +131,29 @@ BackupDrive::~BackupDrive() {
     setDriveLister(nullptr);
     setFileFaults(nullptr);
     setCompactionPause(nullptr);
+}
+
+void click(QWidget* screen, const QString& name, int index) {
+    QWidget* w = ctl(screen, name, index);
+    QVERIFY2(w, qPrintable(controlName(name, index)));
+    QTest::mouseClick(w, Qt::LeftButton);
+}
+
+void type(QLineEdit* box, const QString& text) {
+    box->setFocus();
+    box->selectAll();
+    bool ascii = true;
+    for (QChar c : text) ascii = ascii && c.unicode() < 0x80;
+    if (ascii) {
+        QTest::keyClicks(box, text);
+        return;
+    }
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(box, &commit);
+}
+
+QString focused() {
+    QWidget* w = QApplication::focusWidget();
+    return w ? w->objectName() : QString();
 }

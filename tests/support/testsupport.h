@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QVector>
 
+class QLineEdit;
 class QWidget;
 
 #include <functional>
@@ -63,6 +64,14 @@ struct BackupDrive {
     QTemporaryDir dir;
     bool mounted = true;
 };
+
+// A person's actions on a screen's named controls (see controlName for arrays).
+void click(QWidget* screen, const QString& name, int index = -1);
+// Types into a box as a person would: ASCII by keys, other text as an
+// input-method commit; the box's old text is replaced.
+void type(QLineEdit* box, const QString& text);
+// The objectName of the widget that has the focus.
+QString focused();
 
 // The window's close box, as the window manager sends it.
 void pressCloseBox(QWidget* window);

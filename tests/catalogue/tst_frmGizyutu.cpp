@@ -344,18 +344,7 @@ private slots:
     void csvOutputSavesThenOpensTheExport() {
         ScriptedMessages msgs;
         TestFolder folder;
-        QStringList opened;
-        registerScreen("frmMasterOut", [] {
-            auto* out = new Screen;
-            out->setObjectName("frmMasterOut");
-            (new QLabel(out))->setObjectName("lblSelect");
-            return out;
-        });
-        setModalHandler([&](Screen* out) {
-            opened << controlText(out, "lblSelect");
-            gbCanUnload = true;
-            out->unload();
-        });
+        ExportStandIn exportScreen;
         gcnDB->exec("UPDATE TblSystem SET System_GTaxK = 0");
         addItem(1, "used", 100, 1);
         gcnDB->exec("INSERT INTO TblYoyakuMeisai (YMeisai_ID, YMeisai_Renban, YMeisai_DID, YMeisai_TID, YMeisai_SID) "
@@ -364,7 +353,7 @@ private slots:
         click(s, "lblGtaxK", 1);
         msgs.answer(vbYes);
         QTest::keyClick(s, Qt::Key_F3);  // no tab yet: the switch is stored, the export opens
-        QCOMPARE(opened, QStringList{"2"});
+        QCOMPARE(exportScreen.opened, QStringList{"2"});
         QCOMPARE(gcnDB->scalar("SELECT System_GTaxK FROM TblSystem").toBool(), true);
         QCOMPARE(msgs.shown[0].text, QStringLiteral("登録後、ＣＳＶ出力を行います。\r\n登録します。よろしいですか？"));
         QCOMPARE(msgs.shown[0].title, QString("Lumisalo"));
@@ -384,14 +373,14 @@ private slots:
         msgs.answer(vbYes);
         QTest::keyClick(s, Qt::Key_F3);
         QCOMPARE(msgs.shown.last().title, QStringLiteral("削除不可"));
-        QCOMPARE(opened.size(), 1);
+        QCOMPARE(exportScreen.opened.size(), 1);
         QCOMPARE(gcnDB->scalar("SELECT System_GTaxK FROM TblSystem").toBool(), true);
         QCOMPARE(box(s, "txtName", 1)->text(), QStringLiteral("used"));  // shown as stored
         QCOMPARE(s->model().row(4).SID, qint16(2));
         // Again without a change: the new item is written back under its number, not added twice.
         msgs.answer(vbYes);
         QTest::keyClick(s, Qt::Key_F3);
-        QCOMPARE(opened.size(), 2);
+        QCOMPARE(exportScreen.opened.size(), 2);
         QCOMPARE(gcnDB->scalar("SELECT COUNT(*) FROM TblSyoBunrui").toInt(), 2);
         QCOMPARE(gcnDB->scalar("SELECT System_GTaxK FROM TblSystem").toBool(), false);
         setModalHandler(nullptr);

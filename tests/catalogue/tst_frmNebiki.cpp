@@ -214,18 +214,7 @@ class NebikiTest : public QObject {
     void textsChecksF3AndTheSwitch() {
         ScriptedMessages msgs;
         TestFolder folder;
-        QStringList opened;
-        registerScreen("frmMasterOut", [] {
-            auto* out = new Screen;
-            out->setObjectName("frmMasterOut");
-            (new QLabel(out))->setObjectName("lblSelect");
-            return out;
-        });
-        setModalHandler([&](Screen* out) {
-            opened << controlText(out, "lblSelect");
-            gbCanUnload = true;
-            out->unload();
-        });
+        ExportStandIn exportScreen;
         gcnDB->exec("UPDATE TblSystem SET System_DTaxK = -1, System_GTaxK = 0");
         frmNebiki* s = openEditor();
         QCOMPARE(s->windowTitle(), QStringLiteral("値引・来店動機 小分類登録"));
@@ -237,7 +226,7 @@ class NebikiTest : public QObject {
         click(s, "lblDtaxK", 2);
         msgs.answer(vbYes);
         QTest::keyClick(s, Qt::Key_F3);
-        QCOMPARE(opened, QStringList{"4"});
+        QCOMPARE(exportScreen.opened, QStringList{"4"});
         QCOMPARE(gcnDB->scalar("SELECT System_DTaxK FROM TblSystem").toBool(), false);
 
         click(s, "lblTyuu", 1);
@@ -262,7 +251,7 @@ class NebikiTest : public QObject {
             msgs.shown.last().text,
             QStringLiteral("入力文字が長すぎます。\r\n50文字以内（半角換算）で入力してください。"));
         QCOMPARE(msgs.shown.last().title, QStringLiteral("文字数エラー"));
-        QCOMPARE(opened.size(), 1);
+        QCOMPARE(exportScreen.opened.size(), 1);
         box(s, "txtName", 2)->setText(QString(50, 'a'));
         QTest::keyClick(s, Qt::Key_Escape);
         QVERIFY(s->isUnloaded());

@@ -231,18 +231,7 @@ class SyouhinTest : public QObject {
     void csvOutputSavesTheStockOnceAndStoresTheSwitch() {
         ScriptedMessages msgs;
         TestFolder folder;
-        QStringList opened;
-        registerScreen("frmMasterOut", [] {
-            auto* out = new Screen;
-            out->setObjectName("frmMasterOut");
-            (new QLabel(out))->setObjectName("lblSelect");
-            return out;
-        });
-        setModalHandler([&](Screen* out) {
-            opened << controlText(out, "lblSelect");
-            gbCanUnload = true;
-            out->unload();
-        });
+        ExportStandIn exportScreen;
         addProduct(1, "a", 1, 10);
         addSale(1, 3);
         frmSyouhin* s = openOnTab1();
@@ -251,7 +240,7 @@ class SyouhinTest : public QObject {
         type(box(s, "txtName", 2), "新商品");
         msgs.answer(vbYes);
         QTest::keyClick(s, Qt::Key_F3);
-        QCOMPARE(opened, QStringList{"3"});
+        QCOMPARE(exportScreen.opened, QStringList{"3"});
         QCOMPARE(gcnDB->scalar("SELECT System_STaxK FROM TblSystem").toBool(), true);
         QCOMPARE(gcnDB->scalar("SELECT System_GTaxK FROM TblSystem").toBool(), false);
         QCOMPARE(openingCount(1), qint64(15));
@@ -261,7 +250,7 @@ class SyouhinTest : public QObject {
         const int moves = gcnDB->scalar("SELECT COUNT(*) FROM TblMove").toInt();
         msgs.answer(vbYes);
         QTest::keyClick(s, Qt::Key_F3);
-        QCOMPARE(opened.size(), 2);
+        QCOMPARE(exportScreen.opened.size(), 2);
         QCOMPARE(gcnDB->scalar("SELECT COUNT(*) FROM TblMove").toInt(), moves);
         QCOMPARE(openingCount(1), qint64(15));
         QCOMPARE(gcnDB->scalar("SELECT COUNT(*) FROM TblSyoBunrui").toInt(), 2);

@@ -1,6 +1,7 @@
 #include "support/testsupport.h"
 
 #include "app/backup.h"
+#include "app/screens.h"
 #include "app/startup.h"
 #include "common/basTidewell.h"
 #include "common/screen.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpontaneKeyEvent>
 #include <QTest>
@@ -157,3 +159,19 @@ QString focused() {
     QWidget* w = QApplication::focusWidget();
     return w ? w->objectName() : QString();
 }
+
+ExportStandIn::ExportStandIn() {
+    registerScreen(QStringLiteral("frmMasterOut"), [] {
+        auto* out = new Screen;
+        out->setObjectName(QStringLiteral("frmMasterOut"));
+        (new QLabel(out))->setObjectName(QStringLiteral("lblSelect"));
+        return out;
+    });
+    setModalHandler([this](Screen* out) {
+        opened << controlText(out, QStringLiteral("lblSelect"));
+        gbCanUnload = true;
+        out->unload();
+    });
+}
+
+ExportStandIn::~ExportStandIn() { setModalHandler(nullptr); }

@@ -73,6 +73,14 @@ void type(QLineEdit* box, const QString& text);
 // The objectName of the widget that has the focus.
 QString focused();
 
+// Stands in for the master export that the catalogue editors open modally:
+// records the lblSelect of each opening and closes it at once.
+struct ExportStandIn {
+    ExportStandIn();
+    ~ExportStandIn();
+    QStringList opened;
+};
+
 // The window's close box, as the window manager sends it.
 void pressCloseBox(QWidget* window);
 

@@ -134,16 +134,9 @@ ItemEditor::ItemEditor(const ItemEditorTexts& texts, std::unique_ptr<ItemTabMode
         m_id[i] = id;
     }
 
-    m_bar = new QScrollBar(Qt::Vertical, this);
-    m_bar->setObjectName(QStringLiteral("vsbBar"));
-    m_bar->setRange(kFirstValue, kLastValue);
-    m_bar->setPageStep(9);
-    m_bar->setSingleStep(1);
-    m_bar->setValue(kFirstValue);
-    m_bar->setFocusPolicy(Qt::NoFocus);
+    m_bar = listScrollBar(this, QStringLiteral("vsbBar"), QRect(), kFirstValue, kLastValue, 9,
+                          [this] { mprcDispList(); });
     m_bar->setEnabled(false);
-    connect(m_bar, &QScrollBar::valueChanged, this, [this] { mprcDispList(); });
-    new WheelScroller(this, [this](const QPoint&) { return m_bar; });
 
     addField(ItemTabModel::FName, QStringLiteral("txtName"), QStringLiteral("lblName"), texts.nameHeading, 300, 50,
              false);

@@ -144,6 +144,21 @@ bool WheelScroller::eventFilter(QObject* obj, QEvent* event) {
     return true;
 }
 
+QScrollBar* listScrollBar(QWidget* screen, const QString& name, const QRect& geometry, int minimum,
+                          int maximum, int pageStep, std::function<void()> onChange) {
+    auto* bar = new QScrollBar(Qt::Vertical, screen);
+    bar->setObjectName(name);
+    if (geometry.isValid()) bar->setGeometry(geometry);
+    bar->setRange(minimum, maximum);
+    bar->setPageStep(pageStep);
+    bar->setSingleStep(1);
+    bar->setValue(minimum);
+    bar->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(bar, &QScrollBar::valueChanged, screen, [f = std::move(onChange)] { f(); });
+    new WheelScroller(screen, [bar](const QPoint&) { return bar; });
+    return bar;
+}
+
 // ---- BusyCursor ----
 
 BusyCursor::BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }

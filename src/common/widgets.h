@@ -90,6 +90,11 @@ private:
     int m_pending = 0;
 };
 
+// The vertical bar of a list screen: the rows it names are redrawn by onChange,
+// the wheel over the screen moves it by the rule above, and it never takes the focus.
+QScrollBar* listScrollBar(QWidget* screen, const QString& name, const QRect& geometry, int minimum,
+                          int maximum, int pageStep, std::function<void()> onChange);
+
 // The hourglass while a long action runs.
 class BusyCursor {
 public:

@@ -81,17 +81,9 @@ frmTantou::frmTantou() {
         m_rows[kRows].sei->setFocus(Qt::TabFocusReason);
     });
 
-    m_bar = new QScrollBar(Qt::Vertical, this);
-    m_bar->setObjectName(QStringLiteral("vsbBar"));
-    m_bar->setGeometry(644, kTop, 22, kRows * kRowHeight - 4);
-    m_bar->setRange(10, 99);
-    m_bar->setPageStep(9);
-    m_bar->setSingleStep(1);
-    m_bar->setValue(10);
+    m_bar = listScrollBar(this, QStringLiteral("vsbBar"), QRect(644, kTop, 22, kRows * kRowHeight - 4),
+                          10, 99, 9, [this] { mprcDispList(); });
     m_bar->setTracking(false);
-    m_bar->setFocusPolicy(Qt::NoFocus);
-    connect(m_bar, &QScrollBar::valueChanged, this, [this] { mprcDispList(); });
-    new WheelScroller(this, [this](const QPoint&) { return m_bar; });
 
     m_f1 = commandButton(this, QStringLiteral("cmdF1"), QStringLiteral("入　　替"), 16);
     connect(m_f1, &QPushButton::clicked, this, [this] {

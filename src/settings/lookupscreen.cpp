@@ -70,17 +70,9 @@ LookupScreen::LookupScreen(const LookupKind& kind) : m_kind(kind) {
         new FocusHolder(this, kind.endHolder,
                       [this](Qt::FocusReason) { focusHolder()->setFocus(Qt::OtherFocusReason); });
 
-    m_bar = new QScrollBar(Qt::Vertical, this);
-    m_bar->setObjectName(QStringLiteral("vsbBar"));
-    m_bar->setGeometry(740, kTop, 20, 10 * kRowHeight - 6);
-    m_bar->setRange(kBarMin, kBarMax);
-    m_bar->setPageStep(9);
-    m_bar->setSingleStep(1);
-    m_bar->setValue(kBarMin);
+    m_bar = listScrollBar(this, QStringLiteral("vsbBar"), QRect(740, kTop, 20, 10 * kRowHeight - 6),
+                          kBarMin, kBarMax, 9, [this] { mprcDispList(); });
     m_bar->setTracking(false);
-    m_bar->setFocusPolicy(Qt::NoFocus);
-    connect(m_bar, &QScrollBar::valueChanged, this, [this] { mprcDispList(); });
-    new WheelScroller(this, [this](const QPoint&) { return m_bar; });
 
     m_f1 = commandButton(this, QStringLiteral("cmdF1"), QStringLiteral("入　　替"), 16);
     connect(m_f1, &QPushButton::clicked, this, [this] {

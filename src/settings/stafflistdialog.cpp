@@ -47,14 +47,9 @@ StaffListDialog::StaffListDialog(const QString& name, const QString& caption, bo
         m_names[r] = l;
     }
 
-    m_bar = new QScrollBar(Qt::Vertical, this);
-    m_bar->setObjectName(QStringLiteral("vsbTantou"));
-    m_bar->setGeometry(width - 34, kTop, 22, kRows * kRowHeight - 4);
-    m_bar->setSingleStep(1);
-    m_bar->setPageStep(kRows - 1);
-    m_bar->setRange(1, 1);
-    connect(m_bar, &QScrollBar::valueChanged, this, [this] { mprcDispTantou(); });
-    new WheelScroller(this, [this](const QPoint&) { return m_bar; });
+    m_bar = listScrollBar(this, QStringLiteral("vsbTantou"),
+                          QRect(width - 34, kTop, 22, kRows * kRowHeight - 4), 1, 1, kRows - 1,
+                          [this] { mprcDispTantou(); });
 
     const int w = (width - 24 - 4 * 6) / 5;
     auto* f1 = commandButton(this, QStringLiteral("cmdF1"), QStringLiteral("決　　定"), 12, w);

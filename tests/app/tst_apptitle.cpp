@@ -24,13 +24,6 @@
 #include <QTest>
 
 namespace {
-// Japanese text arrives from the input method as a committed string.
-void type(QWidget* box, const QString& text) {
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QApplication::sendEvent(box, &commit);
-}
-
 QLabel* titleLabel(QWidget* w) {
     return w->findChild<QLabel*>("lblAppTitle");
 }

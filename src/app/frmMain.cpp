@@ -280,12 +280,6 @@ void frmMain::onActivated() {
     if (n >= 1 && n <= 4) mnuClick(n);
 }
 
-void frmMain::centreTitle() {
-    m_appTitle->adjustSize();
-    m_appTitle->move(m_appFrame->width() / 2 - m_appTitle->width() / 2,
-                     m_appFrame->height() / 2 - m_appTitle->height() / 2);
-}
-
 void frmMain::mfunLoadTitle() {
     const QString path = iniPath();
     m_appTitle->setText(
@@ -303,5 +297,5 @@ QString frmMain::shownTitle() const { return m_appTitle->text(); }
 
 void frmMain::setShownTitle(const QString& title) {
     m_appTitle->setText(title);
-    centreTitle();
+    centreTitleLabel(m_appTitle, m_appFrame);
 }

@@ -45,7 +45,6 @@ protected:
 
 private:
     void onActivated();
-    void centreTitle();
     void act(int itemNumber, bool mainPage);
     void openScreen(const QString& argument, bool mainPage);
     void paintFocus(QPushButton* focused);

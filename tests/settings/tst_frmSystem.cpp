@@ -56,11 +56,6 @@ void clickOption(QRadioButton* o) {
     QTest::mouseClick(o, Qt::LeftButton, {}, QPoint(8, o->height() / 2));
 }
 
-QString focusName() {
-    QWidget* w = QApplication::focusWidget();
-    return w ? w->objectName() : QString();
-}
-
 }  // namespace
 
 class FrmSystemTest : public QObject {
@@ -157,15 +152,15 @@ private slots:
         clickTab(s, 3);
         QVERIFY(ctl<QFrame>(s, "picFrame", 3)->isVisible());
         QVERIFY(ctl<LabelButton>(s, "lblBunrui", 3)->isChosen());
-        QCOMPARE(focusName(), QStringLiteral("txtPOP3"));
+        QCOMPARE(focused(), QStringLiteral("txtPOP3"));
         clickTab(s, 9);
         QVERIFY(!ctl<QFrame>(s, "picFrame", 3)->isVisible());
         QVERIFY(!ctl<LabelButton>(s, "lblBunrui", 3)->isChosen());
-        QCOMPARE(focusName(), QStringLiteral("txtStaff"));
+        QCOMPARE(focused(), QStringLiteral("txtStaff"));
         // The backup page moves no focus to a field; the hidden box lets go of it.
         clickTab(s, 4);
         QVERIFY(ctl<QFrame>(s, "picFrame", 4)->isVisible());
-        QCOMPARE(focusName(), QStringLiteral("PicFocus1"));
+        QCOMPARE(focused(), QStringLiteral("PicFocus1"));
         clickTab(s, 10);
         QVERIFY(ctl<QFrame>(s, "picFrame", 4)->isVisible());
         QVERIFY(!ctl<QFrame>(s, "picFrame", 10)->isVisible());
@@ -222,7 +217,7 @@ private slots:
                                                                                  : QStringLiteral("文字数エラー"));
             QCOMPARE(msgs->shown[0].style, int(vbOKOnly | vbCritical));
         }
-        QCOMPARE(focusName(), focus);
+        QCOMPARE(focused(), focus);
         if (auto* e = qobject_cast<QLineEdit*>(w)) QCOMPARE(e->text(), text);
     }
 
@@ -236,14 +231,14 @@ private slots:
         clickTab(s, 9);
         ctl<QWidget>(s, "cboSimebi")->setFocus();
         QTest::keyClick(ctl<QWidget>(s, "cboSimebi"), Qt::Key_Return);
-        QCOMPARE(focusName(), QStringLiteral("txtRaitenKaisuu"));
+        QCOMPARE(focused(), QStringLiteral("txtRaitenKaisuu"));
         QTest::keyClick(raiten, Qt::Key_Return);
-        QCOMPARE(focusName(), QStringLiteral("txtStaff"));
+        QCOMPARE(focused(), QStringLiteral("txtStaff"));
 
         QTest::mouseClick(ctl<QLabel>(s, "lblSairai", 2), Qt::LeftButton);
         QVERIFY(!raiten->isEnabled());
         QCOMPARE(raiten->palette().color(QPalette::Base), vbColor(0xE0E0E0));
-        QCOMPARE(focusName(), QStringLiteral("txtStaff"));  // a choice moves no focus
+        QCOMPARE(focused(), QStringLiteral("txtStaff"));  // a choice moves no focus
         QTest::mouseClick(ctl<QLabel>(s, "lblSairai", 1), Qt::LeftButton);
         QVERIFY(raiten->isEnabled());
         QCOMPARE(raiten->palette().color(QPalette::Base), vbColor(0xFFFFFF));
@@ -288,7 +283,7 @@ private slots:
         QVERIFY(named->isChecked());
         QCOMPARE(named->palette().color(QPalette::Window), vbColor(0xFFFFC0));
         QCOMPARE(free->palette().color(QPalette::Window), vbColor(0xFFFFFF));
-        QCOMPARE(focusName(), QStringLiteral("PicFocus1"));
+        QCOMPARE(focused(), QStringLiteral("PicFocus1"));
     }
 
     // The screen's side of the checks: the box, then the page and the focus; nothing stored.
@@ -317,7 +312,7 @@ private slots:
         QCOMPARE(msgs->shown[0].style, int(vbOKOnly | vbCritical));
         QVERIFY(ctl<QFrame>(s, "picFrame", page)->isVisible());
         QVERIFY(!ctl<QFrame>(s, "picFrame", 1)->isVisible());
-        QCOMPARE(focusName(), field);
+        QCOMPARE(focused(), field);
         QVERIFY(s && !s->isUnloaded());
         QVERIFY(stored("System_ShopName").isNull());
     }

@@ -10,14 +10,10 @@
 namespace {
 const QString kSection = QStringLiteral("AppTitle");
 
-int pixelsOf(int tw) {
-    return int(std::floor(tw / 15.0 + 0.5));
-}
-} // namespace
+int pixelsOf(int tw) { return int(std::floor(tw / 15.0 + 0.5)); }
+}  // namespace
 
-int centredTwips(int frameTwips, int labelTwips) {
-    return frameTwips / 2 - labelTwips / 2;
-}
+int centredTwips(int frameTwips, int labelTwips) { return frameTwips / 2 - labelTwips / 2; }
 
 void applyTitleStyle(QLabel* label, const QString& path) {
     auto get = [&](const char* key) { return mfunGetIni(kSection, QLatin1String(key), path); };

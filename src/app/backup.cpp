@@ -22,9 +22,7 @@ const QString kClean = QStringLiteral("DbClean.mdb");
 
 std::function<void(int)> g_pause;
 
-QString in(const QString& folder, const QString& name) {
-    return QDir(folder).filePath(name);
-}
+QString in(const QString& folder, const QString& name) { return QDir(folder).filePath(name); }
 
 // A hot journal beside the restored file would be rolled into it at the next open.
 bool removeJournals(const QString& db) {
@@ -35,7 +33,7 @@ bool removeJournals(const QString& db) {
     }
     return ok;
 }
-} // namespace
+}  // namespace
 
 QString readBackupDrive() {
     if (!gcnDB)
@@ -48,9 +46,7 @@ QString readBackupDrive() {
     return gfunNullToEmpty(rs[QStringLiteral("System_BackUp")]);
 }
 
-QString onDrive(const QString& drive, const QString& name) {
-    return QDir(drive).filePath(name);
-}
+QString onDrive(const QString& drive, const QString& name) { return QDir(drive).filePath(name); }
 
 QStringList plainFiles(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
@@ -61,9 +57,7 @@ FileResult copyToDrive(const QString& drive, const QString& source, const QStrin
     return safeCopy(source, onDrive(drive, name));
 }
 
-void setCompactionPause(std::function<void(int)> pause) {
-    g_pause = std::move(pause);
-}
+void setCompactionPause(std::function<void(int)> pause) { g_pause = std::move(pause); }
 
 bool compactDatabase(const QString& folder) {
     const QString db = in(folder, kDb);
@@ -77,7 +71,7 @@ bool compactDatabase(const QString& folder) {
         Connection source(db);
         source.exec(QStringLiteral("VACUUM INTO ?"), {clean});
     } catch (const std::exception&) {
-        return fail(); // a full disk leaves an empty file behind
+        return fail();  // a full disk leaves an empty file behind
     }
     if (!checkDatabase(clean).ok() || !syncFile(clean).ok()) return fail();
     QCoreApplication::processEvents();

@@ -98,7 +98,7 @@ void backUp(const QString& drive) {
         msgBox(QStringLiteral("バックアップの作成が終了しました。"), vbOKOnly | vbInformation);
 }
 
-} // namespace
+}  // namespace
 
 bool mprcExit(frmMain& menu) {
     QString drive;

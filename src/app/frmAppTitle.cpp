@@ -18,7 +18,7 @@
 namespace {
 
 class DialogChoosers : public TitleChoosers {
-  public:
+public:
     std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial) override {
         bool ok = false;
         const QFont f = QFontDialog::getFont(&ok, initial, parent, QStringLiteral("フォント"));
@@ -35,9 +35,7 @@ class DialogChoosers : public TitleChoosers {
 DialogChoosers g_dialogs;
 TitleChoosers* g_choosers = nullptr;
 
-TitleChoosers& choosers() {
-    return g_choosers ? *g_choosers : g_dialogs;
-}
+TitleChoosers& choosers() { return g_choosers ? *g_choosers : g_dialogs; }
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QRect& g) {
     return functionButton(parent, name, caption, g, 11);
@@ -49,11 +47,9 @@ QString bareFamily(const QString& family) {
     return foundry < 0 ? family : family.left(foundry);
 }
 
-} // namespace
+}  // namespace
 
-void setTitleChoosers(TitleChoosers* c) {
-    g_choosers = c;
-}
+void setTitleChoosers(TitleChoosers* c) { g_choosers = c; }
 
 bool fontHasShiftJis(const QString& family) {
     for (const QString& f : QFontDatabase::families(QFontDatabase::Japanese))

@@ -14,7 +14,7 @@ class QFrame;
 
 // The font and colour choosers; tests put their own in place of the platform's dialogs.
 class TitleChoosers {
-  public:
+public:
     virtual ~TitleChoosers() = default;
     // Empty when the user cancelled.
     virtual std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial) = 0;
@@ -28,7 +28,7 @@ bool fontHasShiftJis(const QString& family);
 
 class frmAppTitle : public Screen {
     Q_OBJECT
-  public:
+public:
     frmAppTitle();
 
     // Reads the title and its whole look from the settings file into the preview.
@@ -36,12 +36,12 @@ class frmAppTitle : public Screen {
     // Stores the preview's text, colour and font in the settings file.
     bool mfunSaveTitle();
 
-    void cmdESC_Click(); // check, save, close
-    void cmdF1_Click();  // the font
-    void cmdF2_Click();  // the colour
-    void cmdF4_Click();  // close without saving
+    void cmdESC_Click();  // check, save, close
+    void cmdF1_Click();   // the font
+    void cmdF2_Click();   // the colour
+    void cmdF4_Click();   // close without saving
 
-  private:
+private:
     QFrame* m_frame = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_check = nullptr;

@@ -26,20 +26,34 @@ struct OpenRule {
 // Menu keys compare exactly, case included; "frmGijyutu" (a report) and
 // "frmGizyutu" (the services master) are different keys.
 const OpenRule kOpenRules[] = {
-    {"frmGijyutu", "frmResult1", 1},  {"frmSyou", "frmResult1", 2},
-    {"frmTan", "frmResult5", 3},      {"frmDay", "frmResult2", 1},
-    {"frmMonth", "frmResult2", 2},    {"frmTime", "frmResult2", 3},
-    {"frmWeekly", "frmResult2", 4},   {"frmTantouM", "frmResult2", 5},
-    {"frmResult3", "frmResult3", -1}, {"frmResult4", "frmResult4", 1},
-    {"frmTeisei", "frmResult4", 2},   {"frmJob", "frmJob", -1},
-    {"frmArea", "frmArea", -1},       {"frmBunrui", "frmBunrui", -1},
-    {"frmTantou", "frmTantou", -1},   {"frmGizyutu", "frmGizyutu", -1},
-    {"frmUser", "frmUser", -1},       {"frmSystem", "frmSystem", -1},
-    {"frmNebiki", "frmNebiki", -1},   {"frmSyouhin", "frmSyouhin", -1},
-    {"frmMail", "frmMail", -1},       {"frmRestore", "frmRestore", -1},
-    {"frmReziBun", "frmReziBun", -1}, {"frmMasterOut", "frmMasterOut", -1},
-    {"frmKikkake", "frmKikkake", -1}, {"frmAppTitle", "frmAppTitle", -1},
-    {"frmUriageNippou", "frmUriageNippou", -1}, {"frmUketuke", "frmUketuke", -1},
+    {"frmGijyutu", "frmResult1", 1},
+    {"frmSyou", "frmResult1", 2},
+    {"frmTan", "frmResult5", 3},
+    {"frmDay", "frmResult2", 1},
+    {"frmMonth", "frmResult2", 2},
+    {"frmTime", "frmResult2", 3},
+    {"frmWeekly", "frmResult2", 4},
+    {"frmTantouM", "frmResult2", 5},
+    {"frmResult3", "frmResult3", -1},
+    {"frmResult4", "frmResult4", 1},
+    {"frmTeisei", "frmResult4", 2},
+    {"frmJob", "frmJob", -1},
+    {"frmArea", "frmArea", -1},
+    {"frmBunrui", "frmBunrui", -1},
+    {"frmTantou", "frmTantou", -1},
+    {"frmGizyutu", "frmGizyutu", -1},
+    {"frmUser", "frmUser", -1},
+    {"frmSystem", "frmSystem", -1},
+    {"frmNebiki", "frmNebiki", -1},
+    {"frmSyouhin", "frmSyouhin", -1},
+    {"frmMail", "frmMail", -1},
+    {"frmRestore", "frmRestore", -1},
+    {"frmReziBun", "frmReziBun", -1},
+    {"frmMasterOut", "frmMasterOut", -1},
+    {"frmKikkake", "frmKikkake", -1},
+    {"frmAppTitle", "frmAppTitle", -1},
+    {"frmUriageNippou", "frmUriageNippou", -1},
+    {"frmUketuke", "frmUketuke", -1},
     {"frmKokyakuSurch", "frmKokyakuSurch", -1},
 };
 
@@ -63,7 +77,8 @@ int leadingNumber(const QString& text) {
     return any ? n : 0;
 }
 
-QPushButton* makeButton(QWidget* parent, const QString& name, const QRect& geometry, int pointSize) {
+QPushButton* makeButton(QWidget* parent, const QString& name, const QRect& geometry,
+                        int pointSize) {
     auto* b = new QPushButton(parent);
     b->setObjectName(name);
     b->setGeometry(geometry);
@@ -114,8 +129,9 @@ frmMain::frmMain() {
     m_jump->setObjectName(QStringLiteral("lblMenuJump"));
     m_jump->hide();
 
-    static const char* mainCaptions[] = {"", "売上・カルテ登録", "ＤＭ発行・メール送信",
-                                         "集計表・グラフ", "初期登録・特殊処理", "終了"};
+    static const char* mainCaptions[] = {
+        "",    "売上・カルテ登録", "ＤＭ発行・メール送信", "集計表・グラフ", "初期登録・特殊処理",
+        "終了"};
     for (int n = 1; n <= 5; ++n) {
         m_main[n] = makeButton(this, controlName(QStringLiteral("MnuClick"), n),
                                QRect(200, 150 + (n - 1) * 86, 400, 72), 18);
@@ -158,15 +174,15 @@ bool frmMain::eventFilter(QObject* obj, QEvent* ev) {
 void frmMain::paintFocus(QPushButton* focused) {
     for (int n = 1; n <= 21; ++n) {
         QPalette p = m_sub[n]->palette();
-        p.setColor(QPalette::Button, m_sub[n] == focused ? vbColor(0xFFFF00)
-                                                         : palette().color(QPalette::Window));
+        p.setColor(QPalette::Button,
+                   m_sub[n] == focused ? vbColor(0xFFFF00) : palette().color(QPalette::Window));
         m_sub[n]->setPalette(p);
     }
 }
 
 void frmMain::mprcShowMenu(qint16 page) {
-    mrsMenu = gcnDB->query(QStringLiteral("SELECT * FROM TblMenuItem WHERE SwitchboardID = ?"),
-                           {page});
+    mrsMenu =
+        gcnDB->query(QStringLiteral("SELECT * FROM TblMenuItem WHERE SwitchboardID = ?"), {page});
     m_page = page;
     for (int n = 1; n <= 21; ++n) m_sub[n]->hide();
     for (int n = 1; n <= 5; ++n) m_main[n]->hide();
@@ -186,9 +202,13 @@ void frmMain::mprcShowMenu(qint16 page) {
     }
 }
 
-void frmMain::mnuClick(int n) { guarded([&] { act(n, true); }); }
+void frmMain::mnuClick(int n) {
+    guarded([&] { act(n, true); });
+}
 
-void frmMain::cmdClick(int n) { guarded([&] { act(n, false); }); }
+void frmMain::cmdClick(int n) {
+    guarded([&] { act(n, false); });
+}
 
 void frmMain::act(int itemNumber, bool mainPage) {
     mrsMenu.moveFirst();
@@ -196,12 +216,8 @@ void frmMain::act(int itemNumber, bool mainPage) {
     const QVariant command = mrsMenu[QStringLiteral("Command")];
     const QString argument = gfunNullToEmpty(mrsMenu[QStringLiteral("Argument")]);
     switch (command.isNull() ? 0 : command.toInt()) {
-    case 1:
-        mprcShowMenu(qint16(leadingNumber(argument)));
-        break;
-    case 2:
-        openScreen(argument, mainPage);
-        break;
+    case 1: mprcShowMenu(qint16(leadingNumber(argument))); break;
+    case 2: openScreen(argument, mainPage); break;
     case 3:
         if (!mainPage && argument == QLatin1String("1")) {
             if (Screen* s = createScreen(QStringLiteral("frmMasterOut"))) {
@@ -217,8 +233,7 @@ void frmMain::act(int itemNumber, bool mainPage) {
         else
             endProgram(0);  // at once: no backup, no compaction
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

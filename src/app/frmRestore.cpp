@@ -29,7 +29,7 @@ QString codeAndText(const FileResult& r) {
     return QString::number(r.code) + QLatin1Char(' ') + r.description;
 }
 
-} // namespace
+}  // namespace
 
 frmRestore::frmRestore() {
     setObjectName(QStringLiteral("frmRestore"));

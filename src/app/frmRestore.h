@@ -5,7 +5,7 @@
 
 class frmRestore : public Screen {
     Q_OBJECT
-  public:
+public:
     frmRestore();
 
     // F1: the restore. After the Yes answer the program ends on every path.

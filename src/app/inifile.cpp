@@ -28,8 +28,7 @@ QVector<Line> splitLines(const QByteArray& b) {
     while (i < n) {
         Line l;
         l.start = i;
-        while (i < n && b[i] != '\r' && b[i] != '\n')
-            ++i;
+        while (i < n && b[i] != '\r' && b[i] != '\n') ++i;
         l.end = i;
         if (i < n) i += (b[i] == '\r' && i + 1 < n && b[i + 1] == '\n') ? 2 : 1;
         l.next = i;
@@ -38,38 +37,30 @@ QVector<Line> splitLines(const QByteArray& b) {
     return lines;
 }
 
-bool isBlank(QChar c) {
-    return c == u' ' || c == u'\t' || c == u'\v';
-}
+bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\v'; }
 
 QString trimProfileBlanks(const QString& s) {
     qsizetype a = 0, z = s.size();
-    while (a < z && isBlank(s[a]))
-        ++a;
-    while (z > a && isBlank(s[z - 1]))
-        --z;
+    while (a < z && isBlank(s[a])) ++a;
+    while (z > a && isBlank(s[z - 1])) --z;
     return s.mid(a, z - a);
 }
 
 // A name as the caller passed it: spaces at both ends do not count.
 QString trimAsciiSpaces(const QString& s) {
     qsizetype a = 0, z = s.size();
-    while (a < z && s[a] == u' ')
-        ++a;
-    while (z > a && s[z - 1] == u' ')
-        --z;
+    while (a < z && s[a] == u' ') ++a;
+    while (z > a && s[z - 1] == u' ') --z;
     return s.mid(a, z - a);
 }
 
-bool sameName(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 struct Parsed {
     enum Kind { Blank, Section, Key, Comment } kind = Blank;
-    QString name;      // the section's or the key's name
-    QString value;     // what follows "=", untrimmed
-    qsizetype eq = -1; // the position of "=" in the line's text
+    QString name;       // the section's or the key's name
+    QString value;      // what follows "=", untrimmed
+    qsizetype eq = -1;  // the position of "=" in the line's text
 };
 
 Parsed parse(const QString& text) {
@@ -128,11 +119,9 @@ void findSection(const QByteArray& file, const QVector<Line>& lines, const QStri
     }
 }
 
-} // namespace
+}  // namespace
 
-QString iniPath() {
-    return programPath(QStringLiteral("Lumisalo.ini"));
-}
+QString iniPath() { return programPath(QStringLiteral("Lumisalo.ini")); }
 
 QString iniValue(const QByteArray& file, const QString& section, const QString& key) {
     const QString sec = trimAsciiSpaces(section);
@@ -168,7 +157,7 @@ QByteArray iniWithValue(const QByteArray& file, const QString& section, const QS
     }
 
     int replace = -1;
-    int after = first; // the last line of the section that is not blank
+    int after = first;  // the last line of the section that is not blank
     QString newText;
     for (int i = first + 1; i < last; ++i) {
         const QString text = lineText(file, lines[i]);
@@ -226,10 +215,8 @@ void mprcPutIni(const QString& section, const QString& key, const QString& value
 QString trimSpaces(const QString& text) {
     auto space = [](QChar c) { return c == u' ' || c == QChar(0x3000); };
     qsizetype a = 0, z = text.size();
-    while (a < z && space(text[a]))
-        ++a;
-    while (z > a && space(text[z - 1]))
-        --z;
+    while (a < z && space(text[a])) ++a;
+    while (z > a && space(text[z - 1])) --z;
     return text.mid(a, z - a);
 }
 
@@ -255,6 +242,4 @@ std::optional<bool> iniFlag(const QString& text) {
     return *n == 1.0;
 }
 
-QString iniFontSizeText(double points) {
-    return QString::number(double(float(points)), 'g', 7);
-}
+QString iniFontSizeText(double points) { return QString::number(double(float(points)), 'g', 7); }

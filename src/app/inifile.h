@@ -43,8 +43,8 @@ QString trimSpaces(const QString& text);
 
 // The title's style values as the settings file holds them; empty when the text is
 // missing, empty or not a number (the label then keeps that part of its look).
-std::optional<quint32> iniColour(const QString& text);  // 0 .. &HFFFFFF
-std::optional<double> iniFontSize(const QString& text); // above 0
-std::optional<bool> iniFlag(const QString& text);       // set when the number equals 1
+std::optional<quint32> iniColour(const QString& text);   // 0 .. &HFFFFFF
+std::optional<double> iniFontSize(const QString& text);  // above 0
+std::optional<bool> iniFlag(const QString& text);        // set when the number equals 1
 // The font size as written: a single-precision number with at most seven digits.
 QString iniFontSizeText(double points);

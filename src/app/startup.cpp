@@ -60,15 +60,17 @@ void fixStaffSort() {
 }
 
 void fixMailPlaceholders() {
-    Recordset rs = gcnDB->query(QStringLiteral("SELECT Mail_ID, Mail_Title, Mail_Text FROM TblMail"));
+    Recordset rs =
+        gcnDB->query(QStringLiteral("SELECT Mail_ID, Mail_Title, Mail_Text FROM TblMail"));
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         auto stored = [](const QString& v) {
             return v.trimmed().isEmpty() ? QVariant() : QVariant(v);
         };
         const QString title = replaceShopPlaceholder(gfunNullToEmpty(rs["Mail_Title"]));
         const QString text = replaceShopPlaceholder(gfunNullToEmpty(rs["Mail_Text"]));
-        gcnDB->exec(QStringLiteral("UPDATE TblMail SET Mail_Title = ?, Mail_Text = ? WHERE Mail_ID = ?"),
-                    {stored(title), stored(text), rs["Mail_ID"]});
+        gcnDB->exec(
+            QStringLiteral("UPDATE TblMail SET Mail_Title = ?, Mail_Text = ? WHERE Mail_ID = ?"),
+            {stored(title), stored(text), rs["Mail_ID"]});
     }
 }
 
@@ -97,8 +99,9 @@ void loadSettingsValues() {
     Recordset rs = gcnDB->query(QStringLiteral(
         "SELECT System_TimeK, System_Tenpo, System_PrintTaxK, System_FreeName1, System_FreeName2, "
         "System_FreeName3 FROM TblSystem"));
-    if (rs.eof()) throw Failure(3021, QStringLiteral("BOF と EOF のいずれかが True になっているか、"
-                                                     "または現在のレコードが削除されています。"));
+    if (rs.eof())
+        throw Failure(3021, QStringLiteral("BOF と EOF のいずれかが True になっているか、"
+                                           "または現在のレコードが削除されています。"));
     for (const char* c : {"System_TimeK", "System_Tenpo", "System_PrintTaxK"})
         if (rs[QLatin1String(c)].isNull())
             throw Failure(94, QStringLiteral("Null の使い方が不正です。"));

@@ -93,13 +93,9 @@ void ProductTabModel::afterUpdate(int r, qint16 sid) {
     if (typed != p.ZaikoMoto || p.ZaikoCleared) setProductStock(currentTid(), sid, typed);
 }
 
-void ProductTabModel::beforeDelete(qint16 sid) {
-    deleteProductMovements(currentTid(), sid);
-}
+void ProductTabModel::beforeDelete(qint16 sid) { deleteProductMovements(currentTid(), sid); }
 
-qint32 ProductTabModel::newSiiresaki(int r) const {
-    return m_products.at(r).Siiresaki;
-}
+qint32 ProductTabModel::newSiiresaki(int r) const { return m_products.at(r).Siiresaki; }
 
 void ProductTabModel::afterInsert(int r, qint16 sid) {
     // The opening row is born with the product, even for a stock of 0.

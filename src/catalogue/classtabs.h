@@ -7,16 +7,16 @@
 
 // What a product row carries beyond the five texts.
 struct typProductFields {
-    QString SiiresakiName; // the supplier's name; "" when it has no tblSiiresaki row
-    qint32 Siiresaki = 0;  // SBunrui_Siiresaki; 0 on a row that never held a product
-    qint64 ZaikoMoto = 0;  // the stock when the tab was read
-    QString Zaiko;         // the stock as shown and typed
+    QString SiiresakiName;  // the supplier's name; "" when it has no tblSiiresaki row
+    qint32 Siiresaki = 0;   // SBunrui_Siiresaki; 0 on a row that never held a product
+    qint64 ZaikoMoto = 0;   // the stock when the tab was read
+    QString Zaiko;          // the stock as shown and typed
     // The row was cleared: whatever stock it shows at the save is written.
     bool ZaikoCleared = false;
 };
 
 class ProductTabModel : public ItemTabModel {
-  public:
+public:
     enum { FZaiko = kBaseFields, kProductFields };
 
     ProductTabModel();
@@ -32,7 +32,7 @@ class ProductTabModel : public ItemTabModel {
     // The row clear: the supplier and the stock at load go, the stock empties.
     void clearProduct(int r);
 
-  protected:
+protected:
     QString nameTooLongFirstLine(SaveAction action) const override;
     std::optional<ItemCheckFailure> checkExtra(int r) const override;
     void fillRow(int r, const Recordset& items) override;
@@ -43,14 +43,14 @@ class ProductTabModel : public ItemTabModel {
     qint32 newSiiresaki(int r) const override;
     void afterInsert(int r, qint16 sid) override;
 
-  private:
+private:
     std::array<typProductFields, kRows + 1> m_products{};
 };
 
 class DiscountTabModel : public ItemTabModel {
-  public:
+public:
     DiscountTabModel();
 
-  protected:
+protected:
     QString nameTooLongFirstLine(SaveAction action) const override;
 };

@@ -19,7 +19,8 @@ bool caretAtStart(const QLineEdit* box) {
     return (box->hasSelectedText() ? box->selectionStart() : box->cursorPosition()) == 0;
 }
 bool caretAtEnd(const QLineEdit* box) {
-    return (box->hasSelectedText() ? box->selectionStart() : box->cursorPosition()) == box->text().size();
+    return (box->hasSelectedText() ? box->selectionStart() : box->cursorPosition()) ==
+           box->text().size();
 }
 }  // namespace
 
@@ -49,10 +50,12 @@ frmBunrui::frmBunrui() {
     over->setEnabled(false);
     over->setFocusPolicy(Qt::NoFocus);
 
-    static const char* const captions[] = {"", "分類１メニュー", "分類２メニュー", "来店動機・値引"};
+    static const char* const captions[] = {"", "分類１メニュー", "分類２メニュー",
+                                           "来店動機・値引"};
     for (int n = 1; n <= 3; ++n) {
         auto* b = new LabelButton(this, controlName(QStringLiteral("lblDai"), n),
-                                  controlName(QStringLiteral("lblDaiKubomi"), n), QString::fromUtf8(captions[n]));
+                                  controlName(QStringLiteral("lblDaiKubomi"), n),
+                                  QString::fromUtf8(captions[n]));
         b->setGeometry(20 + (n - 1) * 230, 102, 220, 36);
         b->setChosen(false, vbColor(kClassColour[n]));
         connect(b, &LabelButton::clicked, this, [this, n] { lblDaiClick(n); });
@@ -87,8 +90,8 @@ frmBunrui::frmBunrui() {
 }
 
 void frmBunrui::lengthError() {
-    msgBox(QStringLiteral("入力文字が長すぎます。\r\n15文字以内（半角換算）で入力してください。"), vbOKOnly | vbCritical,
-           QStringLiteral("文字数エラー"));
+    msgBox(QStringLiteral("入力文字が長すぎます。\r\n15文字以内（半角換算）で入力してください。"),
+           vbOKOnly | vbCritical, QStringLiteral("文字数エラー"));
 }
 
 bool frmBunrui::checkShown() {
@@ -106,7 +109,8 @@ void frmBunrui::saveShown() {
     MiddleClassNames names;
     for (int n = 1; n <= kMiddleClasses; ++n) names[n] = m_name[n]->text();
     const QStringList kept = saveMiddleClassNames(qint16(miDai), names);
-    if (!kept.isEmpty()) msgBox(keptSlotsMessage(kept), vbOKOnly | vbCritical, QStringLiteral("削除不可"));
+    if (!kept.isEmpty())
+        msgBox(keptSlotsMessage(kept), vbOKOnly | vbCritical, QStringLiteral("削除不可"));
 }
 
 void frmBunrui::lblDaiClick(int n) {
@@ -158,12 +162,8 @@ bool frmBunrui::eventFilter(QObject* obj, QEvent* event) {
             lengthError();
         return true;
     // The arrows wrap within each column and across the four columns.
-    case Qt::Key_Up:
-        target = (n - 1) % 5 == 0 ? n + 4 : n - 1;
-        break;
-    case Qt::Key_Down:
-        target = n % 5 == 0 ? n - 4 : n + 1;
-        break;
+    case Qt::Key_Up: target = (n - 1) % 5 == 0 ? n + 4 : n - 1; break;
+    case Qt::Key_Down: target = n % 5 == 0 ? n - 4 : n + 1; break;
     case Qt::Key_Left:
         if (!caretAtStart(box)) return false;
         target = n <= 5 ? n + 15 : n - 5;
@@ -172,8 +172,7 @@ bool frmBunrui::eventFilter(QObject* obj, QEvent* event) {
         if (!caretAtEnd(box)) return false;
         target = n > 15 ? n - 15 : n + 5;
         break;
-    default:
-        return false;
+    default: return false;
     }
     m_name[target]->setFocus();
     return true;

@@ -21,10 +21,8 @@ ItemEditorTexts discountTexts() {
     return t;
 }
 
-bool isAmount(const QString& text) {
-    return gfunCheckNumRange(text, kAmountMin, kAmountMax);
-}
-} // namespace
+bool isAmount(const QString& text) { return gfunCheckNumRange(text, kAmountMin, kAmountMax); }
+}  // namespace
 
 frmNebiki::frmNebiki() : ItemEditor(discountTexts(), std::make_unique<DiscountTabModel>()) {}
 

@@ -5,10 +5,10 @@
 
 class frmNebiki : public ItemEditor {
     Q_OBJECT
-  public:
+public:
     frmNebiki();
 
-  protected:
+protected:
     void priceEnter(int i) override;
     void fieldLeft(int f, int i) override;
 };

@@ -26,10 +26,8 @@ ItemEditorTexts productTexts() {
     return t;
 }
 
-bool isStock(const QString& text) {
-    return gfunCheckNumRange(text, kPointMin, kPointMax);
-}
-} // namespace
+bool isStock(const QString& text) { return gfunCheckNumRange(text, kPointMin, kPointMax); }
+}  // namespace
 
 frmSyouhin::frmSyouhin() : ItemEditor(productTexts(), std::make_unique<ProductTabModel>()) {
     // Every stock box is shown and can take the focus: the save's check may send it there.
@@ -46,9 +44,7 @@ frmSyouhin::frmSyouhin() : ItemEditor(productTexts(), std::make_unique<ProductTa
     }
 }
 
-ProductTabModel& frmSyouhin::products() {
-    return static_cast<ProductTabModel&>(model());
-}
+ProductTabModel& frmSyouhin::products() { return static_cast<ProductTabModel&>(model()); }
 
 bool frmSyouhin::fieldKey(int f, int i, int key) {
     if (f == kZaiko) {

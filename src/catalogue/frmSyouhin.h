@@ -7,18 +7,18 @@ class ProductTabModel;
 
 class frmSyouhin : public ItemEditor {
     Q_OBJECT
-  public:
+public:
     frmSyouhin();
 
     ProductTabModel& products();
 
-  protected:
+protected:
     bool fieldKey(int f, int i, int key) override;
     void fieldEnter(int f, int i) override;
     void fieldLeft(int f, int i) override;
     void paintRowExtras(int i, int r) override;
     void rowCleared(int i, int r) override;
 
-  private:
+private:
     std::array<QLabel*, kDisplayRows + 1> m_siiresaki{};
 };

@@ -26,11 +26,11 @@ constexpr int kRowHeight = 30;
 constexpr int kFieldLeft = 98;
 constexpr int kGap = 4;
 
-const quint32 kFill = 0xFFFF00;       // tab and switch companions, swap backgrounds
+const quint32 kFill = 0xFFFF00;        // tab and switch companions, swap backgrounds
 const quint32 kPaleYellow = 0xEFFFFF;  // display rows 1, 3, 5, 7 and 9
 
-QPushButton* commandButton(QWidget* parent, const QString& name, const QString& caption, const QString& key,
-                           int x) {
+QPushButton* commandButton(QWidget* parent, const QString& name, const QString& caption,
+                           const QString& key, int x) {
     auto* label = new QLabel(key, parent);
     label->setGeometry(x, 4, 96, 16);
     label->setAlignment(Qt::AlignCenter);
@@ -42,7 +42,9 @@ QPushButton* commandButton(QWidget* parent, const QString& name, const QString& 
     return b;
 }
 
-bool isNumberIn(const QString& text, double lo, double hi) { return gfunCheckNumRange(text, lo, hi); }
+bool isNumberIn(const QString& text, double lo, double hi) {
+    return gfunCheckNumRange(text, lo, hi);
+}
 }  // namespace
 
 ItemEditor::ItemEditor(const ItemEditorTexts& texts, std::unique_ptr<ItemTabModel> model)
@@ -52,11 +54,15 @@ ItemEditor::ItemEditor(const ItemEditorTexts& texts, std::unique_ptr<ItemTabMode
     setChecksCanUnload(true);
     gbCanUnload = false;
 
-    m_esc = commandButton(this, QStringLiteral("cmdESC"), QStringLiteral("戻　　る"), QStringLiteral("ESC"), 10);
-    m_f1 = commandButton(this, QStringLiteral("cmdF1"), QStringLiteral("入　　替"), QStringLiteral("F1"), 110);
+    m_esc = commandButton(this, QStringLiteral("cmdESC"), QStringLiteral("戻　　る"),
+                          QStringLiteral("ESC"), 10);
+    m_f1 = commandButton(this, QStringLiteral("cmdF1"), QStringLiteral("入　　替"),
+                         QStringLiteral("F1"), 110);
     m_f2 = commandButton(this, QStringLiteral("cmdF2"), QString(), QStringLiteral("F2"), 210);
-    m_f3 = commandButton(this, QStringLiteral("cmdF3"), QStringLiteral("ＣＳＶ出力"), QStringLiteral("F3"), 310);
-    m_f4 = commandButton(this, QStringLiteral("cmdF4"), QStringLiteral(" 消費税 再計算"), QStringLiteral("F4"), 410);
+    m_f3 = commandButton(this, QStringLiteral("cmdF3"), QStringLiteral("ＣＳＶ出力"),
+                         QStringLiteral("F3"), 310);
+    m_f4 = commandButton(this, QStringLiteral("cmdF4"), QStringLiteral(" 消費税 再計算"),
+                         QStringLiteral("F4"), 410);
     m_f1->setEnabled(false);
     m_f2->setEnabled(false);
     m_f4->setEnabled(false);
@@ -89,7 +95,8 @@ ItemEditor::ItemEditor(const ItemEditorTexts& texts, std::unique_ptr<ItemTabMode
                                     controlName(QStringLiteral("lblTyuuKubomi"), t));
         tab->setGeometry(10 + (t - 1) % 5 * 104, 100 + (t - 1) / 5 * 30, 100, 28);
         tab->setEnabled(false);
-        connect(tab, &LabelButton::clicked, this, [this, t] { guarded([this, t] { lblTyuuClick(t); }); });
+        connect(tab, &LabelButton::clicked, this,
+                [this, t] { guarded([this, t] { lblTyuuClick(t); }); });
         m_tabs[t] = tab;
     }
 
@@ -97,7 +104,8 @@ ItemEditor::ItemEditor(const ItemEditorTexts& texts, std::unique_ptr<ItemTabMode
     taxMsg->setObjectName(QStringLiteral("lblTaxMsg"));
     taxMsg->setGeometry(540, 104, 190, 20);
     for (int n = 1; n <= 2; ++n) {
-        auto* sw = new LabelButton(this, controlName(texts.switchName, n), controlName(texts.switchCompanion, n),
+        auto* sw = new LabelButton(this, controlName(texts.switchName, n),
+                                   controlName(texts.switchCompanion, n),
                                    n == 1 ? QStringLiteral("行う") : QStringLiteral("行わない"));
         sw->setGeometry(540 + (n - 1) * 96, 128, 90, 28);
         connect(sw, &LabelButton::clicked, this, [this, n] { taxSwitchClick(n); });
@@ -122,7 +130,8 @@ ItemEditor::ItemEditor(const ItemEditorTexts& texts, std::unique_ptr<ItemTabMode
         clear->setGeometry(10, y, 44, kRowHeight);
         clear->setFocusPolicy(Qt::NoFocus);
         clear->setEnabled(false);
-        connect(clear, &QPushButton::clicked, this, [this, i] { guarded([this, i] { cmdClearClick(i); }); });
+        connect(clear, &QPushButton::clicked, this,
+                [this, i] { guarded([this, i] { cmdClearClick(i); }); });
         m_clear[i] = clear;
 
         auto* id = new QLabel(this);
@@ -138,16 +147,16 @@ ItemEditor::ItemEditor(const ItemEditorTexts& texts, std::unique_ptr<ItemTabMode
                           [this] { mprcDispList(); });
     m_bar->setEnabled(false);
 
-    addField(ItemTabModel::FName, QStringLiteral("txtName"), QStringLiteral("lblName"), texts.nameHeading, 300, 50,
-             false);
+    addField(ItemTabModel::FName, QStringLiteral("txtName"), QStringLiteral("lblName"),
+             texts.nameHeading, 300, 50, false);
     addField(ItemTabModel::FKingaku, QStringLiteral("txtKingaku"), QStringLiteral("lblKingaku"),
              QStringLiteral("金額"), 100, 11, true);
-    addField(ItemTabModel::FTax, QStringLiteral("txtTax"), QStringLiteral("lblTax"), QStringLiteral("消費税"), 100,
-             11, true);
+    addField(ItemTabModel::FTax, QStringLiteral("txtTax"), QStringLiteral("lblTax"),
+             QStringLiteral("消費税"), 100, 11, true);
     addField(ItemTabModel::FPoint, QStringLiteral("txtPoint"), QStringLiteral("lblPoint"),
              QStringLiteral("ポイント"), 70, 7, true);
-    addField(ItemTabModel::FSatei, QStringLiteral("txtSatei"), QStringLiteral("lblSatei"), QStringLiteral("査定"), 70,
-             7, true);
+    addField(ItemTabModel::FSatei, QStringLiteral("txtSatei"), QStringLiteral("lblSatei"),
+             QStringLiteral("査定"), 70, 7, true);
 
     m_focus2 = new FocusHolder(this, [this] {
         // Tab past the last box runs on to the name of the next row.
@@ -171,8 +180,8 @@ ItemEditor::ItemEditor(const ItemEditorTexts& texts, std::unique_ptr<ItemTabMode
 
 ItemEditor::~ItemEditor() = default;
 
-void ItemEditor::addField(int f, const QString& name, const QString& headingName, const QString& heading, int width,
-                          int maxChars, bool number) {
+void ItemEditor::addField(int f, const QString& name, const QString& headingName,
+                          const QString& heading, int width, int maxChars, bool number) {
     if (m_fields.size() <= f) m_fields.resize(f + 1);
     if (m_widths.size() <= f) m_widths.resize(f + 1);
     if (m_headings.size() <= f) m_headings.resize(f + 1);
@@ -197,7 +206,8 @@ void ItemEditor::addField(int f, const QString& name, const QString& headingName
         }
         box->setEnabled(m_bar->isEnabled());
         box->installEventFilter(this);
-        connect(box, &QLineEdit::textChanged, this, [this, f, i](const QString& t) { onFieldChanged(f, i, t); });
+        connect(box, &QLineEdit::textChanged, this,
+                [this, f, i](const QString& t) { onFieldChanged(f, i, t); });
         m_fields[f][i] = box;
     }
     if (m_focus2) relayout();
@@ -319,8 +329,8 @@ void ItemEditor::lblTyuuClick(int index) {
 void ItemEditor::cmdF3Click() {
     if (!Screen::isActive(m_f3)) return;
     focusHolder()->setFocus();
-    if (msgBox(QStringLiteral("登録後、ＣＳＶ出力を行います。\r\n登録します。よろしいですか？"), vbYesNo | vbQuestion) !=
-        vbYes)
+    if (msgBox(QStringLiteral("登録後、ＣＳＶ出力を行います。\r\n登録します。よろしいですか？"),
+               vbYesNo | vbQuestion) != vbYes)
         return;
     if (const int current = m_model->currentTab()) {
         const SaveResult saved = mfunSaveTab(SaveAction::CsvOutput);
@@ -339,7 +349,8 @@ void ItemEditor::cmdF3Click() {
 bool ItemEditor::queryUnload() {
     bool closes = false;
     guarded([&] {
-        if (m_model->currentTab() != 0 && mfunSaveTab(SaveAction::Close) == SaveResult::Refused) return;
+        if (m_model->currentTab() != 0 && mfunSaveTab(SaveAction::Close) == SaveResult::Refused)
+            return;
         m_model->storeTaxSwitch();
         closes = true;
     });
@@ -375,18 +386,20 @@ void ItemEditor::cmdF1Click() {
 
 void ItemEditor::cmdClearClick(int i) {
     focusHolder()->setFocus();
-    if (msgBox(m_texts.clearQuestion, vbYesNo | vbQuestion, QStringLiteral("削除確認")) != vbYes) return;
+    if (msgBox(m_texts.clearQuestion, vbYesNo | vbQuestion, QStringLiteral("削除確認")) != vbYes)
+        return;
     const int r = bufferRow(i);
     if (const qint16 sid = m_model->row(r).SID) {
         switch (m_model->usage(sid)) {
         case ItemTabModel::Usage::Sales:
-            msgBox(QStringLiteral("売上データが存在するため削除できません。"), vbOKOnly, QStringLiteral("削除不可"));
+            msgBox(QStringLiteral("売上データが存在するため削除できません。"), vbOKOnly,
+                   QStringLiteral("削除不可"));
             return;
         case ItemTabModel::Usage::Reservations:
-            msgBox(QStringLiteral("予約データが存在するため削除できません。"), vbOKOnly, QStringLiteral("削除不可"));
+            msgBox(QStringLiteral("予約データが存在するため削除できません。"), vbOKOnly,
+                   QStringLiteral("削除不可"));
             return;
-        case ItemTabModel::Usage::None:
-            break;
+        case ItemTabModel::Usage::None: break;
         }
     }
     // The row keeps its item number: the next save deletes the item, checking its use again.
@@ -397,16 +410,19 @@ void ItemEditor::cmdClearClick(int i) {
 void ItemEditor::cmdF4Click() {
     if (!Screen::isActive(m_f4)) return;
     focusHolder()->setFocus();
-    if (msgBox(QStringLiteral("現在表示されている分類の消費税額を\r現在の設定されている税率で一括再計算します。\r"
-                              "よろしいですか？"),
-               vbYesNo | vbQuestion, QStringLiteral("消費税再計算")) != vbYes)
+    if (msgBox(
+            QStringLiteral(
+                "現在表示されている分類の消費税額を\r現在の設定されている税率で一括再計算します。\r"
+                "よろしいですか？"),
+            vbYesNo | vbQuestion, QStringLiteral("消費税再計算")) != vbYes)
         return;
     if (m_model->taxAuto) {
         for (int r = 1; r <= ItemTabModel::kRows; ++r) {
             const QString price = m_model->text(r, ItemTabModel::FKingaku);
             m_model->setText(r, ItemTabModel::FTax,
-                             isNumberIn(price, kAmountMin, kAmountMax) ? m_model->taxText(storedNumber(price))
-                                                                       : QString());
+                             isNumberIn(price, kAmountMin, kAmountMax)
+                                 ? m_model->taxText(storedNumber(price))
+                                 : QString());
         }
     }
     mprcDispList();
@@ -432,19 +448,16 @@ bool ItemEditor::eventFilter(QObject* obj, QEvent* event) {
         for (int f = 0; f < m_fields.size(); ++f) {
             if (obj != m_fields[f][i]) continue;
             switch (event->type()) {
-            case QEvent::KeyPress:
-                return fieldKey(f, i, static_cast<QKeyEvent*>(event)->key());
-            case QEvent::FocusIn:
-                fieldEntered(f, i);
-                break;
+            case QEvent::KeyPress: return fieldKey(f, i, static_cast<QKeyEvent*>(event)->key());
+            case QEvent::FocusIn: fieldEntered(f, i); break;
             case QEvent::FocusOut: {
                 // A box of ours or of another program on top is no leaving of the field.
                 const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
-                if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason) fieldLeft(f, i);
+                if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
+                    fieldLeft(f, i);
                 break;
             }
-            default:
-                break;
+            default: break;
             }
             return false;
         }
@@ -457,7 +470,8 @@ bool ItemEditor::caretAtStart(const QLineEdit* box) {
 }
 
 bool ItemEditor::caretAtEnd(const QLineEdit* box) {
-    return (box->hasSelectedText() ? box->selectionStart() : box->cursorPosition()) == box->text().size();
+    return (box->hasSelectedText() ? box->selectionStart() : box->cursorPosition()) ==
+           box->text().size();
 }
 
 bool ItemEditor::moveVertical(int f, int i, int step) {
@@ -476,13 +490,9 @@ bool ItemEditor::fieldKey(int f, int i, int key) {
     constexpr int ring = ItemTabModel::kBaseFields;
     switch (key) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        guarded([&] { fieldEnter(f, i); });
-        return true;
-    case Qt::Key_Up:
-        return moveVertical(f, i, -1);
-    case Qt::Key_Down:
-        return moveVertical(f, i, 1);
+    case Qt::Key_Enter: guarded([&] { fieldEnter(f, i); }); return true;
+    case Qt::Key_Up: return moveVertical(f, i, -1);
+    case Qt::Key_Down: return moveVertical(f, i, 1);
     case Qt::Key_Left:
         if (f >= ring || !caretAtStart(field(f, i))) return false;
         focusField((f + ring - 1) % ring, i);
@@ -491,16 +501,17 @@ bool ItemEditor::fieldKey(int f, int i, int key) {
         if (f >= ring || !caretAtEnd(field(f, i))) return false;
         focusField((f + 1) % ring, i);
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
 void ItemEditor::entryError(int f) {
     static const char* const lines[][3] = {
         {"入力文字が長すぎます。", "50文字以内（半角換算）で入力してください。", "文字数エラー"},
-        {"金額が正しくありません。", "-99999999～999999999以内で入力してください。", "入力値エラー"},
-        {"消費税が正しくありません。", "-99999999～999999999以内で入力してください。", "入力値エラー"},
+        {"金額が正しくありません。", "-99999999～999999999以内で入力してください。",
+         "入力値エラー"},
+        {"消費税が正しくありません。", "-99999999～999999999以内で入力してください。",
+         "入力値エラー"},
         {"ポイントが正しくありません。", "-99999～999999以内で入力してください。", "入力値エラー"},
         {"査定が正しくありません。", "-99999～999999以内で入力してください。", "入力値エラー"},
     };
@@ -518,7 +529,9 @@ void ItemEditor::fieldEnter(int f, int i) {
     bool passes = false;
     switch (f) {
     case ItemTabModel::FName: passes = gfunCheckByteLen(text, 0, 50); break;
-    case ItemTabModel::FTax: passes = text.isEmpty() || isNumberIn(text, kAmountMin, kAmountMax); break;
+    case ItemTabModel::FTax:
+        passes = text.isEmpty() || isNumberIn(text, kAmountMin, kAmountMax);
+        break;
     default: passes = text.isEmpty() || isNumberIn(text, kPointMin, kPointMax); break;
     }
     if (!passes) {
@@ -541,7 +554,8 @@ void ItemEditor::priceEnter(int i) {
         const qint64 price = storedNumber(text);
         // Tax and points follow only a changed price; afterwards both may be typed over.
         if (price != mlKingakuMoto) {
-            field(ItemTabModel::FTax, i)->setText(m_model->taxAuto ? m_model->taxText(price) : QStringLiteral("0"));
+            field(ItemTabModel::FTax, i)
+                ->setText(m_model->taxAuto ? m_model->taxText(price) : QStringLiteral("0"));
             field(ItemTabModel::FPoint, i)->setText(m_model->pointsText(price));
         }
     }
@@ -580,7 +594,6 @@ void ItemEditor::fieldLeft(int f, int i) {
     case ItemTabModel::FSatei:
         if (isNumberIn(text, kPointMin, kPointMax)) box->setText(formatYen(storedNumber(text)));
         break;
-    default:
-        break;
+    default: break;
     }
 }

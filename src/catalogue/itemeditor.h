@@ -25,12 +25,12 @@ class QScrollBar;
 
 // The texts and names by which the three editors differ.
 struct ItemEditorTexts {
-    QString screenName;       // frmGizyutu
-    QString caption;          // the window's caption
-    QString title;            // lblTitle
-    QString nameHeading;      // lblName
-    QString tabsCaption;      // Command2
-    QString switchName;       // lblGtaxK: the tax switch's label buttons (1) 行う, (2) 行わない
+    QString screenName;   // frmGizyutu
+    QString caption;      // the window's caption
+    QString title;        // lblTitle
+    QString nameHeading;  // lblName
+    QString tabsCaption;  // Command2
+    QString switchName;   // lblGtaxK: the tax switch's label buttons (1) 行う, (2) 行わない
     QString switchCompanion;  // lblGTaxKKubomi
     QString masterOutChoice;  // frmMasterOut.lblSelect for F3
     QString clearQuestion;    // the row clear's question
@@ -65,8 +65,8 @@ protected:
     // ---- Layout ----
     // Adds a box to every display row, after the columns there are, for model field f.
     // Numbers are right-aligned with the input method off.
-    void addField(int f, const QString& name, const QString& headingName, const QString& heading, int width,
-                  int maxChars, bool number);
+    void addField(int f, const QString& name, const QString& headingName, const QString& heading,
+                  int width, int maxChars, bool number);
     QLineEdit* field(int f, int i) const;
     int fieldCount() const { return int(m_fields.size()); }
     // The field of display row i that f names gets the focus.
@@ -93,9 +93,15 @@ protected:
 
     // ---- Row hooks ----
     // Painting display row i with buffer row r, after the boxes.
-    virtual void paintRowExtras(int i, int r) { Q_UNUSED(i) Q_UNUSED(r) }
+    virtual void paintRowExtras(int i, int r) {
+        Q_UNUSED(i)
+        Q_UNUSED(r)
+    }
     // The clear of display row i emptied its five boxes (buffer row r).
-    virtual void rowCleared(int i, int r) { Q_UNUSED(i) Q_UNUSED(r) }
+    virtual void rowCleared(int i, int r) {
+        Q_UNUSED(i)
+        Q_UNUSED(r)
+    }
 
     // ---- Actions ----
     void lblTyuuClick(int index);

@@ -29,13 +29,14 @@ qint64 wholeHalfAway(const QString& text) {
     return n ? qint64(std::round(*n)) : 0;
 }
 
-ItemTabModel::ItemTabModel(qint16 did, const QString& itemWord) : m_did(did), m_itemWord(itemWord) {}
+ItemTabModel::ItemTabModel(qint16 did, const QString& itemWord)
+    : m_did(did), m_itemWord(itemWord) {}
 
 void ItemTabModel::loadTabs() {
     m_tabs = {};
-    const Recordset rs =
-        gcnDB->query(QStringLiteral("SELECT * FROM TblTyuBunrui WHERE TBunrui_DID = ? ORDER BY TBunrui_TID"),
-                     {m_did});
+    const Recordset rs = gcnDB->query(
+        QStringLiteral("SELECT * FROM TblTyuBunrui WHERE TBunrui_DID = ? ORDER BY TBunrui_TID"),
+        {m_did});
     for (int i = 0; i < rs.recordCount(); ++i) {
         const QVariant sort = rs.value(i, QStringLiteral("TBunrui_Sort"));
         const int t = sort.isNull() ? 0 : sort.toInt();
@@ -48,9 +49,9 @@ void ItemTabModel::loadTabs() {
 }
 
 void ItemTabModel::loadSettings() {
-    const Recordset rs = gcnDB->query(
-        QStringLiteral("SELECT System_Tax, System_PointKansan, System_NebikiKeta, System_NebikiSyori "
-                       "FROM TblSystem ORDER BY System_ID LIMIT 1"));
+    const Recordset rs = gcnDB->query(QStringLiteral(
+        "SELECT System_Tax, System_PointKansan, System_NebikiKeta, System_NebikiSyori "
+        "FROM TblSystem ORDER BY System_ID LIMIT 1"));
     if (rs.eof()) return;
     taxAuto = gfunGetTaxK(m_did);
     taxRate = taxRateHundredths(rs[QStringLiteral("System_Tax")]);
@@ -66,7 +67,9 @@ QString ItemTabModel::taxText(qint64 price) const {
     return formatYen(itemTax(price, taxRate, hasuuKeta, hasuuSyori));
 }
 
-QString ItemTabModel::pointsText(qint64 price) const { return formatYen(itemPoints(price, pointKansan)); }
+QString ItemTabModel::pointsText(qint64 price) const {
+    return formatYen(itemPoints(price, pointKansan));
+}
 
 QString ItemTabModel::text(int r, int field) const {
     const typBunruiRow& x = m_rows.at(r);
@@ -97,9 +100,9 @@ void ItemTabModel::swapRows(int a, int b) { std::swap(m_rows.at(a), m_rows.at(b)
 void ItemTabModel::clearBuffer() { m_rows = {}; }
 
 void ItemTabModel::readItems() {
-    m_items = gcnDB->query(
-        QStringLiteral("SELECT * FROM TblSyoBunrui WHERE SBunrui_DID = ? AND SBunrui_TID = ? ORDER BY SBunrui_SID"),
-        {m_did, currentTid()});
+    m_items = gcnDB->query(QStringLiteral("SELECT * FROM TblSyoBunrui WHERE SBunrui_DID = ? AND "
+                                          "SBunrui_TID = ? ORDER BY SBunrui_SID"),
+                           {m_did, currentTid()});
 }
 
 void ItemTabModel::loadTab(int index) {
@@ -146,17 +149,26 @@ ItemTabModel::Usage ItemTabModel::usage(qint16 sid) const {
     // name another item once this one is gone.
     const Params key{m_did, currentTid(), sid};
     const qint64 sales =
-        gcnDB->scalar(QStringLiteral("SELECT COUNT(*) FROM TblUriageMeisai "
-                                     "WHERE UMeisai_DID = ? AND UMeisai_TID = ? AND UMeisai_SID = ?"),
-                      key).toLongLong() +
-        gcnDB->scalar(QStringLiteral("SELECT COUNT(*) FROM TblUriageTeiseiMeisai "
-                                     "WHERE TMeisai_DID = ? AND TMeisai_TID = ? AND TMeisai_SID = ?"),
-                      key).toLongLong();
+        gcnDB
+            ->scalar(
+                QStringLiteral("SELECT COUNT(*) FROM TblUriageMeisai "
+                               "WHERE UMeisai_DID = ? AND UMeisai_TID = ? AND UMeisai_SID = ?"),
+                key)
+            .toLongLong() +
+        gcnDB
+            ->scalar(
+                QStringLiteral("SELECT COUNT(*) FROM TblUriageTeiseiMeisai "
+                               "WHERE TMeisai_DID = ? AND TMeisai_TID = ? AND TMeisai_SID = ?"),
+                key)
+            .toLongLong();
     if (sales > 0) return Usage::Sales;
     const qint64 reservations =
-        gcnDB->scalar(QStringLiteral("SELECT COUNT(*) FROM TblYoyakuMeisai "
-                                     "WHERE YMeisai_DID = ? AND YMeisai_TID = ? AND YMeisai_SID = ?"),
-                      key).toLongLong();
+        gcnDB
+            ->scalar(
+                QStringLiteral("SELECT COUNT(*) FROM TblYoyakuMeisai "
+                               "WHERE YMeisai_DID = ? AND YMeisai_TID = ? AND YMeisai_SID = ?"),
+                key)
+            .toLongLong();
     return reservations > 0 ? Usage::Reservations : Usage::None;
 }
 
@@ -164,7 +176,9 @@ QString ItemTabModel::nameTooLongFirstLine(SaveAction) const {
     return m_itemWord + QStringLiteral("の入力文字が長すぎます。");
 }
 
-QString ItemTabModel::nameRequiredText() const { return m_itemWord + QStringLiteral("は必須です。"); }
+QString ItemTabModel::nameRequiredText() const {
+    return m_itemWord + QStringLiteral("は必須です。");
+}
 
 std::optional<ItemCheckFailure> ItemTabModel::checkExtra(int) const { return std::nullopt; }
 
@@ -179,22 +193,28 @@ std::optional<ItemCheckFailure> ItemTabModel::check(SaveAction action) const {
     for (int r = 1; r <= kRows; ++r) {
         const typBunruiRow& x = m_rows[r];
         if (!gfunCheckByteLen(x.Name, 0, 50))
-            return ItemCheckFailure{r, FName, nameTooLongFirstLine(action) + QStringLiteral("\r\n") + kLengthLimit,
-                                    kLengthTitle};
+            return ItemCheckFailure{
+                r, FName, nameTooLongFirstLine(action) + QStringLiteral("\r\n") + kLengthLimit,
+                kLengthTitle};
         if (fails(x.Kingaku, kAmountMin, kAmountMax))
-            return ItemCheckFailure{r, FKingaku, QStringLiteral("金額が正しくありません。\r\n") + kAmountRange,
+            return ItemCheckFailure{r, FKingaku,
+                                    QStringLiteral("金額が正しくありません。\r\n") + kAmountRange,
                                     kValueTitle};
         if (fails(x.Tax, kAmountMin, kAmountMax))
-            return ItemCheckFailure{r, FTax, QStringLiteral("消費税が正しくありません。\r\n") + kAmountRange,
+            return ItemCheckFailure{r, FTax,
+                                    QStringLiteral("消費税が正しくありません。\r\n") + kAmountRange,
                                     kValueTitle};
         if (fails(x.Point, kPointMin, kPointMax))
-            return ItemCheckFailure{r, FPoint, QStringLiteral("ポイントが正しくありません。\r\n") + kPointRange,
-                                    kValueTitle};
+            return ItemCheckFailure{
+                r, FPoint, QStringLiteral("ポイントが正しくありません。\r\n") + kPointRange,
+                kValueTitle};
         if (fails(x.Satei, kPointMin, kPointMax))
-            return ItemCheckFailure{r, FSatei, QStringLiteral("査定が正しくありません。\r\n") + kPointRange,
+            return ItemCheckFailure{r, FSatei,
+                                    QStringLiteral("査定が正しくありません。\r\n") + kPointRange,
                                     kValueTitle};
         if (auto extra = checkExtra(r)) return extra;
-        if (x.Name.isEmpty() && anyText(x)) return ItemCheckFailure{r, FName, nameRequiredText(), kValueTitle};
+        if (x.Name.isEmpty() && anyText(x))
+            return ItemCheckFailure{r, FName, nameRequiredText(), kValueTitle};
     }
     return std::nullopt;
 }
@@ -222,23 +242,28 @@ QStringList ItemTabModel::write() {
         if (stored) {
             const Params key{m_did, tid, x.SID};
             if (!x.Name.isEmpty()) {
-                gcnDB->exec(QStringLiteral("UPDATE TblSyoBunrui SET SBunrui_Name = ?, SBunrui_Kingaku = ?, "
-                                           "SBunrui_Tax = ?, SBunrui_Point = ?, SBunrui_Satei = ?, SBunrui_Sort = ? "
-                                           "WHERE SBunrui_DID = ? AND SBunrui_TID = ? AND SBunrui_SID = ?"),
-                            Params{x.Name, storedNumber(x.Kingaku), storedNumber(x.Tax), storedNumber(x.Point),
-                                   storedNumber(x.Satei), j} + key);
+                gcnDB->exec(
+                    QStringLiteral(
+                        "UPDATE TblSyoBunrui SET SBunrui_Name = ?, SBunrui_Kingaku = ?, "
+                        "SBunrui_Tax = ?, SBunrui_Point = ?, SBunrui_Satei = ?, SBunrui_Sort = ? "
+                        "WHERE SBunrui_DID = ? AND SBunrui_TID = ? AND SBunrui_SID = ?"),
+                    Params{x.Name, storedNumber(x.Kingaku), storedNumber(x.Tax),
+                           storedNumber(x.Point), storedNumber(x.Satei), j} +
+                        key);
                 afterUpdate(j, x.SID);
             } else if (usage(x.SID) == Usage::None) {
                 beforeDelete(x.SID);
-                gcnDB->exec(QStringLiteral("DELETE FROM TblSyoBunrui "
-                                           "WHERE SBunrui_DID = ? AND SBunrui_TID = ? AND SBunrui_SID = ?"),
-                            key);
+                gcnDB->exec(
+                    QStringLiteral("DELETE FROM TblSyoBunrui "
+                                   "WHERE SBunrui_DID = ? AND SBunrui_TID = ? AND SBunrui_SID = ?"),
+                    key);
             } else {
                 kept << QString::number(j) + QStringLiteral("   ") +
                             gfunNullToEmpty(m_items[QStringLiteral("SBunrui_Name")]);
-                gcnDB->exec(QStringLiteral("UPDATE TblSyoBunrui SET SBunrui_Sort = ? "
-                                           "WHERE SBunrui_DID = ? AND SBunrui_TID = ? AND SBunrui_SID = ?"),
-                            Params{j} + key);
+                gcnDB->exec(
+                    QStringLiteral("UPDATE TblSyoBunrui SET SBunrui_Sort = ? "
+                                   "WHERE SBunrui_DID = ? AND SBunrui_TID = ? AND SBunrui_SID = ?"),
+                    Params{j} + key);
             }
             continue;
         }
@@ -246,11 +271,13 @@ QStringList ItemTabModel::write() {
         if (x.Name.isEmpty()) continue;
         const qint16 n = freeNumber();
         if (n == 0) throw Failure(0, QStringLiteral("空いている項目番号がありません。"));
-        gcnDB->exec(QStringLiteral("INSERT INTO TblSyoBunrui (SBunrui_DID, SBunrui_TID, SBunrui_SID, SBunrui_Name, "
-                                   "SBunrui_Kingaku, SBunrui_Tax, SBunrui_Siiresaki, SBunrui_Point, SBunrui_Satei, "
-                                   "SBunrui_Sort) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {m_did, tid, n, x.Name, storedNumber(x.Kingaku), storedNumber(x.Tax), newSiiresaki(j),
-                     storedNumber(x.Point), storedNumber(x.Satei), j});
+        gcnDB->exec(
+            QStringLiteral(
+                "INSERT INTO TblSyoBunrui (SBunrui_DID, SBunrui_TID, SBunrui_SID, SBunrui_Name, "
+                "SBunrui_Kingaku, SBunrui_Tax, SBunrui_Siiresaki, SBunrui_Point, SBunrui_Satei, "
+                "SBunrui_Sort) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {m_did, tid, n, x.Name, storedNumber(x.Kingaku), storedNumber(x.Tax), newSiiresaki(j),
+             storedNumber(x.Point), storedNumber(x.Satei), j});
         readItems();
         afterInsert(j, n);
     }

@@ -74,11 +74,11 @@ public:
     // Stores the switch in this class's column of TblSystem.
     void storeTaxSwitch();
 
-    bool taxAuto = false;        // mbTaxAuto
-    qint64 taxRate = 0;          // hundredths of a percent
-    qint64 pointKansan = 0;      // yen per point; 0 = no points
-    qint16 hasuuKeta = 0;        // unit code for mfunHasuuSyori
-    qint16 hasuuSyori = 0;       // rounding mode
+    bool taxAuto = false;    // mbTaxAuto
+    qint64 taxRate = 0;      // hundredths of a percent
+    qint64 pointKansan = 0;  // yen per point; 0 = no points
+    qint16 hasuuKeta = 0;    // unit code for mfunHasuuSyori
+    qint16 hasuuSyori = 0;   // rounding mode
 
     // The automatic tax and the points of a price, formatted "#,##0".
     QString taxText(qint64 price) const;
@@ -119,19 +119,31 @@ protected:
     // Per row, after the assessment-points check and before the required name.
     virtual std::optional<ItemCheckFailure> checkExtra(int r) const;
     // Fills the extra fields of a row from its stored item.
-    virtual void fillRow(int r, const Recordset& items) { Q_UNUSED(r) Q_UNUSED(items) }
+    virtual void fillRow(int r, const Recordset& items) {
+        Q_UNUSED(r)
+        Q_UNUSED(items)
+    }
     // After all items are on their rows.
     virtual void afterLoad() {}
     // Once the check passed, before the first write.
     virtual void beforeWrite() {}
     // After a stored item was written back with its row's values.
-    virtual void afterUpdate(int r, qint16 sid) { Q_UNUSED(r) Q_UNUSED(sid) }
+    virtual void afterUpdate(int r, qint16 sid) {
+        Q_UNUSED(r)
+        Q_UNUSED(sid)
+    }
     // Before an item that nothing uses is deleted.
     virtual void beforeDelete(qint16 sid) { Q_UNUSED(sid) }
     // The supplier a new item is stored with.
-    virtual qint32 newSiiresaki(int r) const { Q_UNUSED(r) return 0; }
+    virtual qint32 newSiiresaki(int r) const {
+        Q_UNUSED(r)
+        return 0;
+    }
     // After a new item was stored under its number.
-    virtual void afterInsert(int r, qint16 sid) { Q_UNUSED(r) Q_UNUSED(sid) }
+    virtual void afterInsert(int r, qint16 sid) {
+        Q_UNUSED(r)
+        Q_UNUSED(sid)
+    }
 
     // The tab's stored items (mrsSyoBunrui), read by loadTab() and again after an insert.
     Recordset m_items;

@@ -17,10 +17,8 @@ const char* const kSignedCount = "CASE WHEN Move_DeiriF <> 0 THEN Move_Count ELS
 
 // The opening date as a half-open day, so a date stored with a time still matches.
 const char* const kOpeningDay = "Move_Date >= ? AND Move_Date < ?";
-Params openingDay() {
-    return {kOpeningDate, kOpeningDate.addDays(1)};
-}
-} // namespace
+Params openingDay() { return {kOpeningDate, kOpeningDate.addDays(1)}; }
+}  // namespace
 
 qint64 productStock(qint16 tid, qint16 sid) {
     const qint64 moved =

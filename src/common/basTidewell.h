@@ -14,19 +14,19 @@
 
 // One bill line of the visit being entered.
 struct typMeisai {
-    QString TyuName;       // middle-class name
-    qint16 DID = 0;        // first-level class; 4 and 5 are the register's whole-bill discounts
-    qint16 TID = 0;        // middle class
-    qint16 SID = 0;        // item
-    QString Name;          // item name; empty = empty slot
-    qint32 Kingaku = 0;    // unit price, negative for discounts
-    qint32 Tax = 0;        // unit tax
-    QString TantouSei;     // staff family name
-    qint16 Tantou = 0;     // staff ID
-    qint16 Kosuu = 1;      // quantity
-    qint32 Satei = 0;      // assessment points
-    qint32 Point = 0;      // points per unit
-    qint32 Simei = 0;      // 1 designated, 0 not
+    QString TyuName;     // middle-class name
+    qint16 DID = 0;      // first-level class; 4 and 5 are the register's whole-bill discounts
+    qint16 TID = 0;      // middle class
+    qint16 SID = 0;      // item
+    QString Name;        // item name; empty = empty slot
+    qint32 Kingaku = 0;  // unit price, negative for discounts
+    qint32 Tax = 0;      // unit tax
+    QString TantouSei;   // staff family name
+    qint16 Tantou = 0;   // staff ID
+    qint16 Kosuu = 1;    // quantity
+    qint32 Satei = 0;    // assessment points
+    qint32 Point = 0;    // points per unit
+    qint32 Simei = 0;    // 1 designated, 0 not
 };
 
 // The label printer and its margins in millimetres.

@@ -84,7 +84,10 @@ QString fromCp932(const QByteArray& bytes) {
         if (errno == EILSEQ || errno == EINVAL) {
             // U+FFFD for a byte that is no CP932 character.
             const char repl[] = "\xEF\xBF\xBD";
-            for (char r : std::string_view(repl, 3)) { *op++ = r; --ol; }
+            for (char r : std::string_view(repl, 3)) {
+                *op++ = r;
+                --ol;
+            }
             ++ip;
             --il;
         } else {

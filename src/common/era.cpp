@@ -105,8 +105,8 @@ QString formatSeireki(const QDate& day) {
 }
 
 QDate parseWareki(const QString& text) {
-    static const QRegularExpression re(
-        QStringLiteral("^\\s*(\\D*?)\\s*(元|\\d{1,4})\\s*年\\s*(\\d{1,2})\\s*月\\s*(\\d{1,2})\\s*日\\s*$"));
+    static const QRegularExpression re(QStringLiteral(
+        "^\\s*(\\D*?)\\s*(元|\\d{1,4})\\s*年\\s*(\\d{1,2})\\s*月\\s*(\\d{1,2})\\s*日\\s*$"));
     const auto m = re.match(text);
     if (!m.hasMatch()) return {};
     const QString eraName = m.captured(1);

@@ -20,7 +20,8 @@ namespace {
 // A label that acts on a click and has no pressed look.
 class ClickLabel : public QLabel {
 public:
-    ClickLabel(QWidget* parent, const QString& name, const QString& caption, std::function<void()> onClick)
+    ClickLabel(QWidget* parent, const QString& name, const QString& caption,
+               std::function<void()> onClick)
         : QLabel(caption, parent), m_onClick(std::move(onClick)) {
         setObjectName(name);
         setAlignment(Qt::AlignCenter);
@@ -79,16 +80,17 @@ frmCalendar::frmCalendar() {
     for (const char* n : {"qt_calendar_prevmonth", "qt_calendar_nextmonth"})
         if (auto* t = m_calendar->findChild<QToolButton*>(QLatin1String(n))) t->hide();
     const QRect cal = m_calendar->geometry();
-    auto* mae = button(this, "cmdMae", QStringLiteral("←"), QRect(cal.left() + twips(60), cal.top() + 2, 28, 24));
+    auto* mae = button(this, "cmdMae", QStringLiteral("←"),
+                       QRect(cal.left() + twips(60), cal.top() + 2, 28, 24));
     auto* ato = button(this, "cmdAto", QStringLiteral("→"),
                        QRect(cal.right() + 1 - twips(75) - 28, cal.top() + 2, 28, 24));
 
     // The direction and inclusion choices, under a cover unless a condition is chosen.
     const int cy = 228;
-    m_direction[1] = new LabelButton(this, QStringLiteral("lblMaxMin_1"), QStringLiteral("lblMaxMinKubomi_1"),
-                                     QStringLiteral("以後"));
-    m_direction[2] = new LabelButton(this, QStringLiteral("lblMaxMin_2"), QStringLiteral("lblMaxMinKubomi_2"),
-                                     QStringLiteral("以前"));
+    m_direction[1] = new LabelButton(this, QStringLiteral("lblMaxMin_1"),
+                                     QStringLiteral("lblMaxMinKubomi_1"), QStringLiteral("以後"));
+    m_direction[2] = new LabelButton(this, QStringLiteral("lblMaxMin_2"),
+                                     QStringLiteral("lblMaxMinKubomi_2"), QStringLiteral("以前"));
     m_direction[1]->setGeometry(12, cy, 70, 26);
     m_direction[2]->setGeometry(86, cy, 70, 26);
     for (int n : {1, 2}) {
@@ -127,7 +129,8 @@ frmCalendar::frmCalendar() {
     // A button reached from the calendar by the keyboard acts at once; a mouse
     // press gives the focus and the click acts, so every press acts once.
     for (QPushButton* b : {f1, m_f3, esc, mae, ato}) b->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { m_lastFocus = now; });
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { m_lastFocus = now; });
     setTabOrder(m_calendar, f1);
     setTabOrder(f1, m_f3);
     setTabOrder(m_f3, esc);
@@ -178,7 +181,8 @@ bool frmCalendar::writeAnswer() {
     const QDate day = chosenDay();
     switch (m_kind) {
     case Kind::UriageCsv:
-        setControlText(opener, m_side == 0 ? QStringLiteral("lblDateFrom") : QStringLiteral("lblDateTo"),
+        setControlText(opener,
+                       m_side == 0 ? QStringLiteral("lblDateFrom") : QStringLiteral("lblDateTo"),
                        formatSeireki(day));
         return true;
     case Kind::Uketuke:
@@ -203,12 +207,12 @@ bool frmCalendar::writeAnswer() {
             msgBox(QStringLiteral("以後・以前を選択してください"), vbOKOnly | vbCritical);
             return false;
         }
-        const QString line = (m_side == 2 ? QStringLiteral("初回") : QStringLiteral("最終")) +
-                             QStringLiteral("来店日が「") + day.toString(QStringLiteral("yyyy/MM/dd")) +
-                             (m_dir == 1 ? QStringLiteral("以後") : QStringLiteral("以前")) +
-                             QStringLiteral("」") +
-                             (m_inclusion[1]->autoFillBackground() ? QStringLiteral("（含む）")
-                                                                   : QStringLiteral("（除く）"));
+        const QString line =
+            (m_side == 2 ? QStringLiteral("初回") : QStringLiteral("最終")) +
+            QStringLiteral("来店日が「") + day.toString(QStringLiteral("yyyy/MM/dd")) +
+            (m_dir == 1 ? QStringLiteral("以後") : QStringLiteral("以前")) + QStringLiteral("」") +
+            (m_inclusion[1]->autoFillBackground() ? QStringLiteral("（含む）")
+                                                  : QStringLiteral("（除く）"));
         gprcSetJyouken(line, gsCondition);
         return true;
     }
@@ -259,10 +263,16 @@ void frmCalendar::chooseInclusion(int n) {
 bool frmCalendar::eventFilter(QObject* obj, QEvent* ev) {
     if (ev->type() == QEvent::FocusIn) {
         const auto reason = static_cast<QFocusEvent*>(ev)->reason();
-        const bool fromCalendar = m_lastFocus && (m_lastFocus == m_calendar || m_calendar->isAncestorOf(m_lastFocus));
+        const bool fromCalendar =
+            m_lastFocus && (m_lastFocus == m_calendar || m_calendar->isAncestorOf(m_lastFocus));
         if (fromCalendar && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
             auto* b = static_cast<QPushButton*>(obj);
-            QMetaObject::invokeMethod(b, [b] { if (Screen::isActive(b)) b->click(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                b,
+                [b] {
+                    if (Screen::isActive(b)) b->click();
+                },
+                Qt::QueuedConnection);
         }
     }
     return Screen::eventFilter(obj, ev);

@@ -50,6 +50,6 @@ private:
     QLabel* m_cover;
     Kind m_kind = Kind::Period;
     int m_side = 0;
-    int m_dir = 0;              // 0 none, 1 以後, 2 以前
+    int m_dir = 0;  // 0 none, 1 以後, 2 以前
     QPointer<QWidget> m_lastFocus;
 };

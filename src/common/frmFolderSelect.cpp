@@ -72,9 +72,16 @@ frmFolderSelect::frmFolderSelect() {
     button(this, "cmdF3", QString(), QRect(252, y, 72, 36));
     button(this, "cmdF4", QString(), QRect(332, y, 72, 36));
     const char* keys[] = {"ESC", "F1", "F2", "F3", "F4"};
-    for (int i = 0; i < 5; ++i) keyLabel(this, QLatin1String(keys[i]), QRect(12 + 80 * i, y - 18, 72, 16));
-    connect(esc, &QPushButton::clicked, this, [this] { focusHolder()->setFocus(); back(); });
-    connect(f1, &QPushButton::clicked, this, [this] { focusHolder()->setFocus(); confirm(); });
+    for (int i = 0; i < 5; ++i)
+        keyLabel(this, QLatin1String(keys[i]), QRect(12 + 80 * i, y - 18, 72, 16));
+    connect(esc, &QPushButton::clicked, this, [this] {
+        focusHolder()->setFocus();
+        back();
+    });
+    connect(f1, &QPushButton::clicked, this, [this] {
+        focusHolder()->setFocus();
+        confirm();
+    });
 
     connect(m_tree, &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem* item) { openFolder(item->data(0, kPathRole).toString()); });
@@ -87,8 +94,9 @@ frmFolderSelect::frmFolderSelect() {
 void frmFolderSelect::start() {
     // The desktop where the user has one, else the program's own folder.
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    const QString folder = !desktop.isEmpty() && QFileInfo(desktop).isDir() ? cleanFolder(desktop)
-                                                                              : cleanFolder(programFolder());
+    const QString folder = !desktop.isEmpty() && QFileInfo(desktop).isDir()
+                               ? cleanFolder(desktop)
+                               : cleanFolder(programFolder());
     const QString root = driveOf(folder);
     m_drives->setCurrentIndex(m_drives->findData(root));
     if (root.isEmpty() || enterDrive(root)) openFolder(folder);
@@ -113,11 +121,12 @@ bool frmFolderSelect::enterDrive(const QString& root) {
             return true;
         }
         if (f.code == 68) {
-            if (msgBox(f.description, vbRetryCancel | vbCritical, QStringLiteral("ルミサロ")) == vbRetry)
+            if (msgBox(f.description, vbRetryCancel | vbCritical, QStringLiteral("ルミサロ")) ==
+                vbRetry)
                 continue;
         } else {
-            msgBox(QString::number(f.code) + QStringLiteral("  ") + f.description, vbOKOnly | vbCritical,
-                   QStringLiteral("ルミサロ"));
+            msgBox(QString::number(f.code) + QStringLiteral("  ") + f.description,
+                   vbOKOnly | vbCritical, QStringLiteral("ルミサロ"));
         }
         // Back to the last drive that worked; never round again to the one that failed.
         if (!m_lastDrive.isEmpty() && m_lastDrive != root) chooseDrive(m_lastDrive);
@@ -143,7 +152,8 @@ void frmFolderSelect::openFolder(const QString& path) {
     QTreeWidgetItem* parent = nullptr;
     for (const QString& p : chain) {
         const QString text = parent ? QFileInfo(p).fileName() : p;
-        auto* item = parent ? new QTreeWidgetItem(parent, {text}) : new QTreeWidgetItem(m_tree, {text});
+        auto* item =
+            parent ? new QTreeWidgetItem(parent, {text}) : new QTreeWidgetItem(m_tree, {text});
         item->setData(0, kPathRole, p);
         item->setIcon(0, open);
         item->setExpanded(true);

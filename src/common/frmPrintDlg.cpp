@@ -66,8 +66,14 @@ frmPrintDlg::frmPrintDlg() {
     auto* f1 = button(this, "cmdF1", QStringLiteral("実    行"), QRect(114, 138, 90, 36));
     label(this, QStringLiteral("ESC"), QRect(16, 122, 90, 16))->setAlignment(Qt::AlignCenter);
     label(this, QStringLiteral("F1"), QRect(114, 122, 90, 16))->setAlignment(Qt::AlignCenter);
-    connect(esc, &QPushButton::clicked, this, [this] { focusHolder()->setFocus(); back(); });
-    connect(f1, &QPushButton::clicked, this, [this] { focusHolder()->setFocus(); confirm(); });
+    connect(esc, &QPushButton::clicked, this, [this] {
+        focusHolder()->setFocus();
+        back();
+    });
+    connect(f1, &QPushButton::clicked, this, [this] {
+        focusHolder()->setFocus();
+        confirm();
+    });
 
     setTabOrder(m_printer, m_top);
     setTabOrder(m_top, m_left);
@@ -81,8 +87,9 @@ void frmPrintDlg::load() {
     guarded([this] {
         const QStringList installed = printerNames();
         QString wanted;
-        Recordset rs = gcnDB->query(QStringLiteral("SELECT SysPrint_Printer, SysPrint_MarginU, "
-                                                   "SysPrint_MarginL FROM tblSysPrint WHERE SysPrint_ID = 1"));
+        Recordset rs =
+            gcnDB->query(QStringLiteral("SELECT SysPrint_Printer, SysPrint_MarginU, "
+                                        "SysPrint_MarginL FROM tblSysPrint WHERE SysPrint_ID = 1"));
         if (rs.eof()) {
             m_top->setText(QStringLiteral("0"));
             m_left->setText(QStringLiteral("0"));

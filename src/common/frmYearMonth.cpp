@@ -94,9 +94,10 @@ void frmYearMonth::load() {
         f3->setText(QStringLiteral("To入力へ"));
         f3->setEnabled(true);
     }
-    m_year->setEditText(controlText(opener, from ? QStringLiteral("lblYearFrom") : QStringLiteral("lblYearTo")));
-    const int m = m_month->findText(controlText(opener, from ? QStringLiteral("lblMonthFrom")
-                                                             : QStringLiteral("lblMonthTo")));
+    m_year->setEditText(
+        controlText(opener, from ? QStringLiteral("lblYearFrom") : QStringLiteral("lblYearTo")));
+    const int m = m_month->findText(
+        controlText(opener, from ? QStringLiteral("lblMonthFrom") : QStringLiteral("lblMonthTo")));
     m_month->setCurrentIndex(m >= 0 ? m : today().month() - 1);
 }
 
@@ -117,7 +118,8 @@ void frmYearMonth::confirm() {
     if (m_report) {
         const bool from = giDateSide == 0;
         QWidget* opener = gfrmCaller2;
-        setControlText(opener, from ? QStringLiteral("lblYearFrom") : QStringLiteral("lblYearTo"), year);
+        setControlText(opener, from ? QStringLiteral("lblYearFrom") : QStringLiteral("lblYearTo"),
+                       year);
         setControlText(opener, from ? QStringLiteral("lblMonthFrom") : QStringLiteral("lblMonthTo"),
                        m_month->currentText());
     }

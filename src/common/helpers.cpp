@@ -30,20 +30,17 @@ QString gfunNullToEmpty(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return {};
     switch (v.typeId()) {
     case QMetaType::Double:
-    case QMetaType::Float:
-        return cstrDouble(v.toDouble());
+    case QMetaType::Float: return cstrDouble(v.toDouble());
     case QMetaType::Bool:
         // CStr(True) as the Japanese runtime writes it.
         return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("yyyy/MM/dd"));
+    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("yyyy/MM/dd"));
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
         return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("yyyy/MM/dd"))
                                         : dt.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
     }
-    default:
-        return v.toString();
+    default: return v.toString();
     }
 }
 
@@ -135,8 +132,8 @@ void gprcClearWork() {
     for (const QString& name : work.entryList(QDir::Files, QDir::Name)) {
         QFile f(work.filePath(name));
         if (!f.remove())
-            throw std::runtime_error(("cannot delete " + f.fileName() + ": " + f.errorString())
-                                         .toStdString());
+            throw std::runtime_error(
+                ("cannot delete " + f.fileName() + ": " + f.errorString()).toStdString());
     }
 }
 

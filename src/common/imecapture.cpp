@@ -39,20 +39,15 @@ protected:
     bool eventFilter(QObject* obj, QEvent* ev) override {
         if (obj != m_name || !m_kana || m_name->isReadOnly()) return false;
         switch (ev->type()) {
-        case QEvent::InputMethod:
-            composition(*static_cast<QInputMethodEvent*>(ev));
-            break;
-        case QEvent::KeyPress:
-            typed(*static_cast<QKeyEvent*>(ev));
-            break;
+        case QEvent::InputMethod: composition(*static_cast<QInputMethodEvent*>(ev)); break;
+        case QEvent::KeyPress: typed(*static_cast<QKeyEvent*>(ev)); break;
         case QEvent::KeyRelease: {
             const int key = static_cast<QKeyEvent*>(ev)->key();
             if ((key == Qt::Key_Backspace || key == Qt::Key_Delete) && m_name->text().isEmpty())
                 clearKana();
             break;
         }
-        default:
-            break;
+        default: break;
         }
         return false;  // the box sees every event: the capture only watches
     }
@@ -68,7 +63,8 @@ private:
         const QString text = ke.text();
         if (text.isEmpty()) return;
         for (const QChar c : text)
-            if (c.unicode() < 32 || c.unicode() == 127 || c.category() == QChar::Other_Control) return;
+            if (c.unicode() < 32 || c.unicode() == 127 || c.category() == QChar::Other_Control)
+                return;
         m_kana->setText(m_kana->text() + text);
     }
 
@@ -76,13 +72,14 @@ private:
         const QString result = ime.commitString();
         if (!result.isEmpty()) {
             // Read before the box inserts the result.
-            const int caret = m_name->hasSelectedText() ? m_name->selectionStart()
-                                                        : m_name->cursorPosition();
+            const int caret =
+                m_name->hasSelectedText() ? m_name->selectionStart() : m_name->cursorPosition();
             QString reading = m_reading;
             if (reading.isEmpty() && isKanaReading(result)) reading = result;
             m_reading.clear();
             // Letters, digits, symbols and katakana are their own reading.
-            const QString taken = gfunIsSingleByte(toHalfWidth(result)) ? result : toKatakana(reading);
+            const QString taken =
+                gfunIsSingleByte(toHalfWidth(result)) ? result : toKatakana(reading);
             const QString piece = convert(taken, g_conv);
             if (!piece.isEmpty())
                 m_kana->setText(caret > 0 ? m_kana->text() + piece : piece + m_kana->text());
@@ -100,7 +97,8 @@ private:
 
 void gprcImeCapture(QLineEdit* nameBox, QLineEdit* kanaBox) {
     if (!nameBox || !kanaBox) return;
-    if (nameBox->findChild<QObject*>(QStringLiteral("ImeCapture"), Qt::FindDirectChildrenOnly)) return;
+    if (nameBox->findChild<QObject*>(QStringLiteral("ImeCapture"), Qt::FindDirectChildrenOnly))
+        return;
     new ImeCapture(nameBox, kanaBox);
 }
 

@@ -10,8 +10,8 @@ namespace {
 
 std::unique_ptr<icu::Transliterator> make(const char* id) {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Transliterator> t(
-        icu::Transliterator::createInstance(icu::UnicodeString::fromUTF8(id), UTRANS_FORWARD, status));
+    std::unique_ptr<icu::Transliterator> t(icu::Transliterator::createInstance(
+        icu::UnicodeString::fromUTF8(id), UTRANS_FORWARD, status));
     if (U_FAILURE(status) || !t)
         throw std::runtime_error(std::string("ICU transliterator unavailable: ") + id);
     return t;
@@ -53,8 +53,8 @@ bool isKanaReading(const QString& text) {
     if (text.isEmpty()) return false;
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        const bool kana = (u >= 0x3041 && u <= 0x309F)     // hiragana
-                          || (u >= 0x30A0 && u <= 0x30FF)  // katakana, ー, ・
+        const bool kana = (u >= 0x3041 && u <= 0x309F)      // hiragana
+                          || (u >= 0x30A0 && u <= 0x30FF)   // katakana, ー, ・
                           || (u >= 0xFF65 && u <= 0xFF9F);  // half-width katakana
         const bool romaji = (u < 0x80 && QChar::isLetterOrNumber(u)) || u == '-' ||
                             (u >= 0xFF10 && u <= 0xFF19) || (u >= 0xFF21 && u <= 0xFF3A) ||

@@ -29,14 +29,35 @@ public:
         case vbInformation: box.setIcon(QMessageBox::Information); break;
         default: break;
         }
-        struct B { QMessageBox::StandardButton button; int answer; const char* caption; };
+        struct B {
+            QMessageBox::StandardButton button;
+            int answer;
+            const char* caption;
+        };
         QVector<B> buttons;
         switch (m.style & 0x7) {
-        case vbOKCancel: buttons = {{QMessageBox::Ok, vbOK, "OK"}, {QMessageBox::Cancel, vbCancel, "キャンセル"}}; break;
-        case vbAbortRetryIgnore: buttons = {{QMessageBox::Abort, vbAbort, "中止(&A)"}, {QMessageBox::Retry, vbRetry, "再試行(&R)"}, {QMessageBox::Ignore, vbIgnore, "無視(&I)"}}; break;
-        case vbYesNoCancel: buttons = {{QMessageBox::Yes, vbYes, "はい(&Y)"}, {QMessageBox::No, vbNo, "いいえ(&N)"}, {QMessageBox::Cancel, vbCancel, "キャンセル"}}; break;
-        case vbYesNo: buttons = {{QMessageBox::Yes, vbYes, "はい(&Y)"}, {QMessageBox::No, vbNo, "いいえ(&N)"}}; break;
-        case vbRetryCancel: buttons = {{QMessageBox::Retry, vbRetry, "再試行(&R)"}, {QMessageBox::Cancel, vbCancel, "キャンセル"}}; break;
+        case vbOKCancel:
+            buttons = {{QMessageBox::Ok, vbOK, "OK"},
+                       {QMessageBox::Cancel, vbCancel, "キャンセル"}};
+            break;
+        case vbAbortRetryIgnore:
+            buttons = {{QMessageBox::Abort, vbAbort, "中止(&A)"},
+                       {QMessageBox::Retry, vbRetry, "再試行(&R)"},
+                       {QMessageBox::Ignore, vbIgnore, "無視(&I)"}};
+            break;
+        case vbYesNoCancel:
+            buttons = {{QMessageBox::Yes, vbYes, "はい(&Y)"},
+                       {QMessageBox::No, vbNo, "いいえ(&N)"},
+                       {QMessageBox::Cancel, vbCancel, "キャンセル"}};
+            break;
+        case vbYesNo:
+            buttons = {{QMessageBox::Yes, vbYes, "はい(&Y)"},
+                       {QMessageBox::No, vbNo, "いいえ(&N)"}};
+            break;
+        case vbRetryCancel:
+            buttons = {{QMessageBox::Retry, vbRetry, "再試行(&R)"},
+                       {QMessageBox::Cancel, vbCancel, "キャンセル"}};
+            break;
         default: buttons = {{QMessageBox::Ok, vbOK, "OK"}}; break;
         }
         const int def = (m.style >> 8) & 0x3;
@@ -71,8 +92,9 @@ QString appTitle() { return g_title; }
 void setAppTitle(const QString& title) { g_title = title; }
 
 int defaultAnswer(int style) {
-    static const int answers[6][3] = {{vbOK},          {vbOK, vbCancel},     {vbAbort, vbRetry, vbIgnore},
-                                      {vbYes, vbNo, vbCancel}, {vbYes, vbNo}, {vbRetry, vbCancel}};
+    static const int answers[6][3] = {
+        {vbOK},        {vbOK, vbCancel},   {vbAbort, vbRetry, vbIgnore}, {vbYes, vbNo, vbCancel},
+        {vbYes, vbNo}, {vbRetry, vbCancel}};
     static const int counts[6] = {1, 2, 3, 3, 2, 2};
     const int kind = (style & 0x7) > 5 ? 0 : (style & 0x7);
     int def = (style >> 8) & 0x3;

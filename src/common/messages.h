@@ -21,7 +21,15 @@ enum MsgStyle {
     vbDefaultButton3 = 512,
 };
 
-enum MsgAnswer { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
+enum MsgAnswer {
+    vbOK = 1,
+    vbCancel = 2,
+    vbAbort = 3,
+    vbRetry = 4,
+    vbIgnore = 5,
+    vbYes = 6,
+    vbNo = 7
+};
 
 struct Message {
     QString text;   // as the program wrote it, CR and LF included
@@ -54,8 +62,7 @@ int defaultAnswer(int style);
 void failureReply(std::exception_ptr failure);
 
 // Runs an action under the shared failure reply; false when it failed.
-template <class F>
-bool guarded(F&& action) {
+template <class F> bool guarded(F&& action) {
     try {
         action();
         return true;

@@ -81,12 +81,13 @@ protected:
                 le->selectAll();
                 // A click places the caret after the focus arrives; select again then.
                 if (static_cast<QFocusEvent*>(ev)->reason() == Qt::MouseFocusReason)
-                    QTimer::singleShot(0, le, [le] { if (le->hasFocus()) le->selectAll(); });
+                    QTimer::singleShot(0, le, [le] {
+                        if (le->hasFocus()) le->selectAll();
+                    });
             }
             break;
         }
-        default:
-            break;
+        default: break;
         }
         return false;
     }
@@ -117,9 +118,11 @@ void Screen::showModeless() {
     if (!m_focus2) {
         // Last in the tab order: hands the focus back to the first holder.
         // Screens whose lists scroll give the name PicFocus2 to a holder of their own.
-        const bool taken = findChild<QWidget*>(QStringLiteral("PicFocus2"), Qt::FindDirectChildrenOnly);
-        m_focus2 = new FocusHolder(this, taken ? QStringLiteral("PicFocusEnd") : QStringLiteral("PicFocus2"),
-                                   [this](Qt::FocusReason) { m_focus1->setFocus(Qt::TabFocusReason); });
+        const bool taken =
+            findChild<QWidget*>(QStringLiteral("PicFocus2"), Qt::FindDirectChildrenOnly);
+        m_focus2 = new FocusHolder(
+            this, taken ? QStringLiteral("PicFocusEnd") : QStringLiteral("PicFocus2"),
+            [this](Qt::FocusReason) { m_focus1->setFocus(Qt::TabFocusReason); });
     }
     ScreenManager::instance().push(this);
     show();

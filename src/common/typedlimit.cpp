@@ -35,7 +35,8 @@ protected:
             auto* ime = static_cast<QInputMethodEvent*>(event);
             if (ime->commitString().size() <= room) return false;
             QInputMethodEvent cut(ime->preeditString(), ime->attributes());
-            cut.setCommitString(ime->commitString().left(room), ime->replacementStart(), ime->replacementLength());
+            cut.setCommitString(ime->commitString().left(room), ime->replacementStart(),
+                                ime->replacementLength());
             QCoreApplication::sendEvent(box, &cut);
             return true;
         }

@@ -182,12 +182,18 @@ QString controlText(const QWidget* screen, const QString& name, int index) {
 
 bool setControlText(QWidget* screen, const QString& name, const QString& text, int index) {
     QWidget* w = ctl(screen, name, index);
-    if (auto* l = qobject_cast<QLabel*>(w)) l->setText(text);
-    else if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(text);
-    else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(text);
-    else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) t->setPlainText(text);
-    else if (auto* t = qobject_cast<QTextEdit*>(w)) t->setPlainText(text);
-    else return false;
+    if (auto* l = qobject_cast<QLabel*>(w))
+        l->setText(text);
+    else if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->setText(text);
+    else if (auto* b = qobject_cast<QAbstractButton*>(w))
+        b->setText(text);
+    else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
+        t->setPlainText(text);
+    else if (auto* t = qobject_cast<QTextEdit*>(w))
+        t->setPlainText(text);
+    else
+        return false;
     return true;
 }
 

@@ -106,8 +106,7 @@ public:
 
 // Controls by name; an array element is "name_index" (lblNo_3).
 QString controlName(const QString& name, int index = -1);
-template <class T = QWidget>
-T* ctl(const QWidget* screen, const QString& name, int index = -1) {
+template <class T = QWidget> T* ctl(const QWidget* screen, const QString& name, int index = -1) {
     return screen ? screen->findChild<T*>(controlName(name, index)) : nullptr;
 }
 // The caption or text of a label, button or box; empty when there is no such control.

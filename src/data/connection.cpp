@@ -67,9 +67,7 @@ void Statement::bind(const Params& params) {
             rc = sqlite3_bind_null(m_stmt, n);
         } else {
             switch (v.typeId()) {
-            case QMetaType::Bool:
-                rc = sqlite3_bind_int(m_stmt, n, v.toBool() ? -1 : 0);
-                break;
+            case QMetaType::Bool: rc = sqlite3_bind_int(m_stmt, n, v.toBool() ? -1 : 0); break;
             case QMetaType::Int:
             case QMetaType::UInt:
             case QMetaType::LongLong:
@@ -80,13 +78,9 @@ void Statement::bind(const Params& params) {
             case QMetaType::SChar:
             case QMetaType::UChar:
             case QMetaType::Long:
-            case QMetaType::ULong:
-                rc = sqlite3_bind_int64(m_stmt, n, v.toLongLong());
-                break;
+            case QMetaType::ULong: rc = sqlite3_bind_int64(m_stmt, n, v.toLongLong()); break;
             case QMetaType::Double:
-            case QMetaType::Float:
-                rc = sqlite3_bind_double(m_stmt, n, v.toDouble());
-                break;
+            case QMetaType::Float: rc = sqlite3_bind_double(m_stmt, n, v.toDouble()); break;
             case QMetaType::QDate: {
                 const QByteArray s = v.toDate().toString(Qt::ISODate).toUtf8();
                 rc = sqlite3_bind_text(m_stmt, n, s.constData(), int(s.size()), SQLITE_TRANSIENT);
@@ -129,15 +123,13 @@ QString Statement::columnName(int i) const {
 
 QVariant Statement::value(int i) const {
     switch (sqlite3_column_type(m_stmt, i)) {
-    case SQLITE_NULL:
-        return QVariant();
+    case SQLITE_NULL: return QVariant();
     case SQLITE_INTEGER: {
         const qlonglong v = sqlite3_column_int64(m_stmt, i);
         if (kindOf(sqlite3_column_decltype(m_stmt, i)) == Kind::Boolean) return v != 0;
         return v;
     }
-    case SQLITE_FLOAT:
-        return sqlite3_column_double(m_stmt, i);
+    case SQLITE_FLOAT: return sqlite3_column_double(m_stmt, i);
     case SQLITE_BLOB: {
         const void* p = sqlite3_column_blob(m_stmt, i);
         return QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(m_stmt, i));
@@ -154,8 +146,8 @@ QVariant Statement::value(int i) const {
 Connection::Connection(const QString& path) : m_path(path) {
     if (!QFileInfo(path).isFile())
         throw DbError(SQLITE_CANTOPEN, QStringLiteral("unable to open database file"));
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db,
-                                   SQLITE_OPEN_READWRITE, nullptr);
+    const int rc =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
         sqlite3_close(m_db);
@@ -235,9 +227,10 @@ Transaction::~Transaction() {
     if (m_done) return;
     // Never throw from here: a rollback failing leaves SQLite to undo the work itself.
     char* err = nullptr;
-    const QByteArray sql = m_savepoint.isEmpty()
-                               ? QByteArray("ROLLBACK")
-                               : ("ROLLBACK TO " + m_savepoint + "; RELEASE " + m_savepoint).toUtf8();
+    const QByteArray sql =
+        m_savepoint.isEmpty()
+            ? QByteArray("ROLLBACK")
+            : ("ROLLBACK TO " + m_savepoint + "; RELEASE " + m_savepoint).toUtf8();
     if (m_savepoint.isEmpty() && !m_db.inTransaction()) return;
     sqlite3_exec(m_db.handle(), sql.constData(), nullptr, nullptr, &err);
     sqlite3_free(err);

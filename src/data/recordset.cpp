@@ -18,9 +18,7 @@ Recordset::Recordset(QStringList columns, QVector<Row> rows)
     std::iota(m_marks.begin(), m_marks.end(), 0);
 }
 
-int Recordset::columnIndex(const QString& name) const {
-    return m_index.value(name.toLower(), -1);
-}
+int Recordset::columnIndex(const QString& name) const { return m_index.value(name.toLower(), -1); }
 
 int Recordset::checkedColumn(const QString& name) const {
     const int c = columnIndex(name);
@@ -48,8 +46,10 @@ bool Recordset::find(const std::function<bool(const Recordset&)>& pred) {
 
 bool Recordset::findEqual(const QString& column, const QVariant& value) {
     const int c = checkedColumn(column);
-    return find([&](const Recordset& rs) { return compareValues(rs.m_rows[rs.m_pos][c], value) == 0 &&
-                                                  !rs.m_rows[rs.m_pos][c].isNull(); });
+    return find([&](const Recordset& rs) {
+        return compareValues(rs.m_rows[rs.m_pos][c], value) == 0 &&
+               !rs.m_rows[rs.m_pos][c].isNull();
+    });
 }
 
 int Recordset::bookmark() const {
@@ -128,18 +128,18 @@ int compareValues(const QVariant& a, const QVariant& b) {
         case QMetaType::Short:
         case QMetaType::UShort:
         case QMetaType::Double:
-        case QMetaType::Float:
-            return true;
-        default:
-            return false;
+        case QMetaType::Float: return true;
+        default: return false;
         }
     };
     if (isNumber(a) && isNumber(b)) {
         if (a.typeId() != QMetaType::Double && b.typeId() != QMetaType::Double &&
             a.typeId() != QMetaType::Float && b.typeId() != QMetaType::Float) {
             // Booleans compare as stored: True is -1.
-            const qlonglong x = a.typeId() == QMetaType::Bool ? (a.toBool() ? -1 : 0) : a.toLongLong();
-            const qlonglong y = b.typeId() == QMetaType::Bool ? (b.toBool() ? -1 : 0) : b.toLongLong();
+            const qlonglong x =
+                a.typeId() == QMetaType::Bool ? (a.toBool() ? -1 : 0) : a.toLongLong();
+            const qlonglong y =
+                b.typeId() == QMetaType::Bool ? (b.toBool() ? -1 : 0) : b.toLongLong();
             return x < y ? -1 : (x > y ? 1 : 0);
         }
         const double x = a.toDouble(), y = b.toDouble();

@@ -8,10 +8,10 @@ namespace {
 std::function<QList<Drive>()> g_lister;
 
 QList<Drive> systemDrives() {
-    static const QStringList skipped = {"tmpfs", "devtmpfs", "proc", "sysfs", "squashfs",
-                                        "overlay", "cgroup", "cgroup2", "devpts", "mqueue",
-                                        "tracefs", "debugfs", "securityfs", "pstore", "autofs",
-                                        "bpf", "configfs", "fusectl", "hugetlbfs", "ramfs", "nsfs"};
+    static const QStringList skipped = {
+        "tmpfs",   "devtmpfs", "proc",     "sysfs",   "squashfs",  "overlay",    "cgroup",
+        "cgroup2", "devpts",   "mqueue",   "tracefs", "debugfs",   "securityfs", "pstore",
+        "autofs",  "bpf",      "configfs", "fusectl", "hugetlbfs", "ramfs",      "nsfs"};
     QList<Drive> out;
     for (const QStorageInfo& v : QStorageInfo::mountedVolumes()) {
         if (!v.isValid() || !v.isReady() || v.isReadOnly()) continue;

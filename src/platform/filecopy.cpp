@@ -15,17 +15,11 @@ namespace {
 
 std::function<int(FileStep, const QString&)> g_faults;
 
-int injected(FileStep step, const QString& path) {
-    return g_faults ? g_faults(step, path) : 0;
-}
+int injected(FileStep step, const QString& path) { return g_faults ? g_faults(step, path) : 0; }
 
-QByteArray native(const QString& path) {
-    return QFile::encodeName(path);
-}
+QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
-QString folderOf(const QString& path) {
-    return QFileInfo(path).absolutePath();
-}
+QString folderOf(const QString& path) { return QFileInfo(path).absolutePath(); }
 
 // Writes all of len bytes; answers 0 or the errno.
 int writeAll(int fd, const char* data, qint64 len, const QString& target) {
@@ -53,11 +47,9 @@ int syncFd(int fd, FileStep step, const QString& path) {
     return 0;
 }
 
-} // namespace
+}  // namespace
 
-FileResult fileOk() {
-    return {};
-}
+FileResult fileOk() { return {}; }
 
 FileResult fileFailure(int code) {
     FileResult r;
@@ -66,21 +58,13 @@ FileResult fileFailure(int code) {
     case FileResult::kDiskFull:
         r.description = QStringLiteral("ディスクの空き容量が不足しています。");
         break;
-    case FileResult::kNotFound:
-        r.description = QStringLiteral("ファイルが見つかりません。");
-        break;
-    case FileResult::kIoError:
-        r.description = QStringLiteral("デバイス I/O エラーです。");
-        break;
+    case FileResult::kNotFound: r.description = QStringLiteral("ファイルが見つかりません。"); break;
+    case FileResult::kIoError: r.description = QStringLiteral("デバイス I/O エラーです。"); break;
     case FileResult::kNotReady:
         r.description = QStringLiteral("デバイスが準備されていません。");
         break;
-    case FileResult::kNoPath:
-        r.description = QStringLiteral("パスが見つかりません。");
-        break;
-    default:
-        r.description = QStringLiteral("パス/ファイル アクセス エラーです。");
-        break;
+    case FileResult::kNoPath: r.description = QStringLiteral("パスが見つかりません。"); break;
+    default: r.description = QStringLiteral("パス/ファイル アクセス エラーです。"); break;
     }
     return r;
 }
@@ -95,14 +79,9 @@ FileResult errnoFailure(int err, int notFoundCode) {
         code = FileResult::kDiskFull;
         break;
     case ENOENT:
-    case ENOTDIR:
-        code = notFoundCode;
-        break;
-    case EIO:
-        code = FileResult::kIoError;
-        break;
-    default:
-        break;
+    case ENOTDIR: code = notFoundCode; break;
+    case EIO: code = FileResult::kIoError; break;
+    default: break;
     }
     FileResult r = fileFailure(code);
     r.error = err;

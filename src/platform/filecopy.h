@@ -10,9 +10,9 @@
 
 // The outcome of a file operation, numbered as the shop's messages show it.
 struct FileResult {
-    int code = 0;        // 0 went well; 61 disk full; 53 file not found; 57 I/O; 75 access; 76 path
-    QString description; // the failure's text, empty when it went well
-    int error = 0;       // the system's errno, 0 when there was none
+    int code = 0;  // 0 went well; 61 disk full; 53 file not found; 57 I/O; 75 access; 76 path
+    QString description;  // the failure's text, empty when it went well
+    int error = 0;        // the system's errno, 0 when there was none
 
     bool ok() const { return code == 0; }
     bool diskFull() const { return code == kDiskFull; }
@@ -32,7 +32,7 @@ FileResult errnoFailure(int err, int notFoundCode = FileResult::kNoPath);
 
 // A temporary copy beside its target, removed unless committed.
 class StagedFile {
-  public:
+public:
     explicit StagedFile(const QString& target);
     ~StagedFile();
     StagedFile(const StagedFile&) = delete;
@@ -50,7 +50,7 @@ class StagedFile {
     QString target() const { return m_target; }
     QString tempPath() const { return m_temp; }
 
-  private:
+private:
     FileResult create();
     FileResult finish(int fd);
     QString m_target;

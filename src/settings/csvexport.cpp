@@ -22,7 +22,8 @@ QString replaceCommas(QString text) { return text.replace(kComma, kTouten); }
 // A date held as text: ISO (how date columns are stored) or the shop's "YYYY/MM/DD".
 QDateTime dateTimeOfText(const QString& text) {
     const QString t = text.trimmed();
-    for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy/MM/dd HH:mm:ss", "yyyy/M/d H:mm:ss"}) {
+    for (const char* f :
+         {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy/MM/dd HH:mm:ss", "yyyy/M/d H:mm:ss"}) {
         const QDateTime dt = QDateTime::fromString(t, QLatin1String(f));
         if (dt.isValid()) return dt;
     }
@@ -99,13 +100,16 @@ QString catalogueFileName(int cls) {
 QStringList catalogueHeader(int cls) {
     switch (cls) {
     case 1:
-        return QStringLiteral("分類コード,大分類,分類１コード,分類１名,金額,消費税,お客様ポイント,査定ポイント")
+        return QStringLiteral("分類コード,大分類,分類１コード,分類１名,金額,消費税,お客様ポイント,"
+                              "査定ポイント")
             .split(kComma);
     case 2:
-        return QStringLiteral("分類コード,大分類,分類２コード,分類２名,金額,消費税,お客様ポイント,査定ポイント")
+        return QStringLiteral("分類コード,大分類,分類２コード,分類２名,金額,消費税,お客様ポイント,"
+                              "査定ポイント")
             .split(kComma);
     default:
-        return QStringLiteral("分類コード,値引分類,値引コード,来店動機・値引名,金額,消費税,お客様ポイント,査定ポイント")
+        return QStringLiteral("分類コード,値引分類,値引コード,来店動機・値引名,金額,消費税,"
+                              "お客様ポイント,査定ポイント")
             .split(kComma);
     }
 }
@@ -127,8 +131,9 @@ CsvRows catalogueRows(Connection& db, int cls) {
     CsvRows rows;
     rows.reserve(rs.recordCount());
     for (int r = 0; r < rs.recordCount(); ++r)
-        rows << QStringList{csvPlain(rs.value(r, 0)), csvText(rs.value(r, 1)), csvPlain(rs.value(r, 2)),
-                            csvText(rs.value(r, 3)),  csvPlain(rs.value(r, 4)), csvPlain(rs.value(r, 5)),
+        rows << QStringList{csvPlain(rs.value(r, 0)), csvText(rs.value(r, 1)),
+                            csvPlain(rs.value(r, 2)), csvText(rs.value(r, 3)),
+                            csvPlain(rs.value(r, 4)), csvPlain(rs.value(r, 5)),
                             csvPlain(rs.value(r, 6)), csvPlain(rs.value(r, 7))};
     return rows;
 }
@@ -136,12 +141,15 @@ CsvRows catalogueRows(Connection& db, int cls) {
 // ---- customers ----
 
 QStringList userHeader(const std::array<QString, 3>& freeNames) {
-    QStringList h = QStringLiteral("店舗,会員番号,氏名,フリガナ,郵便番号,住所１,住所２,TEL1,TEL2,携帯,メール1,メール2,"
-                                   "生年月日,地域,職業,主担当,きっかけ,紹介者")
-                        .split(kComma);
+    QStringList h =
+        QStringLiteral(
+            "店舗,会員番号,氏名,フリガナ,郵便番号,住所１,住所２,TEL1,TEL2,携帯,メール1,メール2,"
+            "生年月日,地域,職業,主担当,きっかけ,紹介者")
+            .split(kComma);
     for (const QString& f : freeNames) h << replaceCommas(f);
-    h << QStringLiteral("紹介した人,備考,性別,結婚,DM発行,メール送信,連名発行,初回来店日,来店回数,最終来店日,"
-                        "ポイント,データ更新日,画像更新日")
+    h << QStringLiteral(
+             "紹介した人,備考,性別,結婚,DM発行,メール送信,連名発行,初回来店日,来店回数,最終来店日,"
+             "ポイント,データ更新日,画像更新日")
              .split(kComma);
     return h;
 }
@@ -157,7 +165,8 @@ CsvRows userRows(Connection& db) {
         "LEFT JOIN TblArea A ON A.Area_ID = U.User_Area "
         "LEFT JOIN TblJob J ON J.Job_ID = U.User_Job "
         "LEFT JOIN TblKikkake K ON K.Kikkake_ID = U.User_Kikkake "
-        "LEFT JOIN TblTantou T ON T.Tantou_TenpoCD = U.User_TenpoCD AND T.Tantou_ID = U.User_Tantou "
+        "LEFT JOIN TblTantou T ON T.Tantou_TenpoCD = U.User_TenpoCD AND T.Tantou_ID = "
+        "U.User_Tantou "
         "LEFT JOIN (SELECT User_Syoukai AS RID, COUNT(*) AS Referred FROM TblUser "
         "           GROUP BY User_Syoukai) R ON R.RID = U.User_ID "
         "LEFT JOIN (SELECT Uriage_TenpoCD AS STenpo, Uriage_User AS SUser, COUNT(*) AS Visits, "
@@ -229,10 +238,10 @@ QString salesFileName(const QString& fromCaption, const QString& toCaption) {
 }
 
 bool needsLineRows(const QStringList& names) {
-    static const QStringList lineNames{QStringLiteral("項目名"), QStringLiteral("項目担当"),
-                                       QStringLiteral("項目担当指名有無"), QStringLiteral("数量"),
-                                       QStringLiteral("単価"), QStringLiteral("金額"),
-                                       QStringLiteral("消費税")};
+    static const QStringList lineNames{
+        QStringLiteral("項目名"), QStringLiteral("項目担当"), QStringLiteral("項目担当指名有無"),
+        QStringLiteral("数量"),   QStringLiteral("単価"),     QStringLiteral("金額"),
+        QStringLiteral("消費税")};
     for (const QString& n : names)
         if (lineNames.contains(n)) return true;
     return false;
@@ -242,7 +251,8 @@ QString visitDateTime(const QVariant& value) {
     const QDateTime dt = dateTimeOf(value);
     if (!dt.isValid()) return csvText(value);
     QString text = dt.date().toString(QStringLiteral("yyyy/MM/dd"));
-    if (dt.time() != QTime(0, 0)) text += QLatin1Char(' ') + dt.time().toString(QStringLiteral("H:mm:ss"));
+    if (dt.time() != QTime(0, 0))
+        text += QLatin1Char(' ') + dt.time().toString(QStringLiteral("H:mm:ss"));
     return text;
 }
 
@@ -255,13 +265,15 @@ QString salesField(const QString& name, const Recordset& rs, int r) {
     if (name == QStringLiteral("来店日時")) return visitDateTime(v("Uriage_Date"));
     if (name == QStringLiteral("会員番号")) return csvPlain(v("Uriage_User"));
     if (name == QStringLiteral("お客様名")) return csvText(v("User_Name"));
-    if (name == QStringLiteral("主担当")) return csvText(v("MainSei")) + gap + csvText(v("MainMei"));
+    if (name == QStringLiteral("主担当"))
+        return csvText(v("MainSei")) + gap + csvText(v("MainMei"));
     if (name == QStringLiteral("主担当指名有無")) return simeiWord(v("Uriage_Simei"));
     if (name == QStringLiteral("金額合計")) return csvPlain(v("Uriage_Goukei1"));
     if (name == QStringLiteral("消費税合計")) return csvPlain(v("Uriage_Tax1"));
     if (rs.columnIndex(QStringLiteral("UMeisai_Renban")) < 0) return {};
     if (name == QStringLiteral("項目名")) return csvText(v("SBunrui_Name"));
-    if (name == QStringLiteral("項目担当")) return csvText(v("LineSei")) + gap + csvText(v("LineMei"));
+    if (name == QStringLiteral("項目担当"))
+        return csvText(v("LineSei")) + gap + csvText(v("LineMei"));
     if (name == QStringLiteral("項目担当指名有無")) return simeiWord(v("UMeisai_Simei"));
     if (name == QStringLiteral("数量")) return csvPlain(v("UMeisai_Kosuu"));
     if (name == QStringLiteral("単価")) return csvPlain(v("UMeisai_Kingaku"));
@@ -280,21 +292,26 @@ CsvRows salesRows(Connection& db, const QStringList& names, const QDate& from, c
     const bool lines = needsLineRows(names);
     QString sql = QStringLiteral(
         "SELECT U.Uriage_TenpoCD, U.Uriage_ID, U.Uriage_Date, U.Uriage_User, U.Uriage_Simei, "
-        "U.Uriage_Goukei1, U.Uriage_Tax1, C.User_Name, MT.Tantou_Sei AS MainSei, MT.Tantou_Mei AS MainMei");
+        "U.Uriage_Goukei1, U.Uriage_Tax1, C.User_Name, MT.Tantou_Sei AS MainSei, MT.Tantou_Mei AS "
+        "MainMei");
     if (lines)
-        sql += QStringLiteral(", M.UMeisai_Renban, M.UMeisai_Simei, M.UMeisai_Kosuu, M.UMeisai_Kingaku, "
-                              "M.UMeisai_Tax, S.SBunrui_Name, LT.Tantou_Sei AS LineSei, "
-                              "LT.Tantou_Mei AS LineMei");
+        sql += QStringLiteral(
+            ", M.UMeisai_Renban, M.UMeisai_Simei, M.UMeisai_Kosuu, M.UMeisai_Kingaku, "
+            "M.UMeisai_Tax, S.SBunrui_Name, LT.Tantou_Sei AS LineSei, "
+            "LT.Tantou_Mei AS LineMei");
     sql += QStringLiteral(
         " FROM TblUriage U "
         "INNER JOIN TblUser C ON C.User_TenpoCD = U.Uriage_TenpoCD AND C.User_ID = U.Uriage_User "
-        "LEFT JOIN TblTantou MT ON MT.Tantou_TenpoCD = C.User_TenpoCD AND MT.Tantou_ID = C.User_Tantou ");
+        "LEFT JOIN TblTantou MT ON MT.Tantou_TenpoCD = C.User_TenpoCD AND MT.Tantou_ID = "
+        "C.User_Tantou ");
     if (lines)
-        sql += QStringLiteral(
-            "INNER JOIN TblUriageMeisai M ON M.UMeisai_TenpoCD = U.Uriage_TenpoCD AND M.UMeisai_ID = U.Uriage_ID "
-            "INNER JOIN TblSyoBunrui S ON S.SBunrui_DID = M.UMeisai_DID AND S.SBunrui_TID = M.UMeisai_TID "
-            "AND S.SBunrui_SID = M.UMeisai_SID "
-            "INNER JOIN TblTantou LT ON LT.Tantou_TenpoCD = M.UMeisai_TenpoCD AND LT.Tantou_ID = M.UMeisai_Tantou ");
+        sql += QStringLiteral("INNER JOIN TblUriageMeisai M ON M.UMeisai_TenpoCD = "
+                              "U.Uriage_TenpoCD AND M.UMeisai_ID = U.Uriage_ID "
+                              "INNER JOIN TblSyoBunrui S ON S.SBunrui_DID = M.UMeisai_DID AND "
+                              "S.SBunrui_TID = M.UMeisai_TID "
+                              "AND S.SBunrui_SID = M.UMeisai_SID "
+                              "INNER JOIN TblTantou LT ON LT.Tantou_TenpoCD = M.UMeisai_TenpoCD "
+                              "AND LT.Tantou_ID = M.UMeisai_Tantou ");
     // Half-open: the first day from midnight up to the day after the last.
     sql += QStringLiteral("WHERE U.Uriage_Date >= ? AND U.Uriage_Date < ? AND U.Uriage_User <> 0 "
                           "ORDER BY U.Uriage_ID, U.Uriage_TenpoCD");
@@ -314,7 +331,8 @@ CsvRows salesRows(Connection& db, const QStringList& names, const QDate& from, c
 
 QStringList uriageCsvNames(Connection& db, int id) {
     const Recordset rs = db.query(
-        QStringLiteral("SELECT UriageCsv_Name FROM TblUriageCsv WHERE UriageCsv_ID = ? ORDER BY UriageCsv_No"),
+        QStringLiteral(
+            "SELECT UriageCsv_Name FROM TblUriageCsv WHERE UriageCsv_ID = ? ORDER BY UriageCsv_No"),
         {id});
     QStringList names;
     for (int r = 0; r < rs.recordCount(); ++r) names << gfunNullToEmpty(rs.value(r, 0));
@@ -325,9 +343,10 @@ void storeUriageCsvChoice(Connection& db, const QStringList& names) {
     Transaction t(db);
     db.exec(QStringLiteral("DELETE FROM TblUriageCsv WHERE UriageCsv_ID = 2"));
     for (int i = 0; i < names.size(); ++i)
-        db.exec(QStringLiteral("INSERT INTO TblUriageCsv (UriageCsv_ID, UriageCsv_No, UriageCsv_Name) "
-                               "VALUES (2, ?, ?)"),
-                {i + 1, names[i]});
+        db.exec(
+            QStringLiteral("INSERT INTO TblUriageCsv (UriageCsv_ID, UriageCsv_No, UriageCsv_Name) "
+                           "VALUES (2, ?, ?)"),
+            {i + 1, names[i]});
     t.commit();
 }
 
@@ -342,7 +361,8 @@ namespace {
 [[noreturn]] void fileFailure(const QString& path, QFileDevice::FileError error) {
     const QFileInfo folder(QFileInfo(path).absolutePath());
     if (!folder.isDir()) throw Failure(76, QStringLiteral("パスが見つかりません。"));
-    if (error == QFileDevice::ResourceError) throw Failure(61, QStringLiteral("ディスクの空き容量が不足しています。"));
+    if (error == QFileDevice::ResourceError)
+        throw Failure(61, QStringLiteral("ディスクの空き容量が不足しています。"));
     if (error == QFileDevice::PermissionsError || !folder.isWritable() ||
         (QFileInfo::exists(path) && !QFileInfo(path).isWritable()))
         throw Failure(70, QStringLiteral("書き込みできません。"));

@@ -4,6 +4,6 @@
 
 class frmArea : public LookupScreen {
     Q_OBJECT
-  public:
+public:
     frmArea();
 };

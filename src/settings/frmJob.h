@@ -4,6 +4,6 @@
 
 class frmJob : public LookupScreen {
     Q_OBJECT
-  public:
+public:
     frmJob();
 };

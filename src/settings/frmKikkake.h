@@ -4,6 +4,6 @@
 
 class frmKikkake : public LookupScreen {
     Q_OBJECT
-  public:
+public:
     frmKikkake();
 };

@@ -27,17 +27,22 @@ struct Item {
 const Item kItems[6] = {
     {"", "", ""},
     {"売上データ", "", ""},
-    {"分類１", "過去に出力した分類１のファイルが存在します。削除しますか？", "分類１は登録されていません。"},
-    {"分類２", "過去に出力した分類２のファイルが存在します。削除しますか？", "分類２は登録されていません。"},
+    {"分類１", "過去に出力した分類１のファイルが存在します。削除しますか？",
+     "分類１は登録されていません。"},
+    {"分類２", "過去に出力した分類２のファイルが存在します。削除しますか？",
+     "分類２は登録されていません。"},
     {"来店動機・値引き", "過去に出力した来店動機・値引のファイルが存在します。削除しますか？",
      "来店動機・値引きは登録されていません。"},
     {"お客様マスタ", "過去に出力したお客様情報のファイルが存在します。削除しますか？",
      "お客様情報は登録されていません。"},
 };
 
-QString fileOf(int item) { return item == 5 ? QStringLiteral("User.csv") : catalogueFileName(item - 1); }
+QString fileOf(int item) {
+    return item == 5 ? QStringLiteral("User.csv") : catalogueFileName(item - 1);
+}
 
-QPushButton* commandButton(QWidget* parent, const char* name, const QString& caption, const QRect& g) {
+QPushButton* commandButton(QWidget* parent, const char* name, const QString& caption,
+                           const QRect& g) {
     auto* b = functionButton(parent, QLatin1String(name), caption, g);
     b->setEnabled(!caption.isEmpty());
     return b;
@@ -138,7 +143,8 @@ void frmMasterOut::run() {
         const QString path = csvPath(gsFolder, fileOf(n));
         if (QFileInfo::exists(path)) {
             busy.reset();
-            if (msgBox(QString::fromUtf8(kItems[n].question), vbYesNo, QStringLiteral("削除確認")) != vbYes) {
+            if (msgBox(QString::fromUtf8(kItems[n].question), vbYesNo,
+                       QStringLiteral("削除確認")) != vbYes) {
                 busy.emplace();
                 continue;  // the old file stays; on with the next item
             }
@@ -159,7 +165,8 @@ void frmMasterOut::run() {
 
     gsFolder.clear();
     busy.reset();
-    msgBox(QStringLiteral("処理が終了しました。"), vbOKOnly | vbInformation, QStringLiteral("処理終了"));
+    msgBox(QStringLiteral("処理が終了しました。"), vbOKOnly | vbInformation,
+           QStringLiteral("処理終了"));
 }
 
 bool frmMasterOut::writeItem(int item) {

@@ -12,10 +12,8 @@
 
 namespace {
 constexpr quint32 kCyan = 0xFFFF00;
-quint32 rowColour(int r) {
-    return r % 2 == 1 ? 0xEFFFFF : 0xFFFFFF;
-}
-} // namespace
+quint32 rowColour(int r) { return r % 2 == 1 ? 0xEFFFFF : 0xFFFFFF; }
+}  // namespace
 
 frmMenuTantou::frmMenuTantou()
     : StaffListDialog(QStringLiteral("frmMenuTantou"), QStringLiteral("メニュー担当選択"), true,
@@ -46,7 +44,7 @@ frmMenuTantou::frmMenuTantou()
 }
 
 void frmMenuTantou::paintRow(int r, int k) {
-    if (!m_free[r]) return; // not built yet
+    if (!m_free[r]) return;  // not built yet
     if (m_marks.size() <= k) m_marks.resize(std::max(k + 1, entryCount() + 1));
     for (QCheckBox* c : {m_free[r], m_simei[r]}) {
         c->setText(QString());
@@ -85,8 +83,7 @@ void frmMenuTantou::confirm() {
         msgBox(QStringLiteral("担当者を選択してください"), vbOKOnly | vbCritical);
         return;
     }
-    for (int k : chosen)
-        gprcSetJyouken(menuStaffLine(entry(k), mark(k)), gsCondition);
+    for (int k : chosen) gprcSetJyouken(menuStaffLine(entry(k), mark(k)), gsCondition);
     gbCanUnload = true;
     gbRefresh = true;
     unload();

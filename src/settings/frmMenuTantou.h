@@ -9,18 +9,18 @@ class QCheckBox;
 
 class frmMenuTantou : public StaffListDialog {
     Q_OBJECT
-  public:
+public:
     frmMenuTantou();
     // 0 none, 1 フリー, 2 指名.
     int mark(int k) const { return k >= 1 && k < m_marks.size() ? m_marks[k] : 0; }
 
-  protected:
+protected:
     void paintRow(int r, int k) override;
     void confirm() override;
 
-  private:
+private:
     void ticked(int r, int which);
-    QVector<int> m_marks; // by entry number
+    QVector<int> m_marks;  // by entry number
     std::array<QCheckBox*, kRows + 1> m_free{};
     std::array<QCheckBox*, kRows + 1> m_simei{};
 };

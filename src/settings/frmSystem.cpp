@@ -35,19 +35,14 @@ enum class Ime { Kana, Off, Locked, Free };
 // The input method's state on entering a box, as far as the platform lets a box ask.
 void setIme(QLineEdit* box, Ime mode) {
     switch (mode) {
-    case Ime::Kana:
-        box->setAttribute(Qt::WA_InputMethodEnabled, true);
-        break;
-    case Ime::Off:
-        box->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
-        break;
+    case Ime::Kana: box->setAttribute(Qt::WA_InputMethodEnabled, true); break;
+    case Ime::Off: box->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText); break;
     case Ime::Locked:
         box->setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhSensitiveData | Qt::ImhHiddenText |
                                  Qt::ImhNoPredictiveText);
         box->setAttribute(Qt::WA_InputMethodEnabled, false);
         break;
-    case Ime::Free:
-        break;
+    case Ime::Free: break;
     }
 }
 
@@ -87,9 +82,17 @@ void frmSystem::build() {
     head->setGeometry(20, 8, 760, 28);
     head->setEnabled(false);
 
-    static const char* const tabs[] = {"",           "店舗情報",     "消費税・ポイント", "e-Mail",
-                                       "バックアップ", "自由設定項目", "サイクル設定",     "指名設定",
-                                       "値引率",     "売上日報",     ""};
+    static const char* const tabs[] = {"",
+                                       "店舗情報",
+                                       "消費税・ポイント",
+                                       "e-Mail",
+                                       "バックアップ",
+                                       "自由設定項目",
+                                       "サイクル設定",
+                                       "指名設定",
+                                       "値引率",
+                                       "売上日報",
+                                       ""};
     for (int n = 1; n <= 10; ++n) {
         auto* tab = new LabelButton(this, controlName(QStringLiteral("lblBunrui"), n),
                                     controlName(QStringLiteral("lblBunruiKubomi"), n),
@@ -219,14 +222,15 @@ void frmSystem::build() {
         caption(m_page[6], QStringLiteral("日"), 256, 30, 40);
         QLabel* note = caption(
             m_page[6],
-            QStringLiteral("※来店サイクルでの顧客検索時に検索条件（来店サイクル）の前後に幅を持たせます。"),
+            QStringLiteral(
+                "※来店サイクルでの顧客検索時に検索条件（来店サイクル）の前後に幅を持たせます。"),
             40, 80, 680, 50);
         note->setWordWrap(true);
     }
     // Page 7: the default designations.
     {
         auto pair = [this](const char* frameName, const char* name, const QString& heading, int y,
-                           QRadioButton* (&out)[2]) {
+                           QRadioButton*(&out)[2]) {
             caption(m_page[7], heading, 40, y + 8, 150);
             auto* frame = new QFrame(m_page[7]);
             frame->setObjectName(QLatin1String(frameName));
@@ -356,8 +360,12 @@ void frmSystem::build() {
             m_moves.insert(b(v[i].first), m);
         }
     };
-    ring({{"txtName", 40}, {"txtAddress1", 50}, {"txtAddress2", 50}, {"txtTel", 13},
-          {"txtFax", 13}, {"txtMail", 50}});
+    ring({{"txtName", 40},
+          {"txtAddress1", 50},
+          {"txtAddress2", 50},
+          {"txtTel", 13},
+          {"txtFax", 13},
+          {"txtMail", 50}});
     ring({{"txtPOP3", 50}, {"txtSMTP", 50}, {"txtMailUser", 50}, {"txtMailPath", 50}});
 
     auto number = [&](const char* name, Check c, double lo, double hi, QWidget* next, QWidget* up,
@@ -413,8 +421,12 @@ void frmSystem::load() {
     mrsSystem.moveFirst();
     const Recordset& rs = mrsSystem;
     auto text = [&rs](const char* column) { return gfunNullToEmpty(rs[QLatin1String(column)]); };
-    auto zero = [&rs](const char* column) { return gfunNullToZero(rs[QLatin1String(column)]).toLongLong(); };
-    auto set = [this](const char* box, const QString& t) { m_box.value(QLatin1String(box))->setText(t); };
+    auto zero = [&rs](const char* column) {
+        return gfunNullToZero(rs[QLatin1String(column)]).toLongLong();
+    };
+    auto set = [this](const char* box, const QString& t) {
+        m_box.value(QLatin1String(box))->setText(t);
+    };
 
     set("txtName", text("System_ShopName"));
     set("txtAddress1", text("System_ShopAddress1"));
@@ -518,8 +530,8 @@ void frmSystem::onMailKey(const MailKey& key) {
 
 void frmSystem::showPage(int n) {
     if (n < 1 || n > 10) return;
-    static const char* const first[] = {nullptr,    "txtName",  "txtTax",   "txtPOP3",
-                                        nullptr,    "txtFree1", "txtCycle", nullptr,
+    static const char* const first[] = {nullptr,         "txtName",  "txtTax",   "txtPOP3",
+                                        nullptr,         "txtFree1", "txtCycle", nullptr,
                                         "txtNebikiritu", "txtStaff", nullptr};
     m_page[n]->show();
     QWidget* focused = QApplication::focusWidget();
@@ -583,11 +595,11 @@ bool frmSystem::enterCheck(QWidget* field, const Move& m) {
     auto* box = qobject_cast<QLineEdit*>(field);
     const QString t = box ? box->text() : QString();
     switch (m.check) {
-    case Check::None:
-        return true;
+    case Check::None: return true;
     case Check::Length:
         if (gfunCheckByteLen(t, 0, m.limit)) return true;
-        msgBox(QStringLiteral("入力文字が長すぎます。"), vbOKOnly | vbCritical, QStringLiteral("文字数エラー"));
+        msgBox(QStringLiteral("入力文字が長すぎます。"), vbOKOnly | vbCritical,
+               QStringLiteral("文字数エラー"));
         return false;
     case Check::NumberOrEmpty:
         if (t.isEmpty()) return true;
@@ -623,9 +635,11 @@ bool frmSystem::eventFilter(QObject* obj, QEvent* event) {
         auto* e = qobject_cast<QLineEdit*>(w);
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         // A box or another program taking the window's focus is no leaving.
-        if (!e || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+        if (!e || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return false;
         if (e->objectName() == QLatin1String("txtPoint")) {
-            if (gfunCheckNumRange(e->text(), 0, 999999)) e->setText(formatNumber(*parseNumber(e->text())));
+            if (gfunCheckNumRange(e->text(), 0, 999999))
+                e->setText(formatNumber(*parseNumber(e->text())));
         } else if (e->parentWidget() == m_page[1] || e->parentWidget() == m_page[3]) {
             e->deselect();
             e->setCursorPosition(0);
@@ -714,7 +728,8 @@ void frmSystem::store(const SystemForm& form) {
 
     Transaction t(*gcnDB);
     const qint16 oldCode = qint16(
-        gcnDB->scalar(QStringLiteral("SELECT System_Tenpo FROM TblSystem WHERE System_ID = ?"), {id})
+        gcnDB
+            ->scalar(QStringLiteral("SELECT System_Tenpo FROM TblSystem WHERE System_ID = ?"), {id})
             .toInt());
     gprcChangeShopCode(oldCode, newCode);
     gcnDB->exec(QStringLiteral("UPDATE TblSystem SET ") + sets.join(QStringLiteral(", ")) +

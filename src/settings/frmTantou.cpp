@@ -43,7 +43,7 @@ QLineEdit* box(QWidget* parent, const QString& name, int i, int maxChars) {
     return e;
 }
 
-} // namespace
+}  // namespace
 
 frmTantou::frmTantou() {
     setObjectName(QStringLiteral("frmTantou"));
@@ -73,16 +73,16 @@ frmTantou::frmTantou() {
         else
             m_rows[1].sei->setFocus(Qt::TabFocusReason);
     });
-    for (int i = 1; i <= kRows; ++i)
-        buildRow(i);
+    for (int i = 1; i <= kRows; ++i) buildRow(i);
     // After the last row's kana box: one slot on, into the last row.
     new FocusHolder(this, QStringLiteral("PicFocus2"), [this](Qt::FocusReason) {
         if (m_bar->value() < m_bar->maximum()) m_bar->setValue(m_bar->value() + 1);
         m_rows[kRows].sei->setFocus(Qt::TabFocusReason);
     });
 
-    m_bar = listScrollBar(this, QStringLiteral("vsbBar"), QRect(644, kTop, 22, kRows * kRowHeight - 4),
-                          10, 99, 9, [this] { mprcDispList(); });
+    m_bar =
+        listScrollBar(this, QStringLiteral("vsbBar"), QRect(644, kTop, 22, kRows * kRowHeight - 4),
+                      10, 99, 9, [this] { mprcDispList(); });
     m_bar->setTracking(false);
 
     m_f1 = commandButton(this, QStringLiteral("cmdF1"), QStringLiteral("入　　替"), 16);
@@ -143,10 +143,8 @@ void frmTantou::buildRow(int i) {
     r.meiKana->setObjectName(controlName(QStringLiteral("txtMeiKana"), i));
     r.meiKana->hide();
     if (i % 2 == 1)
-        for (QLineEdit* e : {r.sei, r.mei, r.kana, r.tel})
-            setBackColour(e, 0xEFFFFF);
-    for (QLineEdit* e : {r.sei, r.mei, r.kana})
-        e->installEventFilter(this);
+        for (QLineEdit* e : {r.sei, r.mei, r.kana, r.tel}) setBackColour(e, 0xEFFFFF);
+    for (QLineEdit* e : {r.sei, r.mei, r.kana}) e->installEventFilter(this);
 
     // Every change but painting goes straight into the slot the row shows.
     connect(r.sei, &QLineEdit::textChanged, this, [this, i](const QString& t) {
@@ -185,9 +183,7 @@ void frmTantou::buildRow(int i) {
     gprcImeCapture(r.mei, r.meiKana);
 }
 
-int frmTantou::slotOfRow(int i) const {
-    return m_bar->value() - 10 + i;
-}
+int frmTantou::slotOfRow(int i) const { return m_bar->value() - 10 + i; }
 
 void frmTantou::mprcDispList() {
     m_painting = true;
@@ -208,9 +204,7 @@ void frmTantou::mprcDispList() {
     m_painting = false;
 }
 
-void frmTantou::scrollBy(int step) {
-    m_bar->setValue(m_bar->value() + step);
-}
+void frmTantou::scrollBy(int step) { m_bar->setValue(m_bar->value() + step); }
 
 void frmTantou::clearRow(int i) {
     focusHolder()->setFocus(Qt::OtherFocusReason);
@@ -327,7 +321,6 @@ bool frmTantou::keyInBox(int i, int column, QKeyEvent* key) {
             m_rows[kRows].sei->selectAll();
         }
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }

@@ -14,17 +14,17 @@ class QScrollBar;
 
 class frmTantou : public Screen {
     Q_OBJECT
-  public:
+public:
     frmTantou();
 
     // The slots as edited so far.
     const TantouSlots& staffSlots() const { return mtTantou; }
 
-  protected:
+protected:
     bool queryUnload() override;
     bool eventFilter(QObject* obj, QEvent* event) override;
 
-  private:
+private:
     struct Row {
         QPushButton* clear = nullptr;
         LabelButton* id = nullptr;
@@ -49,11 +49,11 @@ class frmTantou : public Screen {
     void scrollBy(int step);
 
     TantouSlots mtTantou;
-    SlotChoice m_swap; // miSwap1, miSwap2
+    SlotChoice m_swap;  // miSwap1, miSwap2
     bool mbSave = false;
     bool m_painting = false;
     bool m_firstActivation = true;
-    std::array<Row, 11> m_rows; // 1..10
+    std::array<Row, 11> m_rows;  // 1..10
     QScrollBar* m_bar = nullptr;
     QPushButton* m_f1 = nullptr;
 };

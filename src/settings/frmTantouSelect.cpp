@@ -26,14 +26,11 @@ void frmTantouSelect::confirm() {
     const StaffEntry first = entry(chosen.first());
     switch (m_mode) {
     case ChooserMode::Search:
-        for (int k : chosen)
-            gprcSetJyouken(mainStaffLine(entry(k)), gsCondition);
+        for (int k : chosen) gprcSetJyouken(mainStaffLine(entry(k)), gsCondition);
         gbCanUnload = true;
         gbRefresh = true;
         break;
-    case ChooserMode::ItemEntry:
-        confirmItemEntry(first);
-        break;
+    case ChooserMode::ItemEntry: confirmItemEntry(first); break;
     case ChooserMode::StaffAnalysis:
     case ChooserMode::CategorySummary: {
         Screen* report =

@@ -7,14 +7,14 @@
 
 class frmTantouSelect : public StaffListDialog {
     Q_OBJECT
-  public:
+public:
     frmTantouSelect();
     ChooserMode mode() const { return m_mode; }
 
-  protected:
+protected:
     void confirm() override;
 
-  private:
+private:
     void confirmItemEntry(const StaffEntry& chosen);
     ChooserMode m_mode;
 };

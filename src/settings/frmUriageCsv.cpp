@@ -21,7 +21,8 @@ namespace {
 
 constexpr quint32 kRed = 0x0000FF;
 
-QPushButton* commandButton(QWidget* parent, const char* name, const QString& caption, const QRect& g) {
+QPushButton* commandButton(QWidget* parent, const char* name, const QString& caption,
+                           const QRect& g) {
     return functionButton(parent, QLatin1String(name), caption, g);
 }
 
@@ -94,7 +95,8 @@ frmUriageCsv::frmUriageCsv() {
     auto* f3 = commandButton(this, "cmdF3", QStringLiteral("全選択"), QRect(308, y, 88, 44));
     auto* f4 = commandButton(this, "cmdF4", QStringLiteral("全解除"), QRect(404, y, 88, 44));
     const char* keys[] = {"ESC", "F1", "F2", "F3", "F4"};
-    for (int i = 0; i < 5; ++i) keyLabel(this, QLatin1String(keys[i]), QRect(20 + 96 * i, y - 18, 88, 16));
+    for (int i = 0; i < 5; ++i)
+        keyLabel(this, QLatin1String(keys[i]), QRect(20 + 96 * i, y - 18, 88, 16));
     connect(esc, &QPushButton::clicked, this, [this] { cancel(); });
     connect(f1, &QPushButton::clicked, this, [this] { confirm(); });
     connect(f3, &QPushButton::clicked, this, [this] { chooseAll(); });
@@ -198,8 +200,9 @@ void frmUriageCsv::confirm() {
         const QString path = csvPath(gsFolder, salesFileName(m_from->text(), m_to->text()));
         if (QFileInfo::exists(path)) {
             busy.reset();
-            if (msgBox(QStringLiteral("過去に出力した売上データのファイルが存在します。削除しますか？"), vbYesNo,
-                       QStringLiteral("削除確認")) != vbYes) {
+            if (msgBox(QStringLiteral(
+                           "過去に出力した売上データのファイルが存在します。削除しますか？"),
+                       vbYesNo, QStringLiteral("削除確認")) != vbYes) {
                 glDlgResult = -1;
                 unload();
                 return;

@@ -74,8 +74,7 @@ ListSlots loadListSlots(Connection& db, const LookupKind& k) {
     }
     int s = 1;
     for (int r : homeless) {
-        while (s <= 99 && items[s].ID != 0)
-            ++s;
+        while (s <= 99 && items[s].ID != 0) ++s;
         if (s > 99) break;
         fill(s, r);
     }
@@ -127,8 +126,7 @@ ListSaveResult saveListSlots(Connection& db, const LookupKind& k, const ListSlot
             }
         } else if (!item.Name.isEmpty()) {
             int id = 1;
-            while (id <= 99 && stored.contains(id))
-                ++id;
+            while (id <= 99 && stored.contains(id)) ++id;
             if (id > 99) {
                 result.refused << QString::number(s) + QStringLiteral("   ") + item.Name;
                 continue;
@@ -147,11 +145,10 @@ namespace {
 QString listed(const QString& head, const QStringList& lines) {
     if (lines.isEmpty()) return {};
     QString text = head + QStringLiteral("\r\n");
-    for (const QString& l : lines)
-        text += l + QStringLiteral("\r\n");
+    for (const QString& l : lines) text += l + QStringLiteral("\r\n");
     return text;
 }
-} // namespace
+}  // namespace
 
 QString keptEntriesMessage(const QStringList& kept) {
     return listed(QStringLiteral("お客様情報でデータを使用しているため\r\n"

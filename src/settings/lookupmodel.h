@@ -10,18 +10,18 @@ class Connection;
 
 // What tells the three lists apart.
 struct LookupKind {
-    QString screen;            // frmArea, frmJob, frmKikkake
-    QString caption;           // window caption
-    QString title;             // lblTitle
-    QString table;             // TblArea ...
-    QString idColumn;          // Area_ID ...
-    QString nameColumn;        // Area_Name ...
-    QString sortColumn;        // Area_Sort ...
-    QString userColumn;        // User_Area ...: the customers' reference
-    QString lengthLine;        // second line of the length message
-    bool focusHolderAfterSwap; // the exchange moves the focus to PicFocus1
-    QString scrollHolder;      // the holder right after txtName(30), which scrolls
-    QString endHolder;         // the holder last in the tab order
+    QString screen;             // frmArea, frmJob, frmKikkake
+    QString caption;            // window caption
+    QString title;              // lblTitle
+    QString table;              // TblArea ...
+    QString idColumn;           // Area_ID ...
+    QString nameColumn;         // Area_Name ...
+    QString sortColumn;         // Area_Sort ...
+    QString userColumn;         // User_Area ...: the customers' reference
+    QString lengthLine;         // second line of the length message
+    bool focusHolderAfterSwap;  // the exchange moves the focus to PicFocus1
+    QString scrollHolder;       // the holder right after txtName(30), which scrolls
+    QString endHolder;          // the holder last in the tab order
 };
 
 const LookupKind& areaKind();
@@ -29,7 +29,7 @@ const LookupKind& jobKind();
 const LookupKind& kikkakeKind();
 
 struct typListItem {
-    quint8 ID = 0; // the stored row in this slot; 0 = none
+    quint8 ID = 0;  // the stored row in this slot; 0 = none
     QString Name;
 };
 // Element s is slot s (1..99); element 0 is never shown nor saved.
@@ -47,8 +47,8 @@ int firstTooLongSlot(const ListSlots& items);
 QString listLengthMessage(const LookupKind& kind);
 
 struct ListSaveResult {
-    QStringList kept;    // "slot   stored name" of the entries customers still use
-    QStringList refused; // names that found no free ID
+    QStringList kept;     // "slot   stored name" of the entries customers still use
+    QStringList refused;  // names that found no free ID
 };
 // Writes the slots back in one transaction. An emptied entry that customers of
 // any shop still use is kept (the list serves every shop and IDs are given again).

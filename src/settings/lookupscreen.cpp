@@ -25,7 +25,7 @@ QPushButton* commandButton(QWidget* parent, const QString& name, const QString& 
     return functionButton(parent, name, caption, QRect(x, 448, 140, 52), 11);
 }
 
-} // namespace
+}  // namespace
 
 LookupScreen::LookupScreen(const LookupKind& kind) : m_kind(kind) {
     setObjectName(kind.screen);
@@ -68,7 +68,7 @@ LookupScreen::LookupScreen(const LookupKind& kind) : m_kind(kind) {
     new FocusHolder(this, kind.scrollHolder, [this](Qt::FocusReason) { scrollDownIntoBox28(); });
     if (kind.endHolder != QLatin1String("PicFocus2"))
         new FocusHolder(this, kind.endHolder,
-                      [this](Qt::FocusReason) { focusHolder()->setFocus(Qt::OtherFocusReason); });
+                        [this](Qt::FocusReason) { focusHolder()->setFocus(Qt::OtherFocusReason); });
 
     m_bar = listScrollBar(this, QStringLiteral("vsbBar"), QRect(740, kTop, 20, 10 * kRowHeight - 6),
                           kBarMin, kBarMax, 9, [this] { mprcDispList(); });
@@ -99,9 +99,7 @@ LookupScreen::LookupScreen(const LookupKind& kind) : m_kind(kind) {
     mbSave = false;
 }
 
-int LookupScreen::slotOfBox(int i) const {
-    return 3 * m_bar->value() - 30 + i;
-}
+int LookupScreen::slotOfBox(int i) const { return 3 * m_bar->value() - 30 + i; }
 
 void LookupScreen::mprcDispList() {
     m_painting = true;
@@ -207,7 +205,6 @@ bool LookupScreen::keyInBox(int i, QKeyEvent* key) {
         if (!caretAtEnd(e)) return false;
         m_boxes[i % 3 == 0 ? i - 2 : i + 1]->setFocus(Qt::OtherFocusReason);
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }

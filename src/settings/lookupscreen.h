@@ -15,16 +15,16 @@ class QScrollBar;
 
 class LookupScreen : public Screen {
     Q_OBJECT
-  public:
+public:
     explicit LookupScreen(const LookupKind& kind);
 
     const ListSlots& listSlots() const { return mtList; }
 
-  protected:
+protected:
     bool queryUnload() override;
     bool eventFilter(QObject* obj, QEvent* event) override;
 
-  private:
+private:
     void mprcDispList();
     int slotOfBox(int i) const;
     void exchange();
@@ -34,11 +34,11 @@ class LookupScreen : public Screen {
 
     const LookupKind& m_kind;
     ListSlots mtList;
-    SlotChoice m_marks; // miChoice1, miChoice2
+    SlotChoice m_marks;  // miChoice1, miChoice2
     bool mbSave = false;
     bool m_painting = false;
     bool m_firstActivation = true;
-    std::array<QLineEdit*, 31> m_boxes{}; // 1..30
+    std::array<QLineEdit*, 31> m_boxes{};  // 1..30
     std::array<LabelButton*, 31> m_ids{};
     QScrollBar* m_bar = nullptr;
     QPushButton* m_f1 = nullptr;

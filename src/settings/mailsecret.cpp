@@ -87,8 +87,9 @@ private:
         job->setAutoDelete(true);
         job->setInsecureFallback(false);
         job->setKey(kEntry);
-        QObject::connect(job, &QKeychain::Job::finished, &m_guard,
-                         [this](QKeychain::Job* j) { onRead(static_cast<QKeychain::ReadPasswordJob*>(j)); });
+        QObject::connect(job, &QKeychain::Job::finished, &m_guard, [this](QKeychain::Job* j) {
+            onRead(static_cast<QKeychain::ReadPasswordJob*>(j));
+        });
         job->start();
     }
 
@@ -190,12 +191,14 @@ StoredForm storedForm(const QString& stored) {
 
 QString protectMailPassword(const QString& plain, const QByteArray& key) {
     ensureSodium();
-    if (key.size() != kKeyBytes) throw Failure(5, QStringLiteral("プロシージャの呼び出し、または引数が不正です。"));
+    if (key.size() != kKeyBytes)
+        throw Failure(5, QStringLiteral("プロシージャの呼び出し、または引数が不正です。"));
     const QByteArray utf8 = plain.toUtf8();
     Wiped clear(utf8.size() + kBlock);
     memcpy(clear.data(), utf8.constData(), size_t(utf8.size()));
     size_t padded = 0;
-    if (sodium_pad(&padded, clear.data(), size_t(utf8.size()), kBlock, size_t(clear.bytes.size())) != 0)
+    if (sodium_pad(&padded, clear.data(), size_t(utf8.size()), kBlock,
+                   size_t(clear.bytes.size())) != 0)
         throw Failure(5, QStringLiteral("プロシージャの呼び出し、または引数が不正です。"));
     QByteArray out(kNonceBytes + kMacBytes + qsizetype(padded), '\0');
     auto* nonce = reinterpret_cast<unsigned char*>(out.data());
@@ -216,7 +219,8 @@ std::optional<QString> unprotectMailPassword(const QString& stored, const QByteA
                                    reinterpret_cast<const unsigned char*>(key.constData())) != 0)
         return std::nullopt;
     size_t len = 0;
-    if (sodium_unpad(&len, clear.data(), size_t(clear.bytes.size()), kBlock) != 0) return std::nullopt;
+    if (sodium_unpad(&len, clear.data(), size_t(clear.bytes.size()), kBlock) != 0)
+        return std::nullopt;
     return QString::fromUtf8(clear.bytes.constData(), qsizetype(len));
 }
 
@@ -289,7 +293,8 @@ QByteArray readOrCreateKeyFile(const QString& path) {
     QByteArray key(kKeyBytes, '\0');
     randombytes_buf(key.data(), size_t(key.size()));
     const QByteArray tmp = file + ".tmp" + QByteArray::number(qint64(::getpid()));
-    const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd =
+        ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return {};
     const bool written = fchmod(fd, 0600) == 0 && writeAll(fd, key) && fsync(fd) == 0;
     ::close(fd);

@@ -10,15 +10,11 @@ namespace {
 int caret(const QLineEdit* box) {
     return box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
 }
-} // namespace
+}  // namespace
 
-bool caretAtStart(const QLineEdit* box) {
-    return caret(box) == 0;
-}
+bool caretAtStart(const QLineEdit* box) { return caret(box) == 0; }
 
-bool caretAtEnd(const QLineEdit* box) {
-    return caret(box) == box->text().size();
-}
+bool caretAtEnd(const QLineEdit* box) { return caret(box) == box->text().size(); }
 
 ClickLabel::ClickLabel(QWidget* parent) : QLabel(parent) {}
 

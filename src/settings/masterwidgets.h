@@ -14,19 +14,19 @@ bool caretAtEnd(const QLineEdit* box);
 // A label that answers a click and a double click at once, with no pressed look.
 class ClickLabel : public QLabel {
     Q_OBJECT
-  public:
+public:
     explicit ClickLabel(QWidget* parent);
 
-  signals:
+signals:
     void clicked();
     void doubleClicked();
 
-  protected:
+protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
-  private:
+private:
     bool m_down = false;
 };
 

@@ -3,8 +3,8 @@
 // No widget header.
 
 struct SlotChoice {
-    int first = 0;  // the earlier mark, 0 = none
-    int second = 0; // the later mark, 0 = none
+    int first = 0;   // the earlier mark, 0 = none
+    int second = 0;  // the later mark, 0 = none
 
     bool both() const { return first != 0 && second != 0; }
     bool holds(int slot) const { return slot != 0 && (slot == first || slot == second); }

@@ -6,20 +6,14 @@
 
 ChooserMode chooserMode(int v) {
     switch (v) {
-    case 100:
-        return ChooserMode::Search;
-    case 101:
-        return ChooserMode::ItemEntry;
-    case 200:
-        return ChooserMode::StaffAnalysis;
-    default:
-        return ChooserMode::CategorySummary;
+    case 100: return ChooserMode::Search;
+    case 101: return ChooserMode::ItemEntry;
+    case 200: return ChooserMode::StaffAnalysis;
+    default: return ChooserMode::CategorySummary;
     }
 }
 
-bool isMultiChoice(ChooserMode mode) {
-    return mode == ChooserMode::Search;
-}
+bool isMultiChoice(ChooserMode mode) { return mode == ChooserMode::Search; }
 
 QVector<StaffEntry> loadStaffList(Connection& db, qint16 shop, bool currentOnly) {
     const Recordset rs =

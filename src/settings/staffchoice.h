@@ -7,8 +7,8 @@
 class Connection;
 
 struct StaffEntry {
-    qint16 id = 0; // 1..99 current staff, 100 and above former staff
-    QString name;  // family name, two blanks, given name
+    qint16 id = 0;  // 1..99 current staff, 100 and above former staff
+    QString name;   // family name, two blanks, given name
 };
 
 // The modes of frmTantouSelect, told apart by giTantou.

@@ -18,7 +18,7 @@ QPushButton* commandButton(QWidget* parent, const QString& name, const QString& 
     return functionButton(parent, name, caption,
                           QRect(x, kTop + StaffListDialog::kRows * kRowHeight + 12, w, 48));
 }
-} // namespace
+}  // namespace
 
 StaffListDialog::StaffListDialog(const QString& name, const QString& caption, bool multiChoice,
                                  int width)
@@ -88,9 +88,7 @@ void StaffListDialog::loadList(bool currentOnly) {
     mprcDispTantou();
 }
 
-int StaffListDialog::entryOfRow(int r) const {
-    return m_bar->value() + r - 1;
-}
+int StaffListDialog::entryOfRow(int r) const { return m_bar->value() + r - 1; }
 
 void StaffListDialog::mprcDispTantou() {
     for (int r = 1; r <= kRows; ++r) {

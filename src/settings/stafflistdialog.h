@@ -13,7 +13,7 @@ class QScrollBar;
 
 class StaffListDialog : public Screen {
     Q_OBJECT
-  public:
+public:
     static constexpr int kRows = 12;
 
     // Entry k (1..) of the list; an entry past the end is empty (ID 0).
@@ -21,7 +21,7 @@ class StaffListDialog : public Screen {
     int entryCount() const { return int(m_list.size()); }
     bool isChosen(int k) const;
 
-  protected:
+protected:
     StaffListDialog(const QString& name, const QString& caption, bool multiChoice, int width);
 
     // Reads the list, sizes the bar and paints from entry 1.
@@ -42,13 +42,13 @@ class StaffListDialog : public Screen {
 
     QScrollBar* m_bar = nullptr;
 
-  private:
+private:
     void rowClicked(int r);
     void rowDoubleClicked(int r);
 
     QVector<StaffEntry> m_list;
-    QVector<bool> m_chosen; // by entry number, several-choice mode
-    int m_single = 0;       // the one chosen entry, single-choice mode
+    QVector<bool> m_chosen;  // by entry number, several-choice mode
+    int m_single = 0;        // the one chosen entry, single-choice mode
     bool m_multi = false;
     std::array<ClickLabel*, kRows + 1> m_names{};
     std::array<QLabel*, kRows + 1> m_kubomi{};

@@ -94,8 +94,8 @@ std::optional<FormFailure> checkSystemForm(const SystemForm& f) {
         if (auto r = len(++step, l)) return r;
     if (auto r = num(13, f.nebikiritu, 0, 99, "標準値引率", "0～99", 8, "txtNebikiritu")) return r;
     if (f.hasuu < 0 || f.hasuu > 3)
-        return FormFailure{14, QStringLiteral("端数処理の正しい値を選択してください。"), kValTitle, 8,
-                           QStringLiteral("cboHasuu")};
+        return FormFailure{14, QStringLiteral("端数処理の正しい値を選択してください。"), kValTitle,
+                           8, QStringLiteral("cboHasuu")};
     const Len page5[] = {
         {&f.free1, "自由項目１", 10, 5, "txtFree1"},
         {&f.free2, "自由項目２", 10, 5, "txtFree2"},
@@ -121,7 +121,9 @@ std::optional<FormFailure> checkSystemForm(const SystemForm& f) {
 ColumnValues systemColumns(const SystemForm& f, const std::optional<QVariant>& mailPath,
                            const std::optional<QString>& backUp) {
     ColumnValues c;
-    auto put = [&c](const char* column, const QVariant& v) { c.append({QLatin1String(column), v}); };
+    auto put = [&c](const char* column, const QVariant& v) {
+        c.append({QLatin1String(column), v});
+    };
     put("System_ShopName", textOrNull(f.name));
     put("System_ShopAddress1", textOrNull(f.address1));
     put("System_ShopAddress2", textOrNull(f.address2));

@@ -13,20 +13,20 @@ struct SystemForm {
     QString name, address1, address2, tel, fax, mail;  // page 1
     QString tax, point;                                // page 2
     int printTaxK = 0;
-    QString pop3, smtp, mailUser, mailPath;            // page 3
+    QString pop3, smtp, mailUser, mailPath;  // page 3
     QString tenpoID = QStringLiteral("1");
-    QString nebikiritu;                                // page 8
-    int hasuu = -1;                                    // entry of cboHasuu, -1 none
+    QString nebikiritu;  // page 8
+    int hasuu = -1;      // entry of cboHasuu, -1 none
     int nebikiSyori = 0;
-    QString free1, free2, free3;                       // page 5
-    QString cycle;                                     // page 6
-    QString staff, gizyutusya;                         // page 9
-    int simebi = -1;                                   // entry of cboSimebi, -1 none
+    QString free1, free2, free3;  // page 5
+    QString cycle;                // page 6
+    QString staff, gizyutusya;    // page 9
+    int simebi = -1;              // entry of cboSimebi, -1 none
     bool sairai = false;
     QString raitenKaisuu;
     bool timeK = false;
     bool pointPrint = false;
-    int syuTanSimei = 0;                               // chosen option of each pair
+    int syuTanSimei = 0;  // chosen option of each pair
     int koumokuTanSimei = 0;
 };
 

@@ -16,8 +16,7 @@ const char* taxColumn(int daiID) {
     case 1: return "System_GTaxK";
     case 2: return "System_STaxK";
     case 3: return "System_DTaxK";
-    default:
-        throw Failure(5, QStringLiteral("プロシージャの呼び出し、または引数が不正です。"));
+    default: throw Failure(5, QStringLiteral("プロシージャの呼び出し、または引数が不正です。"));
     }
 }
 
@@ -66,16 +65,11 @@ void gprcChangeShopCode(qint16 oldCode, qint16 newCode) {
     // Every column that names a row's shop; lines and allocations go with their
     // sales, or old sales would lose them.
     static const char* const kColumns[][2] = {
-        {"TblTantou", "Tantou_TenpoCD"},
-        {"TblUser", "User_TenpoCD"},
-        {"TblUser", "User_SyoukaiTenpo"},
-        {"TblMove", "Move_TenpoCD"},
-        {"TblUriage", "Uriage_TenpoCD"},
-        {"TblUriageMeisai", "UMeisai_TenpoCD"},
-        {"TblUriageTeisei", "Teisei_TenpoCD"},
-        {"TblUriageTeiseiMeisai", "TMeisai_TenpoCD"},
-        {"TblNebikiWariate", "Nebiki_TenpoCD"},
-        {"TblFamily", "Family_Tenpo"},
+        {"TblTantou", "Tantou_TenpoCD"},        {"TblUser", "User_TenpoCD"},
+        {"TblUser", "User_SyoukaiTenpo"},       {"TblMove", "Move_TenpoCD"},
+        {"TblUriage", "Uriage_TenpoCD"},        {"TblUriageMeisai", "UMeisai_TenpoCD"},
+        {"TblUriageTeisei", "Teisei_TenpoCD"},  {"TblUriageTeiseiMeisai", "TMeisai_TenpoCD"},
+        {"TblNebikiWariate", "Nebiki_TenpoCD"}, {"TblFamily", "Family_Tenpo"},
     };
     Transaction t(*gcnDB);
     for (const auto& c : kColumns) {

@@ -17,13 +17,9 @@ QString lengthText(const char* what, int limit) {
            QString::number(limit) + QStringLiteral("文字以内（半角換算）で入力してください。");
 }
 
-QVariant textOrNull(const QString& text) {
-    return text.isEmpty() ? QVariant() : QVariant(text);
-}
+QVariant textOrNull(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); }
 
-bool isStored(const QSet<int>& ids, int id) {
-    return id != 0 && ids.contains(id);
-}
+bool isStored(const QSet<int>& ids, int id) { return id != 0 && ids.contains(id); }
 
 int lowestFreeId(const QSet<int>& ids) {
     for (int id = 1; id <= 99; ++id)
@@ -31,8 +27,7 @@ int lowestFreeId(const QSet<int>& ids) {
     return 0;
 }
 
-
-} // namespace
+}  // namespace
 
 TantouSlots loadTantouSlots(Connection& db, qint16 shop) {
     TantouSlots staff;
@@ -61,9 +56,8 @@ TantouSlots loadTantouSlots(Connection& db, qint16 shop) {
     }
     int s = 1;
     for (int r : homeless) {
-        while (s <= 99 && staff[s].ID != 0)
-            ++s;
-        if (s > 99) break; // cannot happen: at most 99 IDs
+        while (s <= 99 && staff[s].ID != 0) ++s;
+        if (s > 99) break;  // cannot happen: at most 99 IDs
         fill(s, r);
     }
     return staff;
@@ -116,7 +110,7 @@ void removeStaff(Connection& db, qint16 shop, int id) {
     struct Ref {
         const char* table;
         const char* column;
-        const char* shopColumn; // nullptr: the table carries no shop code
+        const char* shopColumn;  // nullptr: the table carries no shop code
     };
     static const Ref refs[] = {
         {"TblYoyakuMeisai", "YMeisai_Tantou", nullptr},
@@ -157,7 +151,7 @@ void removeStaff(Connection& db, qint16 shop, int id) {
             {shop, id});
 }
 
-} // namespace
+}  // namespace
 
 void saveTantouSlots(Connection& db, qint16 shop, const TantouSlots& staff) {
     Transaction t(db);
@@ -166,8 +160,7 @@ void saveTantouSlots(Connection& db, qint16 shop, const TantouSlots& staff) {
         db.query(QStringLiteral("SELECT Tantou_ID FROM TblTantou WHERE Tantou_TenpoCD = ? AND "
                                 "Tantou_ID BETWEEN 1 AND 99"),
                  {shop});
-    for (int r = 0; r < rs.recordCount(); ++r)
-        ids.insert(rs.value(r, 0).toInt());
+    for (int r = 0; r < rs.recordCount(); ++r) ids.insert(rs.value(r, 0).toInt());
 
     for (int s = 1; s <= 99; ++s) {
         const typTantouRow& row = staff[s];
@@ -185,7 +178,7 @@ void saveTantouSlots(Connection& db, qint16 shop, const TantouSlots& staff) {
             ids.remove(id);
         } else if (!row.Sei.isEmpty()) {
             const int newId = lowestFreeId(ids);
-            if (newId == 0) continue; // every ID taken: the staff cannot hold another
+            if (newId == 0) continue;  // every ID taken: the staff cannot hold another
             db.exec(QStringLiteral(
                         "INSERT INTO TblTantou (Tantou_TenpoCD, Tantou_ID, Tantou_Sei, Tantou_Mei, "
                         "Tantou_Kana, Tantou_Tel, Tantou_Sort) VALUES (?, ?, ?, ?, ?, ?, ?)"),

@@ -9,11 +9,11 @@ class Connection;
 
 // One slot of the staff master.
 struct typTantouRow {
-    qint16 ID = 0; // the stored row's Tantou_ID; 0 = no stored row
+    qint16 ID = 0;  // the stored row's Tantou_ID; 0 = no stored row
     QString Sei;
     QString Mei;
     QString Kana;
-    QString SeiKana; // readings captured while the screen is open
+    QString SeiKana;  // readings captured while the screen is open
     QString MeiKana;
     QString Tel;
 };
@@ -35,7 +35,6 @@ struct TantouCheckFailure {
     QString title;
 };
 std::optional<TantouCheckFailure> checkTantouSlots(const TantouSlots& staff);
-
 
 // Writes every slot back in one transaction: names, order, removals with their
 // references moved to a former-staff row, new staff with the lowest free ID.

@@ -24,12 +24,8 @@
 #include <QTest>
 
 namespace {
-QLabel* titleLabel(QWidget* w) {
-    return w->findChild<QLabel*>("lblAppTitle");
-}
-QColor colourOf(QLabel* l) {
-    return l->palette().color(QPalette::WindowText);
-}
+QLabel* titleLabel(QWidget* w) { return w->findChild<QLabel*>("lblAppTitle"); }
+QColor colourOf(QLabel* l) { return l->palette().color(QPalette::WindowText); }
 
 // Answers the editor's choosers from the test.
 struct ScriptedChoosers : TitleChoosers {
@@ -53,11 +49,11 @@ frmAppTitle* openEditor() {
 }
 
 const QString kDesignFace = QStringLiteral("ＭＳ Ｐゴシック");
-} // namespace
+}  // namespace
 
 class AppTitleTest : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void initTestCase() { registerAllScreens(); }
 
     void menuLoad_data() {
@@ -149,7 +145,7 @@ class AppTitleTest : public QObject {
 
     void typedTitle_data() {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("message"); // empty: saved and closed
+        QTest::addColumn<QString>("message");  // empty: saved and closed
         const QString tooLong = QStringLiteral(
             "ソフト名の入力文字が長すぎます。\r\n1～40文字以内（半角換算）で入力してください。");
         QTest::newRow("20 full-width") << QString(20, QChar(0x82B1)) << "";
@@ -170,14 +166,14 @@ class AppTitleTest : public QObject {
         box->setFocus();
         type(box, typed);
         QCOMPARE(box->text(), typed);
-        QCOMPARE(titleLabel(s)->text(), typed); // the preview follows
+        QCOMPARE(titleLabel(s)->text(), typed);  // the preview follows
         QTest::keyClick(s, Qt::Key_Escape);
         if (message.isEmpty()) {
             QVERIFY(msgs.shown.isEmpty());
             QVERIFY(!s || s->isUnloaded());
             QCOMPARE(mfunGetIni("AppTitle", "Name", folder.file("Lumisalo.ini")), typed);
             QCOMPARE(appTitle(), typed);
-            frmMain menu; // the menu shows it trimmed
+            frmMain menu;  // the menu shows it trimmed
             menu.mfunLoadTitle();
             QCOMPARE(titleLabel(&menu)->text(), trimSpaces(typed));
         } else {
@@ -208,7 +204,7 @@ class AppTitleTest : public QObject {
         QCOMPARE(msgs.shown[0].style, int(vbOKOnly | vbExclamation));
         QCOMPARE(l->font(), before);
 
-        choose.font.reset(); // cancelled
+        choose.font.reset();  // cancelled
         choose.colour.reset();
         QTest::keyClick(s, Qt::Key_F1);
         QTest::keyClick(s, Qt::Key_F2);
@@ -226,7 +222,7 @@ class AppTitleTest : public QObject {
         QCOMPARE(l->font().pointSizeF(), 30.0);
         QVERIFY(l->font().italic());
         QVERIFY(!l->font().bold());
-        QCOMPARE(l->x(), qRound(centredTwips(760 * 15, l->width() * 15) / 15.0)); // centred again
+        QCOMPARE(l->x(), qRound(centredTwips(760 * 15, l->width() * 15) / 15.0));  // centred again
 
         QTest::keyClick(s, Qt::Key_Escape);
         QVERIFY(!s || s->isUnloaded());
@@ -237,7 +233,8 @@ class AppTitleTest : public QObject {
 
     void editorReadsTheStyleWhateverTheName() {
         TestFolder folder(false);
-        writeFile(folder.file("Lumisalo.ini"), "[AppTitle]\r\nName=\r\nColor=65280\r\nFontSize=abc\r\n");
+        writeFile(folder.file("Lumisalo.ini"),
+                  "[AppTitle]\r\nName=\r\nColor=65280\r\nFontSize=abc\r\n");
         ScriptedMessages msgs;
         frmAppTitle* s = openEditor();
         QCOMPARE(colourOf(titleLabel(s)), QColor(0, 255, 0));
@@ -266,7 +263,7 @@ class AppTitleTest : public QObject {
             QVERIFY(s->isUnloaded());
         });
         QTest::mouseClick(ctl<QPushButton>(&menu, "cmdClick", 18), Qt::LeftButton);
-        QCOMPARE(readFile(folder.file("Lumisalo.ini")), saved); // F4 leaves the file alone
+        QCOMPARE(readFile(folder.file("Lumisalo.ini")), saved);  // F4 leaves the file alone
         QCOMPARE(titleLabel(&menu)->text(), QStringLiteral("花"));
 
         key = Qt::Key_Escape;

@@ -42,11 +42,11 @@ void growAndShrink() {
 qint64 pageCount(const QString& db) {
     return Connection(db).scalar("PRAGMA page_count").toLongLong();
 }
-} // namespace
+}  // namespace
 
 class ExitTest : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void backupAndRestoreRoundTrip() {
         TestFolder folder;
         BackupDrive drive;
@@ -77,7 +77,8 @@ class ExitTest : public QObject {
         QCOMPARE(readFile(drive.file("Lumisalo.ini")), ini);
         QCOMPARE(folderEntries(drive.path()),
                  (QStringList{"KarutePicture", "Lumisalo.ini", "Lumisalo.mdb"}));
-        QCOMPARE(folderEntries(drive.file("KarutePicture")), (QStringList{"100_1.jpg", "100_2.bmp"}));
+        QCOMPARE(folderEntries(drive.file("KarutePicture")),
+                 (QStringList{"100_1.jpg", "100_2.bmp"}));
         QCOMPARE(readFile(drive.file("KarutePicture/100_2.bmp")), QByteArray("photo two"));
         QVERIFY(!QFile::exists(folder.file("DbClean.mdb")));
 
@@ -104,7 +105,8 @@ class ExitTest : public QObject {
         QVERIFY(!gcnDB);
         QCOMPARE(readFile(folder.file("Lumisalo.mdb")), db);
         QCOMPARE(readFile(folder.file("Lumisalo.ini")), ini);
-        QCOMPARE(folderEntries(folder.file("KarutePicture")), (QStringList{"100_1.jpg", "100_2.bmp"}));
+        QCOMPARE(folderEntries(folder.file("KarutePicture")),
+                 (QStringList{"100_1.jpg", "100_2.bmp"}));
         QCOMPARE(folderEntries(folder.path()),
                  (QStringList{"KarutePicture", "Lumisalo.ini", "Lumisalo.mdb"}));
 
@@ -162,7 +164,7 @@ class ExitTest : public QObject {
             QCOMPARE(msgs.shown[2].text, QStringLiteral("バックアップの作成が終了しました。"));
             QCOMPARE(readFile(target), db);
         }
-        QCOMPARE(folderEntries(drive.path()), QStringList{"Lumisalo.mdb"}); // no partial copy left
+        QCOMPARE(folderEntries(drive.path()), QStringList{"Lumisalo.mdb"});  // no partial copy left
         QCOMPARE(end.count, 1);
     }
 
@@ -209,7 +211,7 @@ class ExitTest : public QObject {
         msgs.answer(vbNo);
         EndRecorder end;
         pressExit();
-        QCOMPARE(msgs.shown.size(), 1); // silent
+        QCOMPARE(msgs.shown.size(), 1);  // silent
         QCOMPARE(end.count, 1);
         QCOMPARE(readFile(folder.file("Lumisalo.mdb")), db);
         QVERIFY(!QFile::exists(folder.file("DbClean.mdb")));
@@ -260,8 +262,7 @@ class ExitTest : public QObject {
             return s == FileStep::Write && p == target && ++tries == 1 ? EIO : 0;
         });
         ScriptedMessages msgs;
-        for (int a : {vbYes, vbYes, vbRetry, vbOK})
-            msgs.answer(a);
+        for (int a : {vbYes, vbYes, vbRetry, vbOK}) msgs.answer(a);
         EndRecorder end;
         pressExit();
         QCOMPARE(msgs.texts().mid(2),

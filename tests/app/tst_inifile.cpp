@@ -12,19 +12,17 @@
 #include <cerrno>
 
 namespace {
-QByteArray sj(const QString& text) {
-    return toCp932(text);
-}
+QByteArray sj(const QString& text) { return toCp932(text); }
 
 QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
-} // namespace
+}  // namespace
 
 class IniFileTest : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void reads_data() {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("section");
@@ -149,11 +147,9 @@ class IniFileTest : public QObject {
         QCOMPARE(iniColour("255"), std::optional<quint32>(255));
         QCOMPARE(iniColour(" 16777215 "), std::optional<quint32>(0xFFFFFF));
         QCOMPARE(iniColour("12.5"), std::optional<quint32>(12));
-        for (const char* bad : {"", "abc", "-1", "16777216"})
-            QVERIFY2(!iniColour(bad), bad);
+        for (const char* bad : {"", "abc", "-1", "16777216"}) QVERIFY2(!iniColour(bad), bad);
         QCOMPARE(iniFontSize("50.25"), std::optional<double>(50.25));
-        for (const char* bad : {"", "0", "-3", "x"})
-            QVERIFY2(!iniFontSize(bad), bad);
+        for (const char* bad : {"", "0", "-3", "x"}) QVERIFY2(!iniFontSize(bad), bad);
         QCOMPARE(iniFlag("1"), std::optional<bool>(true));
         QCOMPARE(iniFlag("1.0"), std::optional<bool>(true));
         QCOMPARE(iniFlag("0"), std::optional<bool>(false));

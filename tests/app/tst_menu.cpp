@@ -91,8 +91,9 @@ private slots:
     }
 
     void subPageShowsOnlyItsRows() {
-        gcnDB->execScript("INSERT INTO TblMenuItem VALUES (9, 0, '小頁', 0, NULL), (9, 1, 'A', 2, 'frmSystem'),"
-                          "(9, 2, 'B', 0, NULL), (9, 21, '戻る', 1, '1');");
+        gcnDB->execScript(
+            "INSERT INTO TblMenuItem VALUES (9, 0, '小頁', 0, NULL), (9, 1, 'A', 2, 'frmSystem'),"
+            "(9, 2, 'B', 0, NULL), (9, 21, '戻る', 1, '1');");
         menu->mprcShowMenu(9);
         QStringList expected{"cmdClick_1=A", "cmdClick_2=B", "cmdClick_21=戻る"};
         expected.sort();
@@ -124,7 +125,8 @@ private slots:
     }
 
     void mainPageOpensOnlyTheBoardAndTheSearch() {
-        gcnDB->exec("UPDATE TblMenuItem SET Argument = 'frmSystem' WHERE SwitchboardID = 1 AND ItemNumber = 1");
+        gcnDB->exec("UPDATE TblMenuItem SET Argument = 'frmSystem' WHERE SwitchboardID = 1 AND "
+                    "ItemNumber = 1");
         menu->mprcShowMenu(1);
         menu->mnuClick(1);
         QVERIFY(opened.isEmpty());
@@ -137,11 +139,16 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("screen");
         QTest::addColumn<int>("mode");
-        QTest::newRow("frmGijyutu") << "frmGijyutu" << "frmResult1" << 1;
-        QTest::newRow("frmSyou") << "frmSyou" << "frmResult1" << 2;
-        QTest::newRow("frmTan") << "frmTan" << "frmResult5" << 3;
-        QTest::newRow("frmTime") << "frmTime" << "frmResult2" << 3;
-        QTest::newRow("frmTantouM") << "frmTantouM" << "frmResult2" << 5;
+        QTest::newRow("frmGijyutu") << "frmGijyutu"
+                                    << "frmResult1" << 1;
+        QTest::newRow("frmSyou") << "frmSyou"
+                                 << "frmResult1" << 2;
+        QTest::newRow("frmTan") << "frmTan"
+                                << "frmResult5" << 3;
+        QTest::newRow("frmTime") << "frmTime"
+                                 << "frmResult2" << 3;
+        QTest::newRow("frmTantouM") << "frmTantouM"
+                                    << "frmResult2" << 5;
     }
     void reportKeysSetTheMode() {
         QFETCH(QString, key);
@@ -157,8 +164,9 @@ private slots:
     }
 
     void unknownKeysOpenNothing() {
-        gcnDB->execScript("INSERT INTO TblMenuItem VALUES (9, 0, 'x', 0, NULL), (9, 1, 'x', 2, 'frmSiiresaki'),"
-                          "(9, 2, 'x', 2, 'frmsystem'), (9, 3, 'x', 7, 'frmSystem');");
+        gcnDB->execScript(
+            "INSERT INTO TblMenuItem VALUES (9, 0, 'x', 0, NULL), (9, 1, 'x', 2, 'frmSiiresaki'),"
+            "(9, 2, 'x', 2, 'frmsystem'), (9, 3, 'x', 7, 'frmSystem');");
         menu->mprcShowMenu(9);
         for (int n = 1; n <= 3; ++n) menu->cmdClick(n);
         QVERIFY(opened.isEmpty());
@@ -194,7 +202,8 @@ private slots:
     }
 
     void commandSixOnASubPageEndsAtOnce() {
-        gcnDB->execScript("INSERT INTO TblMenuItem VALUES (9, 0, 'x', 0, NULL), (9, 5, '終了', 6, NULL);");
+        gcnDB->execScript(
+            "INSERT INTO TblMenuItem VALUES (9, 0, 'x', 0, NULL), (9, 5, '終了', 6, NULL);");
         menu->mprcShowMenu(9);
         menu->cmdClick(5);
         QCOMPARE(end->count, 1);
@@ -231,7 +240,8 @@ private slots:
         auto* b = ctl<QPushButton>(menu, "cmdClick", 3);
         b->setFocus(Qt::TabFocusReason);
         QCOMPARE(b->palette().color(QPalette::Button), vbColor(0xFFFF00));
-        QVERIFY(ctl<QPushButton>(menu, "cmdClick", 2)->palette().color(QPalette::Button) != vbColor(0xFFFF00));
+        QVERIFY(ctl<QPushButton>(menu, "cmdClick", 2)->palette().color(QPalette::Button) !=
+                vbColor(0xFFFF00));
     }
 
     void escOnPageOneIsTheExit() {
@@ -250,8 +260,9 @@ private slots:
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) keys << rs["Argument"].toString();
         keys.removeDuplicates();
         QCOMPARE(keys.size(), rs.recordCount());
-        for (const char* k : {"frmGijyutu", "frmGizyutu", "frmUser", "frmRestore", "frmAppTitle",
-                              "frmUriageNippou", "frmTeisei", "frmKikkake", "frmReziBun", "frmMail"})
+        for (const char* k :
+             {"frmGijyutu", "frmGizyutu", "frmUser", "frmRestore", "frmAppTitle", "frmUriageNippou",
+              "frmTeisei", "frmKikkake", "frmReziBun", "frmMail"})
             QVERIFY2(keys.contains(QString::fromLatin1(k)), k);
     }
 };

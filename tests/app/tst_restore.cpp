@@ -29,11 +29,11 @@ frmRestore* openRestore() {
     s->showModeless();
     return s;
 }
-} // namespace
+}  // namespace
 
 class RestoreTest : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void noLeavesEverythingAndEscReturns() {
         TestFolder folder;
         BackupDrive drive;
@@ -43,10 +43,9 @@ class RestoreTest : public QObject {
         QVERIFY(!menu->isVisible());
         QCOMPARE(s->windowTitle(), QStringLiteral("データ復旧"));
         QCOMPARE(ctl<QPushButton>(s, "cmdF1")->text(), QStringLiteral("  データ  復旧"));
-        ScriptedMessages msgs; // No is the default answer
+        ScriptedMessages msgs;  // No is the default answer
         EndRecorder end;
-        for (int key : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4})
-            QTest::keyClick(s, Qt::Key(key));
+        for (int key : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4}) QTest::keyClick(s, Qt::Key(key));
         pressCloseBox(s);
         QVERIFY(msgs.shown.isEmpty());
         QTest::keyClick(s, Qt::Key_F1);
@@ -86,8 +85,7 @@ class RestoreTest : public QObject {
         writeFile(folder.file("KarutePicture/2_1.jpg"), "current photo");
         const QByteArray db = readFile(folder.file("Lumisalo.mdb"));
         ScriptedMessages msgs;
-        for (int a : {vbYes, vbCancel, vbOK})
-            msgs.answer(a);
+        for (int a : {vbYes, vbCancel, vbOK}) msgs.answer(a);
         EndRecorder end;
         QTest::keyClick(openRestore(), Qt::Key_F1);
         QCOMPARE(msgs.texts(),
@@ -114,8 +112,7 @@ class RestoreTest : public QObject {
         writeFile(folder.file("KarutePicture/2_1.jpg"), "current photo");
         writeFile(folder.file("Lumisalo.mdb-journal"), "a stale journal");
         ScriptedMessages msgs;
-        for (int a : {vbYes, vbOK, vbOK})
-            msgs.answer(a);
+        for (int a : {vbYes, vbOK, vbOK}) msgs.answer(a);
         EndRecorder end;
         QTest::keyClick(openRestore(), Qt::Key_F1);
         QCOMPARE(msgs.texts().mid(1),
@@ -141,8 +138,7 @@ class RestoreTest : public QObject {
         writeFile(folder.file("KarutePicture/2_1.jpg"), "taken after the backup");
         drive.mounted = false;
         ScriptedMessages msgs;
-        for (int a : {vbYes, vbRetry, vbOK, vbOK})
-            msgs.answer(a);
+        for (int a : {vbYes, vbRetry, vbOK, vbOK}) msgs.answer(a);
         msgs.onShow = [&](const Message& m) {
             if (m.text.startsWith("バックアップから復元に失敗しました")) drive.mounted = true;
         };

@@ -49,8 +49,9 @@ private slots:
         touch(folder.file("SendBk/keep.txt"));
         {
             Connection db(folder.file("Lumisalo.mdb"));
-            db.exec("UPDATE TblSystem SET System_TimeK = -1, System_Tenpo = 3, System_PrintTaxK = 1, "
-                    "System_FreeName1 = '趣味', System_FreeName3 = NULL");
+            db.exec(
+                "UPDATE TblSystem SET System_TimeK = -1, System_Tenpo = 3, System_PrintTaxK = 1, "
+                "System_FreeName1 = '趣味', System_FreeName3 = NULL");
         }
         ScriptedMessages msgs;
         EndRecorder end;
@@ -92,7 +93,8 @@ private slots:
         TestFolder folder(false);
         makeDatabase(folder.file("Lumisalo.mdb"));
         // A lock left by a run that crashed: its process no longer exists.
-        touch(folder.file("Lumisalo.lock"), "999999\nlumisalo\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        touch(folder.file("Lumisalo.lock"),
+              "999999\nlumisalo\n" + QSysInfo::machineHostName().toUtf8() + "\n");
         ScriptedMessages msgs;
         EndRecorder end;
         frmMain menu;
@@ -118,8 +120,11 @@ private slots:
         frmMain menu;
         QVERIFY(startUp(menu));
         auto sortOf = [](int shop, int id) {
-            return gcnDB->scalar("SELECT Tantou_Sort FROM TblTantou WHERE Tantou_TenpoCD = ? AND Tantou_ID = ?",
-                                 {shop, id}).toInt();
+            return gcnDB
+                ->scalar(
+                    "SELECT Tantou_Sort FROM TblTantou WHERE Tantou_TenpoCD = ? AND Tantou_ID = ?",
+                    {shop, id})
+                .toInt();
         };
         QCOMPARE(sortOf(1, 100), 100);
         QCOMPARE(sortOf(2, 101), 101);
@@ -136,8 +141,13 @@ private slots:
 
     void damagedDatabaseGetsTheFailureReply() {
         TestFolder folder(false);
-        touch(folder.file("Lumisalo.mdb"), QByteArray("\x00\x01\x00\x00Standard Jet DB", 19) + QByteArray(2048, 'x'));
-        const QByteArray before = [&] { QFile f(folder.file("Lumisalo.mdb")); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        touch(folder.file("Lumisalo.mdb"),
+              QByteArray("\x00\x01\x00\x00Standard Jet DB", 19) + QByteArray(2048, 'x'));
+        const QByteArray before = [&] {
+            QFile f(folder.file("Lumisalo.mdb"));
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
         ScriptedMessages msgs;
         EndRecorder end;
         frmMain menu;
@@ -181,7 +191,8 @@ private slots:
             QCOMPARE(msgs.texts(), QStringList{"ソフト名を変更しますか？"});
             QCOMPARE(msgs.shown[0].title, QStringLiteral("確認"));
             QCOMPARE(msgs.shown[0].style, int(vbYesNo | vbQuestion));
-            QCOMPARE(mfunGetIni("AppTitle", "Name", folder.file("Lumisalo.ini")), QStringLiteral("ルミサロ"));
+            QCOMPARE(mfunGetIni("AppTitle", "Name", folder.file("Lumisalo.ini")),
+                     QStringLiteral("ルミサロ"));
             emit menu->activated();  // a later activation does not ask again
             QCOMPARE(msgs.shown.size(), 1);
             delete menu;

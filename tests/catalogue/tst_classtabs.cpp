@@ -58,21 +58,20 @@ void openTab(ItemTabModel& m, int tab = 1) {
 }
 
 void setRow(ItemTabModel& m, int r, const QStringList& texts) {
-    for (int f = 0; f < texts.size(); ++f)
-        m.setText(r, f, texts[f]);
+    for (int f = 0; f < texts.size(); ++f) m.setText(r, f, texts[f]);
 }
-} // namespace
+}  // namespace
 
 class ClassTabsTest : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void stock_data() {
-        QTest::addColumn<bool>("existing"); // a stored product on row 1, or a new one typed there
-        QTest::addColumn<bool>("cleared");  // the row was cleared before its name was typed again
+        QTest::addColumn<bool>("existing");  // a stored product on row 1, or a new one typed there
+        QTest::addColumn<bool>("cleared");   // the row was cleared before its name was typed again
         QTest::addColumn<QStringList>("moves");
         QTest::addColumn<QStringList>("sales");
-        QTest::addColumn<QString>("shown"); // the stock read with the tab
-        QTest::addColumn<QString>("typed"); // null: left as shown
+        QTest::addColumn<QString>("shown");  // the stock read with the tab
+        QTest::addColumn<QString>("typed");  // null: left as shown
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<QString>("readBack");
         const QString opening10 = "0 1900-01-01 + 10";
@@ -126,14 +125,12 @@ class ClassTabsTest : public QObject {
         QFETCH(QString, readBack);
         TestFolder folder;
         if (existing) addProduct(1, "シャンプー", 1);
-        for (const QString& m : moves)
-            addMovement(m);
-        for (const QString& s : sales)
-            addSale(s);
+        for (const QString& m : moves) addMovement(m);
+        for (const QString& s : sales) addSale(s);
         ProductTabModel m;
         openTab(m);
         QCOMPARE(m.product(1).Zaiko, shown);
-        QCOMPARE(m.product(2).Zaiko, QString()); // rows without a product show nothing
+        QCOMPARE(m.product(2).Zaiko, QString());  // rows without a product show nothing
         if (cleared) m.clearProduct(1);
         if (!existing) m.setText(1, ItemTabModel::FName, "新商品");
         if (!typed.isNull()) m.setText(1, ProductTabModel::FZaiko, typed);
@@ -161,7 +158,7 @@ class ClassTabsTest : public QObject {
         ProductTabModel m;
         openTab(m);
         setRow(m, 1, {"", "", "", "", "", ""});
-        setRow(m, 2, {"", "", "", "", "", "50"}); // in use: kept, and its stock is not written
+        setRow(m, 2, {"", "", "", "", "", "50"});  // in use: kept, and its stock is not written
         QVERIFY(!m.check(SaveAction::Close));
         QCOMPARE(m.write(), QStringList{"2   sold"});
         QCOMPARE(movements(1), QStringList{});
@@ -177,14 +174,14 @@ class ClassTabsTest : public QObject {
         gcnDB->exec(
             "INSERT INTO tblSiiresaki (Siiresaki_ID, Siiresaki_Name) VALUES (8, '山田商事')");
         addProduct(1, "a", 1, 8);
-        addProduct(2, "b", 2, 7); // no supplier row
+        addProduct(2, "b", 2, 7);  // no supplier row
         addMovement("0 1900-01-01 + 4", 1);
         ProductTabModel m;
         openTab(m);
         QCOMPARE(m.product(1).SiiresakiName, QStringLiteral("山田商事"));
         QCOMPARE(m.product(2).SiiresakiName, QString());
         QCOMPARE(m.product(2).Siiresaki, 7);
-        QCOMPARE(mfunSiiresakiName(0), QString()); // the shipped "no supplier"
+        QCOMPARE(mfunSiiresakiName(0), QString());  // the shipped "no supplier"
         m.swapRows(1, 2);
         QCOMPARE(m.product(2).Zaiko, QStringLiteral("4"));
         QCOMPARE(m.product(2).Siiresaki, 8);
@@ -198,7 +195,7 @@ class ClassTabsTest : public QObject {
         QCOMPARE(rs.value(1, "SBunrui_Sort").toInt(), 1);
         QCOMPARE(rs.value(1, "SBunrui_Siiresaki").toInt(), 7);
         QCOMPARE(rs.value(2, "SBunrui_Siiresaki").toInt(), 0);
-        QCOMPARE(movements(1), QStringList{"0 5 1900-01-01 + 4"}); // the swap wrote no movement
+        QCOMPARE(movements(1), QStringList{"0 5 1900-01-01 + 4"});  // the swap wrote no movement
         // A cleared row forgets its supplier.
         m.loadTab(1);
         m.clearProduct(1);
@@ -210,8 +207,8 @@ class ClassTabsTest : public QObject {
     }
 
     void stockCheck_data() {
-        QTest::addColumn<QStringList>("texts"); // name, price, tax, points, assessment, stock
-        QTest::addColumn<int>("field");         // -1: passes
+        QTest::addColumn<QStringList>("texts");  // name, price, tax, points, assessment, stock
+        QTest::addColumn<int>("field");          // -1: passes
         QTest::addColumn<QString>("message");
         const QString stock = "在庫が正しくありません。\r\n-99999～999999以内で入力してください。";
         QTest::newRow("bounds") << QStringList{"a", "", "", "", "", "-99999"} << -1 << QString();

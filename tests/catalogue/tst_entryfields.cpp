@@ -19,18 +19,18 @@ ItemEditor* makeEditor(const QString& name) {
     if (name == "frmSyouhin") return new frmSyouhin;
     return new frmNebiki;
 }
-} // namespace
+}  // namespace
 
 class EntryFieldsTest : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void fields_data() {
         QTest::addColumn<QString>("editor");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("enter");    // Enter, or leaving with the mouse
-        QTest::addColumn<QString>("after"); // the row's price, tax, points and stock texts
-        QTest::addColumn<QString>("focus"); // after Enter
+        QTest::addColumn<bool>("enter");     // Enter, or leaving with the mouse
+        QTest::addColumn<QString>("after");  // the row's price, tax, points and stock texts
+        QTest::addColumn<QString>("focus");  // after Enter
         QTest::addColumn<QString>("message");
         const QString services = "frmGizyutu", products = "frmSyouhin", discounts = "frmNebiki";
         const QString nameTooLong =

@@ -14,11 +14,16 @@ QLineEdit* box(QWidget* s, int n) { return ctl<QLineEdit>(s, "txtName", n); }
 void choose(QWidget* s, int n) { QTest::mouseClick(ctl(s, "lblDai", n), Qt::LeftButton); }
 
 QString storedName(int did, int tid) {
-    return gcnDB->scalar("SELECT TBunrui_Name FROM TblTyuBunrui WHERE TBunrui_DID = ? AND TBunrui_TID = ?", {did, tid})
+    return gcnDB
+        ->scalar("SELECT TBunrui_Name FROM TblTyuBunrui WHERE TBunrui_DID = ? AND TBunrui_TID = ?",
+                 {did, tid})
         .toString();
 }
 bool storedRow(int did, int tid) {
-    return gcnDB->scalar("SELECT COUNT(*) FROM TblTyuBunrui WHERE TBunrui_DID = ? AND TBunrui_TID = ?", {did, tid})
+    return gcnDB
+               ->scalar(
+                   "SELECT COUNT(*) FROM TblTyuBunrui WHERE TBunrui_DID = ? AND TBunrui_TID = ?",
+                   {did, tid})
                .toInt() == 1;
 }
 
@@ -57,7 +62,8 @@ private slots:
     void aSwitchSavesTheShownClass() {
         ScriptedMessages msgs;
         TestFolder folder;
-        gcnDB->exec("INSERT INTO TblSyoBunrui (SBunrui_DID, SBunrui_TID, SBunrui_SID, SBunrui_Name, SBunrui_Sort) "
+        gcnDB->exec("INSERT INTO TblSyoBunrui (SBunrui_DID, SBunrui_TID, SBunrui_SID, "
+                    "SBunrui_Name, SBunrui_Sort) "
                     "VALUES (1, 12, 1, 'メイク基本', 1)");
         gcnDB->exec("DELETE FROM TblTyuBunrui WHERE TBunrui_DID = 1 AND TBunrui_TID = 20");
         frmBunrui* s = open();
@@ -75,8 +81,10 @@ private slots:
         QCOMPARE(storedName(1, 1), QStringLiteral("カット"));
         QCOMPARE(box(s, 1)->text(), QStringLiteral("カット改"));
         choose(s, 2);
-        QCOMPARE(msgs.texts(), QStringList{"メニュー項目にデータが存在するため以下のデータは削除できませんでした。\r"
-                                           "メニュー項目を削除してからもう一度やり直してください。\r12   メイク\r"});
+        QCOMPARE(
+            msgs.texts(),
+            QStringList{"メニュー項目にデータが存在するため以下のデータは削除できませんでした。\r"
+                        "メニュー項目を削除してからもう一度やり直してください。\r12   メイク\r"});
         QCOMPARE(msgs.shown[0].title, QStringLiteral("削除不可"));
         QCOMPARE(msgs.shown[0].style, int(vbOKOnly | vbCritical));
         QCOMPARE(s->shownClass(), 2);
@@ -85,7 +93,10 @@ private slots:
         QCOMPARE(storedName(1, 12), QStringLiteral("メイク"));
         QVERIFY(!storedRow(1, 13));
         QCOMPARE(storedName(1, 20), QStringLiteral("新分類"));
-        QCOMPARE(gcnDB->scalar("SELECT TBunrui_Sort FROM TblTyuBunrui WHERE TBunrui_DID = 1 AND TBunrui_TID = 20").toInt(),
+        QCOMPARE(gcnDB
+                     ->scalar("SELECT TBunrui_Sort FROM TblTyuBunrui WHERE TBunrui_DID = 1 AND "
+                              "TBunrui_TID = 20")
+                     .toInt(),
                  20);
         choose(s, 1);
         QCOMPARE(box(s, 12)->text(), QStringLiteral("メイク"));
@@ -131,7 +142,8 @@ private slots:
         QTest::addColumn<int>("to");
         QTest::newRow("Enter 20 to 1") << 20 << int(Qt::Key_Return) << "" << 1;
         QTest::newRow("Enter 3 to 4") << 3 << int(Qt::Key_Enter) << "" << 4;
-        QTest::newRow("Enter refused") << 3 << int(Qt::Key_Return) << QString(8, QChar(0x3042)) << 3;
+        QTest::newRow("Enter refused")
+            << 3 << int(Qt::Key_Return) << QString(8, QChar(0x3042)) << 3;
         QTest::newRow("Up 6 to 10") << 6 << int(Qt::Key_Up) << "" << 10;
         QTest::newRow("Up 7 to 6") << 7 << int(Qt::Key_Up) << "" << 6;
         QTest::newRow("Down 5 to 1") << 5 << int(Qt::Key_Down) << "" << 1;

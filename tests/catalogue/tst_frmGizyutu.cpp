@@ -17,7 +17,8 @@
 
 namespace {
 void addItem(int sid, const QString& name, int price, int sort, int tax = 0) {
-    gcnDB->exec("INSERT INTO TblSyoBunrui (SBunrui_DID, SBunrui_TID, SBunrui_SID, SBunrui_Name, SBunrui_Kingaku, "
+    gcnDB->exec("INSERT INTO TblSyoBunrui (SBunrui_DID, SBunrui_TID, SBunrui_SID, SBunrui_Name, "
+                "SBunrui_Kingaku, "
                 "SBunrui_Tax, SBunrui_Point, SBunrui_Satei, SBunrui_Siiresaki, SBunrui_Sort) "
                 "VALUES (1, 1, ?, ?, ?, ?, 0, 0, 0, ?)",
                 {sid, name, price, tax, sort});
@@ -40,8 +41,11 @@ frmGizyutu* openOnTab1() {
 }
 
 QString stock(int sid) {
-    return gcnDB->scalar("SELECT SBunrui_Name FROM TblSyoBunrui WHERE SBunrui_DID = 1 AND SBunrui_TID = 1 "
-                         "AND SBunrui_SID = ?", {sid}).toString();
+    return gcnDB
+        ->scalar("SELECT SBunrui_Name FROM TblSyoBunrui WHERE SBunrui_DID = 1 AND SBunrui_TID = 1 "
+                 "AND SBunrui_SID = ?",
+                 {sid})
+        .toString();
 }
 }  // namespace
 
@@ -51,7 +55,8 @@ private slots:
     void loadsTabsAndStartsLocked() {
         ScriptedMessages msgs;
         TestFolder folder;
-        gcnDB->exec("UPDATE TblTyuBunrui SET TBunrui_Name = NULL WHERE TBunrui_DID = 1 AND TBunrui_TID = 2");
+        gcnDB->exec("UPDATE TblTyuBunrui SET TBunrui_Name = NULL WHERE TBunrui_DID = 1 AND "
+                    "TBunrui_TID = 2");
         gcnDB->exec("DELETE FROM TblTyuBunrui WHERE TBunrui_DID = 1 AND TBunrui_TID = 3");
         frmGizyutu* s = openEditor();
         QCOMPARE(s->windowTitle(), QStringLiteral("分類１小分類登録"));
@@ -81,20 +86,39 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("after");  // price, tax and points once the focus has moved on
         QTest::addColumn<QString>("message");
-        QTest::newRow("auto, down") << true << 0 << 100 << ",," << "1050" << "1,050,52,10" << QString();
-        QTest::newRow("auto, half up") << true << 1 << 100 << ",," << "1050" << "1,050,53,10" << QString();
-        QTest::newRow("auto, first decimal only") << true << 2 << 100 << ",," << "1001" << "1,001,50,10" << QString();
-        QTest::newRow("negative price") << true << 1 << 100 << ",," << "-1050" << "-1,050,-53,-10" << QString();
-        QTest::newRow("auto off replaces a typed tax") << false << 0 << 100 << "1000,77,5" << "1050"
+        QTest::newRow("auto, down") << true << 0 << 100 << ",,"
+                                    << "1050"
+                                    << "1,050,52,10" << QString();
+        QTest::newRow("auto, half up") << true << 1 << 100 << ",,"
+                                       << "1050"
+                                       << "1,050,53,10" << QString();
+        QTest::newRow("auto, first decimal only") << true << 2 << 100 << ",,"
+                                                  << "1001"
+                                                  << "1,001,50,10" << QString();
+        QTest::newRow("negative price") << true << 1 << 100 << ",,"
+                                        << "-1050"
+                                        << "-1,050,-53,-10" << QString();
+        QTest::newRow("auto off replaces a typed tax") << false << 0 << 100 << "1000,77,5"
+                                                       << "1050"
                                                        << "1,050,0,10" << QString();
-        QTest::newRow("same price keeps tax and points") << true << 0 << 100 << "1000,7,3" << "1,000"
+        QTest::newRow("same price keeps tax and points") << true << 0 << 100 << "1000,7,3"
+                                                         << "1,000"
                                                          << "1,000,7,3" << QString();
-        QTest::newRow("no point conversion") << true << 0 << 0 << ",," << "1050" << "1,050,52,0" << QString();
+        QTest::newRow("no point conversion") << true << 0 << 0 << ",,"
+                                             << "1050"
+                                             << "1,050,52,0" << QString();
         QTest::newRow("fraction: halves to even inside, away when shown")
-            << true << 0 << 100 << ",," << "1500.5" << "1,501,75,15" << QString();
-        QTest::newRow("empty price") << true << 0 << 100 << ",9,9" << "" << ",9,9" << QString();
-        QTest::newRow("letters refused") << true << 0 << 100 << ",9,9" << "12a" << "12a,9,9"
-                                         << "金額が正しくありません。\r\n-99999999～999999999以内で入力してください。";
+            << true << 0 << 100 << ",,"
+            << "1500.5"
+            << "1,501,75,15" << QString();
+        QTest::newRow("empty price") << true << 0 << 100 << ",9,9"
+                                     << ""
+                                     << ",9,9" << QString();
+        QTest::newRow("letters refused")
+            << true << 0 << 100 << ",9,9"
+            << "12a"
+            << "12a,9,9"
+            << "金額が正しくありません。\r\n-99999999～999999999以内で入力してください。";
     }
     void priceEnter() {
         QFETCH(bool, taxAuto);
@@ -106,9 +130,10 @@ private slots:
         QFETCH(QString, message);
         ScriptedMessages msgs;
         TestFolder folder;
-        gcnDB->exec("UPDATE TblSystem SET System_Tax = 5, System_NebikiKeta = 1, System_NebikiSyori = ?, "
-                    "System_PointKansan = ?, System_GTaxK = ?",
-                    {mode, perPoint, taxAuto});
+        gcnDB->exec(
+            "UPDATE TblSystem SET System_Tax = 5, System_NebikiKeta = 1, System_NebikiSyori = ?, "
+            "System_PointKansan = ?, System_GTaxK = ?",
+            {mode, perPoint, taxAuto});
         frmGizyutu* s = openOnTab1();
         const QStringList was = before.split(',');
         box(s, "txtKingaku", 3)->setText(was[0]);
@@ -126,8 +151,8 @@ private slots:
             QCOMPARE(focused(), QStringLiteral("txtKingaku_3"));
             box(s, "txtName", 3)->setFocus();
         }
-        const QString shown = box(s, "txtKingaku", 3)->text() + ',' + box(s, "txtTax", 3)->text() + ',' +
-                              box(s, "txtPoint", 3)->text();
+        const QString shown = box(s, "txtKingaku", 3)->text() + ',' + box(s, "txtTax", 3)->text() +
+                              ',' + box(s, "txtPoint", 3)->text();
         QCOMPARE(shown, after);
         // The buffer holds what the boxes show.
         QCOMPARE(s->model().row(3).Kingaku, box(s, "txtKingaku", 3)->text());
@@ -140,12 +165,16 @@ private slots:
         frmGizyutu* s = openOnTab1();
         type(box(s, "txtName", 1), QString(26, QChar(0x3042)));
         QTest::keyClick(box(s, "txtName", 1), Qt::Key_Return);
-        QCOMPARE(msgs.texts(), QStringList{"入力文字が長すぎます。\r\n50文字以内（半角換算）で入力してください。"});
+        QCOMPARE(
+            msgs.texts(),
+            QStringList{"入力文字が長すぎます。\r\n50文字以内（半角換算）で入力してください。"});
         QCOMPARE(msgs.shown[0].title, QStringLiteral("文字数エラー"));
         QCOMPARE(focused(), QStringLiteral("txtName_1"));
         type(box(s, "txtPoint", 1), "1000000");
         QTest::keyClick(box(s, "txtPoint", 1), Qt::Key_Return);
-        QCOMPARE(msgs.shown.last().text, QStringLiteral("ポイントが正しくありません。\r\n-99999～999999以内で入力してください。"));
+        QCOMPARE(msgs.shown.last().text,
+                 QStringLiteral(
+                     "ポイントが正しくありません。\r\n-99999～999999以内で入力してください。"));
         box(s, "txtSatei", 1)->setFocus();  // leaving does not check and keeps a failing text
         QCOMPARE(box(s, "txtPoint", 1)->text(), QStringLiteral("1000000"));
         type(box(s, "txtSatei", 1), "1234.5");
@@ -194,8 +223,8 @@ private slots:
         QCOMPARE(box(s, "txtName", 2)->text(), QStringLiteral("abc"));
 
         // One wheel notch towards the user shows the next row.
-        QWheelEvent wheel(QPointF(5, 5), QPointF(s->mapToGlobal(QPoint(300, 300))), QPoint(), QPoint(0, -120),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(QPointF(5, 5), QPointF(s->mapToGlobal(QPoint(300, 300))), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(box(s, "txtTax", 5), &wheel);
         QCOMPARE(bar(s)->value(), 11);
         bar(s)->setValue(10);
@@ -222,9 +251,11 @@ private slots:
         addItem(1, "カット", 3000, 1);
         addItem(2, "シャンプー", 1000, 2);
         addItem(3, "ブロー", 2000, 3);
-        gcnDB->exec("INSERT INTO TblUriageTeiseiMeisai (TMeisai_TenpoCD, TMeisai_ID, TMeisai_Renban, TMeisai_DID, "
+        gcnDB->exec("INSERT INTO TblUriageTeiseiMeisai (TMeisai_TenpoCD, TMeisai_ID, "
+                    "TMeisai_Renban, TMeisai_DID, "
                     "TMeisai_TID, TMeisai_SID) VALUES (7, 1, 1, 1, 1, 1)");
-        gcnDB->exec("INSERT INTO TblYoyakuMeisai (YMeisai_ID, YMeisai_Renban, YMeisai_DID, YMeisai_TID, YMeisai_SID) "
+        gcnDB->exec("INSERT INTO TblYoyakuMeisai (YMeisai_ID, YMeisai_Renban, YMeisai_DID, "
+                    "YMeisai_TID, YMeisai_SID) "
                     "VALUES (1, 1, 1, 1, 2)");
         frmGizyutu* s = openOnTab1();
         msgs.answer(vbYes);
@@ -233,8 +264,10 @@ private slots:
         click(s, "cmdClear", 2);
         msgs.answer(vbNo);
         click(s, "cmdClear", 3);
-        QCOMPARE(msgs.texts(), (QStringList{"分類１メニューを削除します。よろしいですか？", "売上データが存在するため削除できません。",
-                                            "分類１メニューを削除します。よろしいですか？", "予約データが存在するため削除できません。",
+        QCOMPARE(msgs.texts(), (QStringList{"分類１メニューを削除します。よろしいですか？",
+                                            "売上データが存在するため削除できません。",
+                                            "分類１メニューを削除します。よろしいですか？",
+                                            "予約データが存在するため削除できません。",
                                             "分類１メニューを削除します。よろしいですか？"}));
         QCOMPARE(msgs.shown[0].title, QStringLiteral("削除確認"));
         QCOMPARE(msgs.shown[0].style, int(vbYesNo | vbQuestion));
@@ -261,9 +294,10 @@ private slots:
         frmGizyutu* s = openOnTab1();
         click(s, "lblID", 3);
         click(s, "lblID", 7);
-        bar(s)->setValue(12);  // rows 3 to 12
+        bar(s)->setValue(12);   // rows 3 to 12
         click(s, "lblID", 10);  // row 12: the oldest pick (3) drops
-        QVERIFY(ctl<QLabel>(s, "lblBack", 5)->autoFillBackground());  // row 7, scrolled to display row 5
+        QVERIFY(ctl<QLabel>(s, "lblBack", 5)
+                    ->autoFillBackground());  // row 7, scrolled to display row 5
         QVERIFY(!ctl<QLabel>(s, "lblBack", 1)->autoFillBackground());
         QVERIFY(ctl(s, "cmdF1")->isEnabled());
         QTest::keyClick(s, Qt::Key_F1);
@@ -274,7 +308,8 @@ private slots:
         click(s, "lblID", 5);  // picking again unpicks
         QVERIFY(!ctl<QLabel>(s, "lblBack", 5)->autoFillBackground());
         click(s, "lblTyuu", 2);
-        const Recordset rs = gcnDB->query("SELECT SBunrui_SID, SBunrui_Sort FROM TblSyoBunrui ORDER BY SBunrui_SID");
+        const Recordset rs =
+            gcnDB->query("SELECT SBunrui_SID, SBunrui_Sort FROM TblSyoBunrui ORDER BY SBunrui_SID");
         QCOMPARE(rs.value(0, "SBunrui_Sort").toInt(), 12);
         QCOMPARE(rs.value(1, "SBunrui_Sort").toInt(), 7);
     }
@@ -282,8 +317,9 @@ private slots:
     void recomputeTaxOfTheTab() {
         ScriptedMessages msgs;
         TestFolder folder;
-        gcnDB->exec("UPDATE TblSystem SET System_Tax = 8, System_NebikiKeta = 1, System_NebikiSyori = 0, "
-                    "System_GTaxK = -1");
+        gcnDB->exec(
+            "UPDATE TblSystem SET System_Tax = 8, System_NebikiKeta = 1, System_NebikiSyori = 0, "
+            "System_GTaxK = -1");
         addItem(1, "カット", 30000, 1, 999);
         addItem(2, "ブロー", 0, 50, 5);
         frmGizyutu* s = openOnTab1();
@@ -294,7 +330,9 @@ private slots:
         QCOMPARE(box(s, "txtTax", 1)->text(), QStringLiteral("999"));
         msgs.answer(vbYes);
         QTest::keyClick(s, Qt::Key_F4);
-        QCOMPARE(msgs.shown[1].text, QStringLiteral("現在表示されている分類の消費税額を\r現在の設定されている税率で一括再計算します。\rよろしいですか？"));
+        QCOMPARE(msgs.shown[1].text,
+                 QStringLiteral("現在表示されている分類の消費税額を\r現在の設定されている税率で一括"
+                                "再計算します。\rよろしいですか？"));
         QCOMPARE(msgs.shown[1].title, QStringLiteral("消費税再計算"));
         QCOMPARE(box(s, "txtTax", 1)->text(), QStringLiteral("2,400"));
         QCOMPARE(box(s, "txtTax", 2)->text(), QString());
@@ -307,7 +345,9 @@ private slots:
         QTest::keyClick(s, Qt::Key_Escape);
         QVERIFY(s->isUnloaded());
         QCOMPARE(gcnDB->scalar("SELECT System_GTaxK FROM TblSystem").toBool(), false);
-        QCOMPARE(gcnDB->scalar("SELECT SBunrui_Tax FROM TblSyoBunrui WHERE SBunrui_SID = 1").toInt(), 2400);
+        QCOMPARE(
+            gcnDB->scalar("SELECT SBunrui_Tax FROM TblSyoBunrui WHERE SBunrui_SID = 1").toInt(),
+            2400);
         frmGizyutu* again = openOnTab1();
         QVERIFY(ctl<LabelButton>(again, "lblGtaxK", 2)->isChosen());
         QVERIFY(!ctl(again, "cmdF4")->isEnabled());
@@ -347,7 +387,8 @@ private slots:
         ExportStandIn exportScreen;
         gcnDB->exec("UPDATE TblSystem SET System_GTaxK = 0");
         addItem(1, "used", 100, 1);
-        gcnDB->exec("INSERT INTO TblYoyakuMeisai (YMeisai_ID, YMeisai_Renban, YMeisai_DID, YMeisai_TID, YMeisai_SID) "
+        gcnDB->exec("INSERT INTO TblYoyakuMeisai (YMeisai_ID, YMeisai_Renban, YMeisai_DID, "
+                    "YMeisai_TID, YMeisai_SID) "
                     "VALUES (1, 1, 1, 1, 1)");
         frmGizyutu* s = openEditor();
         click(s, "lblGtaxK", 1);
@@ -355,7 +396,8 @@ private slots:
         QTest::keyClick(s, Qt::Key_F3);  // no tab yet: the switch is stored, the export opens
         QCOMPARE(exportScreen.opened, QStringList{"2"});
         QCOMPARE(gcnDB->scalar("SELECT System_GTaxK FROM TblSystem").toBool(), true);
-        QCOMPARE(msgs.shown[0].text, QStringLiteral("登録後、ＣＳＶ出力を行います。\r\n登録します。よろしいですか？"));
+        QCOMPARE(msgs.shown[0].text,
+                 QStringLiteral("登録後、ＣＳＶ出力を行います。\r\n登録します。よろしいですか？"));
         QCOMPARE(msgs.shown[0].title, QString("Lumisalo"));
 
         click(s, "lblTyuu", 1);

@@ -21,9 +21,7 @@ void addItem(int sid, const QString& name, int price, int tax, int sort) {
                 {sid, name, price, tax, sort});
 }
 
-QLineEdit* box(QWidget* s, const char* name, int i) {
-    return ctl<QLineEdit>(s, name, i);
-}
+QLineEdit* box(QWidget* s, const char* name, int i) { return ctl<QLineEdit>(s, name, i); }
 frmNebiki* openEditor() {
     auto* s = new frmNebiki;
     s->showModeless();
@@ -36,17 +34,17 @@ frmNebiki* openOnTab1() {
     click(s, "lblTyuu", 1);
     return s;
 }
-} // namespace
+}  // namespace
 
 class NebikiTest : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void amountEnter_data() {
         QTest::addColumn<bool>("taxAuto");
         QTest::addColumn<int>("mode");
-        QTest::addColumn<QString>("before"); // amount|tax|points already shown
-        QTest::addColumn<QString>("typed");  // "" presses Enter on the text as it is
-        QTest::addColumn<QString>("after");  // once the focus has moved on to the tax
+        QTest::addColumn<QString>("before");  // amount|tax|points already shown
+        QTest::addColumn<QString>("typed");   // "" presses Enter on the text as it is
+        QTest::addColumn<QString>("after");   // once the focus has moved on to the tax
         QTest::newRow("plain amount turns negative") << true << 0 << "||"
                                                      << "1000"
                                                      << "-1,000|-50|";
@@ -162,12 +160,12 @@ class NebikiTest : public QObject {
     }
 
     void savedAmountsKeepTheirSign_data() {
-        QTest::addColumn<bool>("stored"); // a stored item on the row, or a new one
+        QTest::addColumn<bool>("stored");  // a stored item on the row, or a new one
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("tax");
         QTest::addColumn<qint64>("storedAmount");
         QTest::addColumn<qint64>("storedTax");
-        QTest::addColumn<QString>("shown"); // amount and tax after the tab is read again
+        QTest::addColumn<QString>("shown");  // amount and tax after the tab is read again
         for (bool stored : {false, true}) {
             const QByteArray on = stored ? "stored: " : "new: ";
             QTest::newRow(on + "discount") << stored << "-1,000"

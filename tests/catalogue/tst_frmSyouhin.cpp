@@ -40,12 +40,8 @@ qint64 openingCount(int sid) {
         .toLongLong();
 }
 
-QLineEdit* box(QWidget* s, const char* name, int i) {
-    return ctl<QLineEdit>(s, name, i);
-}
-QScrollBar* bar(QWidget* s) {
-    return ctl<QScrollBar>(s, "vsbBar");
-}
+QLineEdit* box(QWidget* s, const char* name, int i) { return ctl<QLineEdit>(s, name, i); }
+QScrollBar* bar(QWidget* s) { return ctl<QScrollBar>(s, "vsbBar"); }
 
 frmSyouhin* openOnTab1() {
     auto* s = new frmSyouhin;
@@ -54,11 +50,11 @@ frmSyouhin* openOnTab1() {
     click(s, "lblTyuu", 1);
     return s;
 }
-} // namespace
+}  // namespace
 
 class SyouhinTest : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void screenTextsAndStockShown() {
         ScriptedMessages msgs;
         TestFolder folder;
@@ -74,7 +70,7 @@ class SyouhinTest : public QObject {
         QCOMPARE(box(s, "txtZaiko", 1)->text(), QStringLiteral("7"));
         QCOMPARE(box(s, "txtZaiko", 2)->text(), QString());
         QCOMPARE(controlText(s, "lblSiiresaki", 1), QStringLiteral("山田商事"));
-        QVERIFY(!ctl(s, "lblSiiresaki", 1)->isVisible()); // carried, never shown
+        QVERIFY(!ctl(s, "lblSiiresaki", 1)->isVisible());  // carried, never shown
         for (int i = 1; i <= 10; ++i)
             QVERIFY(box(s, "txtZaiko", i)->isVisible() && box(s, "txtZaiko", i)->isEnabled());
         QVERIFY(msgs.shown.isEmpty());
@@ -96,7 +92,7 @@ class SyouhinTest : public QObject {
         QCOMPARE(msgs.shown[0].title, QStringLiteral("入力値エラー"));
         QCOMPARE(msgs.shown[0].style, int(vbOKOnly | vbCritical));
         QCOMPARE(focused(), QStringLiteral("txtZaiko_4"));
-        box(s, "txtName", 4)->setFocus(); // leaving neither checks nor formats a failing text
+        box(s, "txtName", 4)->setFocus();  // leaving neither checks nor formats a failing text
         QCOMPARE(box(s, "txtZaiko", 4)->text(), QStringLiteral("1000000"));
         type(box(s, "txtZaiko", 5), "13.5");
         box(s, "txtName", 5)->setFocus();
@@ -113,7 +109,7 @@ class SyouhinTest : public QObject {
         QCOMPARE(focused(), QStringLiteral("txtName_6"));
         box(s, "txtZaiko", 3)->setFocus();
         box(s, "txtZaiko", 3)->setCursorPosition(2);
-        QTest::keyClick(box(s, "txtZaiko", 3), Qt::Key_Right); // inside the text: the caret moves
+        QTest::keyClick(box(s, "txtZaiko", 3), Qt::Key_Right);  // inside the text: the caret moves
         QCOMPARE(focused(), QStringLiteral("txtZaiko_3"));
         QTest::keyClick(box(s, "txtZaiko", 3), Qt::Key_Up);
         QCOMPARE(focused(), QStringLiteral("txtZaiko_2"));
@@ -165,7 +161,7 @@ class SyouhinTest : public QObject {
 
         msgs.answer(vbYes);
         box(s, "txtZaiko", 2)->setText("99");
-        QTest::keyClick(s, Qt::Key_F4); // the stock stays
+        QTest::keyClick(s, Qt::Key_F4);  // the stock stays
         QCOMPARE(box(s, "txtTax", 1)->text(), QStringLiteral("100"));
         QCOMPARE(box(s, "txtZaiko", 2)->text(), QStringLiteral("99"));
         box(s, "txtZaiko", 2)->setText("6");
@@ -244,7 +240,7 @@ class SyouhinTest : public QObject {
         QCOMPARE(gcnDB->scalar("SELECT System_STaxK FROM TblSystem").toBool(), true);
         QCOMPARE(gcnDB->scalar("SELECT System_GTaxK FROM TblSystem").toBool(), false);
         QCOMPARE(openingCount(1), qint64(15));
-        QCOMPARE(box(s, "txtZaiko", 1)->text(), QStringLiteral("12")); // reloaded as stored
+        QCOMPARE(box(s, "txtZaiko", 1)->text(), QStringLiteral("12"));  // reloaded as stored
         QCOMPARE(box(s, "txtZaiko", 2)->text(), QStringLiteral("0"));
         QCOMPARE(s->model().row(2).SID, qint16(2));
         const int moves = gcnDB->scalar("SELECT COUNT(*) FROM TblMove").toInt();

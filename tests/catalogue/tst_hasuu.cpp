@@ -26,7 +26,13 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<int>("mode");
         QTest::addColumn<Fixed4>("expected");
-        struct Row { const char* amount; int code; const char* down; const char* halfUp; const char* up; };
+        struct Row {
+            const char* amount;
+            int code;
+            const char* down;
+            const char* halfUp;
+            const char* up;
+        };
         const Row rows[] = {
             {"52.5", -1, "52", "53", "53"},
             {"50.05", -1, "50", "50", "50"},  // only the first decimal counts, even rounding up
@@ -85,17 +91,25 @@ private slots:
         QTest::addColumn<QVariant>("rate");
         QTest::addColumn<int>("code");
         QTest::addColumn<QList<qint64>>("byMode");
-        QTest::newRow("1050 at 5 %") << qint64(1050) << QVariant(5.0) << -1 << QList<qint64>{52, 53, 53};
-        QTest::newRow("1001 at 5 %") << qint64(1001) << QVariant(5.0) << -1 << QList<qint64>{50, 50, 50};
-        QTest::newRow("-1010 at 5 %") << qint64(-1010) << QVariant(5.0) << -1 << QList<qint64>{-50, -51, -51};
+        QTest::newRow("1050 at 5 %")
+            << qint64(1050) << QVariant(5.0) << -1 << QList<qint64>{52, 53, 53};
+        QTest::newRow("1001 at 5 %")
+            << qint64(1001) << QVariant(5.0) << -1 << QList<qint64>{50, 50, 50};
+        QTest::newRow("-1010 at 5 %")
+            << qint64(-1010) << QVariant(5.0) << -1 << QList<qint64>{-50, -51, -51};
         // Single precision gives 2,399 here and 2,237 below.
-        QTest::newRow("30000 at 8 %") << qint64(30000) << QVariant(8.0) << -1 << QList<qint64>{2400, 2400, 2400};
-        QTest::newRow("27975 at 8 %") << qint64(27975) << QVariant(8.0) << -1 << QList<qint64>{2238, 2238, 2238};
-        QTest::newRow("74600 at 3 %") << qint64(74600) << QVariant(3.0) << -1 << QList<qint64>{2238, 2238, 2238};
+        QTest::newRow("30000 at 8 %")
+            << qint64(30000) << QVariant(8.0) << -1 << QList<qint64>{2400, 2400, 2400};
+        QTest::newRow("27975 at 8 %")
+            << qint64(27975) << QVariant(8.0) << -1 << QList<qint64>{2238, 2238, 2238};
+        QTest::newRow("74600 at 3 %")
+            << qint64(74600) << QVariant(3.0) << -1 << QList<qint64>{2238, 2238, 2238};
         QTest::newRow("100000000 at 10 %") << qint64(100000000) << QVariant(10.0) << -1
                                            << QList<qint64>{10000000, 10000000, 10000000};
-        QTest::newRow("fractional rate 2.5 %") << qint64(1010) << QVariant(2.5) << -1 << QList<qint64>{25, 25, 26};
-        QTest::newRow("8 % to tens") << qint64(1234) << QVariant(8.0) << 1 << QList<qint64>{90, 100, 100};
+        QTest::newRow("fractional rate 2.5 %")
+            << qint64(1010) << QVariant(2.5) << -1 << QList<qint64>{25, 25, 26};
+        QTest::newRow("8 % to tens")
+            << qint64(1234) << QVariant(8.0) << 1 << QList<qint64>{90, 100, 100};
         QTest::newRow("no rate") << qint64(1234) << QVariant() << -1 << QList<qint64>{0, 0, 0};
     }
     void tax() {
@@ -104,7 +118,8 @@ private slots:
         QFETCH(int, code);
         QFETCH(QList<qint64>, byMode);
         for (int mode = 0; mode < 3; ++mode)
-            QCOMPARE(itemTax(price, taxRateHundredths(rate), qint16(code), qint16(mode)), byMode[mode]);
+            QCOMPARE(itemTax(price, taxRateHundredths(rate), qint16(code), qint16(mode)),
+                     byMode[mode]);
     }
 
     void rateAsHundredths() {

@@ -8,7 +8,8 @@
 
 namespace {
 void addItem(int tid, int sid, const QString& name, int price, int sort, int did = 1) {
-    gcnDB->exec("INSERT INTO TblSyoBunrui (SBunrui_DID, SBunrui_TID, SBunrui_SID, SBunrui_Name, SBunrui_Kingaku, "
+    gcnDB->exec("INSERT INTO TblSyoBunrui (SBunrui_DID, SBunrui_TID, SBunrui_SID, SBunrui_Name, "
+                "SBunrui_Kingaku, "
                 "SBunrui_Tax, SBunrui_Point, SBunrui_Satei, SBunrui_Siiresaki, SBunrui_Sort) "
                 "VALUES (?, ?, ?, ?, ?, 0, 0, 0, 0, ?)",
                 {did, tid, sid, name, price, sort});
@@ -18,12 +19,14 @@ void addItem(int tid, int sid, const QString& name, int price, int sort, int did
 QMap<int, QString> stored(int tid = 1) {
     QMap<int, QString> out;
     const Recordset rs = gcnDB->query(
-        "SELECT * FROM TblSyoBunrui WHERE SBunrui_DID = 1 AND SBunrui_TID = ? ORDER BY SBunrui_SID", {tid});
+        "SELECT * FROM TblSyoBunrui WHERE SBunrui_DID = 1 AND SBunrui_TID = ? ORDER BY SBunrui_SID",
+        {tid});
     for (int i = 0; i < rs.recordCount(); ++i)
-        out[rs.value(i, "SBunrui_SID").toInt()] = QStringLiteral("%1 %2 %3")
-                                                      .arg(rs.value(i, "SBunrui_Sort").toInt())
-                                                      .arg(rs.value(i, "SBunrui_Name").toString())
-                                                      .arg(rs.value(i, "SBunrui_Kingaku").toLongLong());
+        out[rs.value(i, "SBunrui_SID").toInt()] =
+            QStringLiteral("%1 %2 %3")
+                .arg(rs.value(i, "SBunrui_Sort").toInt())
+                .arg(rs.value(i, "SBunrui_Name").toString())
+                .arg(rs.value(i, "SBunrui_Kingaku").toLongLong());
     return out;
 }
 
@@ -59,7 +62,8 @@ private slots:
         addItem(1, 2, "シャンプー", 1000, 2);
         addItem(1, 4, "ブロー", 2000, 3);
         // Item 2 is on a past sale; item 4 is used by nothing.
-        gcnDB->exec("INSERT INTO TblUriageMeisai (UMeisai_TenpoCD, UMeisai_ID, UMeisai_Renban, UMeisai_DID, "
+        gcnDB->exec("INSERT INTO TblUriageMeisai (UMeisai_TenpoCD, UMeisai_ID, UMeisai_Renban, "
+                    "UMeisai_DID, "
                     "UMeisai_TID, UMeisai_SID) VALUES (1, 10, 1, 1, 1, 2)");
         ItemTabModel m(1, "分類１名");
         m.loadTabs();
@@ -73,9 +77,10 @@ private slots:
         QVERIFY(!m.check(SaveAction::TabSwitch));
         const QStringList kept = m.write();
         QCOMPARE(kept, QStringList{"2   シャンプー"});
-        QCOMPARE(ItemTabModel::keptMessage(kept),
-                 QStringLiteral("過去に売上が存在するため以下のデータは削除できませんでした。\r"
-                                "売上を削除してからもう一度やり直してください。\r2   シャンプー\r"));
+        QCOMPARE(
+            ItemTabModel::keptMessage(kept),
+            QStringLiteral("過去に売上が存在するため以下のデータは削除できませんでした。\r"
+                           "売上を削除してからもう一度やり直してください。\r2   シャンプー\r"));
         const QMap<int, QString> expected{{1, "7 カット（学生） 1500"},
                                           {2, "2 シャンプー 1000"},
                                           {3, "5 パーマ 8000"},
@@ -113,23 +118,26 @@ private slots:
         QTest::addColumn<int>("usage");
         QTest::newRow("nothing") << QString() << int(ItemTabModel::Usage::None);
         QTest::newRow("sale of this shop")
-            << "INSERT INTO TblUriageMeisai (UMeisai_TenpoCD, UMeisai_ID, UMeisai_Renban, UMeisai_DID, UMeisai_TID, "
+            << "INSERT INTO TblUriageMeisai (UMeisai_TenpoCD, UMeisai_ID, UMeisai_Renban, "
+               "UMeisai_DID, UMeisai_TID, "
                "UMeisai_SID) VALUES (1, 1, 1, 1, 1, 1)"
             << int(ItemTabModel::Usage::Sales);
         QTest::newRow("sale of another shop code")
-            << "INSERT INTO TblUriageMeisai (UMeisai_TenpoCD, UMeisai_ID, UMeisai_Renban, UMeisai_DID, UMeisai_TID, "
+            << "INSERT INTO TblUriageMeisai (UMeisai_TenpoCD, UMeisai_ID, UMeisai_Renban, "
+               "UMeisai_DID, UMeisai_TID, "
                "UMeisai_SID) VALUES (9, 1, 1, 1, 1, 1)"
             << int(ItemTabModel::Usage::Sales);
-        QTest::newRow("archived sale")
-            << "INSERT INTO TblUriageTeiseiMeisai (TMeisai_TenpoCD, TMeisai_ID, TMeisai_Renban, TMeisai_DID, "
-               "TMeisai_TID, TMeisai_SID) VALUES (1, 1, 1, 1, 1, 1)"
-            << int(ItemTabModel::Usage::Sales);
-        QTest::newRow("reservation")
-            << "INSERT INTO TblYoyakuMeisai (YMeisai_ID, YMeisai_Renban, YMeisai_DID, YMeisai_TID, YMeisai_SID) "
-               "VALUES (1, 1, 1, 1, 1)"
-            << int(ItemTabModel::Usage::Reservations);
+        QTest::newRow("archived sale") << "INSERT INTO TblUriageTeiseiMeisai (TMeisai_TenpoCD, "
+                                          "TMeisai_ID, TMeisai_Renban, TMeisai_DID, "
+                                          "TMeisai_TID, TMeisai_SID) VALUES (1, 1, 1, 1, 1, 1)"
+                                       << int(ItemTabModel::Usage::Sales);
+        QTest::newRow("reservation") << "INSERT INTO TblYoyakuMeisai (YMeisai_ID, YMeisai_Renban, "
+                                        "YMeisai_DID, YMeisai_TID, YMeisai_SID) "
+                                        "VALUES (1, 1, 1, 1, 1)"
+                                     << int(ItemTabModel::Usage::Reservations);
         QTest::newRow("same number of another class")
-            << "INSERT INTO TblUriageMeisai (UMeisai_TenpoCD, UMeisai_ID, UMeisai_Renban, UMeisai_DID, UMeisai_TID, "
+            << "INSERT INTO TblUriageMeisai (UMeisai_TenpoCD, UMeisai_ID, UMeisai_Renban, "
+               "UMeisai_DID, UMeisai_TID, "
                "UMeisai_SID) VALUES (1, 1, 1, 2, 1, 1)"
             << int(ItemTabModel::Usage::None);
     }
@@ -153,23 +161,33 @@ private slots:
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<int>("field");  // -1: passes
         QTest::addColumn<QString>("message");
-        const QString tooLong = "分類１名の入力文字が長すぎます。\r\n50文字以内（半角換算）で入力してください。";
-        const QString amount = "金額が正しくありません。\r\n-99999999～999999999以内で入力してください。";
-        const QString tax = "消費税が正しくありません。\r\n-99999999～999999999以内で入力してください。";
-        const QString points = "ポイントが正しくありません。\r\n-99999～999999以内で入力してください。";
+        const QString tooLong =
+            "分類１名の入力文字が長すぎます。\r\n50文字以内（半角換算）で入力してください。";
+        const QString amount =
+            "金額が正しくありません。\r\n-99999999～999999999以内で入力してください。";
+        const QString tax =
+            "消費税が正しくありません。\r\n-99999999～999999999以内で入力してください。";
+        const QString points =
+            "ポイントが正しくありません。\r\n-99999～999999以内で入力してください。";
         const QString satei = "査定が正しくありません。\r\n-99999～999999以内で入力してください。";
-        QTest::newRow("name of 50 units") << QStringList{QString(25, QChar(0x3042))} << -1 << QString();
-        QTest::newRow("name of 51 units") << QStringList{QString(25, QChar(0x3042)) + "a"} << 0 << tooLong;
-        QTest::newRow("amount bounds") << QStringList{"a", "-99999999", "999,999,999"} << -1 << QString();
+        QTest::newRow("name of 50 units")
+            << QStringList{QString(25, QChar(0x3042))} << -1 << QString();
+        QTest::newRow("name of 51 units")
+            << QStringList{QString(25, QChar(0x3042)) + "a"} << 0 << tooLong;
+        QTest::newRow("amount bounds")
+            << QStringList{"a", "-99999999", "999,999,999"} << -1 << QString();
         QTest::newRow("amount above") << QStringList{"a", "1000000000"} << 1 << amount;
         QTest::newRow("amount below") << QStringList{"a", "-100000000"} << 1 << amount;
         QTest::newRow("amount letters") << QStringList{"a", "12a"} << 1 << amount;
         QTest::newRow("tax above") << QStringList{"a", "", "1000000000"} << 2 << tax;
-        QTest::newRow("point bounds") << QStringList{"a", "", "", "-99999", "999999"} << -1 << QString();
+        QTest::newRow("point bounds")
+            << QStringList{"a", "", "", "-99999", "999999"} << -1 << QString();
         QTest::newRow("points above") << QStringList{"a", "", "", "1000000"} << 3 << points;
         QTest::newRow("satei below") << QStringList{"a", "", "", "", "-100000"} << 4 << satei;
-        QTest::newRow("name required") << QStringList{"", "0"} << 0 << QString("分類１名は必須です。");
-        QTest::newRow("name first, then amount") << QStringList{QString(51, 'a'), "x"} << 0 << tooLong;
+        QTest::newRow("name required")
+            << QStringList{"", "0"} << 0 << QString("分類１名は必須です。");
+        QTest::newRow("name first, then amount")
+            << QStringList{QString(51, 'a'), "x"} << 0 << tooLong;
     }
     void checks() {
         QFETCH(QStringList, texts);
@@ -189,7 +207,9 @@ private slots:
         QCOMPARE(failure->row, 60);
         QCOMPARE(failure->field, field);
         QCOMPARE(failure->text, message);
-        QCOMPARE(failure->title, QString(field == 0 && message.contains("長すぎ") ? "文字数エラー" : "入力値エラー"));
+        QCOMPARE(
+            failure->title,
+            QString(field == 0 && message.contains("長すぎ") ? "文字数エラー" : "入力値エラー"));
     }
 
     void storedNumbers() {
@@ -204,8 +224,9 @@ private slots:
     void aFailedWriteLeavesNothing() {
         TestFolder folder;
         addItem(1, 1, "カット", 3000, 1);
-        gcnDB->exec("CREATE TRIGGER refuse BEFORE INSERT ON TblSyoBunrui WHEN NEW.SBunrui_Name = 'x' "
-                    "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        gcnDB->exec(
+            "CREATE TRIGGER refuse BEFORE INSERT ON TblSyoBunrui WHEN NEW.SBunrui_Name = 'x' "
+            "BEGIN SELECT RAISE(ABORT, 'refused'); END");
         ItemTabModel m(1, "分類１名");
         m.loadTabs();
         m.loadTab(1);
@@ -218,7 +239,8 @@ private slots:
 
     void settingsAndSwitch() {
         TestFolder folder;
-        gcnDB->exec("UPDATE TblSystem SET System_Tax = 8, System_PointKansan = 100, System_NebikiKeta = 10, "
+        gcnDB->exec("UPDATE TblSystem SET System_Tax = 8, System_PointKansan = 100, "
+                    "System_NebikiKeta = 10, "
                     "System_NebikiSyori = 2, System_GTaxK = -1, System_STaxK = 0");
         ItemTabModel m(1, "分類１名");
         m.loadSettings();

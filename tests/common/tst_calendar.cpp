@@ -26,13 +26,17 @@ std::unique_ptr<Screen> opener(const QString& name, const QStringList& labels) {
         const QString n = l.section('=', 0, 0), v = l.section('=', 1);
         auto* label = new QLabel(s.get());
         label->setObjectName(n);
-        if (v == QLatin1String("hidden")) label->hide();
-        else label->setText(v);
+        if (v == QLatin1String("hidden"))
+            label->hide();
+        else
+            label->setText(v);
     }
     return s;
 }
 
-QString caption(const QWidget* w, const QString& name) { return w->findChild<QLabel*>(name)->text(); }
+QString caption(const QWidget* w, const QString& name) {
+    return w->findChild<QLabel*>(name)->text();
+}
 
 // Opens the chooser for an opener and side and runs drive while it is open.
 void openCalendar(QWidget* caller, int side, const std::function<void(frmCalendar*)>& drive) {
@@ -62,42 +66,46 @@ private slots:
         QTest::addColumn<QDate>("start");
         QTest::addColumn<QString>("f3");
         QTest::addColumn<QStringList>("after");  // captions after "→" and 決定
-        QTest::newRow("sales CSV from") << "frmUriageCsv" << 0
-                                        << QStringList{"lblDateFrom=2006年3月7日", "lblDateTo=2006年5月1日"}
-                                        << QDate(2006, 3, 7) << ""
-                                        << QStringList{"lblDateFrom=2006年4月7日", "lblDateTo=2006年5月1日"};
-        QTest::newRow("sales CSV to, empty") << "frmUriageCsv" << 1 << QStringList{"lblDateFrom=", "lblDateTo="}
-                                             << kToday << ""
-                                             << QStringList{"lblDateFrom=", "lblDateTo=2024年2月29日"};
+        QTest::newRow("sales CSV from")
+            << "frmUriageCsv" << 0
+            << QStringList{"lblDateFrom=2006年3月7日", "lblDateTo=2006年5月1日"}
+            << QDate(2006, 3, 7) << ""
+            << QStringList{"lblDateFrom=2006年4月7日", "lblDateTo=2006年5月1日"};
+        QTest::newRow("sales CSV to, empty")
+            << "frmUriageCsv" << 1 << QStringList{"lblDateFrom=", "lblDateTo="} << kToday << ""
+            << QStringList{"lblDateFrom=", "lblDateTo=2024年2月29日"};
         QTest::newRow("board") << "frmUketuke" << 0 << QStringList{"lblDate=平成18年3月7日"}
                                << QDate(2006, 3, 7) << "" << QStringList{"lblDate=平成18年4月7日"};
-        QTest::newRow("board into a new era") << "frmUketuke" << 0 << QStringList{"lblDate=平成31年4月30日"}
-                                              << QDate(2019, 4, 30) << "" << QStringList{"lblDate=令和元年5月30日"};
-        QTest::newRow("customer, no first visit") << "frmUser" << 0 << QStringList{"lblFirst=来店なし"} << kToday
-                                                  << "" << QStringList{"lblFirst=令和6年2月29日"};
-        QTest::newRow("report from") << "frmResult1" << 0
-                                     << QStringList{"lblYearFrom=2006", "lblMonthFrom=3", "lblDayFrom=7",
-                                                    "lblYearTo=2006", "lblMonthTo=3", "lblDayTo=31", "lblTukiChk="}
-                                     << QDate(2006, 3, 7) << "To入力へ"
-                                     << QStringList{"lblYearFrom=2006", "lblMonthFrom=4", "lblDayFrom=7",
-                                                    "lblDayTo=31"};
-        QTest::newRow("report to, empty") << "frmResult4" << 1
-                                          << QStringList{"lblYearTo=", "lblMonthTo=", "lblDayTo="} << kToday << ""
-                                          << QStringList{"lblYearTo=2024", "lblMonthTo=2", "lblDayTo=29"};
-        QTest::newRow("search period") << "frmKokyakuSurch" << 1
-                                       << QStringList{"lblYearTo=2006", "lblMonthTo=1", "lblDayTo=31"}
-                                       << QDate(2006, 1, 31) << ""
-                                       << QStringList{"lblYearTo=2006", "lblMonthTo=2", "lblDayTo=28"};
-        QTest::newRow("whole months, from") << "frmResult2" << 0
-                                            << QStringList{"lblYearFrom=2006", "lblMonthFrom=3", "lblDayFrom=7",
-                                                           "lblTukiChk=hidden"}
-                                            << QDate(2006, 3, 7) << "To入力へ"
-                                            << QStringList{"lblYearFrom=2006", "lblMonthFrom=4", "lblDayFrom=1"};
-        QTest::newRow("whole months, to") << "frmResult2" << 1
-                                          << QStringList{"lblYearTo=2006", "lblMonthTo=3", "lblDayTo=7",
-                                                         "lblTukiChk=hidden"}
-                                          << QDate(2006, 3, 7) << ""
-                                          << QStringList{"lblYearTo=2006", "lblMonthTo=4", "lblDayTo=30"};
+        QTest::newRow("board into a new era")
+            << "frmUketuke" << 0 << QStringList{"lblDate=平成31年4月30日"} << QDate(2019, 4, 30)
+            << "" << QStringList{"lblDate=令和元年5月30日"};
+        QTest::newRow("customer, no first visit")
+            << "frmUser" << 0 << QStringList{"lblFirst=来店なし"} << kToday << ""
+            << QStringList{"lblFirst=令和6年2月29日"};
+        QTest::newRow("report from")
+            << "frmResult1" << 0
+            << QStringList{"lblYearFrom=2006", "lblMonthFrom=3", "lblDayFrom=7", "lblYearTo=2006",
+                           "lblMonthTo=3",     "lblDayTo=31",    "lblTukiChk="}
+            << QDate(2006, 3, 7) << "To入力へ"
+            << QStringList{"lblYearFrom=2006", "lblMonthFrom=4", "lblDayFrom=7", "lblDayTo=31"};
+        QTest::newRow("report to, empty")
+            << "frmResult4" << 1 << QStringList{"lblYearTo=", "lblMonthTo=", "lblDayTo="} << kToday
+            << "" << QStringList{"lblYearTo=2024", "lblMonthTo=2", "lblDayTo=29"};
+        QTest::newRow("search period")
+            << "frmKokyakuSurch" << 1
+            << QStringList{"lblYearTo=2006", "lblMonthTo=1", "lblDayTo=31"} << QDate(2006, 1, 31)
+            << "" << QStringList{"lblYearTo=2006", "lblMonthTo=2", "lblDayTo=28"};
+        QTest::newRow("whole months, from")
+            << "frmResult2" << 0
+            << QStringList{"lblYearFrom=2006", "lblMonthFrom=3", "lblDayFrom=7",
+                           "lblTukiChk=hidden"}
+            << QDate(2006, 3, 7) << "To入力へ"
+            << QStringList{"lblYearFrom=2006", "lblMonthFrom=4", "lblDayFrom=1"};
+        QTest::newRow("whole months, to")
+            << "frmResult2" << 1
+            << QStringList{"lblYearTo=2006", "lblMonthTo=3", "lblDayTo=7", "lblTukiChk=hidden"}
+            << QDate(2006, 3, 7) << ""
+            << QStringList{"lblYearTo=2006", "lblMonthTo=4", "lblDayTo=30"};
     }
     void answersEachOpener() {
         QFETCH(QString, name);
@@ -117,7 +125,8 @@ private slots:
             QCOMPARE(f3Button->isEnabled(), !f3.isEmpty());
             QVERIFY(!dlg->findChild<QLabel*>("lblKakushi")->isHidden());
             click(dlg, "cmdAto");
-            QTest::keyClick(dlg, Qt::Key_F3);  // inactive unless captioned: only the From side leaves
+            QTest::keyClick(dlg,
+                            Qt::Key_F3);  // inactive unless captioned: only the From side leaves
             QCOMPARE(dlg->isUnloaded(), !f3.isEmpty());
             if (!dlg->isUnloaded()) QTest::keyClick(dlg, Qt::Key_F1);
             QVERIFY(dlg->isUnloaded());
@@ -125,19 +134,25 @@ private slots:
         QVERIFY(seen.isNull() || seen->isUnloaded());
         QVERIFY(gbRefresh);
         QVERIFY(gbCanUnload);
-        for (const QString& l : after) QCOMPARE(caption(caller.get(), l.section('=', 0, 0)), l.section('=', 1));
+        for (const QString& l : after)
+            QCOMPARE(caption(caller.get(), l.section('=', 0, 0)), l.section('=', 1));
     }
 
     void monthSteps_data() {
         QTest::addColumn<QDate>("start");
         QTest::addColumn<QString>("presses");  // < for ←, > for →
         QTest::addColumn<QDate>("end");
-        QTest::newRow("31 January on to February") << QDate(2006, 1, 31) << ">" << QDate(2006, 2, 28);
+        QTest::newRow("31 January on to February")
+            << QDate(2006, 1, 31) << ">" << QDate(2006, 2, 28);
         QTest::newRow("leap February") << QDate(2008, 1, 31) << ">" << QDate(2008, 2, 29);
-        QTest::newRow("31 December on to January") << QDate(2006, 12, 31) << ">" << QDate(2007, 1, 31);
-        QTest::newRow("31 March back to February") << QDate(2006, 3, 31) << "<" << QDate(2006, 2, 28);
-        QTest::newRow("January back to December") << QDate(2006, 1, 15) << "<<" << QDate(2005, 11, 15);
-        QTest::newRow("the day is not regained") << QDate(2006, 1, 31) << ">>" << QDate(2006, 3, 28);
+        QTest::newRow("31 December on to January")
+            << QDate(2006, 12, 31) << ">" << QDate(2007, 1, 31);
+        QTest::newRow("31 March back to February")
+            << QDate(2006, 3, 31) << "<" << QDate(2006, 2, 28);
+        QTest::newRow("January back to December")
+            << QDate(2006, 1, 15) << "<<" << QDate(2005, 11, 15);
+        QTest::newRow("the day is not regained")
+            << QDate(2006, 1, 31) << ">>" << QDate(2006, 3, 28);
     }
     void monthSteps() {
         QFETCH(QDate, start);
@@ -161,7 +176,8 @@ private slots:
 
     void toTheToDateHidesTheFromMarker() {
         TestFolder folder(false);
-        auto caller = opener("frmResult5", {"lblYearFrom=", "lblMonthFrom=", "lblDayFrom=", "lblFromRed="});
+        auto caller =
+            opener("frmResult5", {"lblYearFrom=", "lblMonthFrom=", "lblDayFrom=", "lblFromRed="});
         openCalendar(caller.get(), 0, [&](frmCalendar* dlg) { QTest::keyClick(dlg, Qt::Key_F3); });
         QVERIFY(caller->findChild<QLabel*>("lblFromRed")->isHidden());
         QCOMPARE(caption(caller.get(), "lblYearFrom") + caption(caller.get(), "lblMonthFrom") +
@@ -170,7 +186,8 @@ private slots:
         QVERIFY(gbRefresh);
 
         // 決定 leaves the marker to the opener.
-        auto other = opener("frmResult5", {"lblYearFrom=", "lblMonthFrom=", "lblDayFrom=", "lblFromRed="});
+        auto other =
+            opener("frmResult5", {"lblYearFrom=", "lblMonthFrom=", "lblDayFrom=", "lblFromRed="});
         openCalendar(other.get(), 0, [&](frmCalendar* dlg) { QTest::keyClick(dlg, Qt::Key_F1); });
         QVERIFY(!other->findChild<QLabel*>("lblFromRed")->isHidden());
     }
@@ -189,7 +206,8 @@ private slots:
             QVERIFY(dlg->isUnloaded());
         });
         QCOMPARE(chosen.month(), 1);
-        QCOMPARE(caption(caller.get(), "lblDate"), QStringLiteral("令和6年1月%1日").arg(chosen.day()));
+        QCOMPARE(caption(caller.get(), "lblDate"),
+                 QStringLiteral("令和6年1月%1日").arg(chosen.day()));
         QVERIFY(gbRefresh);
     }
 

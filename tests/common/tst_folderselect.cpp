@@ -46,10 +46,13 @@ void openChooser(const std::function<void(frmFolderSelect*)>& drive) {
 
 QComboBox* drives(QWidget* dlg) { return dlg->findChild<QComboBox*>("drvCSV"); }
 
-void chooseDrive(QWidget* dlg, const QString& root) { drives(dlg)->setCurrentIndex(drives(dlg)->findData(root)); }
+void chooseDrive(QWidget* dlg, const QString& root) {
+    drives(dlg)->setCurrentIndex(drives(dlg)->findData(root));
+}
 
 QTreeWidgetItem* item(QWidget* dlg, const QString& text) {
-    const auto found = dlg->findChild<QTreeWidget*>("dirCSV")->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    const auto found = dlg->findChild<QTreeWidget*>("dirCSV")->findItems(
+        text, Qt::MatchExactly | Qt::MatchRecursive);
     return found.isEmpty() ? nullptr : found.first();
 }
 
@@ -78,8 +81,9 @@ private slots:
             QCOMPARE(drives(dlg)->currentText(), v.a.path() + " [USB]");
             QVERIFY(!gbFolderCancel);
             // A single click only highlights; a double click opens.
-            QTest::mouseClick(dlg->findChild<QTreeWidget*>("dirCSV")->viewport(), Qt::LeftButton, {},
-                              dlg->findChild<QTreeWidget*>("dirCSV")->visualItemRect(item(dlg, "顧客")).center());
+            QTest::mouseClick(
+                dlg->findChild<QTreeWidget*>("dirCSV")->viewport(), Qt::LeftButton, {},
+                dlg->findChild<QTreeWidget*>("dirCSV")->visualItemRect(item(dlg, "顧客")).center());
             QCOMPARE(dlg->openedFolder(), v.desktop());
             doubleClick(dlg, "売上");
             QCOMPARE(dlg->openedFolder(), v.desktop() + "/売上");

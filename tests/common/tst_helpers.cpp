@@ -70,7 +70,8 @@ private slots:
         ScriptedMessages msgs;
         QVERIFY(!gfunCheckByteLen(QStringLiteral("abcd"), 5, 3));
         QVERIFY(!gfunCheckNumRange(QStringLiteral("4"), 5, 3));
-        QVERIFY(!gfunCheckDateRange(QStringLiteral("2000年1月1日"), QDate(2001, 1, 1), QDate(2000, 1, 1)));
+        QVERIFY(!gfunCheckDateRange(QStringLiteral("2000年1月1日"), QDate(2001, 1, 1),
+                                    QDate(2000, 1, 1)));
         QCOMPARE(msgs.shown.size(), 3);
         for (const Message& m : msgs.shown) {
             QCOMPARE(m.text, QStringLiteral("引数の範囲が正しくありません"));
@@ -102,23 +103,23 @@ private slots:
         QTest::addColumn<QString>("newLine");
         QTest::addColumn<QString>("edited");
         QTest::addColumn<QStringList>("result");
-        const QString women = "性別が「女性」", men = "性別が「男性」", pass = "○会員番号が「1～10」",
-                      age = "年齢が「20代」";
+        const QString women = "性別が「女性」", men = "性別が「男性」",
+                      pass = "○会員番号が「1～10」", age = "年齢が「20代」";
         QTest::newRow("empty list") << QStringList() << men << "" << QStringList{men};
         QTest::newRow("edited line replaced")
             << QStringList{women, pass, age} << men << women << QStringList{men, pass, age};
         QTest::newRow("new line gathers its kind")
             << QStringList{women, pass, age} << men << "" << QStringList{men, women, pass, age};
         QTest::newRow("re-filed line keeps its kind behind it")
-            << QStringList{"性別X", "年齢Y", "性別Z"} << "性別X" << "性別X"
-            << QStringList{"性別X", "性別Z", "年齢Y"};
+            << QStringList{"性別X", "年齢Y", "性別Z"} << "性別X"
+            << "性別X" << QStringList{"性別X", "性別Z", "年齢Y"};
         QTest::newRow("equal line not listed twice")
             << QStringList{age, men} << men << "" << QStringList{men, age};
         QTest::newRow("empty lines drop out")
             << QStringList{"", age} << men << "" << QStringList{men, age};
         QTest::newRow("earlier passes keep their order")
-            << QStringList{"○性別A", age, "○○年齢B"} << "性別C" << ""
-            << QStringList{"性別C", "○性別A", age, "○○年齢B"};
+            << QStringList{"○性別A", age, "○○年齢B"} << "性別C"
+            << "" << QStringList{"性別C", "○性別A", age, "○○年齢B"};
     }
     void setJyouken() {
         QFETCH(QStringList, lines);

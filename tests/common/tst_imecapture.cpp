@@ -45,12 +45,24 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("halfWidth");
         QTest::addColumn<QString>("halfKana");
-        QTest::newRow("hiragana stays narrow, becomes a reading") << "やまだ" << "やまだ" << "ﾔﾏﾀﾞ";
-        QTest::newRow("katakana") << "ヤマダ" << "ﾔﾏﾀﾞ" << "ﾔﾏﾀﾞ";
-        QTest::newRow("voiced marks apart") << "ガパヴ" << "ｶﾞﾊﾟｳﾞ" << "ｶﾞﾊﾟｳﾞ";
-        QTest::newRow("small kana and prolonged mark") << "ちょっとー" << "ちょっとｰ" << "ﾁｮｯﾄｰ";
-        QTest::newRow("letters digits symbols") << "ＡＢＣ１２３！　" << "ABC123! " << "ABC123! ";
-        QTest::newRow("kanji stays") << "山田" << "山田" << "山田";
+        QTest::newRow("hiragana stays narrow, becomes a reading") << "やまだ"
+                                                                  << "やまだ"
+                                                                  << "ﾔﾏﾀﾞ";
+        QTest::newRow("katakana") << "ヤマダ"
+                                  << "ﾔﾏﾀﾞ"
+                                  << "ﾔﾏﾀﾞ";
+        QTest::newRow("voiced marks apart") << "ガパヴ"
+                                            << "ｶﾞﾊﾟｳﾞ"
+                                            << "ｶﾞﾊﾟｳﾞ";
+        QTest::newRow("small kana and prolonged mark") << "ちょっとー"
+                                                       << "ちょっとｰ"
+                                                       << "ﾁｮｯﾄｰ";
+        QTest::newRow("letters digits symbols") << "ＡＢＣ１２３！　"
+                                                << "ABC123! "
+                                                << "ABC123! ";
+        QTest::newRow("kanji stays") << "山田"
+                                     << "山田"
+                                     << "山田";
     }
     void conversions() {
         QFETCH(QString, text);
@@ -69,25 +81,45 @@ private slots:
         QTest::addColumn<QString>("nameAfter");
         QTest::addColumn<QString>("kanaAfter");
         QTest::newRow("conversion takes the kana preedit")
-            << "" << "" << 0 << QStringList{"p:y", "p:や", "p:やま", "p:やまd", "p:やまだ", "p:山田", "c:山田"}
-            << "山田" << "ﾔﾏﾀﾞ";
+            << ""
+            << "" << 0
+            << QStringList{"p:y", "p:や", "p:やま", "p:やまd", "p:やまだ", "p:山田", "c:山田"}
+            << "山田"
+            << "ﾔﾏﾀﾞ";
         QTest::newRow("katakana is its own reading")
-            << "" << "" << 0 << QStringList{"p:やまだ", "p:ヤマダ", "c:ヤマダ"} << "ヤマダ" << "ﾔﾏﾀﾞ";
-        QTest::newRow("full-width letters") << "" << "" << 0 << QStringList{"p:ＡＢＣ", "c:ＡＢＣ"} << "ＡＢＣ"
-                                            << "ABC";
+            << ""
+            << "" << 0 << QStringList{"p:やまだ", "p:ヤマダ", "c:ヤマダ"} << "ヤマダ"
+            << "ﾔﾏﾀﾞ";
+        QTest::newRow("full-width letters")
+            << ""
+            << "" << 0 << QStringList{"p:ＡＢＣ", "c:ＡＢＣ"} << "ＡＢＣ"
+            << "ABC";
         QTest::newRow("hiragana committed as it is")
-            << "" << "" << 0 << QStringList{"p:さとう", "c:さとう"} << "さとう" << "ｻﾄｳ";
+            << ""
+            << "" << 0 << QStringList{"p:さとう", "c:さとう"} << "さとう"
+            << "ｻﾄｳ";
         QTest::newRow("two conversions in turn")
-            << "" << "" << 0 << QStringList{"p:やまだ", "p:山田", "c:山田", "p:はなこ", "p:花子", "c:花子"}
-            << "山田花子" << "ﾔﾏﾀﾞﾊﾅｺ";
+            << ""
+            << "" << 0
+            << QStringList{"p:やまだ", "p:山田", "c:山田", "p:はなこ", "p:花子", "c:花子"}
+            << "山田花子"
+            << "ﾔﾏﾀﾞﾊﾅｺ";
         QTest::newRow("caret at the start prepends")
-            << "花子" << "ﾊﾅｺ" << 0 << QStringList{"p:やまだ", "p:山田", "c:山田"} << "山田花子" << "ﾔﾏﾀﾞﾊﾅｺ";
+            << "花子"
+            << "ﾊﾅｺ" << 0 << QStringList{"p:やまだ", "p:山田", "c:山田"} << "山田花子"
+            << "ﾔﾏﾀﾞﾊﾅｺ";
         QTest::newRow("caret in the middle appends")
-            << "山田子" << "ﾔﾏﾀﾞｺ" << 2 << QStringList{"p:はな", "p:花", "c:花"} << "山田花子" << "ﾔﾏﾀﾞｺﾊﾅ";
+            << "山田子"
+            << "ﾔﾏﾀﾞｺ" << 2 << QStringList{"p:はな", "p:花", "c:花"} << "山田花子"
+            << "ﾔﾏﾀﾞｺﾊﾅ";
         QTest::newRow("kanji with no reading adds nothing")
-            << "" << "" << 0 << QStringList{"c:山田"} << "山田" << "";
+            << ""
+            << "" << 0 << QStringList{"c:山田"} << "山田"
+            << "";
         QTest::newRow("a commit forgets the reading")
-            << "" << "" << 0 << QStringList{"p:やまだ", "c:山田", "c:様"} << "山田様" << "ﾔﾏﾀﾞ";
+            << ""
+            << "" << 0 << QStringList{"p:やまだ", "c:山田", "c:様"} << "山田様"
+            << "ﾔﾏﾀﾞ";
     }
     void commits() {
         QFETCH(QString, name);
@@ -107,7 +139,8 @@ private slots:
         Pair p;
         p.kana->setText(QStringLiteral("ﾔﾏﾀﾞ"));
         QTest::keyClicks(p.name, QStringLiteral("Ab1"));
-        for (Qt::Key k : {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Up})
+        for (Qt::Key k :
+             {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Up})
             QTest::keyClick(p.name, k);
         QCOMPARE(p.name->text(), QStringLiteral("Ab"));
         QCOMPARE(p.kana->text(), QStringLiteral("ﾔﾏﾀﾞAb1"));

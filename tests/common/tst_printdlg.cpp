@@ -36,10 +36,12 @@ QString text(QWidget* dlg, const char* name) { return dlg->findChild<QLineEdit*>
 QString printer(QWidget* dlg) { return dlg->findChild<QComboBox*>("cboPrinter")->currentText(); }
 
 QString storedRow() {
-    Recordset rs = gcnDB->query("SELECT SysPrint_Printer, SysPrint_MarginU, SysPrint_MarginL FROM tblSysPrint");
+    Recordset rs = gcnDB->query(
+        "SELECT SysPrint_Printer, SysPrint_MarginU, SysPrint_MarginL FROM tblSysPrint");
     QStringList rows;
     for (int i = 0; i < rs.recordCount(); ++i)
-        rows << rs.value(i, 0).toString() + "|" + rs.value(i, 1).toString() + "|" + rs.value(i, 2).toString();
+        rows << rs.value(i, 0).toString() + "|" + rs.value(i, 1).toString() + "|" +
+                    rs.value(i, 2).toString();
     return rows.join(';');
 }
 
@@ -48,7 +50,9 @@ QString storedRow() {
 class PrintDlgTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { setPrinterNames([] { return kPrinters; }); }
+    void init() {
+        setPrinterNames([] { return kPrinters; });
+    }
     void cleanup() {
         setPrinterNames(nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -84,21 +88,38 @@ private slots:
         QCOMPARE(storedRow(), QStringLiteral("Gone|1.5|"));
 
         gcnDB->exec("UPDATE tblSysPrint SET SysPrint_Printer = 'Office-B'");
-        openPrintDlg(caller.get(), [&](frmPrintDlg* dlg) { QCOMPARE(printer(dlg), QStringLiteral("Office-B")); });
+        openPrintDlg(caller.get(),
+                     [&](frmPrintDlg* dlg) { QCOMPARE(printer(dlg), QStringLiteral("Office-B")); });
     }
 
     void margins_data() {
         QTest::addColumn<QString>("top");
         QTest::addColumn<QString>("left");
         QTest::addColumn<QString>("refused");  // the field named by the message; empty: stored
-        QTest::newRow("the bounds pass") << "-99.99" << "99.99" << "";
-        QTest::newRow("fractions pass") << " 2.5" << "-0.25" << "";
-        QTest::newRow("top too large") << "100" << "0" << "上余白";
-        QTest::newRow("top below") << "-99.991" << "0" << "上余白";
-        QTest::newRow("top empty") << "" << "0" << "上余白";
-        QTest::newRow("left letters") << "0" << "abc" << "左余白";
-        QTest::newRow("left empty") << "1" << "" << "左余白";
-        QTest::newRow("top is tested first") << "abc" << "100" << "上余白";
+        QTest::newRow("the bounds pass") << "-99.99"
+                                         << "99.99"
+                                         << "";
+        QTest::newRow("fractions pass") << " 2.5"
+                                        << "-0.25"
+                                        << "";
+        QTest::newRow("top too large") << "100"
+                                       << "0"
+                                       << "上余白";
+        QTest::newRow("top below") << "-99.991"
+                                   << "0"
+                                   << "上余白";
+        QTest::newRow("top empty") << ""
+                                   << "0"
+                                   << "上余白";
+        QTest::newRow("left letters") << "0"
+                                      << "abc"
+                                      << "左余白";
+        QTest::newRow("left empty") << "1"
+                                    << ""
+                                    << "左余白";
+        QTest::newRow("top is tested first") << "abc"
+                                             << "100"
+                                             << "上余白";
     }
     void margins() {
         QFETCH(QString, top);
@@ -119,10 +140,14 @@ private slots:
             QTest::keyClick(dlg, Qt::Key_F1);
             QCOMPARE(dlg->isUnloaded(), refused.isEmpty());
             if (!refused.isEmpty()) {
-                QCOMPARE(msgs.texts(), QStringList{refused + "が正しくありません。\r\n-99.99～99.99以内で入力してください。"});
+                QCOMPARE(
+                    msgs.texts(),
+                    QStringList{refused +
+                                "が正しくありません。\r\n-99.99～99.99以内で入力してください。"});
                 QCOMPARE(msgs.shown[0].title, QStringLiteral("入力値エラー"));
                 QCOMPARE(msgs.shown[0].style, int(vbExclamation));
-                auto* box = dlg->findChild<QLineEdit*>(refused == "上余白" ? "txtMarginU" : "txtMarginL");
+                auto* box =
+                    dlg->findChild<QLineEdit*>(refused == "上余白" ? "txtMarginU" : "txtMarginL");
                 QCOMPARE(box->selectedText(), box->text());
                 QTest::keyClick(dlg, Qt::Key_Escape);
             }
@@ -146,7 +171,8 @@ private slots:
         TestFolder folder;
         gcnDB->exec("DELETE FROM tblSysPrint");
         gcnDB->exec("INSERT INTO tblSysPrint VALUES (1, 'Office-B', 3, 4)");
-        gcnDB->exec("CREATE TRIGGER full BEFORE INSERT ON tblSysPrint BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+        gcnDB->exec("CREATE TRIGGER full BEFORE INSERT ON tblSysPrint BEGIN SELECT RAISE(ABORT, "
+                    "'disk full'); END");
         gtSysPrint = {"before", 7, 8};
         ScriptedMessages msgs;
         EndRecorder end;

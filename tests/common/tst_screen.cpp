@@ -25,7 +25,8 @@ public:
         for (const char* n : {"cmdESC", "cmdF1", "cmdF2", "cmdF3"}) {
             auto* b = new QPushButton("押す", this);
             b->setObjectName(n);
-            connect(b, &QPushButton::clicked, this, [this, n] { pressed << QString::fromLatin1(n); });
+            connect(b, &QPushButton::clicked, this,
+                    [this, n] { pressed << QString::fromLatin1(n); });
         }
         connect(this, &Screen::activated, this, [this] { ++activations; });
     }
@@ -177,7 +178,8 @@ private slots:
         QTest::mouseRelease(lb, Qt::LeftButton, {}, QPoint(200, 5));  // released elsewhere
         QCOMPARE(clicked.count(), 1);
         lb->setChosen(true, vbColor(0xFFFF80));
-        QCOMPARE(ctl<QLabel>(&p, "lblKubomi_1")->palette().color(QPalette::Window), vbColor(0xFFFF80));
+        QCOMPARE(ctl<QLabel>(&p, "lblKubomi_1")->palette().color(QPalette::Window),
+                 vbColor(0xFFFF80));
     }
 
     void wheelGathersSmallStepsToNotches() {

@@ -55,7 +55,8 @@ private slots:
         QTest::newRow("one kanji in one unit") << "山" << 1 << "";
         QTest::newRow("zero") << "abc" << 0 << "";
         QTest::newRow("negative") << "abc" << -3 << "";
-        QTest::newRow("address at 50") << QString(30, QChar(0x5C71)) << 50 << QString(25, QChar(0x5C71));
+        QTest::newRow("address at 50")
+            << QString(30, QChar(0x5C71)) << 50 << QString(25, QChar(0x5C71));
     }
     void cut() {
         QFETCH(QString, text);

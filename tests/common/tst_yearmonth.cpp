@@ -18,8 +18,8 @@ namespace {
 std::unique_ptr<Screen> report(const QString& name = "frmResult3") {
     auto s = std::make_unique<Screen>();
     s->setObjectName(name);
-    const QStringList labels{"lblYearFrom=2005", "lblMonthFrom=4", "lblYearTo=2006", "lblMonthTo=3",
-                             "lblFromRed=", "lblToRed="};
+    const QStringList labels{"lblYearFrom=2005", "lblMonthFrom=4", "lblYearTo=2006",
+                             "lblMonthTo=3",     "lblFromRed=",    "lblToRed="};
     for (const QString& l : labels) {
         auto* label = new QLabel(l.section('=', 1), s.get());
         label->setObjectName(l.section('=', 0, 0));

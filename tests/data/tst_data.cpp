@@ -18,10 +18,12 @@ private slots:
                 "VALUES (?, ?, ?, ?, ?)",
                 {1, 7, QDate(2026, 12, 15), true, 3});
         QCOMPARE(db.scalar("SELECT Move_DeiriF FROM TblMove").toBool(), true);
-        QCOMPARE(db.scalar("SELECT typeof(Move_DeiriF) || ':' || Move_DeiriF FROM TblMove").toString(),
-                 QStringLiteral("integer:-1"));
+        QCOMPARE(
+            db.scalar("SELECT typeof(Move_DeiriF) || ':' || Move_DeiriF FROM TblMove").toString(),
+            QStringLiteral("integer:-1"));
         QCOMPARE(db.scalar("SELECT Move_Date FROM TblMove").toDate(), QDate(2026, 12, 15));
-        QCOMPARE(db.scalar("SELECT Move_Date || '' FROM TblMove").toString(), QStringLiteral("2026-12-15"));
+        QCOMPARE(db.scalar("SELECT Move_Date || '' FROM TblMove").toString(),
+                 QStringLiteral("2026-12-15"));
         db.exec("UPDATE TblMove SET Move_Date = ?", {QDateTime(QDate(2026, 1, 2), QTime(9, 5, 7))});
         QCOMPARE(db.scalar("SELECT Move_Date FROM TblMove").toDateTime(),
                  QDateTime(QDate(2026, 1, 2), QTime(9, 5, 7)));
@@ -32,7 +34,8 @@ private slots:
         TestFolder folder;
         // A bound text is never SQL, whatever it holds.
         const QString evil = QStringLiteral("x'); DROP TABLE TblJob; --");
-        gcnDB->exec("INSERT INTO TblJob (Job_ID, Job_Name, Job_Sort) VALUES (?, ?, ?)", {1, evil, 1});
+        gcnDB->exec("INSERT INTO TblJob (Job_ID, Job_Name, Job_Sort) VALUES (?, ?, ?)",
+                    {1, evil, 1});
         QCOMPARE(gcnDB->scalar("SELECT Job_Name FROM TblJob WHERE Job_ID = 1").toString(), evil);
     }
 
@@ -55,13 +58,17 @@ private slots:
 
     void recordsetUpdateWritesByKey() {
         TestFolder folder;
-        Recordset rs = gcnDB->query("SELECT * FROM TblTyuBunrui WHERE TBunrui_DID = 1 ORDER BY TBunrui_TID");
+        Recordset rs =
+            gcnDB->query("SELECT * FROM TblTyuBunrui WHERE TBunrui_DID = 1 ORDER BY TBunrui_TID");
         rs.findEqual("TBunrui_TID", 2);
-        rs.update(*gcnDB, "TblTyuBunrui", {"TBunrui_DID", "TBunrui_TID"}, "TBunrui_Name", "新しい名前");
+        rs.update(*gcnDB, "TblTyuBunrui", {"TBunrui_DID", "TBunrui_TID"}, "TBunrui_Name",
+                  "新しい名前");
         QCOMPARE(rs["TBunrui_Name"].toString(), QStringLiteral("新しい名前"));
-        QCOMPARE(gcnDB->scalar("SELECT COUNT(*) FROM TblTyuBunrui WHERE TBunrui_Name = ?", {"新しい名前"})
-                     .toInt(),
-                 1);
+        QCOMPARE(
+            gcnDB
+                ->scalar("SELECT COUNT(*) FROM TblTyuBunrui WHERE TBunrui_Name = ?", {"新しい名前"})
+                .toInt(),
+            1);
     }
 
     void transactionRollsBackUnlessCommitted() {
@@ -70,7 +77,8 @@ private slots:
         try {
             Transaction t(*gcnDB);
             gcnDB->exec("INSERT INTO TblJob (Job_ID, Job_Name, Job_Sort) VALUES (1, 'a', 1)");
-            gcnDB->exec("INSERT INTO TblJob (Job_ID, Job_Name, Job_Sort) VALUES (1, 'b', 2)");  // key clash
+            gcnDB->exec(
+                "INSERT INTO TblJob (Job_ID, Job_Name, Job_Sort) VALUES (1, 'b', 2)");  // key clash
             t.commit();
         } catch (const DbError& e) {
             QCOMPARE(e.code(), 19);  // constraint
@@ -107,23 +115,60 @@ private slots:
 
     void schemaHoldsEveryTable() {
         TestFolder folder;
-        const QStringList tables = {
-            "TblSystem", "TblMenuItem", "TblTantou", "TblArea", "TblJob", "TblKikkake",
-            "TblUriageCsv", "TblDaiBunrui", "TblTyuBunrui", "TblSyoBunrui", "TblMove",
-            "tblSiiresaki", "TblUser", "TblYoyaku", "TblYoyakuMeisai", "TblKarute", "WrkUketuke",
-            "WrkRireki", "TblUriage", "TblUriageMeisai", "TblUriageTeisei",
-            "TblUriageTeiseiMeisai", "TblUser_log", "TblUriage_log", "TblUriageTeisei_log",
-            "TblNebikiWariate", "WrkNebikiWariate", "TblReziBun", "TblSysRezi",
-            "TblSurchJyouken", "WrkSurch", "WrkUserSurch", "WrkUserCount", "WrkUserCountBak",
-            "WrkUserFirst", "WrkUserSum", "TblMail", "TblTack", "TblFamily", "tblSysPrint",
-            "WrkResult1", "WrkResult2", "WrkResult4"};
+        const QStringList tables = {"TblSystem",
+                                    "TblMenuItem",
+                                    "TblTantou",
+                                    "TblArea",
+                                    "TblJob",
+                                    "TblKikkake",
+                                    "TblUriageCsv",
+                                    "TblDaiBunrui",
+                                    "TblTyuBunrui",
+                                    "TblSyoBunrui",
+                                    "TblMove",
+                                    "tblSiiresaki",
+                                    "TblUser",
+                                    "TblYoyaku",
+                                    "TblYoyakuMeisai",
+                                    "TblKarute",
+                                    "WrkUketuke",
+                                    "WrkRireki",
+                                    "TblUriage",
+                                    "TblUriageMeisai",
+                                    "TblUriageTeisei",
+                                    "TblUriageTeiseiMeisai",
+                                    "TblUser_log",
+                                    "TblUriage_log",
+                                    "TblUriageTeisei_log",
+                                    "TblNebikiWariate",
+                                    "WrkNebikiWariate",
+                                    "TblReziBun",
+                                    "TblSysRezi",
+                                    "TblSurchJyouken",
+                                    "WrkSurch",
+                                    "WrkUserSurch",
+                                    "WrkUserCount",
+                                    "WrkUserCountBak",
+                                    "WrkUserFirst",
+                                    "WrkUserSum",
+                                    "TblMail",
+                                    "TblTack",
+                                    "TblFamily",
+                                    "tblSysPrint",
+                                    "WrkResult1",
+                                    "WrkResult2",
+                                    "WrkResult4"};
         for (const QString& t : tables)
             QVERIFY2(gcnDB->scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND "
-                                   "name = ? COLLATE NOCASE", {t}).toInt() == 1,
+                                   "name = ? COLLATE NOCASE",
+                                   {t})
+                             .toInt() == 1,
                      qPrintable(t));
         QCOMPARE(gcnDB->scalar("SELECT COUNT(*) FROM TblSystem").toInt(), 1);
-        QCOMPARE(gcnDB->scalar("SELECT COUNT(*) FROM TblTyuBunrui WHERE TBunrui_DID <= 3").toInt(), 60);
-        QCOMPARE(gcnDB->scalar("SELECT COUNT(*) FROM TblUriageCsv WHERE UriageCsv_ID = 1").toInt(), 15);
+        QCOMPARE(gcnDB->scalar("SELECT COUNT(*) FROM TblTyuBunrui WHERE TBunrui_DID <= 3").toInt(),
+                 60);
+        QCOMPARE(gcnDB->scalar("SELECT COUNT(*) FROM TblUriageCsv WHERE UriageCsv_ID = 1").toInt(),
+                 15);
     }
 };
 

@@ -13,7 +13,7 @@ Q_DECLARE_METATYPE(FileStep)
 
 class FileCopyTest : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void cleanup() { setFileFaults(nullptr); }
 
     void copyReplacesTheTarget() {
@@ -32,7 +32,7 @@ class FileCopyTest : public QObject {
     void failedStepKeepsTheOldCopy_data() {
         QTest::addColumn<FileStep>("step");
         QTest::addColumn<int>("error");
-        QTest::addColumn<int>("failAt"); // the how-manieth call of that step fails
+        QTest::addColumn<int>("failAt");  // the how-manieth call of that step fails
         QTest::addColumn<int>("code");
         QTest::newRow("source cannot be opened") << FileStep::OpenSource << ENOENT << 1 << 53;
         QTest::newRow("no room for the temporary file")
@@ -76,7 +76,7 @@ class FileCopyTest : public QObject {
     void realFailures() {
         QTemporaryDir dir;
         QCOMPARE(safeCopy(dir.filePath("missing"), dir.filePath("dst")).code, 53);
-        QCOMPARE(safeCopy(dir.path(), dir.filePath("dst")).code, 75); // a folder is no file
+        QCOMPARE(safeCopy(dir.path(), dir.filePath("dst")).code, 75);  // a folder is no file
         QCOMPARE(safeWrite(dir.filePath("no/such/file"), "x").code, 76);
         QVERIFY(folderEntries(dir.path()).isEmpty());
     }

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QTest>
 
-
 class CsvExportTest : public QObject {
     Q_OBJECT
 private slots:
@@ -18,24 +17,28 @@ private slots:
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("expected");
         QTest::newRow("text comma") << "text" << QVariant("山田,花子,") << "山田、花子、";
-        QTest::newRow("text full-width comma and quote stay") << "text" << QVariant("Ａ，\"B\"") << "Ａ，\"B\"";
+        QTest::newRow("text full-width comma and quote stay")
+            << "text" << QVariant("Ａ，\"B\"") << "Ａ，\"B\"";
         QTest::newRow("text null") << "text" << QVariant() << "";
         QTest::newRow("plain keeps commas") << "plain" << QVariant("1,2") << "1,2";
         QTest::newRow("plain negative") << "plain" << QVariant(qlonglong(-500)) << "-500";
         QTest::newRow("plain whole double") << "plain" << QVariant(12000.0) << "12000";
         QTest::newRow("date from date") << "date" << QVariant(QDate(2024, 3, 1)) << "2024/03/01";
-        QTest::newRow("date from date-time") << "date" << QVariant(QDateTime(QDate(2024, 3, 1), QTime(10, 0)))
-                                             << "2024/03/01";
-        QTest::newRow("date from ISO text") << "date" << QVariant("2024-04-02 15:30:00") << "2024/04/02";
+        QTest::newRow("date from date-time")
+            << "date" << QVariant(QDateTime(QDate(2024, 3, 1), QTime(10, 0))) << "2024/03/01";
+        QTest::newRow("date from ISO text")
+            << "date" << QVariant("2024-04-02 15:30:00") << "2024/04/02";
         QTest::newRow("date from shop text") << "date" << QVariant("2024/5/1") << "2024/05/01";
         QTest::newRow("date blank") << "date" << QVariant("  ") << "";
         QTest::newRow("date null") << "date" << QVariant() << "";
-        QTest::newRow("visit midnight") << "visit" << QVariant(QDateTime(QDate(2024, 5, 2), QTime(0, 0)))
-                                        << "2024/05/02";
-        QTest::newRow("visit morning") << "visit" << QVariant(QDateTime(QDate(2024, 5, 2), QTime(9, 5, 3)))
-                                       << "2024/05/02 9:05:03";
-        QTest::newRow("visit evening") << "visit" << QVariant(QDateTime(QDate(2024, 5, 2), QTime(23, 59, 59)))
-                                       << "2024/05/02 23:59:59";
+        QTest::newRow("visit midnight")
+            << "visit" << QVariant(QDateTime(QDate(2024, 5, 2), QTime(0, 0))) << "2024/05/02";
+        QTest::newRow("visit morning")
+            << "visit" << QVariant(QDateTime(QDate(2024, 5, 2), QTime(9, 5, 3)))
+            << "2024/05/02 9:05:03";
+        QTest::newRow("visit evening")
+            << "visit" << QVariant(QDateTime(QDate(2024, 5, 2), QTime(23, 59, 59)))
+            << "2024/05/02 23:59:59";
         QTest::newRow("visit date only") << "visit" << QVariant(QDate(2024, 5, 2)) << "2024/05/02";
         QTest::newRow("visit null") << "visit" << QVariant() << "";
         QTest::newRow("trim half-width only") << "trim" << QVariant("  佐藤　 ") << "佐藤　";
@@ -55,7 +58,8 @@ private slots:
     void linesAreCp932WithCrLf() {
         // Never quoted; 〜 (as Linux input methods type it) written as CP932's ～.
         QCOMPARE(csvLine({"a", "〜", "\"q\"", ""}), QByteArray("a,\x81\x60,\"q\",\r\n"));
-        QCOMPARE(csvFile({"h1", "h2"}, {{"1", "2"}, {"3", "4"}}), QByteArray("h1,h2\r\n1,2\r\n3,4\r\n"));
+        QCOMPARE(csvFile({"h1", "h2"}, {{"1", "2"}, {"3", "4"}}),
+                 QByteArray("h1,h2\r\n1,2\r\n3,4\r\n"));
         QCOMPARE(csvFile({"h"}, {}), QByteArray("h\r\n"));
     }
 
@@ -63,8 +67,11 @@ private slots:
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("one day") << "2006年12月25日" << "2006年12月25日" << "売上データ 2006年12月25日.csv";
-        QTest::newRow("a range") << "2006年12月1日" << "2006年12月25日"
+        QTest::newRow("one day") << "2006年12月25日"
+                                 << "2006年12月25日"
+                                 << "売上データ 2006年12月25日.csv";
+        QTest::newRow("a range") << "2006年12月1日"
+                                 << "2006年12月25日"
                                  << "売上データ 2006年12月1日～2006年12月25日.csv";
     }
     void salesFileName() {
@@ -78,9 +85,11 @@ private slots:
     void lineRowsOnlyForLineColumns_data() {
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<bool>("lines");
-        QTest::newRow("sale columns") << QStringList{"売上番号", "来店日時", "金額合計", "消費税合計"} << false;
+        QTest::newRow("sale columns")
+            << QStringList{"売上番号", "来店日時", "金額合計", "消費税合計"} << false;
         QTest::newRow("unknown name") << QStringList{"売上番号", "備考"} << false;
-        for (const char* n : {"項目名", "項目担当", "項目担当指名有無", "数量", "単価", "金額", "消費税"})
+        for (const char* n :
+             {"項目名", "項目担当", "項目担当指名有無", "数量", "単価", "金額", "消費税"})
             QTest::newRow(n) << QStringList{"売上番号", QString::fromUtf8(n)} << true;
     }
     void lineRowsOnlyForLineColumns() {
@@ -103,8 +112,9 @@ private slots:
         QCOMPARE(uriageCsvNames(*gcnDB, 2), (QStringList{"売上番号", "お客様名"}));
         QCOMPARE(uriageCsvNames(*gcnDB, 1).size(), 15);
         // A failing insert leaves the earlier choice as it was.
-        gcnDB->execScript("CREATE TRIGGER refuse BEFORE INSERT ON TblUriageCsv WHEN NEW.UriageCsv_Name = '金額' "
-                          "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+        gcnDB->execScript(
+            "CREATE TRIGGER refuse BEFORE INSERT ON TblUriageCsv WHEN NEW.UriageCsv_Name = '金額' "
+            "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
         QVERIFY_THROWS_EXCEPTION(DbError, storeUriageCsvChoice(*gcnDB, {"数量", "単価", "金額"}));
         QCOMPARE(uriageCsvNames(*gcnDB, 2), (QStringList{"売上番号", "お客様名"}));
         QVERIFY(!gcnDB->inTransaction());

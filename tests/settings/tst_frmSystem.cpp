@@ -26,11 +26,11 @@ namespace {
 const QByteArray kKey(32, '\x33');
 
 const QHash<QString, int> kPageOf = {
-    {"txtName", 1},       {"txtAddress1", 1},   {"txtAddress2", 1},   {"txtTel", 1},
-    {"txtFax", 1},        {"txtMail", 1},       {"txtTax", 2},        {"txtPoint", 2},
-    {"txtPOP3", 3},       {"txtSMTP", 3},       {"txtMailUser", 3},   {"txtMailPath", 3},
-    {"txtFree1", 5},      {"txtFree2", 5},      {"txtFree3", 5},      {"txtCycle", 6},
-    {"txtNebikiritu", 8}, {"cboHasuu", 8},      {"txtStaff", 9},      {"txtGizyutusya", 9},
+    {"txtName", 1},       {"txtAddress1", 1},    {"txtAddress2", 1}, {"txtTel", 1},
+    {"txtFax", 1},        {"txtMail", 1},        {"txtTax", 2},      {"txtPoint", 2},
+    {"txtPOP3", 3},       {"txtSMTP", 3},        {"txtMailUser", 3}, {"txtMailPath", 3},
+    {"txtFree1", 5},      {"txtFree2", 5},       {"txtFree3", 5},    {"txtCycle", 6},
+    {"txtNebikiritu", 8}, {"cboHasuu", 8},       {"txtStaff", 9},    {"txtGizyutusya", 9},
     {"cboSimebi", 9},     {"txtRaitenKaisuu", 9}};
 
 QVariant stored(const char* column) {
@@ -135,7 +135,8 @@ private slots:
         QCOMPARE(raiten->palette().color(QPalette::Base), vbColor(0xE0E0E0));
         QVERIFY(ctl<QRadioButton>(s, "optSyuTanSimei", 1)->isChecked());
         QVERIFY(ctl<QRadioButton>(s, "optKoumokuTanSimei", 0)->isChecked());
-        QCOMPARE(ctl<QRadioButton>(s, "optSyuTanSimei", 1)->palette().color(QPalette::Window), vbColor(0xFFFFC0));
+        QCOMPARE(ctl<QRadioButton>(s, "optSyuTanSimei", 1)->palette().color(QPalette::Window),
+                 vbColor(0xFFFFC0));
         // No page and no tab until the user picks one; the time notation's tab is blank and off.
         for (int n = 1; n <= 10; ++n) {
             QVERIFY(!ctl<QFrame>(s, "picFrame", n)->isVisible());
@@ -173,30 +174,72 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
         const int enter = Qt::Key_Return, up = Qt::Key_Up, down = Qt::Key_Down;
-        const QString longText = "入力文字が長すぎます。", badValue = "正しい値を入力してください。";
-        QTest::newRow("name ok") << "txtName" << "abc" << enter << "" << "txtAddress1";
-        QTest::newRow("name 42 units") << "txtName" << QString(21, QChar(0x3042)) << enter << longText << "txtName";
-        QTest::newRow("name up") << "txtName" << "" << up << "" << "txtMail";
-        QTest::newRow("mail enter") << "txtMail" << "a@b" << enter << "" << "txtName";
-        QTest::newRow("fax down") << "txtFax" << "" << down << "" << "txtMail";
-        QTest::newRow("tax empty") << "txtTax" << "" << enter << badValue << "txtTax";
-        QTest::newRow("tax ok") << "txtTax" << "8" << enter << "" << "txtPoint";
-        QTest::newRow("tax up") << "txtTax" << "" << up << "" << "txtPoint";
-        QTest::newRow("point separators") << "txtPoint" << "1,500" << enter << "" << "txtTax";
-        QTest::newRow("point too big") << "txtPoint" << "1000000" << enter << badValue << "txtPoint";
-        QTest::newRow("point empty") << "txtPoint" << "" << enter << badValue << "txtPoint";
-        QTest::newRow("password enter") << "txtMailPath" << "pw" << enter << "" << "txtPOP3";
-        QTest::newRow("pop3 up") << "txtPOP3" << "" << up << "" << "txtMailPath";
-        QTest::newRow("free3 enter") << "txtFree3" << "" << enter << "" << "txtFree1";
-        QTest::newRow("free1 up") << "txtFree1" << "" << up << "" << "txtFree1";
-        QTest::newRow("free3 down") << "txtFree3" << "" << down << "" << "txtFree3";
-        QTest::newRow("cycle enter") << "txtCycle" << "ab" << enter << "" << "txtCycle";
-        QTest::newRow("discount empty") << "txtNebikiritu" << "" << enter << "" << "cboHasuu";
-        QTest::newRow("discount 100") << "txtNebikiritu" << "1a" << enter << badValue << "txtNebikiritu";
-        QTest::newRow("staff empty") << "txtStaff" << "" << enter << "" << "txtGizyutusya";
-        QTest::newRow("stylists") << "txtGizyutusya" << "3" << enter << "" << "cboSimebi";
-        QTest::newRow("closing day, split unused") << "cboSimebi" << "" << enter << "" << "txtStaff";
-        QTest::newRow("rounding unit") << "cboHasuu" << "" << enter << "" << "txtNebikiritu";
+        const QString longText = "入力文字が長すぎます。",
+                      badValue = "正しい値を入力してください。";
+        QTest::newRow("name ok") << "txtName"
+                                 << "abc" << enter << ""
+                                 << "txtAddress1";
+        QTest::newRow("name 42 units")
+            << "txtName" << QString(21, QChar(0x3042)) << enter << longText << "txtName";
+        QTest::newRow("name up") << "txtName"
+                                 << "" << up << ""
+                                 << "txtMail";
+        QTest::newRow("mail enter") << "txtMail"
+                                    << "a@b" << enter << ""
+                                    << "txtName";
+        QTest::newRow("fax down") << "txtFax"
+                                  << "" << down << ""
+                                  << "txtMail";
+        QTest::newRow("tax empty") << "txtTax"
+                                   << "" << enter << badValue << "txtTax";
+        QTest::newRow("tax ok") << "txtTax"
+                                << "8" << enter << ""
+                                << "txtPoint";
+        QTest::newRow("tax up") << "txtTax"
+                                << "" << up << ""
+                                << "txtPoint";
+        QTest::newRow("point separators") << "txtPoint"
+                                          << "1,500" << enter << ""
+                                          << "txtTax";
+        QTest::newRow("point too big") << "txtPoint"
+                                       << "1000000" << enter << badValue << "txtPoint";
+        QTest::newRow("point empty") << "txtPoint"
+                                     << "" << enter << badValue << "txtPoint";
+        QTest::newRow("password enter") << "txtMailPath"
+                                        << "pw" << enter << ""
+                                        << "txtPOP3";
+        QTest::newRow("pop3 up") << "txtPOP3"
+                                 << "" << up << ""
+                                 << "txtMailPath";
+        QTest::newRow("free3 enter") << "txtFree3"
+                                     << "" << enter << ""
+                                     << "txtFree1";
+        QTest::newRow("free1 up") << "txtFree1"
+                                  << "" << up << ""
+                                  << "txtFree1";
+        QTest::newRow("free3 down") << "txtFree3"
+                                    << "" << down << ""
+                                    << "txtFree3";
+        QTest::newRow("cycle enter") << "txtCycle"
+                                     << "ab" << enter << ""
+                                     << "txtCycle";
+        QTest::newRow("discount empty") << "txtNebikiritu"
+                                        << "" << enter << ""
+                                        << "cboHasuu";
+        QTest::newRow("discount 100") << "txtNebikiritu"
+                                      << "1a" << enter << badValue << "txtNebikiritu";
+        QTest::newRow("staff empty") << "txtStaff"
+                                     << "" << enter << ""
+                                     << "txtGizyutusya";
+        QTest::newRow("stylists") << "txtGizyutusya"
+                                  << "3" << enter << ""
+                                  << "cboSimebi";
+        QTest::newRow("closing day, split unused") << "cboSimebi"
+                                                   << "" << enter << ""
+                                                   << "txtStaff";
+        QTest::newRow("rounding unit") << "cboHasuu"
+                                       << "" << enter << ""
+                                       << "txtNebikiritu";
     }
     void enterUpAndDown() {
         QFETCH(QString, field);
@@ -213,8 +256,9 @@ private slots:
         QTest::keyClick(w, Qt::Key(key));
         QCOMPARE(msgs->texts(), message.isEmpty() ? QStringList() : QStringList{message});
         if (!message.isEmpty()) {
-            QCOMPARE(msgs->shown[0].title, message == "正しい値を入力してください。" ? QStringLiteral("入力値エラー")
-                                                                                 : QStringLiteral("文字数エラー"));
+            QCOMPARE(msgs->shown[0].title, message == "正しい値を入力してください。"
+                                               ? QStringLiteral("入力値エラー")
+                                               : QStringLiteral("文字数エラー"));
             QCOMPARE(msgs->shown[0].style, int(vbOKOnly | vbCritical));
         }
         QCOMPARE(focused(), focus);
@@ -248,11 +292,16 @@ private slots:
     void pointIsReformattedOnLeaving_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("thousands") << "1500" << "1,500";
-        QTest::newRow("half down to even") << "2.5" << "2";
-        QTest::newRow("half up to even") << "3.5" << "4";
-        QTest::newRow("no number") << "abc" << "abc";
-        QTest::newRow("too big") << "1000000" << "1000000";
+        QTest::newRow("thousands") << "1500"
+                                   << "1,500";
+        QTest::newRow("half down to even") << "2.5"
+                                           << "2";
+        QTest::newRow("half up to even") << "3.5"
+                                         << "4";
+        QTest::newRow("no number") << "abc"
+                                   << "abc";
+        QTest::newRow("too big") << "1000000"
+                                 << "1000000";
     }
     void pointIsReformattedOnLeaving() {
         QFETCH(QString, typed);
@@ -292,10 +341,20 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("page");
-        QTest::newRow("tax") << "txtTax" << "100" << "消費税率が正しくありません。\r\n0～99以内で入力してください。" << 2;
-        QTest::newRow("cycle") << "txtCycle" << "" << "サイクル幅は必ず入力してください。" << 6;
-        QTest::newRow("no rounding unit") << "cboHasuu" << "" << "端数処理の正しい値を選択してください。" << 8;
-        QTest::newRow("visit count") << "txtRaitenKaisuu" << "" << "過去の来店回数が正しくありません。\r\n1～99以内で入力してください。" << 9;
+        QTest::newRow("tax") << "txtTax"
+                             << "100"
+                             << "消費税率が正しくありません。\r\n0～99以内で入力してください。"
+                             << 2;
+        QTest::newRow("cycle") << "txtCycle"
+                               << ""
+                               << "サイクル幅は必ず入力してください。" << 6;
+        QTest::newRow("no rounding unit") << "cboHasuu"
+                                          << ""
+                                          << "端数処理の正しい値を選択してください。" << 8;
+        QTest::newRow("visit count")
+            << "txtRaitenKaisuu"
+            << ""
+            << "過去の来店回数が正しくありません。\r\n1～99以内で入力してください。" << 9;
     }
     void failedCheckShowsItsPage() {
         QFETCH(QString, field);
@@ -318,17 +377,29 @@ private slots:
     }
 
     void savesAFullPageSet() {
-        gcnDB->exec("UPDATE TblSystem SET System_TimeK = -1, System_PointPrint = -1, System_Tenpo = 1, "
-                    "System_UriageID = 77, System_PicDir = '/pics/', System_GTaxK = -1");
+        gcnDB->exec(
+            "UPDATE TblSystem SET System_TimeK = -1, System_PointPrint = -1, System_Tenpo = 1, "
+            "System_UriageID = 77, System_PicDir = '/pics/', System_GTaxK = -1");
         auto s = open();
-        const QList<QPair<QString, QString>> typed = {
-            {"txtName", "美容室 花"},   {"txtAddress1", "東京都"}, {"txtAddress2", "１－２"},
-            {"txtTel", "03-1234-5678"}, {"txtFax", "03-1234-5679"}, {"txtMail", "shop@example.jp"},
-            {"txtTax", "8"},            {"txtPoint", "200"},       {"txtPOP3", "pop.example.jp"},
-            {"txtSMTP", "smtp.example.jp"}, {"txtMailUser", "shop"}, {"txtMailPath", "pa55"},
-            {"txtFree1", "趣味"},       {"txtFree2", ""},          {"txtFree3", "ペット"},
-            {"txtCycle", "10"},         {"txtNebikiritu", ".5"},  {"txtStaff", "4"},
-            {"txtGizyutusya", "3"}};
+        const QList<QPair<QString, QString>> typed = {{"txtName", "美容室 花"},
+                                                      {"txtAddress1", "東京都"},
+                                                      {"txtAddress2", "１－２"},
+                                                      {"txtTel", "03-1234-5678"},
+                                                      {"txtFax", "03-1234-5679"},
+                                                      {"txtMail", "shop@example.jp"},
+                                                      {"txtTax", "8"},
+                                                      {"txtPoint", "200"},
+                                                      {"txtPOP3", "pop.example.jp"},
+                                                      {"txtSMTP", "smtp.example.jp"},
+                                                      {"txtMailUser", "shop"},
+                                                      {"txtMailPath", "pa55"},
+                                                      {"txtFree1", "趣味"},
+                                                      {"txtFree2", ""},
+                                                      {"txtFree3", "ペット"},
+                                                      {"txtCycle", "10"},
+                                                      {"txtNebikiritu", ".5"},
+                                                      {"txtStaff", "4"},
+                                                      {"txtGizyutusya", "3"}};
         for (const auto& [field, text] : typed) type(s, field, text);
         clickTab(s, 2);
         QTest::mouseClick(ctl<QLabel>(s, "lblPrintK", 2), Qt::LeftButton);
@@ -349,25 +420,47 @@ private slots:
         QVERIFY(!s || s->isUnloaded());
 
         const QList<QPair<const char*, QVariant>> expected = {
-            {"System_ShopName", "美容室 花"}, {"System_ShopAddress1", "東京都"},
-            {"System_ShopAddress2", "１－２"}, {"System_ShopTEL", "03-1234-5678"},
-            {"System_ShopFAX", "03-1234-5679"}, {"System_ShopMail", "shop@example.jp"},
-            {"System_Tax", 8.0}, {"System_PointKansan", 200}, {"System_POP3", "pop.example.jp"},
-            {"System_SMTP", "smtp.example.jp"}, {"System_MailUser", "shop"}, {"System_Tenpo", 1},
-            {"System_NebikiDefault", 0}, {"System_FreeName1", "趣味"}, {"System_FreeName2", QVariant()},
-            {"System_FreeName3", "ペット"}, {"System_Cycle", 10}, {"System_NebikiKeta", 1000},
-            {"System_Staff", 4}, {"System_Gizyutusya", 3}, {"System_Simebi", 15}, {"System_Sairai", 2},
-            {"System_TimeK", true}, {"System_PointPrint", true}, {"System_PrintTaxK", 1},
-            {"System_NebikiSyori", 1}, {"System_BackUp", "/media/b"}, {"System_UriageSimei", 1},
+            {"System_ShopName", "美容室 花"},
+            {"System_ShopAddress1", "東京都"},
+            {"System_ShopAddress2", "１－２"},
+            {"System_ShopTEL", "03-1234-5678"},
+            {"System_ShopFAX", "03-1234-5679"},
+            {"System_ShopMail", "shop@example.jp"},
+            {"System_Tax", 8.0},
+            {"System_PointKansan", 200},
+            {"System_POP3", "pop.example.jp"},
+            {"System_SMTP", "smtp.example.jp"},
+            {"System_MailUser", "shop"},
+            {"System_Tenpo", 1},
+            {"System_NebikiDefault", 0},
+            {"System_FreeName1", "趣味"},
+            {"System_FreeName2", QVariant()},
+            {"System_FreeName3", "ペット"},
+            {"System_Cycle", 10},
+            {"System_NebikiKeta", 1000},
+            {"System_Staff", 4},
+            {"System_Gizyutusya", 3},
+            {"System_Simebi", 15},
+            {"System_Sairai", 2},
+            {"System_TimeK", true},
+            {"System_PointPrint", true},
+            {"System_PrintTaxK", 1},
+            {"System_NebikiSyori", 1},
+            {"System_BackUp", "/media/b"},
+            {"System_UriageSimei", 1},
             {"System_UMeisaiSimei", 0},
             // Columns other screens own stay as they were.
-            {"System_UriageID", 77}, {"System_PicDir", "/pics/"}, {"System_GTaxK", true}};
+            {"System_UriageID", 77},
+            {"System_PicDir", "/pics/"},
+            {"System_GTaxK", true}};
         for (const auto& [column, value] : expected) {
             const QVariant got = stored(column);
             QVERIFY2(got.isNull() == value.isNull(), column);
-            if (!value.isNull()) QVERIFY2(got == value, qPrintable(QString("%1: %2").arg(column, got.toString())));
+            if (!value.isNull())
+                QVERIFY2(got == value, qPrintable(QString("%1: %2").arg(column, got.toString())));
         }
-        QCOMPARE(unprotectMailPassword(stored("System_MailPath").toString(), kKey), std::optional<QString>("pa55"));
+        QCOMPARE(unprotectMailPassword(stored("System_MailPath").toString(), kKey),
+                 std::optional<QString>("pa55"));
         // The settings values follow at once.
         QCOMPARE(gsFreeName[0], QStringLiteral("趣味"));
         QCOMPARE(gsFreeName[1], QString());
@@ -377,18 +470,22 @@ private slots:
     }
 
     void emptyBoxesStoreNullOrZero() {
-        gcnDB->exec("UPDATE TblSystem SET System_ShopName = 'x', System_POP3 = 'p', System_Staff = 5, "
-                    "System_Simebi = 7, System_FreeName1 = 'f', System_Tax = 5, System_Sairai = 9");
+        gcnDB->exec(
+            "UPDATE TblSystem SET System_ShopName = 'x', System_POP3 = 'p', System_Staff = 5, "
+            "System_Simebi = 7, System_FreeName1 = 'f', System_Tax = 5, System_Sairai = 9");
         auto s = open();
         QCOMPARE(ctl<QComboBox>(s, "cboSimebi")->currentIndex(), -1);  // 7 is no closing day
-        for (const char* f : {"txtName", "txtPOP3", "txtStaff", "txtFree1", "txtTax", "txtPoint", "txtNebikiritu"})
+        for (const char* f :
+             {"txtName", "txtPOP3", "txtStaff", "txtFree1", "txtTax", "txtPoint", "txtNebikiritu"})
             type(s, f, "");
         clickTab(s, 9);
         QTest::mouseClick(ctl<QLabel>(s, "lblSairai", 2), Qt::LeftButton);
         QTest::keyClick(s, Qt::Key_Escape);
         QVERIFY(msgs->shown.isEmpty());
-        for (const char* c : {"System_ShopName", "System_POP3", "System_FreeName1"}) QVERIFY2(stored(c).isNull(), c);
-        for (const char* c : {"System_Staff", "System_Tax", "System_PointKansan", "System_NebikiDefault", "System_Sairai"})
+        for (const char* c : {"System_ShopName", "System_POP3", "System_FreeName1"})
+            QVERIFY2(stored(c).isNull(), c);
+        for (const char* c : {"System_Staff", "System_Tax", "System_PointKansan",
+                              "System_NebikiDefault", "System_Sairai"})
             QVERIFY2(stored(c).toInt() == 0 && !stored(c).isNull(), c);
         QCOMPARE(stored("System_Simebi").toInt(), 7);
         QCOMPARE(gsFreeName[0], QString());
@@ -412,9 +509,11 @@ private slots:
     }
 
     void shopCodeCascadeRunsWithTheSave() {
-        gcnDB->execScript("UPDATE TblSystem SET System_Tenpo = 2;"
-                          "INSERT INTO TblTantou (Tantou_TenpoCD, Tantou_ID, Tantou_Sei) VALUES (2, 1, 'a');"
-                          "INSERT INTO TblUriageMeisai (UMeisai_TenpoCD, UMeisai_ID, UMeisai_Renban) VALUES (2, 1, 1);");
+        gcnDB->execScript(
+            "UPDATE TblSystem SET System_Tenpo = 2;"
+            "INSERT INTO TblTantou (Tantou_TenpoCD, Tantou_ID, Tantou_Sei) VALUES (2, 1, 'a');"
+            "INSERT INTO TblUriageMeisai (UMeisai_TenpoCD, UMeisai_ID, UMeisai_Renban) VALUES (2, "
+            "1, 1);");
         loadSettingsValues();
         QCOMPARE(giTenpoCD, qint16(2));
         auto s = open();
@@ -426,10 +525,11 @@ private slots:
     }
 
     void failedStoreUndoesTheCascade() {
-        gcnDB->execScript("UPDATE TblSystem SET System_Tenpo = 2;"
-                          "INSERT INTO TblTantou (Tantou_TenpoCD, Tantou_ID, Tantou_Sei) VALUES (2, 1, 'a');"
-                          "CREATE TRIGGER fail BEFORE UPDATE OF System_ShopName ON TblSystem "
-                          "BEGIN SELECT RAISE(ABORT, 'disk'); END;");
+        gcnDB->execScript(
+            "UPDATE TblSystem SET System_Tenpo = 2;"
+            "INSERT INTO TblTantou (Tantou_TenpoCD, Tantou_ID, Tantou_Sei) VALUES (2, 1, 'a');"
+            "CREATE TRIGGER fail BEFORE UPDATE OF System_ShopName ON TblSystem "
+            "BEGIN SELECT RAISE(ABORT, 'disk'); END;");
         loadSettingsValues();
         auto s = open();
         QTest::keyClick(s, Qt::Key_Escape);
@@ -453,16 +553,35 @@ private slots:
     }
 
     void passwordForms_data() {
-        QTest::addColumn<QString>("before");  // "sealed:x" = x sealed with the key, "foreign:x" = with another
-        QTest::addColumn<QString>("typed");   // "-" = not touched
+        QTest::addColumn<QString>(
+            "before");  // "sealed:x" = x sealed with the key, "foreign:x" = with another
+        QTest::addColumn<QString>("typed");  // "-" = not touched
         QTest::addColumn<QString>("shown");
-        QTest::addColumn<QString>("after");   // "same", "sealed:x" or "null"
-        QTest::newRow("legacy plain is read and sealed") << "oldpass" << "-" << "oldpass" << "sealed:oldpass";
-        QTest::newRow("sealed is read and kept") << "sealed:pw" << "-" << "pw" << "same";
-        QTest::newRow("sealed and changed") << "sealed:pw" << "neu" << "pw" << "sealed:neu";
-        QTest::newRow("foreign shows empty and stays") << "foreign:pw" << "-" << "" << "same";
-        QTest::newRow("foreign replaced by typing") << "foreign:pw" << "neu" << "" << "sealed:neu";
-        QTest::newRow("emptied") << "sealed:pw" << "" << "pw" << "null";
+        QTest::addColumn<QString>("after");  // "same", "sealed:x" or "null"
+        QTest::newRow("legacy plain is read and sealed") << "oldpass"
+                                                         << "-"
+                                                         << "oldpass"
+                                                         << "sealed:oldpass";
+        QTest::newRow("sealed is read and kept") << "sealed:pw"
+                                                 << "-"
+                                                 << "pw"
+                                                 << "same";
+        QTest::newRow("sealed and changed") << "sealed:pw"
+                                            << "neu"
+                                            << "pw"
+                                            << "sealed:neu";
+        QTest::newRow("foreign shows empty and stays") << "foreign:pw"
+                                                       << "-"
+                                                       << ""
+                                                       << "same";
+        QTest::newRow("foreign replaced by typing") << "foreign:pw"
+                                                    << "neu"
+                                                    << ""
+                                                    << "sealed:neu";
+        QTest::newRow("emptied") << "sealed:pw"
+                                 << ""
+                                 << "pw"
+                                 << "null";
     }
     void passwordForms() {
         QFETCH(QString, before);
@@ -471,7 +590,8 @@ private slots:
         QFETCH(QString, after);
         QString value = before;
         if (before.startsWith("sealed:")) value = protectMailPassword(before.mid(7), kKey);
-        if (before.startsWith("foreign:")) value = protectMailPassword(before.mid(8), QByteArray(32, '\x44'));
+        if (before.startsWith("foreign:"))
+            value = protectMailPassword(before.mid(8), QByteArray(32, '\x44'));
         gcnDB->exec("UPDATE TblSystem SET System_MailPath = ?", {value});
         auto s = open();
         auto* box = ctl<QLineEdit>(s, "txtMailPath");
@@ -481,11 +601,14 @@ private slots:
         QTest::keyClick(s, Qt::Key_Escape);
         QVERIFY(msgs->shown.isEmpty());
         const QVariant now = stored("System_MailPath");
-        if (after == "same") QCOMPARE(now.toString(), value);
-        else if (after == "null") QVERIFY(now.isNull());
+        if (after == "same")
+            QCOMPARE(now.toString(), value);
+        else if (after == "null")
+            QVERIFY(now.isNull());
         else {
             QVERIFY(now.toString() != value);
-            QCOMPARE(unprotectMailPassword(now.toString(), kKey), std::optional<QString>(after.mid(7)));
+            QCOMPARE(unprotectMailPassword(now.toString(), kKey),
+                     std::optional<QString>(after.mid(7)));
         }
     }
 
@@ -531,12 +654,18 @@ private slots:
         QTest::addColumn<int>("pick");  // -1: left as the screen showed it
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("after");
-        QTest::newRow("present") << "/media/b" << -1 << "/media/b" << "/media/b";
-        QTest::newRow("present, another picked") << "/media/b" << 0 << "/media/b" << "/media/a";
-        QTest::newRow("absent stays") << "/media/usb" << -1 << "/media/usb（未接続）" << "/media/usb";
-        QTest::newRow("absent, another picked") << "/media/usb" << 2 << "/media/usb（未接続）" << "/media/b";
-        QTest::newRow("old drive letter stays") << "D:" << -1 << "D:（未接続）" << "D:";
-        QTest::newRow("none yet: the first drive") << "" << -1 << "/media/a [USB]" << "/media/a";
+        QTest::newRow("present") << "/media/b" << -1 << "/media/b"
+                                 << "/media/b";
+        QTest::newRow("present, another picked") << "/media/b" << 0 << "/media/b"
+                                                 << "/media/a";
+        QTest::newRow("absent stays") << "/media/usb" << -1 << "/media/usb（未接続）"
+                                      << "/media/usb";
+        QTest::newRow("absent, another picked") << "/media/usb" << 2 << "/media/usb（未接続）"
+                                                << "/media/b";
+        QTest::newRow("old drive letter stays") << "D:" << -1 << "D:（未接続）"
+                                                << "D:";
+        QTest::newRow("none yet: the first drive") << "" << -1 << "/media/a [USB]"
+                                                   << "/media/a";
     }
     void backupDrive() {
         QFETCH(QString, before);

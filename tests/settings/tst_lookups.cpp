@@ -29,9 +29,7 @@ LookupScreen* openList(const QString& screen) {
     return s;
 }
 
-QLineEdit* nameBox(QWidget* s, int i) {
-    return ctl<QLineEdit>(s, "txtName", i);
-}
+QLineEdit* nameBox(QWidget* s, int i) { return ctl<QLineEdit>(s, "txtName", i); }
 
 // Replaces a box's text as the input method commits it.
 void typeName(QWidget* s, int i, const QString& text) {
@@ -62,11 +60,11 @@ QStringList rows(const QString& table, const QString& prefix) {
     return out;
 }
 
-} // namespace
+}  // namespace
 
 class LookupsTest : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void menuOpensTheMasters_data() {
         QTest::addColumn<int>("button");
         QTest::addColumn<QString>("screen");
@@ -130,9 +128,9 @@ class LookupsTest : public QObject {
         QCOMPARE(nameBox(s, 3)->text(), QString("東"));
         QCOMPARE(nameBox(s, 4)->text(), QString());
         typeName(s, 1, "北町");
-        eraseName(s, 2); // a customer of this shop uses it
-        eraseName(s, 3); // nobody uses it
-        eraseName(s, 5); // only a customer of another shop uses it
+        eraseName(s, 2);  // a customer of this shop uses it
+        eraseName(s, 3);  // nobody uses it
+        eraseName(s, 5);  // only a customer of another shop uses it
         typeName(s, 10, "新一");
         typeName(s, 11, "新二");
         QTest::keyClick(s, Qt::Key_Escape);
@@ -178,7 +176,7 @@ class LookupsTest : public QObject {
         gcnDB->exec(QString("INSERT INTO %1 VALUES (1, 'あいうえおかきくけこさ', ?)").arg(table),
                     {slot});
         QPointer<LookupScreen> s = openList(screen);
-        typeName(s, 1, "十文字ちょうどの名前"); // 20 units: accepted
+        typeName(s, 1, "十文字ちょうどの名前");  // 20 units: accepted
         QTest::keyClick(nameBox(s, 1), Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), nameBox(s, 2));
         QVERIFY(msgs.shown.isEmpty());
@@ -205,7 +203,7 @@ class LookupsTest : public QObject {
         auto* f1 = ctl<QPushButton>(s, "cmdF1");
         QTest::mouseClick(ctl(s, "lblID", 3), Qt::LeftButton);
         QVERIFY(!f1->isEnabled());
-        bar->setValue(20); // boxes show slots 31 to 60
+        bar->setValue(20);  // boxes show slots 31 to 60
         QCOMPARE(controlText(s, "lblID", 10), QString("40"));
         QTest::mouseClick(ctl(s, "lblID", 10), Qt::LeftButton);
         QVERIFY(f1->isEnabled());
@@ -228,7 +226,7 @@ class LookupsTest : public QObject {
         // Tab past the last box: the holder after it scrolls on.
         bar->setValue(33);
         nameBox(s, 30)->setFocus();
-        QTest::keyClick(nameBox(s, 30), Qt::Key_Return); // at the bottom: nothing
+        QTest::keyClick(nameBox(s, 30), Qt::Key_Return);  // at the bottom: nothing
         QCOMPARE(QApplication::focusWidget(), nameBox(s, 30));
         bar->setValue(32);
         QTest::keyClick(nameBox(s, 30), Qt::Key_Tab);
@@ -239,7 +237,7 @@ class LookupsTest : public QObject {
         QTest::keyClick(nameBox(s, 2), Qt::Key_Up);
         QCOMPARE(bar->value(), 10);
 
-        pressCloseBox(s); // refused
+        pressCloseBox(s);  // refused
         QVERIFY(s && !s->isUnloaded());
         QTest::keyClick(s, Qt::Key_Escape);
         QVERIFY(!s || s->isUnloaded());

@@ -41,7 +41,8 @@ private slots:
     }
 
     void lengthIsHiddenWithinABlock() {
-        QCOMPARE(protectMailPassword("a", kKey).size(), protectMailPassword("abcdefghijk", kKey).size());
+        QCOMPARE(protectMailPassword("a", kKey).size(),
+                 protectMailPassword("abcdefghijk", kKey).size());
     }
 
     void tamperedValueDoesNotOpen() {
@@ -57,7 +58,8 @@ private slots:
         QTest::newRow("empty") << "" << int(StoredForm::Empty);
         QTest::newRow("plain") << "oldpass" << int(StoredForm::Plain);
         QTest::newRow("plain with the prefix") << "LSP1:abc" << int(StoredForm::Plain);
-        QTest::newRow("prefix but no base64") << "LSP1:" + QString(80, '*') << int(StoredForm::Plain);
+        QTest::newRow("prefix but no base64")
+            << "LSP1:" + QString(80, '*') << int(StoredForm::Plain);
         QTest::newRow("protected") << protectMailPassword("x", kKey) << int(StoredForm::Protected);
     }
     void storedForms() {

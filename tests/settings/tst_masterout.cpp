@@ -29,37 +29,64 @@ void insert(const QString& table, const QVariantMap& row) {
         marks << "?";
         params << it.value();
     }
-    gcnDB->exec("INSERT INTO " + table + " (" + cols.join(",") + ") VALUES (" + marks.join(",") + ")", params);
+    gcnDB->exec("INSERT INTO " + table + " (" + cols.join(",") + ") VALUES (" + marks.join(",") +
+                    ")",
+                params);
 }
 
-void item(int d, int t, int s, const QString& name, QVariant kingaku, QVariant tax, QVariant point, QVariant satei,
-          int supplier = 0) {
-    insert("TblSyoBunrui", {{"SBunrui_DID", d}, {"SBunrui_TID", t}, {"SBunrui_SID", s}, {"SBunrui_Name", name},
-                            {"SBunrui_Kingaku", kingaku}, {"SBunrui_Tax", tax}, {"SBunrui_Point", point},
-                            {"SBunrui_Satei", satei}, {"SBunrui_Siiresaki", supplier}});
+void item(int d, int t, int s, const QString& name, QVariant kingaku, QVariant tax, QVariant point,
+          QVariant satei, int supplier = 0) {
+    insert("TblSyoBunrui", {{"SBunrui_DID", d},
+                            {"SBunrui_TID", t},
+                            {"SBunrui_SID", s},
+                            {"SBunrui_Name", name},
+                            {"SBunrui_Kingaku", kingaku},
+                            {"SBunrui_Tax", tax},
+                            {"SBunrui_Point", point},
+                            {"SBunrui_Satei", satei},
+                            {"SBunrui_Siiresaki", supplier}});
 }
 
-void sale(int shop, int id, const QString& date, int user, QVariant rezi, QVariant point = 0, QVariant simei = 0,
-          QVariant goukei = 0, QVariant tax = 0) {
-    insert("TblUriage", {{"Uriage_TenpoCD", shop}, {"Uriage_ID", id}, {"Uriage_Date", date}, {"Uriage_User", user},
-                         {"Uriage_Rezi", rezi}, {"Uriage_Point", point}, {"Uriage_Simei", simei},
-                         {"Uriage_Goukei1", goukei}, {"Uriage_Tax1", tax}});
+void sale(int shop, int id, const QString& date, int user, QVariant rezi, QVariant point = 0,
+          QVariant simei = 0, QVariant goukei = 0, QVariant tax = 0) {
+    insert("TblUriage", {{"Uriage_TenpoCD", shop},
+                         {"Uriage_ID", id},
+                         {"Uriage_Date", date},
+                         {"Uriage_User", user},
+                         {"Uriage_Rezi", rezi},
+                         {"Uriage_Point", point},
+                         {"Uriage_Simei", simei},
+                         {"Uriage_Goukei1", goukei},
+                         {"Uriage_Tax1", tax}});
 }
 
-void line(int id, int renban, int d, int t, int s, int kosuu, int kingaku, int tax, int staff, QVariant simei) {
-    insert("TblUriageMeisai", {{"UMeisai_TenpoCD", 1}, {"UMeisai_ID", id}, {"UMeisai_Renban", renban},
-                               {"UMeisai_DID", d}, {"UMeisai_TID", t}, {"UMeisai_SID", s},
-                               {"UMeisai_Kosuu", kosuu}, {"UMeisai_Kingaku", kingaku}, {"UMeisai_Tax", tax},
-                               {"UMeisai_Tantou", staff}, {"UMeisai_Simei", simei}});
+void line(int id, int renban, int d, int t, int s, int kosuu, int kingaku, int tax, int staff,
+          QVariant simei) {
+    insert("TblUriageMeisai", {{"UMeisai_TenpoCD", 1},
+                               {"UMeisai_ID", id},
+                               {"UMeisai_Renban", renban},
+                               {"UMeisai_DID", d},
+                               {"UMeisai_TID", t},
+                               {"UMeisai_SID", s},
+                               {"UMeisai_Kosuu", kosuu},
+                               {"UMeisai_Kingaku", kingaku},
+                               {"UMeisai_Tax", tax},
+                               {"UMeisai_Tantou", staff},
+                               {"UMeisai_Simei", simei}});
 }
 
 // Items of the three classes, customers of two shops and a few sales around 1 and 2 May 2024.
 void fixture() {
-    gcnDB->exec("UPDATE TblTyuBunrui SET TBunrui_Name = 'カット,ブロー' WHERE TBunrui_DID = 1 AND TBunrui_TID = 1");
-    gcnDB->exec("UPDATE TblTyuBunrui SET TBunrui_Name = 'カラー' WHERE TBunrui_DID = 1 AND TBunrui_TID = 2");
-    gcnDB->exec("UPDATE TblTyuBunrui SET TBunrui_Name = 'ヘアケア' WHERE TBunrui_DID = 2 AND TBunrui_TID = 1");
-    gcnDB->exec("UPDATE TblTyuBunrui SET TBunrui_Name = '割引' WHERE TBunrui_DID = 3 AND TBunrui_TID = 1");
-    gcnDB->exec("UPDATE TblTyuBunrui SET TBunrui_Name = '来店動機' WHERE TBunrui_DID = 3 AND TBunrui_TID = 2");
+    gcnDB->exec("UPDATE TblTyuBunrui SET TBunrui_Name = 'カット,ブロー' WHERE TBunrui_DID = 1 AND "
+                "TBunrui_TID = 1");
+    gcnDB->exec("UPDATE TblTyuBunrui SET TBunrui_Name = 'カラー' WHERE TBunrui_DID = 1 AND "
+                "TBunrui_TID = 2");
+    gcnDB->exec("UPDATE TblTyuBunrui SET TBunrui_Name = 'ヘアケア' WHERE TBunrui_DID = 2 AND "
+                "TBunrui_TID = 1");
+    gcnDB->exec(
+        "UPDATE TblTyuBunrui SET TBunrui_Name = '割引' WHERE TBunrui_DID = 3 AND TBunrui_TID = 1");
+    gcnDB->exec("UPDATE TblTyuBunrui SET TBunrui_Name = '来店動機' WHERE TBunrui_DID = 3 AND "
+                "TBunrui_TID = 2");
     item(1, 2, 3, "カラー, 全体", 6000, 600, 0, 0);
     item(1, 1, 1, "カット〜ショート", 4000, 400, 10, 5);
     item(1, 1, 2, "前髪カット", 1000, 100, QVariant(), 0);
@@ -72,23 +99,56 @@ void fixture() {
 
     gcnDB->exec("INSERT INTO TblArea (Area_ID, Area_Name, Area_Sort) VALUES (1, '北区', 1)");
     gcnDB->exec("INSERT INTO TblJob (Job_ID, Job_Name, Job_Sort) VALUES (1, '会社員', 1)");
-    gcnDB->exec("INSERT INTO TblKikkake (Kikkake_ID, Kikkake_Name, Kikkake_Sort) VALUES (1, 'チラシ,看板', 1)");
-    gcnDB->exec("INSERT INTO TblTantou (Tantou_TenpoCD, Tantou_ID, Tantou_Sei, Tantou_Mei, Tantou_Sort) VALUES "
+    gcnDB->exec("INSERT INTO TblKikkake (Kikkake_ID, Kikkake_Name, Kikkake_Sort) VALUES (1, "
+                "'チラシ,看板', 1)");
+    gcnDB->exec("INSERT INTO TblTantou (Tantou_TenpoCD, Tantou_ID, Tantou_Sei, Tantou_Mei, "
+                "Tantou_Sort) VALUES "
                 "(1, 1, '佐藤', '一郎', 1), (1, 2, '鈴木', 'ハナ,コ', 2)");
-    insert("TblUser",
-           {{"User_TenpoCD", 1}, {"User_ID", 1}, {"User_Name", "山田,花子"}, {"User_Kana", "ﾔﾏﾀﾞ ﾊﾅｺ"},
-            {"User_Zip", "123    "}, {"User_Address1", "東京都〜区"}, {"User_Address2", "1-2-3"},
-            {"User_Tel", "03-1111-2222"}, {"User_Keitai", "090-1234-5678"}, {"User_Mail", "a@example.jp"},
-            {"User_Birth", "1980/05/00"}, {"User_Area", 1}, {"User_Job", 1}, {"User_Kikkake", 1},
-            {"User_Tantou", 1}, {"User_Syoukai", 0}, {"User_Free1", "A,B"}, {"User_Free3", "\"引用\""},
-            {"User_Bikou", "一行目\r\n二行目"}, {"User_Sex", 2}, {"User_Marry", 1}, {"User_DM", 1},
-            {"User_DMMail", 2}, {"User_RenmeiF", 1}, {"User_Point", 10}, {"User_Update", "2024/05/01"},
-            {"User_PicUpdate", "2024/04/30"}});
-    insert("TblUser", {{"User_TenpoCD", 1}, {"User_ID", 2}, {"User_Name", "田中"}, {"User_Birth", "0000/00/00"},
-                       {"User_Syoukai", 1}, {"User_Tantou", 9}});
-    insert("TblUser", {{"User_TenpoCD", 2}, {"User_ID", 1}, {"User_Name", "鈴木"}, {"User_Birth", "1975/00/00"},
-                       {"User_First", "2020-01-15"}, {"User_Syoukai", 1}, {"User_Tantou", 1}, {"User_Sex", 1},
-                       {"User_Marry", 2}, {"User_DM", 2}, {"User_DMMail", 1}, {"User_RenmeiF", 2},
+    insert("TblUser", {{"User_TenpoCD", 1},
+                       {"User_ID", 1},
+                       {"User_Name", "山田,花子"},
+                       {"User_Kana", "ﾔﾏﾀﾞ ﾊﾅｺ"},
+                       {"User_Zip", "123    "},
+                       {"User_Address1", "東京都〜区"},
+                       {"User_Address2", "1-2-3"},
+                       {"User_Tel", "03-1111-2222"},
+                       {"User_Keitai", "090-1234-5678"},
+                       {"User_Mail", "a@example.jp"},
+                       {"User_Birth", "1980/05/00"},
+                       {"User_Area", 1},
+                       {"User_Job", 1},
+                       {"User_Kikkake", 1},
+                       {"User_Tantou", 1},
+                       {"User_Syoukai", 0},
+                       {"User_Free1", "A,B"},
+                       {"User_Free3", "\"引用\""},
+                       {"User_Bikou", "一行目\r\n二行目"},
+                       {"User_Sex", 2},
+                       {"User_Marry", 1},
+                       {"User_DM", 1},
+                       {"User_DMMail", 2},
+                       {"User_RenmeiF", 1},
+                       {"User_Point", 10},
+                       {"User_Update", "2024/05/01"},
+                       {"User_PicUpdate", "2024/04/30"}});
+    insert("TblUser", {{"User_TenpoCD", 1},
+                       {"User_ID", 2},
+                       {"User_Name", "田中"},
+                       {"User_Birth", "0000/00/00"},
+                       {"User_Syoukai", 1},
+                       {"User_Tantou", 9}});
+    insert("TblUser", {{"User_TenpoCD", 2},
+                       {"User_ID", 1},
+                       {"User_Name", "鈴木"},
+                       {"User_Birth", "1975/00/00"},
+                       {"User_First", "2020-01-15"},
+                       {"User_Syoukai", 1},
+                       {"User_Tantou", 1},
+                       {"User_Sex", 1},
+                       {"User_Marry", 2},
+                       {"User_DM", 2},
+                       {"User_DMMail", 1},
+                       {"User_RenmeiF", 2},
                        {"User_Point", 3}});
     insert("TblUser", {{"User_TenpoCD", 1}, {"User_ID", 0}, {"User_Name", "＊未設定＊"}});
 
@@ -147,7 +207,8 @@ struct Dialogs {
 void clickEntry(QListWidget* list, const QString& text) {
     const auto found = list->findItems(text, Qt::MatchExactly);
     QVERIFY2(!found.isEmpty(), qPrintable(text));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(found.first()).center());
 }
 
 QStringList entries(const QListWidget* list) {
@@ -163,7 +224,9 @@ const QString kSalesRange = "売上データ 2024年5月1日～2024年5月2日.c
 class MasterOutTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { setClock([] { return QDateTime(QDate(2024, 5, 1), QTime(12, 0)); }); }
+    void init() {
+        setClock([] { return QDateTime(QDate(2024, 5, 1), QTime(12, 0)); });
+    }
     void cleanup() {
         setClock(nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -184,7 +247,8 @@ private slots:
         QVERIFY(!ctl<QLabel>(s, "lblKoumokuKubomi", 3)->autoFillBackground());
         click(s, "lblKoumoku", 3);
         QVERIFY(ctl<QLabel>(s, "lblKoumokuKubomi", 2)->autoFillBackground());
-        QCOMPARE(ctl<QLabel>(s, "lblKoumokuKubomi", 2)->palette().color(QPalette::Window), vbColor(0xFFFF00));
+        QCOMPARE(ctl<QLabel>(s, "lblKoumokuKubomi", 2)->palette().color(QPalette::Window),
+                 vbColor(0xFFFF00));
         QTest::keyClick(s, Qt::Key_F1);
 
         QCOMPARE(dialogs.opened, QStringList{"frmFolderSelect"});
@@ -224,7 +288,8 @@ private slots:
             QTest::keyClick(d, Qt::Key_F1);
         };
         dialogs.drive["frmCalendar"] = [](Screen* c) {
-            QVERIFY(ctl<QLabel>(gfrmCaller2, "lblDateTo")->autoFillBackground());  // red while choosing
+            QVERIFY(
+                ctl<QLabel>(gfrmCaller2, "lblDateTo")->autoFillBackground());  // red while choosing
             QCOMPARE(giDateSide, quint8(1));
             c->findChild<QCalendarWidget*>("MonthView1")->setSelectedDate(QDate(2024, 5, 2));
             QTest::keyClick(c, Qt::Key_F1);
@@ -269,7 +334,8 @@ private slots:
         QCOMPARE(shownChoice, (QStringList{"売上番号", "会員番号", "主担当", "備考"}));
         const QString path = out.filePath("売上データ 2024年5月1日.csv");
         // One line per sale; a name outside the catalogue is an empty column.
-        QCOMPARE(fileBytes(path), toCp932("売上番号,会員番号,主担当,備考\r\n203,1,佐藤　一郎,\r\n"));
+        QCOMPARE(fileBytes(path),
+                 toCp932("売上番号,会員番号,主担当,備考\r\n203,1,佐藤　一郎,\r\n"));
         QCOMPARE(msgs.texts(), QStringList{"処理が終了しました。"});
 
         // Again, keeping the old file: the run stops without a message.
@@ -283,7 +349,8 @@ private slots:
         msgs.answer(vbNo);
         glDlgResult = 0;
         QTest::keyClick(s, Qt::Key_F1);
-        QCOMPARE(msgs.texts(), QStringList{"過去に出力した売上データのファイルが存在します。削除しますか？"});
+        QCOMPARE(msgs.texts(),
+                 QStringList{"過去に出力した売上データのファイルが存在します。削除しますか？"});
         QCOMPARE(msgs.shown[0].title, QString("削除確認"));
         QCOMPARE(msgs.shown[0].style, int(vbYesNo));
         QCOMPARE(fileBytes(path), QByteArray("old"));
@@ -383,8 +450,9 @@ private slots:
         msgs.answer(vbOK);
         // A modal opener: the run starts on the first activation.
         dialogs.drive["frmMasterOut"] = [&](Screen* m) {
-            QCOMPARE(msgs.texts(), (QStringList{"過去に出力した分類１のファイルが存在します。削除しますか？",
-                                                "処理が終了しました。"}));
+            QCOMPARE(msgs.texts(),
+                     (QStringList{"過去に出力した分類１のファイルが存在します。削除しますか？",
+                                  "処理が終了しました。"}));
             msgs.shown.clear();
             click(m, "lblKoumoku", 2);
             click(m, "lblKoumoku", 4);
@@ -394,8 +462,9 @@ private slots:
         s->showModal();
         QCOMPARE(fileBytes(out.filePath("分類１.csv")), QByteArray("old"));
         QVERIFY(!QFile::exists(out.filePath("Nebiki.csv")));
-        QCOMPARE(msgs.texts(), (QStringList{"過去に出力した来店動機・値引のファイルが存在します。削除しますか？",
-                                            "来店動機・値引きは登録されていません。", "処理が終了しました。"}));
+        QCOMPARE(msgs.texts(),
+                 (QStringList{"過去に出力した来店動機・値引のファイルが存在します。削除しますか？",
+                              "来店動機・値引きは登録されていません。", "処理が終了しました。"}));
         QCOMPARE(msgs.shown[1].title, QString("データ無し"));
         QCOMPARE(msgs.shown[1].style, int(vbOKOnly));
     }
@@ -427,8 +496,9 @@ private slots:
         click(s, "lblKoumoku", 2);
         msgs.answer(vbYes);
         QTest::keyClick(s, Qt::Key_F1);
-        QCOMPARE(msgs.texts(), (QStringList{"過去に出力したお客様情報のファイルが存在します。削除しますか？",
-                                            "パス/ファイル アクセス エラーです。"}));
+        QCOMPARE(msgs.texts(),
+                 (QStringList{"過去に出力したお客様情報のファイルが存在します。削除しますか？",
+                              "パス/ファイル アクセス エラーです。"}));
         QCOMPARE(msgs.shown[1].style, int(vbOKOnly));
     }
 };

@@ -39,8 +39,7 @@ struct SearchStandIn {
     }
     QStringList lines() const {
         QStringList out;
-        for (int i = 0; i < list->count(); ++i)
-            out << list->item(i)->text();
+        for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
         return out;
     }
 };
@@ -58,11 +57,11 @@ void runModal(Screen* dlg, const std::function<void(Screen*)>& drive) {
     QVERIFY(!d || d->isUnloaded());
 }
 
-} // namespace
+}  // namespace
 
 class StaffChoosersTest : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void linesAsTheSearchReadsThem() {
         QCOMPARE(mainStaffLine({3, "山田  花子"}), QString("主担当が「3:山田  花子」"));
         QCOMPARE(menuStaffLine({12, "佐藤  一郎"}, 2), QString("ﾒﾆｭｰ担当が「12:佐藤  一郎」指名"));
@@ -79,7 +78,7 @@ class StaffChoosersTest : public QObject {
                     "VALUES (1, 300, '旧', 300)");
         SearchStandIn search(
             {"主担当が「9:前  」", "初回来店日が「2006/01/01以後」", "主担当が「7:他  」"});
-        gsCondition = "主担当が「9:前  」"; // the line being edited
+        gsCondition = "主担当が「9:前  」";  // the line being edited
         giTantou = 100;
         auto* dlg = new frmTantouSelect;
         QCOMPARE(giTantou, quint8(0));
@@ -89,13 +88,13 @@ class StaffChoosersTest : public QObject {
         QCOMPARE(former->text(), QString("旧  "));
         QCOMPARE(former->palette().color(QPalette::WindowText), vbColor(0x808080));
         runModal(dlg, [&](Screen* d) {
-            QTest::keyClick(d, Qt::Key_F1); // nothing chosen yet
+            QTest::keyClick(d, Qt::Key_F1);  // nothing chosen yet
             QCOMPARE(msgs.texts(), QStringList{"担当者を選択してください"});
             QCOMPARE(msgs.shown[0].style, int(vbOKOnly | vbCritical));
             QCOMPARE(msgs.shown[0].title, appTitle());
             clickRow(d, 1);
             clickRow(d, 2);
-            clickRow(d, 2); // chosen again: released
+            clickRow(d, 2);  // chosen again: released
             clickRow(d, 4);
             QVERIFY(ctl<QLabel>(d, "lblTantouKubomi", 1)->autoFillBackground());
             QVERIFY(!ctl<QLabel>(d, "lblTantouKubomi", 2)->autoFillBackground());
@@ -159,10 +158,10 @@ class StaffChoosersTest : public QObject {
         giRow = 3;
         giTantou = 101;
         auto* dlg = new frmTantouSelect;
-        QCOMPARE(dlg->entryCount(), 2); // former staff are not offered here
+        QCOMPARE(dlg->entryCount(), 2);  // former staff are not offered here
         runModal(dlg, [&](Screen* d) {
             clickRow(d, 1);
-            QTest::mouseDClick(ctl(d, "lblTantou", 2), Qt::LeftButton); // chooses and confirms
+            QTest::mouseDClick(ctl(d, "lblTantou", 2), Qt::LeftButton);  // chooses and confirms
         });
         QCOMPARE(controlText(&entry, "lblSyuTanID"), written ? QString("2") : QString());
         QCOMPARE(controlText(&entry, "lblSyuTantou"), written ? QString("姓2  名2") : QString());
@@ -191,7 +190,7 @@ class StaffChoosersTest : public QObject {
         gcnDB->exec("INSERT INTO TblTantou (Tantou_TenpoCD, Tantou_ID, Tantou_Sei, Tantou_Mei, "
                     "Tantou_Sort) "
                     "VALUES (1, 300, '旧', NULL, 300)");
-        Screen other; // the other report keeps its labels
+        Screen other;  // the other report keeps its labels
         other.setObjectName(report == "frmResult5" ? "frmResult1" : "frmResult5");
         (new QLabel("0", &other))->setObjectName("lblTantouID");
         other.showModeless();
@@ -203,7 +202,7 @@ class StaffChoosersTest : public QObject {
         giTantou = quint8(mode);
         runModal(new frmTantouSelect, [&](Screen* d) {
             clickRow(d, 1);
-            clickRow(d, 4); // one choice: the later click wins
+            clickRow(d, 4);  // one choice: the later click wins
             QVERIFY(!ctl<QLabel>(d, "lblTantouKubomi", 1)->autoFillBackground());
             QTest::keyClick(d, Qt::Key_F1);
         });
@@ -252,7 +251,7 @@ class StaffChoosersTest : public QObject {
             QCOMPARE(free1->text(), QString("フリー"));
             QCOMPARE(simei1->text(), QString("指名"));
             QTest::mouseClick(free1, Qt::LeftButton);
-            QTest::mouseClick(simei1, Qt::LeftButton); // the two exclude each other
+            QTest::mouseClick(simei1, Qt::LeftButton);  // the two exclude each other
             QVERIFY(!free1->isChecked());
             QVERIFY(simei1->isChecked());
             QCOMPARE(simei1->palette().color(QPalette::Window), vbColor(0xFFFF00));
@@ -262,7 +261,7 @@ class StaffChoosersTest : public QObject {
             QVERIFY(!simei1->isChecked());
             clickRow(d, 1);
             QVERIFY(simei1->isChecked());
-            clickRow(d, 2); // chosen with no mark
+            clickRow(d, 2);  // chosen with no mark
             clickRow(d, 3);
             QTest::mouseClick(ctl<QCheckBox>(d, "chkFree", 3), Qt::LeftButton);
             QTest::keyClick(d, Qt::Key_F1);

@@ -47,8 +47,10 @@ private slots:
     void picDirIsTheChosenFilesFolder_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("dir");
-        QTest::newRow("nested") << "/home/shop/写真/a.jpg" << "/home/shop/写真/";
-        QTest::newRow("root") << "/a.bmp" << "/";
+        QTest::newRow("nested") << "/home/shop/写真/a.jpg"
+                                << "/home/shop/写真/";
+        QTest::newRow("root") << "/a.bmp"
+                              << "/";
     }
     void picDirIsTheChosenFilesFolder() {
         QFETCH(QString, file);
@@ -65,7 +67,8 @@ private slots:
         QCOMPARE(gfunGetTaxK(1), false);
         QCOMPARE(gfunGetTaxK(2), true);
         QCOMPARE(gfunGetTaxK(3), false);
-        QCOMPARE(gcnDB->scalar("SELECT System_STaxK * 1 FROM TblSystem").toInt(), -1);  // stored as True is
+        QCOMPARE(gcnDB->scalar("SELECT System_STaxK * 1 FROM TblSystem").toInt(),
+                 -1);  // stored as True is
         gprcSetTaxK(3, true);
         gprcSetTaxK(2, false);
         QCOMPARE(gfunGetTaxK(2), false);
@@ -77,25 +80,31 @@ private slots:
         TestFolder folder;
         // Rows of shop 2 (to move), of shop 3 (to keep) and the catalogue's opening rows (code 0).
         gcnDB->execScript(
-            "INSERT INTO TblTantou (Tantou_TenpoCD, Tantou_ID, Tantou_Sei) VALUES (2, 1, 'a'), (3, 1, 'b');"
-            "INSERT INTO TblUser (User_TenpoCD, User_ID, User_SyoukaiTenpo) VALUES (2, 1, 2), (3, 1, 2), (2, 2, 3);"
+            "INSERT INTO TblTantou (Tantou_TenpoCD, Tantou_ID, Tantou_Sei) VALUES (2, 1, 'a'), (3, "
+            "1, 'b');"
+            "INSERT INTO TblUser (User_TenpoCD, User_ID, User_SyoukaiTenpo) VALUES (2, 1, 2), (3, "
+            "1, 2), (2, 2, 3);"
             "INSERT INTO TblMove (Move_TenpoCD, Move_ID) VALUES (2, 1), (0, 2), (3, 3);"
             "INSERT INTO TblUriage (Uriage_TenpoCD, Uriage_ID) VALUES (2, 1), (3, 2);"
-            "INSERT INTO TblUriageMeisai (UMeisai_TenpoCD, UMeisai_ID, UMeisai_Renban) VALUES (2, 1, 1), (3, 2, 1);"
+            "INSERT INTO TblUriageMeisai (UMeisai_TenpoCD, UMeisai_ID, UMeisai_Renban) VALUES (2, "
+            "1, 1), (3, 2, 1);"
             "INSERT INTO TblUriageTeisei (Teisei_TenpoCD, Teisei_ID) VALUES (2, 1), (3, 2);"
-            "INSERT INTO TblUriageTeiseiMeisai (TMeisai_TenpoCD, TMeisai_ID, TMeisai_Renban) VALUES (2, 1, 1), (3, 2, 1);"
+            "INSERT INTO TblUriageTeiseiMeisai (TMeisai_TenpoCD, TMeisai_ID, TMeisai_Renban) "
+            "VALUES (2, 1, 1), (3, 2, 1);"
             "INSERT INTO TblNebikiWariate (Nebiki_TenpoCD, Nebiki_UriageID) VALUES (2, 1), (3, 2);"
-            "INSERT INTO TblFamily (Family_ID, Family_Rank, Family_Tenpo) VALUES (1, 1, 2), (1, 2, 3);");
+            "INSERT INTO TblFamily (Family_ID, Family_Rank, Family_Tenpo) VALUES (1, 1, 2), (1, 2, "
+            "3);");
         const char* const columns[][2] = {
-            {"TblTantou", "Tantou_TenpoCD"},       {"TblUser", "User_TenpoCD"},
-            {"TblUser", "User_SyoukaiTenpo"},      {"TblMove", "Move_TenpoCD"},
-            {"TblUriage", "Uriage_TenpoCD"},       {"TblUriageMeisai", "UMeisai_TenpoCD"},
-            {"TblUriageTeisei", "Teisei_TenpoCD"}, {"TblUriageTeiseiMeisai", "TMeisai_TenpoCD"},
+            {"TblTantou", "Tantou_TenpoCD"},        {"TblUser", "User_TenpoCD"},
+            {"TblUser", "User_SyoukaiTenpo"},       {"TblMove", "Move_TenpoCD"},
+            {"TblUriage", "Uriage_TenpoCD"},        {"TblUriageMeisai", "UMeisai_TenpoCD"},
+            {"TblUriageTeisei", "Teisei_TenpoCD"},  {"TblUriageTeiseiMeisai", "TMeisai_TenpoCD"},
             {"TblNebikiWariate", "Nebiki_TenpoCD"}, {"TblFamily", "Family_Tenpo"},
         };
         auto codes = [](const char* table, const char* column) {
             QStringList out;
-            Recordset rs = gcnDB->query(QString("SELECT %1 FROM %2 ORDER BY rowid").arg(column, table));
+            Recordset rs =
+                gcnDB->query(QString("SELECT %1 FROM %2 ORDER BY rowid").arg(column, table));
             for (int i = 0; i < rs.recordCount(); ++i) out << rs.value(i, 0).toString();
             return out.join(',');
         };

@@ -27,9 +27,7 @@ void imeType(QLineEdit* box, const QString& reading, const QString& result) {
     QApplication::sendEvent(box, &commit);
 }
 
-QLineEdit* box(QWidget* s, const char* name, int row) {
-    return ctl<QLineEdit>(s, name, row);
-}
+QLineEdit* box(QWidget* s, const char* name, int row) { return ctl<QLineEdit>(s, name, row); }
 
 frmTantou* openMaster() {
     auto* s = new frmTantou;
@@ -46,26 +44,23 @@ QVariantList staffRow(int shop, int id) {
         {shop, id});
     if (rs.recordCount() == 0) return {};
     QVariantList out;
-    for (int c = 0; c < 5; ++c)
-        out << rs.value(0, c);
+    for (int c = 0; c < 5; ++c) out << rs.value(0, c);
     return out;
 }
 
-int intAt(const char* sql, const Params& params = {}) {
-    return gcnDB->scalar(sql, params).toInt();
-}
+int intAt(const char* sql, const Params& params = {}) { return gcnDB->scalar(sql, params).toInt(); }
 
-} // namespace
+}  // namespace
 
 class TantouTest : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void checks_data() {
         QTest::addColumn<QString>("sei");
         QTest::addColumn<QString>("mei");
         QTest::addColumn<QString>("kana");
         QTest::addColumn<QString>("tel");
-        QTest::addColumn<QString>("text"); // empty: passes
+        QTest::addColumn<QString>("text");  // empty: passes
         QTest::addColumn<int>("field");
         const QString tooLong = "の入力文字が長すぎます。\r\n";
         QTest::newRow("all at their limits") << "山田太"
@@ -133,7 +128,7 @@ class TantouTest : public QObject {
         QFETCH(QString, text);
         QFETCH(int, field);
         TantouSlots edited{};
-        edited[1].Sei = "佐藤"; // a sound slot before the one checked
+        edited[1].Sei = "佐藤";  // a sound slot before the one checked
         edited[30] = {0, sei, mei, kana, {}, {}, tel};
         const auto failure = checkTantouSlots(edited);
         if (text.isEmpty()) {
@@ -190,7 +185,7 @@ class TantouTest : public QObject {
         QCOMPARE(msgs.shown[0].style, int(vbYesNo | vbQuestion));
         QCOMPARE(box(s, "txtSei", 2)->text(), QString());
         QCOMPARE(s->staffSlots()[2].Tel, QString());
-        QCOMPARE(s->staffSlots()[2].ID, qint16(2)); // the slot keeps its ID until the save
+        QCOMPARE(s->staffSlots()[2].ID, qint16(2));  // the slot keeps its ID until the save
         imeType(box(s, "txtSei", 5), "たなか", "田中");
         imeType(box(s, "txtMei", 5), "じろう", "次郎");
         QCOMPARE(box(s, "txtKana", 5)->text(), QString("ﾀﾅｶ ｼﾞﾛｳ"));
@@ -282,10 +277,10 @@ class TantouTest : public QObject {
         QVERIFY(!f1->isEnabled());
         click(s, "lblID", 1);
         click(s, "lblID", 2);
-        click(s, "lblID", 4); // a third choice drops the oldest: 2 and 4 stay
+        click(s, "lblID", 4);  // a third choice drops the oldest: 2 and 4 stay
         QCOMPARE(s->staffSlots()[1].Sei, QString("佐藤"));
         QVERIFY(f1->isEnabled());
-        click(s, "lblID", 2); // released: only 4 is left
+        click(s, "lblID", 2);  // released: only 4 is left
         QVERIFY(!f1->isEnabled());
         click(s, "lblID", 1);
         QVERIFY(ctl<LabelButton>(s, "lblID", 1)->isChosen());
@@ -377,11 +372,11 @@ class TantouTest : public QObject {
         auto* bar = ctl<QScrollBar>(s, "vsbBar");
         QLineEdit* sei1 = box(s, "txtSei", 1);
         sei1->setFocus();
-        QTest::keyClick(sei1, Qt::Key_Up); // bar at 10: nothing
+        QTest::keyClick(sei1, Qt::Key_Up);  // bar at 10: nothing
         QCOMPARE(bar->value(), 10);
         QTest::keyClick(sei1, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), box(s, "txtMei", 1));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left); // empty box: at the start
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);  // empty box: at the start
         QCOMPARE(QApplication::focusWidget(), sei1);
         QTest::keyClick(sei1, Qt::Key_Left);
         QCOMPARE(QApplication::focusWidget(), box(s, "txtKana", 1));
@@ -406,7 +401,7 @@ class TantouTest : public QObject {
             QStringList{"入力文字が長すぎます。\r\n6文字以内（半角換算）で入力してください。"});
         QCOMPARE(msgs.shown[0].title, QString("文字数エラー"));
         QCOMPARE(QApplication::focusWidget(), sei3);
-        pressCloseBox(s); // refused
+        pressCloseBox(s);  // refused
         QVERIFY(s && !s->isUnloaded());
         QTest::keyClick(s, Qt::Key_F4);
         QVERIFY(!s || s->isUnloaded());

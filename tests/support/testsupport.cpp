@@ -35,10 +35,12 @@ QString readText(const QString& path) {
 void makeDatabase(const QString& path, bool shipped) {
     QFile::remove(path);
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot make " + path.toStdString());
+    if (!f.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot make " + path.toStdString());
     f.close();
     Connection db(path);
-    db.execScript(QStringLiteral("BEGIN;") + readText(QStringLiteral(LUMISALO_DB_DIR "/schema.sql")) +
+    db.execScript(QStringLiteral("BEGIN;") +
+                  readText(QStringLiteral(LUMISALO_DB_DIR "/schema.sql")) +
                   (shipped ? readText(QStringLiteral(LUMISALO_DB_DIR "/shipped.sql")) : QString()) +
                   QStringLiteral("COMMIT;"));
 }
@@ -125,7 +127,8 @@ BackupDrive::BackupDrive(const QString& stored) {
     setDriveLister([this, root] {
         return mounted ? QList<Drive>{{root, QStringLiteral("USB")}} : QList<Drive>{};
     });
-    if (gcnDB) gcnDB->exec("UPDATE TblSystem SET System_BackUp = ?", {stored.isNull() ? root : stored});
+    if (gcnDB)
+        gcnDB->exec("UPDATE TblSystem SET System_BackUp = ?", {stored.isNull() ? root : stored});
     setCompactionPause([](int) {});
 }
 

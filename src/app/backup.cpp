@@ -1,6 +1,7 @@
 #include "app/backup.h"
 
-#include "common/basTidewell.h"
+#include "common/failures.h"
+
 #include "common/helpers.h"
 #include "data/connection.h"
 #include "data/recordset.h"
@@ -35,14 +36,10 @@ bool removeJournals(const QString& db) {
 }
 }  // namespace
 
-QString readBackupDrive() {
-    if (!gcnDB)
-        throw Failure(
-            91, QStringLiteral("オブジェクト変数または With ブロック変数が設定されていません。"));
-    Recordset rs = gcnDB->query(QStringLiteral("SELECT System_BackUp FROM TblSystem"));
-    if (rs.eof())
-        throw Failure(3021, QStringLiteral("BOF と EOF のいずれかが True になっているか、"
-                                           "または現在のレコードが削除されています。"));
+QString readBackupDrive(Connection* db) {
+    if (!db) throw vbFailure(91);
+    Recordset rs = db->query(QStringLiteral("SELECT System_BackUp FROM TblSystem"));
+    if (rs.eof()) throw vbFailure(3021);
     return gfunNullToEmpty(rs[QStringLiteral("System_BackUp")]);
 }
 

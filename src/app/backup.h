@@ -9,8 +9,11 @@
 
 #include <functional>
 
-// The backup drive of the settings row (throws a Failure when it cannot be read).
-QString readBackupDrive();
+class Connection;
+
+// The backup drive of the settings row (throws a Failure when it cannot be read,
+// 91 when no database is open).
+QString readBackupDrive(Connection* db);
 // A name in the root of a drive.
 QString onDrive(const QString& drive, const QString& name);
 // The plain files of a folder, by name; hidden files and sub-folders do not count.

@@ -103,7 +103,7 @@ void backUp(const QString& drive) {
 bool mprcExit(frmMain& menu) {
     QString drive;
     // A settings row that cannot be read gets the shared failure reply, which ends the program.
-    if (!guarded([&] { drive = readBackupDrive(); })) return programEnded();
+    if (!guarded([&] { drive = readBackupDrive(gcnDB.get()); })) return programEnded();
     menu.closeMenuRows();
     gcnDB.reset();
     // No way back to the menu from here on.

@@ -2,7 +2,7 @@
 
 #include "app/apptitle.h"
 #include "app/inifile.h"
-#include "app/screens.h"
+#include "common/screenregistry.h"
 #include "common/basTidewell.h"
 #include "common/helpers.h"
 #include "common/messages.h"

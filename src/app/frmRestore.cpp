@@ -87,7 +87,7 @@ void frmRestore::cmdESC_Click() {
 void frmRestore::cmdF1_Click() {
     focusHolder()->setFocus();
     QString drive;
-    if (!guarded([&] { drive = readBackupDrive(); })) return;
+    if (!guarded([&] { drive = readBackupDrive(gcnDB.get()); })) return;
     if (msgBox(QStringLiteral("バックアップから復元しますか？\r\r復元元 : ") + drive,
                vbYesNo | vbExclamation | vbDefaultButton2) != vbYes)
         return;

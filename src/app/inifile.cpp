@@ -1,5 +1,7 @@
 #include "app/inifile.h"
 
+#include "common/failures.h"
+
 #include "common/cp932.h"
 #include "common/helpers.h"
 #include "common/services.h"
@@ -201,9 +203,7 @@ void mprcPutIni(const QString& section, const QString& key, const QString& value
     const bool exists = QFileInfo::exists(path);
     if (exists) {
         QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            throw Failure(FileResult::kAccess,
-                          fileFailure(FileResult::kAccess).description + QLatin1Char(' ') + path);
+        if (!f.open(QIODevice::ReadOnly)) throw vbFailure(FileResult::kAccess, path);
         old = f.readAll();
     }
     const QByteArray bytes = iniWithValue(old, section, key, value);

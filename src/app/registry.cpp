@@ -1,7 +1,7 @@
 // The screens of the start-up, exit, restore and title that the menu opens by name.
 #include "app/frmAppTitle.h"
 #include "app/frmRestore.h"
-#include "app/screens.h"
+#include "common/screenregistry.h"
 
 void registerAppScreens() {
     registerScreen(QStringLiteral("frmAppTitle"), [] { return new frmAppTitle; });

@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include "common/failures.h"
+
 #include "app/frmMain.h"
 #include "common/basTidewell.h"
 #include "common/helpers.h"
@@ -7,6 +9,7 @@
 #include "common/services.h"
 #include "data/connection.h"
 #include "data/recordset.h"
+#include "settings/systemrecord.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,8 +43,7 @@ void removeLeftoverCompaction() {
     if (!QFileInfo::exists(path)) return;
     QFile f(path);
     f.setPermissions(f.permissions() | QFileDevice::WriteOwner);
-    if (!f.remove())
-        throw Failure(75, QStringLiteral("パス/ファイル アクセス エラーです。 ") + path);
+    if (!f.remove()) throw vbFailure(75, path);
 }
 
 void createFolders() {
@@ -49,8 +51,7 @@ void createFolders() {
         const QString path = programPath(QString::fromLatin1(name));
         // A plain file of that name stays, and no folder is made then.
         if (QFileInfo::exists(path)) continue;
-        if (!QDir().mkdir(path))
-            throw Failure(75, QStringLiteral("パス/ファイル アクセス エラーです。 ") + path);
+        if (!QDir().mkdir(path)) throw vbFailure(75, path);
     }
 }
 
@@ -95,24 +96,6 @@ QString replaceShopPlaceholder(const QString& text) {
     return out;
 }
 
-void loadSettingsValues() {
-    Recordset rs = gcnDB->query(QStringLiteral(
-        "SELECT System_TimeK, System_Tenpo, System_PrintTaxK, System_FreeName1, System_FreeName2, "
-        "System_FreeName3 FROM TblSystem"));
-    if (rs.eof())
-        throw Failure(3021, QStringLiteral("BOF と EOF のいずれかが True になっているか、"
-                                           "または現在のレコードが削除されています。"));
-    for (const char* c : {"System_TimeK", "System_Tenpo", "System_PrintTaxK"})
-        if (rs[QLatin1String(c)].isNull())
-            throw Failure(94, QStringLiteral("Null の使い方が不正です。"));
-    gbTimeAmPm = rs["System_TimeK"].toBool();
-    giTenpoCD = qint16(rs["System_Tenpo"].toInt());
-    giPrintTaxK = quint8(rs["System_PrintTaxK"].toInt());
-    gsFreeName[0] = gfunNullToEmpty(rs["System_FreeName1"]);
-    gsFreeName[1] = gfunNullToEmpty(rs["System_FreeName2"]);
-    gsFreeName[2] = gfunNullToEmpty(rs["System_FreeName3"]);
-}
-
 void releaseInstanceLock() { g_lock.reset(); }
 
 bool startUp(frmMain& menu) {
@@ -132,7 +115,7 @@ bool startUp(frmMain& menu) {
         removeLeftoverCompaction();
         createFolders();
         gcnDB = std::make_unique<Connection>(gsDBPath);
-        loadSettingsValues();
+        loadSettingsValues(*gcnDB);
         menu.mfunLoadTitle();
         if (menu.shownTitle().trimmed().isEmpty()) {
             menu.setShownTitle(QStringLiteral("ルミサロ"));

@@ -9,9 +9,6 @@ class frmMain;
 // Runs the start-up into the menu; false when the program ended instead.
 bool startUp(frmMain& menu);
 
-// Reads the settings values that every screen shares from TblSystem.
-void loadSettingsValues();
-
 // Replaces a text's every "(美容室名)" by "(店舗名)", ignoring case and width.
 QString replaceShopPlaceholder(const QString& text);
 

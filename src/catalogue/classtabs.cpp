@@ -1,7 +1,6 @@
 #include "catalogue/classtabs.h"
 
 #include "catalogue/productstock.h"
-#include "common/basTidewell.h"
 #include "common/helpers.h"
 #include "common/vbformat.h"
 #include "data/connection.h"
@@ -14,7 +13,8 @@ const QString kPlainTooLong = QStringLiteral("入力文字が長すぎます。"
 
 // ---- products ----
 
-ProductTabModel::ProductTabModel() : ItemTabModel(kProductClass, QStringLiteral("分類２名")) {}
+ProductTabModel::ProductTabModel(Connection& db, qint16 shop)
+    : ItemTabModel(db, shop, kProductClass, QStringLiteral("分類２名")) {}
 
 QString ProductTabModel::text(int r, int field) const {
     return field == FZaiko ? m_products.at(r).Zaiko : ItemTabModel::text(r, field);
@@ -63,13 +63,13 @@ std::optional<ItemCheckFailure> ProductTabModel::checkExtra(int r) const {
 void ProductTabModel::fillRow(int r, const Recordset& items) {
     typProductFields& p = m_products.at(r);
     p.Siiresaki = qint32(gfunNullToZero(items[QStringLiteral("SBunrui_Siiresaki")]).toLongLong());
-    p.SiiresakiName = mfunSiiresakiName(p.Siiresaki);
+    p.SiiresakiName = mfunSiiresakiName(db(), p.Siiresaki);
     p.ZaikoMoto = 0;
     p.Zaiko = QStringLiteral("0");
 }
 
 void ProductTabModel::afterLoad() {
-    const QHash<qint16, qint64> stocks = middleClassStocks(currentTid());
+    const QHash<qint16, qint64> stocks = middleClassStocks(db(), shop(), currentTid());
     for (int r = 1; r <= kRows; ++r) {
         if (row(r).SID == 0) continue;
         typProductFields& p = m_products[r];
@@ -85,26 +85,28 @@ void ProductTabModel::beforeWrite() {
 
 void ProductTabModel::afterUpdate(int r, qint16 sid) {
     const typProductFields& p = m_products.at(r);
-    gcnDB->exec(QStringLiteral("UPDATE TblSyoBunrui SET SBunrui_Siiresaki = ? "
-                               "WHERE SBunrui_DID = ? AND SBunrui_TID = ? AND SBunrui_SID = ?"),
-                {p.Siiresaki, did(), currentTid(), sid});
+    db().exec(QStringLiteral("UPDATE TblSyoBunrui SET SBunrui_Siiresaki = ? "
+                             "WHERE SBunrui_DID = ? AND SBunrui_TID = ? AND SBunrui_SID = ?"),
+              {p.Siiresaki, did(), currentTid(), sid});
     // An untouched stock writes nothing, so sales made meanwhile are not undone.
     const qint64 typed = storedNumber(p.Zaiko);
-    if (typed != p.ZaikoMoto || p.ZaikoCleared) setProductStock(currentTid(), sid, typed);
+    if (typed != p.ZaikoMoto || p.ZaikoCleared)
+        setProductStock(db(), shop(), currentTid(), sid, typed);
 }
 
-void ProductTabModel::beforeDelete(qint16 sid) { deleteProductMovements(currentTid(), sid); }
+void ProductTabModel::beforeDelete(qint16 sid) { deleteProductMovements(db(), currentTid(), sid); }
 
 qint32 ProductTabModel::newSiiresaki(int r) const { return m_products.at(r).Siiresaki; }
 
 void ProductTabModel::afterInsert(int r, qint16 sid) {
     // The opening row is born with the product, even for a stock of 0.
-    setProductStock(currentTid(), sid, storedNumber(m_products.at(r).Zaiko));
+    setProductStock(db(), shop(), currentTid(), sid, storedNumber(m_products.at(r).Zaiko));
 }
 
 // ---- discounts and visit motives ----
 
-DiscountTabModel::DiscountTabModel() : ItemTabModel(3, QStringLiteral("項目名")) {}
+DiscountTabModel::DiscountTabModel(Connection& db, qint16 shop)
+    : ItemTabModel(db, shop, 3, QStringLiteral("項目名")) {}
 
 QString DiscountTabModel::nameTooLongFirstLine(SaveAction action) const {
     return action == SaveAction::Close ? kPlainTooLong : ItemTabModel::nameTooLongFirstLine(action);

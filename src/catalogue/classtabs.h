@@ -19,7 +19,7 @@ class ProductTabModel : public ItemTabModel {
 public:
     enum { FZaiko = kBaseFields, kProductFields };
 
-    ProductTabModel();
+    ProductTabModel(Connection& db, qint16 shop);
 
     int fieldCount() const override { return kProductFields; }
     QString text(int r, int field) const override;
@@ -49,7 +49,7 @@ private:
 
 class DiscountTabModel : public ItemTabModel {
 public:
-    DiscountTabModel();
+    DiscountTabModel(Connection& db, qint16 shop);
 
 protected:
     QString nameTooLongFirstLine(SaveAction action) const override;

@@ -108,7 +108,7 @@ bool frmBunrui::checkShown() {
 void frmBunrui::saveShown() {
     MiddleClassNames names;
     for (int n = 1; n <= kMiddleClasses; ++n) names[n] = m_name[n]->text();
-    const QStringList kept = saveMiddleClassNames(qint16(miDai), names);
+    const QStringList kept = saveMiddleClassNames(*gcnDB, qint16(miDai), names);
     if (!kept.isEmpty())
         msgBox(keptSlotsMessage(kept), vbOKOnly | vbCritical, QStringLiteral("削除不可"));
 }
@@ -127,7 +127,7 @@ void frmBunrui::lblDaiClick(int n) {
         for (int k = 1; k <= kMiddleClasses; ++k) m_name[k]->setEnabled(true);
         m_name[1]->setFocus();
         for (int k = 1; k <= 3; ++k) m_dai[k]->setChosen(k == n, vbColor(kClassColour[k]));
-        const MiddleClassNames names = loadMiddleClassNames(qint16(n));
+        const MiddleClassNames names = loadMiddleClassNames(*gcnDB, qint16(n));
         for (int k = 1; k <= kMiddleClasses; ++k) m_name[k]->setText(names[k]);
     });
 }

@@ -1,5 +1,7 @@
 #include "catalogue/frmGizyutu.h"
 
+#include "common/basTidewell.h"
+
 namespace {
 ItemEditorTexts servicesTexts() {
     ItemEditorTexts t;
@@ -17,4 +19,6 @@ ItemEditorTexts servicesTexts() {
 }  // namespace
 
 frmGizyutu::frmGizyutu()
-    : ItemEditor(servicesTexts(), std::make_unique<ItemTabModel>(1, QStringLiteral("分類１名"))) {}
+    : ItemEditor(servicesTexts(),
+                 std::make_unique<ItemTabModel>(*gcnDB, giTenpoCD, 1, QStringLiteral("分類１名"))) {
+}

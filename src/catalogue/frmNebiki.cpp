@@ -1,5 +1,7 @@
 #include "catalogue/frmNebiki.h"
 
+#include "common/basTidewell.h"
+
 #include "catalogue/classtabs.h"
 #include "common/helpers.h"
 #include "common/vbformat.h"
@@ -24,7 +26,8 @@ ItemEditorTexts discountTexts() {
 bool isAmount(const QString& text) { return gfunCheckNumRange(text, kAmountMin, kAmountMax); }
 }  // namespace
 
-frmNebiki::frmNebiki() : ItemEditor(discountTexts(), std::make_unique<DiscountTabModel>()) {}
+frmNebiki::frmNebiki()
+    : ItemEditor(discountTexts(), std::make_unique<DiscountTabModel>(*gcnDB, giTenpoCD)) {}
 
 void frmNebiki::priceEnter(int i) {
     QLineEdit* price = field(ItemTabModel::FKingaku, i);

@@ -1,5 +1,7 @@
 #include "catalogue/frmSyouhin.h"
 
+#include "common/basTidewell.h"
+
 #include "catalogue/classtabs.h"
 #include "common/helpers.h"
 #include "common/messages.h"
@@ -29,7 +31,8 @@ ItemEditorTexts productTexts() {
 bool isStock(const QString& text) { return gfunCheckNumRange(text, kPointMin, kPointMax); }
 }  // namespace
 
-frmSyouhin::frmSyouhin() : ItemEditor(productTexts(), std::make_unique<ProductTabModel>()) {
+frmSyouhin::frmSyouhin()
+    : ItemEditor(productTexts(), std::make_unique<ProductTabModel>(*gcnDB, giTenpoCD)) {
     // Every stock box is shown and can take the focus: the save's check may send it there.
     addField(kZaiko, QStringLiteral("txtZaiko"), QStringLiteral("lblZaiko"), QString(), 80, 7,
              true);

@@ -1,6 +1,6 @@
 #include "catalogue/itemeditor.h"
 
-#include "app/screens.h"
+#include "common/screenregistry.h"
 #include "common/typedlimit.h"
 #include "common/basTidewell.h"
 #include "common/helpers.h"

@@ -1,7 +1,6 @@
 #include "catalogue/itemtab.h"
 
-#include "catalogue/hasuu.h"
-#include "common/basTidewell.h"
+#include "common/money.h"
 #include "common/helpers.h"
 #include "common/vbformat.h"
 #include "data/connection.h"
@@ -29,12 +28,12 @@ qint64 wholeHalfAway(const QString& text) {
     return n ? qint64(std::round(*n)) : 0;
 }
 
-ItemTabModel::ItemTabModel(qint16 did, const QString& itemWord)
-    : m_did(did), m_itemWord(itemWord) {}
+ItemTabModel::ItemTabModel(Connection& db, qint16 shop, qint16 did, const QString& itemWord)
+    : m_db(db), m_shop(shop), m_did(did), m_itemWord(itemWord) {}
 
 void ItemTabModel::loadTabs() {
     m_tabs = {};
-    const Recordset rs = gcnDB->query(
+    const Recordset rs = m_db.query(
         QStringLiteral("SELECT * FROM TblTyuBunrui WHERE TBunrui_DID = ? ORDER BY TBunrui_TID"),
         {m_did});
     for (int i = 0; i < rs.recordCount(); ++i) {
@@ -49,11 +48,11 @@ void ItemTabModel::loadTabs() {
 }
 
 void ItemTabModel::loadSettings() {
-    const Recordset rs = gcnDB->query(QStringLiteral(
+    const Recordset rs = m_db.query(QStringLiteral(
         "SELECT System_Tax, System_PointKansan, System_NebikiKeta, System_NebikiSyori "
         "FROM TblSystem ORDER BY System_ID LIMIT 1"));
     if (rs.eof()) return;
-    taxAuto = gfunGetTaxK(m_did);
+    taxAuto = gfunGetTaxK(m_db, m_did);
     taxRate = taxRateHundredths(rs[QStringLiteral("System_Tax")]);
     // No conversion stored: no points.
     pointKansan = gfunNullToZero(rs[QStringLiteral("System_PointKansan")]).toLongLong();
@@ -61,7 +60,7 @@ void ItemTabModel::loadSettings() {
     hasuuSyori = qint16(gfunNullToZero(rs[QStringLiteral("System_NebikiSyori")]).toInt());
 }
 
-void ItemTabModel::storeTaxSwitch() { gprcSetTaxK(m_did, taxAuto); }
+void ItemTabModel::storeTaxSwitch() { gprcSetTaxK(m_db, m_did, taxAuto); }
 
 QString ItemTabModel::taxText(qint64 price) const {
     return formatYen(itemTax(price, taxRate, hasuuKeta, hasuuSyori));
@@ -100,9 +99,9 @@ void ItemTabModel::swapRows(int a, int b) { std::swap(m_rows.at(a), m_rows.at(b)
 void ItemTabModel::clearBuffer() { m_rows = {}; }
 
 void ItemTabModel::readItems() {
-    m_items = gcnDB->query(QStringLiteral("SELECT * FROM TblSyoBunrui WHERE SBunrui_DID = ? AND "
-                                          "SBunrui_TID = ? ORDER BY SBunrui_SID"),
-                           {m_did, currentTid()});
+    m_items = m_db.query(QStringLiteral("SELECT * FROM TblSyoBunrui WHERE SBunrui_DID = ? AND "
+                                        "SBunrui_TID = ? ORDER BY SBunrui_SID"),
+                         {m_did, currentTid()});
 }
 
 void ItemTabModel::loadTab(int index) {
@@ -149,25 +148,19 @@ ItemTabModel::Usage ItemTabModel::usage(qint16 sid) const {
     // name another item once this one is gone.
     const Params key{m_did, currentTid(), sid};
     const qint64 sales =
-        gcnDB
-            ->scalar(
-                QStringLiteral("SELECT COUNT(*) FROM TblUriageMeisai "
-                               "WHERE UMeisai_DID = ? AND UMeisai_TID = ? AND UMeisai_SID = ?"),
-                key)
+        m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM TblUriageMeisai "
+                                   "WHERE UMeisai_DID = ? AND UMeisai_TID = ? AND UMeisai_SID = ?"),
+                    key)
             .toLongLong() +
-        gcnDB
-            ->scalar(
-                QStringLiteral("SELECT COUNT(*) FROM TblUriageTeiseiMeisai "
-                               "WHERE TMeisai_DID = ? AND TMeisai_TID = ? AND TMeisai_SID = ?"),
-                key)
+        m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM TblUriageTeiseiMeisai "
+                                   "WHERE TMeisai_DID = ? AND TMeisai_TID = ? AND TMeisai_SID = ?"),
+                    key)
             .toLongLong();
     if (sales > 0) return Usage::Sales;
     const qint64 reservations =
-        gcnDB
-            ->scalar(
-                QStringLiteral("SELECT COUNT(*) FROM TblYoyakuMeisai "
-                               "WHERE YMeisai_DID = ? AND YMeisai_TID = ? AND YMeisai_SID = ?"),
-                key)
+        m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM TblYoyakuMeisai "
+                                   "WHERE YMeisai_DID = ? AND YMeisai_TID = ? AND YMeisai_SID = ?"),
+                    key)
             .toLongLong();
     return reservations > 0 ? Usage::Reservations : Usage::None;
 }
@@ -228,7 +221,7 @@ qint16 ItemTabModel::freeNumber() {
 }
 
 QStringList ItemTabModel::write() {
-    Transaction t(*gcnDB);
+    Transaction t(m_db);
     beforeWrite();
     QStringList kept;
     const qint16 tid = currentTid();
@@ -242,7 +235,7 @@ QStringList ItemTabModel::write() {
         if (stored) {
             const Params key{m_did, tid, x.SID};
             if (!x.Name.isEmpty()) {
-                gcnDB->exec(
+                m_db.exec(
                     QStringLiteral(
                         "UPDATE TblSyoBunrui SET SBunrui_Name = ?, SBunrui_Kingaku = ?, "
                         "SBunrui_Tax = ?, SBunrui_Point = ?, SBunrui_Satei = ?, SBunrui_Sort = ? "
@@ -253,14 +246,14 @@ QStringList ItemTabModel::write() {
                 afterUpdate(j, x.SID);
             } else if (usage(x.SID) == Usage::None) {
                 beforeDelete(x.SID);
-                gcnDB->exec(
+                m_db.exec(
                     QStringLiteral("DELETE FROM TblSyoBunrui "
                                    "WHERE SBunrui_DID = ? AND SBunrui_TID = ? AND SBunrui_SID = ?"),
                     key);
             } else {
                 kept << QString::number(j) + QStringLiteral("   ") +
                             gfunNullToEmpty(m_items[QStringLiteral("SBunrui_Name")]);
-                gcnDB->exec(
+                m_db.exec(
                     QStringLiteral("UPDATE TblSyoBunrui SET SBunrui_Sort = ? "
                                    "WHERE SBunrui_DID = ? AND SBunrui_TID = ? AND SBunrui_SID = ?"),
                     Params{j} + key);
@@ -271,7 +264,7 @@ QStringList ItemTabModel::write() {
         if (x.Name.isEmpty()) continue;
         const qint16 n = freeNumber();
         if (n == 0) throw Failure(0, QStringLiteral("空いている項目番号がありません。"));
-        gcnDB->exec(
+        m_db.exec(
             QStringLiteral(
                 "INSERT INTO TblSyoBunrui (SBunrui_DID, SBunrui_TID, SBunrui_SID, SBunrui_Name, "
                 "SBunrui_Kingaku, SBunrui_Tax, SBunrui_Siiresaki, SBunrui_Point, SBunrui_Satei, "

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+class Connection;
+
 #include <array>
 #include <optional>
 
@@ -55,12 +57,15 @@ public:
     enum Field { FName, FKingaku, FTax, FPoint, FSatei, kBaseFields };
 
     // did: the first-level class; itemWord: how its messages name an item ("分類１名").
-    ItemTabModel(qint16 did, const QString& itemWord);
+    // The model reads and writes the shop's catalogue through db.
+    ItemTabModel(Connection& db, qint16 shop, qint16 did, const QString& itemWord);
     virtual ~ItemTabModel() = default;
     ItemTabModel(const ItemTabModel&) = delete;
     ItemTabModel& operator=(const ItemTabModel&) = delete;
 
     qint16 did() const { return m_did; }
+    Connection& db() const { return m_db; }
+    qint16 shop() const { return m_shop; }
 
     // ---- tabs and settings (the screen's load) ----
     struct Tab {
@@ -153,6 +158,8 @@ private:
     static bool anyText(const typBunruiRow& row);
     qint16 freeNumber();
 
+    Connection& m_db;
+    qint16 m_shop;
     qint16 m_did;
     QString m_itemWord;
     int m_tab = 0;

@@ -1,14 +1,13 @@
 #include "catalogue/middleclasses.h"
 
-#include "common/basTidewell.h"
 #include "common/helpers.h"
 #include "data/connection.h"
 #include "data/recordset.h"
 #include "data/transaction.h"
 
-MiddleClassNames loadMiddleClassNames(qint16 did) {
+MiddleClassNames loadMiddleClassNames(Connection& db, qint16 did) {
     MiddleClassNames names;
-    const Recordset rs = gcnDB->query(
+    const Recordset rs = db.query(
         QStringLiteral("SELECT TBunrui_TID, TBunrui_Name FROM TblTyuBunrui WHERE TBunrui_DID = ?"),
         {did});
     for (int i = 0; i < rs.recordCount(); ++i) {
@@ -25,10 +24,10 @@ int firstTooLongName(const MiddleClassNames& names) {
     return 0;
 }
 
-QStringList saveMiddleClassNames(qint16 did, const MiddleClassNames& names) {
-    Transaction t(*gcnDB);
+QStringList saveMiddleClassNames(Connection& db, qint16 did, const MiddleClassNames& names) {
+    Transaction t(db);
     Recordset stored =
-        gcnDB->query(QStringLiteral("SELECT * FROM TblTyuBunrui WHERE TBunrui_DID = ?"), {did});
+        db.query(QStringLiteral("SELECT * FROM TblTyuBunrui WHERE TBunrui_DID = ?"), {did});
     QStringList kept;
     for (int j = 1; j <= kMiddleClasses; ++j) {
         const QString& name = names[j];
@@ -36,30 +35,28 @@ QStringList saveMiddleClassNames(qint16 did, const MiddleClassNames& names) {
         const bool found =
             stored.recordCount() > 0 && stored.findEqual(QStringLiteral("TBunrui_TID"), j);
         if (found && !name.isEmpty()) {
-            gcnDB->exec(QStringLiteral("UPDATE TblTyuBunrui SET TBunrui_Name = ? WHERE TBunrui_DID "
-                                       "= ? AND TBunrui_TID = ?"),
-                        {name, did, j});
+            db.exec(QStringLiteral("UPDATE TblTyuBunrui SET TBunrui_Name = ? WHERE TBunrui_DID "
+                                   "= ? AND TBunrui_TID = ?"),
+                    {name, did, j});
         } else if (found) {
             const qint64 items =
-                gcnDB
-                    ->scalar(QStringLiteral("SELECT COUNT(*) FROM TblSyoBunrui WHERE SBunrui_DID = "
-                                            "? AND SBunrui_TID = ?"),
-                             {did, j})
+                db.scalar(QStringLiteral("SELECT COUNT(*) FROM TblSyoBunrui WHERE SBunrui_DID = "
+                                         "? AND SBunrui_TID = ?"),
+                          {did, j})
                     .toLongLong();
             if (items > 0)
                 // A middle class with items keeps its row and its name.
                 kept << QString::number(j) + QStringLiteral("   ") +
                             gfunNullToEmpty(stored[QStringLiteral("TBunrui_Name")]);
             else
-                gcnDB->exec(
-                    QStringLiteral(
-                        "DELETE FROM TblTyuBunrui WHERE TBunrui_DID = ? AND TBunrui_TID = ?"),
-                    {did, j});
+                db.exec(QStringLiteral(
+                            "DELETE FROM TblTyuBunrui WHERE TBunrui_DID = ? AND TBunrui_TID = ?"),
+                        {did, j});
         } else if (!name.isEmpty()) {
-            gcnDB->exec(QStringLiteral("INSERT INTO TblTyuBunrui (TBunrui_DID, TBunrui_TID, "
-                                       "TBunrui_Name, TBunrui_Sort) "
-                                       "VALUES (?, ?, ?, ?)"),
-                        {did, j, name, j});
+            db.exec(QStringLiteral("INSERT INTO TblTyuBunrui (TBunrui_DID, TBunrui_TID, "
+                                   "TBunrui_Name, TBunrui_Sort) "
+                                   "VALUES (?, ?, ?, ?)"),
+                    {did, j, name, j});
         }
     }
     t.commit();

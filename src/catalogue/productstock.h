@@ -14,20 +14,22 @@
 
 #include <QtGlobal>
 
+class Connection;
+
 constexpr qint16 kProductClass = 2;
 
-// The stock of one product.
-qint64 productStock(qint16 tid, qint16 sid);
+// The stock of one product at the shop.
+qint64 productStock(Connection& db, qint16 shop, qint16 tid, qint16 sid);
 // The stock of every product of a middle class that has movements or sale lines,
 // by item number; two grouped queries whatever the number of products.
-QHash<qint16, qint64> middleClassStocks(qint16 tid);
+QHash<qint16, qint64> middleClassStocks(Connection& db, qint16 shop, qint16 tid);
 
 // Makes the product's stock the given one: the first opening row found (any shop
 // code) takes the difference to the stock it has now; a product without an opening
 // row gets one with that difference as its count.
-void setProductStock(qint16 tid, qint16 sid, qint64 stock);
+void setProductStock(Connection& db, qint16 shop, qint16 tid, qint16 sid, qint64 stock);
 // Deletes every movement of the product, of every shop code and date.
-void deleteProductMovements(qint16 tid, qint16 sid);
+void deleteProductMovements(Connection& db, qint16 tid, qint16 sid);
 
 // The name of a supplier; "" when tblSiiresaki has no row for the number.
-QString mfunSiiresakiName(qint32 siiresaki);
+QString mfunSiiresakiName(Connection& db, qint32 siiresaki);

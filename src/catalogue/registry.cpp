@@ -1,5 +1,5 @@
 // The screens of the menu catalogue that the menu opens by name.
-#include "app/screens.h"
+#include "common/screenregistry.h"
 #include "catalogue/frmBunrui.h"
 #include "catalogue/frmGizyutu.h"
 #include "catalogue/frmNebiki.h"

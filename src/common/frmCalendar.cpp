@@ -3,6 +3,7 @@
 #include "common/basTidewell.h"
 #include "common/era.h"
 #include "common/helpers.h"
+#include "common/screenhelpers.h"
 #include "common/messages.h"
 #include "common/services.h"
 #include "common/widgets.h"

@@ -2,27 +2,20 @@
 
 #include "common/cp932.h"
 #include "common/era.h"
-#include "common/messages.h"
-#include "common/screen.h"
+#include "common/failures.h"
 #include "common/services.h"
 #include "common/vbformat.h"
-#include "common/widgets.h"
-#include "platform/printers.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
-#include <QListWidget>
-#include <QScreen>
-#include <QWidget>
 
 #include <stdexcept>
 
 namespace {
-void argumentError() {
-    msgBox(QStringLiteral("引数の範囲が正しくありません"), vbOKOnly | vbCritical,
-           QStringLiteral("引数エラー"));
+// Bounds the wrong way round come from the program, never from what was typed.
+void checkBounds(bool reversed) {
+    if (reversed) throw vbFailure(5);
 }
 }  // namespace
 
@@ -52,16 +45,13 @@ QVariant gfunNullToZero(const QVariant& v) {
 }
 
 bool gfunCheckByteLen(const QString& text, qint32 min, qint32 max) {
-    if (max < min) {
-        argumentError();
-        return false;
-    }
+    checkBounds(max < min);
     const int len = byteLen(text);
     return min <= len && len <= max;
 }
 
 bool gfunCheckNumRange(const QString& text, double min, double max) {
-    if (max < min) argumentError();
+    checkBounds(max < min);
     const auto n = parseNumber(text);
     return n && min <= *n && *n <= max;
 }
@@ -78,7 +68,7 @@ QDate parseDateText(const QString& text) {
 }
 
 bool gfunCheckDateRange(const QString& text, const QDate& min, const QDate& max) {
-    if (max < min) argumentError();
+    checkBounds(max < min);
     const QDate d = parseDateText(text);
     return d.isValid() && min <= d && d <= max;
 }
@@ -115,17 +105,6 @@ QStringList setJyoukenLines(const QStringList& lines, const QString& newLine,
     return out;
 }
 
-void gprcSetJyouken(const QString& newLine, const QString& editedLine) {
-    auto* list = ctl<QListWidget>(findScreen(QStringLiteral("frmKokyakuSurch")),
-                                  QStringLiteral("lstJyouken"));
-    if (!list) throw std::runtime_error("the customer search screen is not open");
-    QStringList lines;
-    for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
-    list->clear();
-    list->addItems(setJyoukenLines(lines, newLine, editedLine));
-    list->setCurrentRow(-1);
-}
-
 void gprcClearWork() {
     QDir work(programPath(QStringLiteral("work")));
     if (!work.exists()) return;
@@ -135,22 +114,4 @@ void gprcClearWork() {
             throw std::runtime_error(
                 ("cannot delete " + f.fileName() + ": " + f.errorString()).toStdString());
     }
-}
-
-bool gfunPrinterExists() { return !printerNames().isEmpty(); }
-
-int centredPosition(int areaOrigin, int areaSize, int screenSize) {
-    // Halves as the old screens did; the work area's own origin is added so the
-    // screen sits on the visible desktop whatever side the panel is on.
-    return areaOrigin + int(roundHalfEven(double(areaSize - screenSize)) / 2);
-}
-
-bool gfunCenterForm(QWidget* screen) {
-    QScreen* s = screen->screen() ? screen->screen() : QGuiApplication::primaryScreen();
-    const QRect area = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
-    const QSize size = screen->frameGeometry().size();
-    screen->move(centredPosition(area.left(), area.width(), size.width()),
-                 centredPosition(area.top(), area.height(), size.height()));
-    screen->update();
-    return true;
 }

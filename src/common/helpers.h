@@ -1,12 +1,11 @@
 #pragma once
-// Small shared procedures: Null values, half-width lengths, ranges, condition
-// lines, the scratch folder, printers, centring, double-byte tests.
+// Small shared rules: Null values, half-width lengths, ranges, condition lines,
+// the scratch folder, double-byte tests. No widget header; the procedures that
+// reach screens are in screenhelpers.h.
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
-class QWidget;
 
 // "" for Null; otherwise the value as text (numbers in plain decimal,
 // dates as yyyy/MM/dd, date-times as yyyy/MM/dd HH:mm:ss).
@@ -14,11 +13,13 @@ QString gfunNullToEmpty(const QVariant& value);
 // The integer 0 for Null or a blank value; anything else unchanged.
 QVariant gfunNullToZero(const QVariant& value);
 
-// min <= length in half-width units <= max. Reversed bounds show the argument error.
+// min <= length in half-width units <= max. Reversed bounds are a programming
+// error and throw Failure 5.
 bool gfunCheckByteLen(const QString& text, qint32 min, qint32 max);
-// The text is a number within [min, max]. Reversed bounds show the argument error.
+// The text is a number within [min, max]. Reversed bounds throw Failure 5.
 bool gfunCheckNumRange(const QString& text, double min, double max);
 // The text is a day ("y年m月d日", Western or era year) within [min, max].
+// Reversed bounds throw Failure 5.
 bool gfunCheckDateRange(const QString& text, const QDate& min, const QDate& max);
 // The text as a day in the forms gfunCheckDateRange accepts; invalid when it is none.
 QDate parseDateText(const QString& text);
@@ -32,16 +33,6 @@ bool gfunIsSingleByte(const QString& text);
 // line, lines equal to the new one and empty lines drop out.
 QStringList setJyoukenLines(const QStringList& lines, const QString& newLine,
                             const QString& editedLine);
-// Files a condition line into the customer search screen's lstJyouken.
-void gprcSetJyouken(const QString& newLine, const QString& editedLine);
-
 // Deletes the plain files of the work folder; a missing folder is no failure.
 // A file that cannot be deleted throws.
 void gprcClearWork();
-
-bool gfunPrinterExists();
-
-// Centres a screen on the desktop's work area.
-bool gfunCenterForm(QWidget* screen);
-// The top (or left) that centring gives: sizes in pixels, origin of the work area added.
-int centredPosition(int areaOrigin, int areaSize, int screenSize);

@@ -1,5 +1,7 @@
 #include "platform/filecopy.h"
 
+#include "common/failures.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -54,18 +56,7 @@ FileResult fileOk() { return {}; }
 FileResult fileFailure(int code) {
     FileResult r;
     r.code = code;
-    switch (code) {
-    case FileResult::kDiskFull:
-        r.description = QStringLiteral("ディスクの空き容量が不足しています。");
-        break;
-    case FileResult::kNotFound: r.description = QStringLiteral("ファイルが見つかりません。"); break;
-    case FileResult::kIoError: r.description = QStringLiteral("デバイス I/O エラーです。"); break;
-    case FileResult::kNotReady:
-        r.description = QStringLiteral("デバイスが準備されていません。");
-        break;
-    case FileResult::kNoPath: r.description = QStringLiteral("パスが見つかりません。"); break;
-    default: r.description = QStringLiteral("パス/ファイル アクセス エラーです。"); break;
-    }
+    r.description = vbErrorText(code);
     return r;
 }
 

@@ -1,5 +1,7 @@
 #include "settings/csvexport.h"
 
+#include "common/failures.h"
+
 #include "common/cp932.h"
 #include "common/helpers.h"
 #include "common/vbformat.h"
@@ -360,13 +362,12 @@ namespace {
 
 [[noreturn]] void fileFailure(const QString& path, QFileDevice::FileError error) {
     const QFileInfo folder(QFileInfo(path).absolutePath());
-    if (!folder.isDir()) throw Failure(76, QStringLiteral("パスが見つかりません。"));
-    if (error == QFileDevice::ResourceError)
-        throw Failure(61, QStringLiteral("ディスクの空き容量が不足しています。"));
+    if (!folder.isDir()) throw vbFailure(76);
+    if (error == QFileDevice::ResourceError) throw vbFailure(61);
     if (error == QFileDevice::PermissionsError || !folder.isWritable() ||
         (QFileInfo::exists(path) && !QFileInfo(path).isWritable()))
-        throw Failure(70, QStringLiteral("書き込みできません。"));
-    throw Failure(75, QStringLiteral("パス/ファイル アクセス エラーです。"));
+        throw vbFailure(70);
+    throw vbFailure(75);
 }
 
 }  // namespace

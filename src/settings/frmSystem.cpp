@@ -1,6 +1,6 @@
 #include "settings/frmSystem.h"
 
-#include "app/startup.h"
+#include "settings/systemrecord.h"
 #include "common/basTidewell.h"
 #include "common/helpers.h"
 #include "common/messages.h"
@@ -731,13 +731,13 @@ void frmSystem::store(const SystemForm& form) {
         gcnDB
             ->scalar(QStringLiteral("SELECT System_Tenpo FROM TblSystem WHERE System_ID = ?"), {id})
             .toInt());
-    gprcChangeShopCode(oldCode, newCode);
+    gprcChangeShopCode(*gcnDB, oldCode, newCode);
     gcnDB->exec(QStringLiteral("UPDATE TblSystem SET ") + sets.join(QStringLiteral(", ")) +
                     QStringLiteral(" WHERE System_ID = ?"),
                 params);
     t.commit();
     mrsSystem = Recordset();
 
-    loadSettingsValues();
+    loadSettingsValues(*gcnDB);
     unload();
 }

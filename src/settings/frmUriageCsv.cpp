@@ -7,7 +7,7 @@
 #include "common/services.h"
 #include "common/widgets.h"
 #include "settings/csvexport.h"
-#include "settings/masterwidgets.h"
+#include "common/listwidgets.h"
 
 #include <QFileInfo>
 #include <QLabel>

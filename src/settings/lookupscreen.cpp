@@ -5,7 +5,7 @@
 #include "common/messages.h"
 #include "common/widgets.h"
 #include "common/typedlimit.h"
-#include "settings/masterwidgets.h"
+#include "common/listwidgets.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,5 +1,7 @@
 #include "settings/mailsecret.h"
 
+#include "common/failures.h"
+
 #include "data/connection.h"
 
 #include <QDir>
@@ -191,15 +193,14 @@ StoredForm storedForm(const QString& stored) {
 
 QString protectMailPassword(const QString& plain, const QByteArray& key) {
     ensureSodium();
-    if (key.size() != kKeyBytes)
-        throw Failure(5, QStringLiteral("プロシージャの呼び出し、または引数が不正です。"));
+    if (key.size() != kKeyBytes) throw vbFailure(5);
     const QByteArray utf8 = plain.toUtf8();
     Wiped clear(utf8.size() + kBlock);
     memcpy(clear.data(), utf8.constData(), size_t(utf8.size()));
     size_t padded = 0;
     if (sodium_pad(&padded, clear.data(), size_t(utf8.size()), kBlock,
                    size_t(clear.bytes.size())) != 0)
-        throw Failure(5, QStringLiteral("プロシージャの呼び出し、または引数が不正です。"));
+        throw vbFailure(5);
     QByteArray out(kNonceBytes + kMacBytes + qsizetype(padded), '\0');
     auto* nonce = reinterpret_cast<unsigned char*>(out.data());
     randombytes_buf(nonce, kNonceBytes);

@@ -1,5 +1,5 @@
 // The screens of the settings, staff, lookup lists and CSV export that the menu opens by name.
-#include "app/screens.h"
+#include "common/screenregistry.h"
 #include "settings/frmArea.h"
 #include "settings/frmJob.h"
 #include "settings/frmKikkake.h"

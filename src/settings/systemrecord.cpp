@@ -1,8 +1,11 @@
 #include "settings/systemrecord.h"
 
-#include "common/basTidewell.h"
+#include "common/failures.h"
+
+#include "common/globals.h"
 #include "common/helpers.h"
 #include "data/connection.h"
+#include "data/recordset.h"
 #include "data/transaction.h"
 
 #include <QFileInfo>
@@ -16,28 +19,14 @@ const char* taxColumn(int daiID) {
     case 1: return "System_GTaxK";
     case 2: return "System_STaxK";
     case 3: return "System_DTaxK";
-    default: throw Failure(5, QStringLiteral("プロシージャの呼び出し、または引数が不正です。"));
+    default: throw vbFailure(5);
     }
 }
 
 }  // namespace
 
-qint32 gfunNewUriageID() {
-    Transaction t(*gcnDB);
-    const QVariant last =
-        gcnDB->scalar(QStringLiteral("SELECT System_UriageID FROM TblSystem WHERE System_ID = 1"));
-    if (last.isNull()) throw Failure(94, QStringLiteral("Null の使い方が不正です。"));
-    const qint64 next = last.toLongLong() + 1;
-    if (next > std::numeric_limits<qint32>::max())
-        throw Failure(6, QStringLiteral("オーバーフローしました。"));
-    gcnDB->exec(QStringLiteral("UPDATE TblSystem SET System_UriageID = ? WHERE System_ID = 1"),
-                {next});
-    t.commit();
-    return qint32(next);
-}
-
-QString gfunGetPicDir() {
-    return gfunNullToEmpty(gcnDB->scalar(QStringLiteral("SELECT System_PicDir FROM TblSystem")));
+QString gfunGetPicDir(Connection& db) {
+    return gfunNullToEmpty(db.scalar(QStringLiteral("SELECT System_PicDir FROM TblSystem")));
 }
 
 QString picDirOf(const QString& chosenFile) {
@@ -46,21 +35,21 @@ QString picDirOf(const QString& chosenFile) {
     return dir;
 }
 
-void gprcSetPicDir(const QString& chosenFile) {
-    gcnDB->exec(QStringLiteral("UPDATE TblSystem SET System_PicDir = ?"), {picDirOf(chosenFile)});
+void gprcSetPicDir(Connection& db, const QString& chosenFile) {
+    db.exec(QStringLiteral("UPDATE TblSystem SET System_PicDir = ?"), {picDirOf(chosenFile)});
 }
 
-bool gfunGetTaxK(int daiID) {
+bool gfunGetTaxK(Connection& db, int daiID) {
     const QString col = QLatin1String(taxColumn(daiID));
-    return gcnDB->scalar(QStringLiteral("SELECT %1 FROM TblSystem").arg(col)).toBool();
+    return db.scalar(QStringLiteral("SELECT %1 FROM TblSystem").arg(col)).toBool();
 }
 
-void gprcSetTaxK(int daiID, bool on) {
+void gprcSetTaxK(Connection& db, int daiID, bool on) {
     const QString col = QLatin1String(taxColumn(daiID));
-    gcnDB->exec(QStringLiteral("UPDATE TblSystem SET %1 = ?").arg(col), {on});
+    db.exec(QStringLiteral("UPDATE TblSystem SET %1 = ?").arg(col), {on});
 }
 
-void gprcChangeShopCode(qint16 oldCode, qint16 newCode) {
+void gprcChangeShopCode(Connection& db, qint16 oldCode, qint16 newCode) {
     if (oldCode == newCode) return;
     // Every column that names a row's shop; lines and allocations go with their
     // sales, or old sales would lose them.
@@ -71,14 +60,29 @@ void gprcChangeShopCode(qint16 oldCode, qint16 newCode) {
         {"TblUriageTeisei", "Teisei_TenpoCD"},  {"TblUriageTeiseiMeisai", "TMeisai_TenpoCD"},
         {"TblNebikiWariate", "Nebiki_TenpoCD"}, {"TblFamily", "Family_Tenpo"},
     };
-    Transaction t(*gcnDB);
+    Transaction t(db);
     for (const auto& c : kColumns) {
         QString sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?")
                           .arg(QLatin1String(c[0]), QLatin1String(c[1]));
         // The catalogue's opening balances carry code 0 and belong to no shop.
         if (QLatin1String(c[1]) == QLatin1String("Move_TenpoCD"))
             sql += QStringLiteral(" AND Move_TenpoCD <> 0");
-        gcnDB->exec(sql, {newCode, oldCode});
+        db.exec(sql, {newCode, oldCode});
     }
     t.commit();
+}
+
+void loadSettingsValues(Connection& db) {
+    Recordset rs = db.query(QStringLiteral(
+        "SELECT System_TimeK, System_Tenpo, System_PrintTaxK, System_FreeName1, System_FreeName2, "
+        "System_FreeName3 FROM TblSystem"));
+    if (rs.eof()) throw vbFailure(3021);
+    for (const char* c : {"System_TimeK", "System_Tenpo", "System_PrintTaxK"})
+        if (rs[QLatin1String(c)].isNull()) throw vbFailure(94);
+    gbTimeAmPm = rs["System_TimeK"].toBool();
+    giTenpoCD = qint16(rs["System_Tenpo"].toInt());
+    giPrintTaxK = quint8(rs["System_PrintTaxK"].toInt());
+    gsFreeName[0] = gfunNullToEmpty(rs["System_FreeName1"]);
+    gsFreeName[1] = gfunNullToEmpty(rs["System_FreeName2"]);
+    gsFreeName[2] = gfunNullToEmpty(rs["System_FreeName3"]);
 }

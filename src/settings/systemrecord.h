@@ -1,28 +1,31 @@
 #pragma once
-// The one settings row of TblSystem: the writes that other screens make to it
-// (the sale counter, the photo folder, the automatic-tax switches) and the
-// shop-code cascade of the settings save. No widget header.
+// The one settings row of TblSystem: the settings values every screen shares,
+// the writes that other screens make to it (the photo folder, the automatic-tax
+// switches) and the shop-code cascade of the settings save. The sale counter is
+// in common/money.h. No widget header.
 #include <QString>
 
-// Raises the sale counter System_UriageID by one and answers the new sale ID.
-// Runs in its own transaction, or as a savepoint of the caller's.
-qint32 gfunNewUriageID();
+class Connection;
+
+// Reads the settings values that every screen shares (giTenpoCD, gbTimeAmPm,
+// giPrintTaxK, gsFreeName) from TblSystem.
+void loadSettingsValues(Connection& db);
 
 // The folder the photo chooser starts in ("" when none was remembered).
-QString gfunGetPicDir();
+QString gfunGetPicDir(Connection& db);
 // Remembers the folder of a chosen photo file, with its trailing "/".
-void gprcSetPicDir(const QString& chosenFile);
+void gprcSetPicDir(Connection& db, const QString& chosenFile);
 // The folder of a file with its trailing "/" ("/x/y.jpg" → "/x/").
 QString picDirOf(const QString& chosenFile);
 
 // The automatic tax calculation of the catalogue screen of first-level class
 // 1 (System_GTaxK), 2 (System_STaxK) or 3 (System_DTaxK).
-bool gfunGetTaxK(int daiID);
-void gprcSetTaxK(int daiID, bool on);
+bool gfunGetTaxK(Connection& db, int daiID);
+void gprcSetTaxK(Connection& db, int daiID, bool on);
 
 // Rewrites every shop-code column that holds oldCode to newCode: staff, customers
 // and their referrers' shop, stock movements (the opening rows with code 0 stay),
 // sales and their lines and discount allocations, archived sales and their lines,
 // joint-name groups. One transaction (a savepoint of the caller's). Nothing when
 // the codes are equal.
-void gprcChangeShopCode(qint16 oldCode, qint16 newCode);
+void gprcChangeShopCode(Connection& db, qint16 oldCode, qint16 newCode);

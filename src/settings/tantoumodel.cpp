@@ -1,5 +1,7 @@
 #include "settings/tantoumodel.h"
 
+#include "common/failures.h"
+
 #include "common/helpers.h"
 #include "common/vbformat.h"
 #include "data/connection.h"
@@ -92,7 +94,7 @@ qint16 nextFormerStaffId(Connection& db, qint16 shop) {
         {shop});
     const int next = top.isNull() ? 101 : top.toInt() + 1;
     // The column is a 16-bit integer.
-    if (next > 32767) throw Failure(6, QStringLiteral("オーバーフローしました。"));
+    if (next > 32767) throw vbFailure(6);
     return qint16(next);
 }
 

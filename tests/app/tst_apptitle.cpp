@@ -4,6 +4,7 @@
 #include "app/frmMain.h"
 #include "app/inifile.h"
 #include "app/screens.h"
+#include "common/screenregistry.h"
 #include "app/startup.h"
 #include "common/basTidewell.h"
 #include "common/cp932.h"

@@ -193,5 +193,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(IniFileTest)
+QTEST_APPLESS_MAIN(IniFileTest)
 #include "tst_inifile.moc"

@@ -1,6 +1,6 @@
 // The menu built from the shipped rows, each command, the keys and the activation.
 #include "app/frmMain.h"
-#include "app/screens.h"
+#include "common/screenregistry.h"
 #include "app/startup.h"
 #include "common/basTidewell.h"
 #include "common/widgets.h"

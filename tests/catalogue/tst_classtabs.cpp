@@ -2,9 +2,9 @@
 // products and its writes, suppliers, and the texts by which the editors differ.
 #include "catalogue/classtabs.h"
 #include "catalogue/productstock.h"
-#include "common/basTidewell.h"
+#include "common/globals.h"
 #include "data/connection.h"
-#include "support/testsupport.h"
+#include "support/rulesupport.h"
 
 #include <QTest>
 
@@ -123,11 +123,11 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QStringList, rows);
         QFETCH(QString, readBack);
-        TestFolder folder;
+        DataFolder folder;
         if (existing) addProduct(1, "シャンプー", 1);
         for (const QString& m : moves) addMovement(m);
         for (const QString& s : sales) addSale(s);
-        ProductTabModel m;
+        ProductTabModel m(*gcnDB, giTenpoCD);
         openTab(m);
         QCOMPARE(m.product(1).Zaiko, shown);
         QCOMPARE(m.product(2).Zaiko, QString());  // rows without a product show nothing
@@ -139,7 +139,7 @@ private slots:
         QCOMPARE(movements(), rows);
         m.loadTab(1);
         QCOMPARE(m.product(1).Zaiko, readBack);
-        QCOMPARE(m.product(1).ZaikoMoto, productStock(1, 1));
+        QCOMPARE(m.product(1).ZaikoMoto, productStock(*gcnDB, giTenpoCD, 1, 1));
         // Saving again without a change writes no movement and no second product.
         QVERIFY(m.write().isEmpty());
         QCOMPARE(movements(), rows);
@@ -148,14 +148,14 @@ private slots:
     }
 
     void deletingRemovesMovementsAndKeepingKeepsThem() {
-        TestFolder folder;
+        DataFolder folder;
         addProduct(1, "unused", 1);
         addProduct(2, "sold", 2);
         addMovement("0 1900-01-01 + 10", 1);
         addMovement("4 2024-01-01 + 3", 1);
         addMovement("0 1900-01-01 + 10", 2);
         addSale("1 2", 2);
-        ProductTabModel m;
+        ProductTabModel m(*gcnDB, giTenpoCD);
         openTab(m);
         setRow(m, 1, {"", "", "", "", "", ""});
         setRow(m, 2, {"", "", "", "", "", "50"});  // in use: kept, and its stock is not written
@@ -170,18 +170,18 @@ private slots:
     }
 
     void suppliersTravelWithTheirProducts() {
-        TestFolder folder;
+        DataFolder folder;
         gcnDB->exec(
             "INSERT INTO tblSiiresaki (Siiresaki_ID, Siiresaki_Name) VALUES (8, '山田商事')");
         addProduct(1, "a", 1, 8);
         addProduct(2, "b", 2, 7);  // no supplier row
         addMovement("0 1900-01-01 + 4", 1);
-        ProductTabModel m;
+        ProductTabModel m(*gcnDB, giTenpoCD);
         openTab(m);
         QCOMPARE(m.product(1).SiiresakiName, QStringLiteral("山田商事"));
         QCOMPARE(m.product(2).SiiresakiName, QString());
         QCOMPARE(m.product(2).Siiresaki, 7);
-        QCOMPARE(mfunSiiresakiName(0), QString());  // the shipped "no supplier"
+        QCOMPARE(mfunSiiresakiName(*gcnDB, 0), QString());  // the shipped "no supplier"
         m.swapRows(1, 2);
         QCOMPARE(m.product(2).Zaiko, QStringLiteral("4"));
         QCOMPARE(m.product(2).Siiresaki, 8);
@@ -229,8 +229,8 @@ private slots:
         QFETCH(QStringList, texts);
         QFETCH(int, field);
         QFETCH(QString, message);
-        TestFolder folder;
-        ProductTabModel m;
+        DataFolder folder;
+        ProductTabModel m(*gcnDB, giTenpoCD);
         openTab(m);
         setRow(m, 40, texts);
         const auto failure = m.check(SaveAction::TabSwitch);
@@ -284,11 +284,11 @@ private slots:
         QFETCH(int, action);
         QFETCH(QString, tooLong);
         QFETCH(QString, required);
-        TestFolder folder;
+        DataFolder folder;
         std::unique_ptr<ItemTabModel> m;
-        if (did == 1) m = std::make_unique<ItemTabModel>(1, "分類１名");
-        if (did == 2) m = std::make_unique<ProductTabModel>();
-        if (did == 3) m = std::make_unique<DiscountTabModel>();
+        if (did == 1) m = std::make_unique<ItemTabModel>(*gcnDB, giTenpoCD, 1, "分類１名");
+        if (did == 2) m = std::make_unique<ProductTabModel>(*gcnDB, giTenpoCD);
+        if (did == 3) m = std::make_unique<DiscountTabModel>(*gcnDB, giTenpoCD);
         openTab(*m);
         setRow(*m, 7, {QString(51, 'a')});
         auto failure = m->check(SaveAction(action));
@@ -303,12 +303,12 @@ private slots:
     }
 
     void aFailedSaveLeavesNeitherProductNorMovement() {
-        TestFolder folder;
+        DataFolder folder;
         addProduct(1, "a", 1);
         addMovement("0 1900-01-01 + 3");
         gcnDB->exec("CREATE TRIGGER refuse BEFORE INSERT ON TblMove WHEN NEW.Move_SID = 2 "
                     "BEGIN SELECT RAISE(ABORT, 'refused'); END");
-        ProductTabModel m;
+        ProductTabModel m(*gcnDB, giTenpoCD);
         openTab(m);
         m.setText(1, ProductTabModel::FZaiko, "9");
         setRow(m, 2, {"b"});
@@ -318,5 +318,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ClassTabsTest)
+QTEST_APPLESS_MAIN(ClassTabsTest)
 #include "tst_classtabs.moc"

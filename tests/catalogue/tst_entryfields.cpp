@@ -1,6 +1,6 @@
 // The entry fields of the three item editors as one table: what Enter and leaving
 // do to each field, with each editor's own automatic-tax switch.
-#include "app/screens.h"
+#include "common/screenregistry.h"
 #include "catalogue/frmGizyutu.h"
 #include "catalogue/frmNebiki.h"
 #include "catalogue/frmSyouhin.h"

@@ -1,6 +1,7 @@
 // The services editor driven as a person would: tabs, typing, keys, clear, swap, F3, F4, closing.
 #include "app/frmMain.h"
 #include "app/screens.h"
+#include "common/screenregistry.h"
 #include "catalogue/frmGizyutu.h"
 #include "common/basTidewell.h"
 #include "common/widgets.h"

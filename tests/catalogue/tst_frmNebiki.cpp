@@ -1,6 +1,6 @@
 // The discount and visit-motive editor: negative amounts on Enter, amounts as
 // typed on leaving, their save with the sign, its own texts, F3 and the switch.
-#include "app/screens.h"
+#include "common/screenregistry.h"
 #include "catalogue/frmNebiki.h"
 #include "common/basTidewell.h"
 #include "common/widgets.h"

@@ -2,6 +2,7 @@
 // swap with stock and supplier, saving the typed stock, F3 and the menu.
 #include "app/frmMain.h"
 #include "app/screens.h"
+#include "common/screenregistry.h"
 #include "catalogue/classtabs.h"
 #include "catalogue/frmSyouhin.h"
 #include "common/basTidewell.h"

@@ -1,8 +1,8 @@
 // The item editor's buffer: its check and its save, without widgets.
 #include "catalogue/itemtab.h"
-#include "common/basTidewell.h"
+#include "common/globals.h"
 #include "data/connection.h"
-#include "support/testsupport.h"
+#include "support/rulesupport.h"
 
 #include <QTest>
 
@@ -39,11 +39,11 @@ class ItemTabTest : public QObject {
     Q_OBJECT
 private slots:
     void loadPutsItemsOnTheirRows() {
-        TestFolder folder;
+        DataFolder folder;
         addItem(1, 1, "カット", 3000, 1);
         addItem(1, 2, "前髪", -500, 5);
         addItem(2, 1, "other tab", 1, 1);
-        ItemTabModel m(1, "分類１名");
+        ItemTabModel m(*gcnDB, giTenpoCD, 1, "分類１名");
         m.loadTabs();
         QCOMPARE(m.tab(1).caption, QStringLiteral("カット"));
         QCOMPARE(m.tab(1).tid, qint16(1));
@@ -57,7 +57,7 @@ private slots:
     }
 
     void saveWritesNewChangedMovedAndDeletedRows() {
-        TestFolder folder;
+        DataFolder folder;
         addItem(1, 1, "カット", 3000, 1);
         addItem(1, 2, "シャンプー", 1000, 2);
         addItem(1, 4, "ブロー", 2000, 3);
@@ -65,7 +65,7 @@ private slots:
         gcnDB->exec("INSERT INTO TblUriageMeisai (UMeisai_TenpoCD, UMeisai_ID, UMeisai_Renban, "
                     "UMeisai_DID, "
                     "UMeisai_TID, UMeisai_SID) VALUES (1, 10, 1, 1, 1, 2)");
-        ItemTabModel m(1, "分類１名");
+        ItemTabModel m(*gcnDB, giTenpoCD, 1, "分類１名");
         m.loadTabs();
         m.loadTab(1);
         setRow(m, 1, {"カット（学生）", "1,500.5", "", "", ""});
@@ -99,11 +99,11 @@ private slots:
     }
 
     void newItemsTakeTheSmallestFreeNumbers() {
-        TestFolder folder;
+        DataFolder folder;
         addItem(1, 1, "a", 0, 1);
         addItem(1, 2, "b", 0, 2);
         addItem(1, 4, "d", 0, 3);
-        ItemTabModel m(1, "分類１名");
+        ItemTabModel m(*gcnDB, giTenpoCD, 1, "分類１名");
         m.loadTabs();
         m.loadTab(1);
         setRow(m, 4, {"new 1"});
@@ -144,10 +144,10 @@ private slots:
     void usage() {
         QFETCH(QString, sql);
         QFETCH(int, usage);
-        TestFolder folder;
+        DataFolder folder;
         addItem(1, 1, "カット", 3000, 1);
         if (!sql.isEmpty()) gcnDB->exec(sql);
-        ItemTabModel m(1, "分類１名");
+        ItemTabModel m(*gcnDB, giTenpoCD, 1, "分類１名");
         m.loadTabs();
         m.loadTab(1);
         QCOMPARE(int(m.usage(1)), usage);
@@ -193,8 +193,8 @@ private slots:
         QFETCH(QStringList, texts);
         QFETCH(int, field);
         QFETCH(QString, message);
-        TestFolder folder;
-        ItemTabModel m(1, "分類１名");
+        DataFolder folder;
+        ItemTabModel m(*gcnDB, giTenpoCD, 1, "分類１名");
         m.loadTabs();
         m.loadTab(1);
         setRow(m, 60, texts);
@@ -222,12 +222,12 @@ private slots:
     }
 
     void aFailedWriteLeavesNothing() {
-        TestFolder folder;
+        DataFolder folder;
         addItem(1, 1, "カット", 3000, 1);
         gcnDB->exec(
             "CREATE TRIGGER refuse BEFORE INSERT ON TblSyoBunrui WHEN NEW.SBunrui_Name = 'x' "
             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
-        ItemTabModel m(1, "分類１名");
+        ItemTabModel m(*gcnDB, giTenpoCD, 1, "分類１名");
         m.loadTabs();
         m.loadTab(1);
         setRow(m, 1, {"カット改", "100"});
@@ -238,11 +238,11 @@ private slots:
     }
 
     void settingsAndSwitch() {
-        TestFolder folder;
+        DataFolder folder;
         gcnDB->exec("UPDATE TblSystem SET System_Tax = 8, System_PointKansan = 100, "
                     "System_NebikiKeta = 10, "
                     "System_NebikiSyori = 2, System_GTaxK = -1, System_STaxK = 0");
-        ItemTabModel m(1, "分類１名");
+        ItemTabModel m(*gcnDB, giTenpoCD, 1, "分類１名");
         m.loadSettings();
         QVERIFY(m.taxAuto);
         QCOMPARE(m.taxRate, qint64(800));
@@ -252,7 +252,7 @@ private slots:
         m.taxAuto = false;
         m.storeTaxSwitch();
         QCOMPARE(gcnDB->scalar("SELECT System_GTaxK FROM TblSystem").toBool(), false);
-        ItemTabModel products(2, "分類２名");
+        ItemTabModel products(*gcnDB, giTenpoCD, 2, "分類２名");
         products.taxAuto = true;
         products.storeTaxSwitch();
         QCOMPARE(gcnDB->scalar("SELECT System_STaxK FROM TblSystem").toBool(), true);
@@ -260,5 +260,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ItemTabTest)
+QTEST_APPLESS_MAIN(ItemTabTest)
 #include "tst_itemtab.moc"

@@ -59,5 +59,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(EraTest)
+QTEST_APPLESS_MAIN(EraTest)
 #include "tst_era.moc"

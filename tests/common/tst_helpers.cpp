@@ -1,18 +1,13 @@
-// The shared value, range and condition-line helpers, the wheel rule and centring.
+// The shared value, range, number-format and condition-line rules, the work folder.
 #include "common/helpers.h"
 #include "common/vbformat.h"
-#include "common/widgets.h"
-#include "support/testsupport.h"
-
-#include "common/screen.h"
 #include "data/connection.h"
-#include "platform/printers.h"
+#include "support/rulesupport.h"
 
 #include <QDateTime>
-#include <QListWidget>
+#include <QDir>
+#include <QFile>
 #include <QTest>
-
-#include <new>
 
 class HelpersTest : public QObject {
     Q_OBJECT
@@ -51,9 +46,7 @@ private slots:
     void numRange() {
         QFETCH(QString, text);
         QFETCH(bool, ok);
-        ScriptedMessages msgs;
         QCOMPARE(gfunCheckNumRange(text, -99.99, 99.99), ok);
-        QVERIFY(msgs.shown.isEmpty());
     }
 
     void numberForms() {
@@ -66,18 +59,17 @@ private slots:
         QCOMPARE(vbVal(QStringLiteral("abc")), 0.0);
     }
 
-    void reversedBoundsShowTheArgumentError() {
-        ScriptedMessages msgs;
-        QVERIFY(!gfunCheckByteLen(QStringLiteral("abcd"), 5, 3));
-        QVERIFY(!gfunCheckNumRange(QStringLiteral("4"), 5, 3));
-        QVERIFY(!gfunCheckDateRange(QStringLiteral("2000年1月1日"), QDate(2001, 1, 1),
-                                    QDate(2000, 1, 1)));
-        QCOMPARE(msgs.shown.size(), 3);
-        for (const Message& m : msgs.shown) {
-            QCOMPARE(m.text, QStringLiteral("引数の範囲が正しくありません"));
-            QCOMPARE(m.title, QStringLiteral("引数エラー"));
-            QCOMPARE(m.style, int(vbOKOnly | vbCritical));
+    void reversedBoundsAreAProgrammingError() {
+        QVERIFY_THROWS_EXCEPTION(Failure, gfunCheckByteLen(QStringLiteral("abcd"), 5, 3));
+        QVERIFY_THROWS_EXCEPTION(Failure, gfunCheckNumRange(QStringLiteral("4"), 5, 3));
+        QVERIFY_THROWS_EXCEPTION(Failure, gfunCheckDateRange(QStringLiteral("2000年1月1日"),
+                                                             QDate(2001, 1, 1), QDate(2000, 1, 1)));
+        try {
+            gfunCheckByteLen(QStringLiteral("a"), 2, 1);
+        } catch (const Failure& f) {
+            QCOMPARE(f.code(), 5);
         }
+        QVERIFY(gfunCheckByteLen(QStringLiteral("ab"), 2, 2));  // equal bounds are fine
     }
 
     void dateRange_data() {
@@ -129,33 +121,6 @@ private slots:
         QCOMPARE(setJyoukenLines(lines, newLine, edited), result);
     }
 
-    void wheel_data() {
-        QTest::addColumn<int>("value");
-        QTest::addColumn<int>("delta");
-        QTest::addColumn<int>("target");
-        QTest::newRow("one notch down") << 5 << -120 << 6;
-        QTest::newRow("one notch up") << 5 << 120 << 4;
-        QTest::newRow("three notches") << 5 << -360 << 8;
-        QTest::newRow("half notch rounds to even (0)") << 5 << -60 << 5;
-        QTest::newRow("one and a half rounds to even (2)") << 5 << -180 << 7;
-        QTest::newRow("would pass the maximum: stays") << 9 << -240 << 9;
-        QTest::newRow("would pass the minimum: stays") << 0 << 120 << 0;
-        QTest::newRow("reaches the maximum") << 8 << -240 << 10;
-    }
-    void wheel() {
-        QFETCH(int, value);
-        QFETCH(int, delta);
-        QFETCH(int, target);
-        QCOMPARE(wheelTarget(value, 0, 10, delta), target);
-    }
-
-    void centring() {
-        QCOMPARE(centredPosition(0, 768, 768), 0);
-        QCOMPARE(centredPosition(0, 768, 600), 84);
-        QCOMPARE(centredPosition(30, 738, 600), 99);  // panel at the top
-        QCOMPARE(centredPosition(0, 600, 800), -100);
-    }
-
     void numberFormats() {
         QCOMPARE(formatYen(0), QStringLiteral("0"));
         QCOMPARE(formatYen(999), QStringLiteral("999"));
@@ -169,46 +134,8 @@ private slots:
         QCOMPARE(formatPercent(3), QStringLiteral("3.0"));
     }
 
-    void failureReply() {
-        TestFolder folder(false);
-        ScriptedMessages msgs;
-        EndRecorder end;
-        QVERIFY(!guarded([] { throw std::bad_alloc(); }));
-        QCOMPARE(msgs.texts(), QStringList{"メモリが不足しています。"});
-        QCOMPARE(end.count, 0);  // only the action ends
-        QVERIFY(!guarded([] { throw DbError(19, "UNIQUE constraint failed"); }));
-        QCOMPARE(msgs.shown.last().text, QStringLiteral("[No.19]\r\nUNIQUE constraint failed"));
-        QCOMPARE(msgs.shown.last().style, int(vbCritical));
-        QCOMPARE(end.count, 1);
-        QVERIFY(guarded([] {}));
-    }
-
-    void conditionLineIsFiledIntoTheSearchScreen() {
-        TestFolder folder(false);
-        Screen search;
-        search.setObjectName("frmKokyakuSurch");
-        auto* list = new QListWidget(&search);
-        list->setObjectName("lstJyouken");
-        list->addItems({"性別が「女性」", "年齢が「20代」"});
-        list->setCurrentRow(1);
-        search.showModeless();
-        gprcSetJyouken("性別が「男性」", "性別が「女性」");
-        QStringList lines;
-        for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
-        QCOMPARE(lines, (QStringList{"性別が「男性」", "年齢が「20代」"}));
-        QCOMPARE(list->currentRow(), -1);
-    }
-
-    void printerExists() {
-        setPrinterNames([] { return QStringList(); });
-        QVERIFY(!gfunPrinterExists());
-        setPrinterNames([] { return QStringList{"LabelPrinter"}; });
-        QVERIFY(gfunPrinterExists());
-        setPrinterNames(nullptr);
-    }
-
     void clearWork() {
-        TestFolder folder(false);
+        DataFolder folder(false);
         gprcClearWork();  // no folder: nothing to do
         QDir(folder.path()).mkpath(QStringLiteral("work/sub"));
         for (const char* n : {"work/1.jpg", "work/2.bmp", "work/sub/3.jpg"}) {
@@ -221,5 +148,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(HelpersTest)
+QTEST_APPLESS_MAIN(HelpersTest)
 #include "tst_helpers.moc"

@@ -88,5 +88,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TextTest)
+QTEST_APPLESS_MAIN(TextTest)
 #include "tst_text.moc"

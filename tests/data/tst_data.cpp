@@ -1,9 +1,9 @@
 // The database layer: bound values, typed reads, the snapshot and transactions.
-#include "common/basTidewell.h"
+#include "common/globals.h"
 #include "data/connection.h"
 #include "data/recordset.h"
 #include "data/transaction.h"
-#include "support/testsupport.h"
+#include "support/rulesupport.h"
 
 #include <QFile>
 #include <QTest>
@@ -12,7 +12,7 @@ class DataTest : public QObject {
     Q_OBJECT
 private slots:
     void typedValuesRoundTrip() {
-        TestFolder folder;
+        DataFolder folder;
         Connection& db = *gcnDB;
         db.exec("INSERT INTO TblMove (Move_TenpoCD, Move_ID, Move_Date, Move_DeiriF, Move_Count) "
                 "VALUES (?, ?, ?, ?, ?)",
@@ -31,7 +31,7 @@ private slots:
     }
 
     void typedTextStaysText() {
-        TestFolder folder;
+        DataFolder folder;
         // A bound text is never SQL, whatever it holds.
         const QString evil = QStringLiteral("x'); DROP TABLE TblJob; --");
         gcnDB->exec("INSERT INTO TblJob (Job_ID, Job_Name, Job_Sort) VALUES (?, ?, ?)",
@@ -40,7 +40,7 @@ private slots:
     }
 
     void recordsetFindSortBookmark() {
-        TestFolder folder;
+        DataFolder folder;
         Recordset rs = gcnDB->query("SELECT * FROM TblMenuItem WHERE SwitchboardID = ?", {1});
         QCOMPARE(rs.recordCount(), 6);
         QVERIFY(rs.findEqual("itemnumber", 3));  // names without regard to case
@@ -57,7 +57,7 @@ private slots:
     }
 
     void recordsetUpdateWritesByKey() {
-        TestFolder folder;
+        DataFolder folder;
         Recordset rs =
             gcnDB->query("SELECT * FROM TblTyuBunrui WHERE TBunrui_DID = 1 ORDER BY TBunrui_TID");
         rs.findEqual("TBunrui_TID", 2);
@@ -72,7 +72,7 @@ private slots:
     }
 
     void transactionRollsBackUnlessCommitted() {
-        TestFolder folder;
+        DataFolder folder;
         auto count = [] { return gcnDB->scalar("SELECT COUNT(*) FROM TblJob").toInt(); };
         try {
             Transaction t(*gcnDB);
@@ -98,7 +98,7 @@ private slots:
     }
 
     void openRefusesWhatIsNoDatabase() {
-        TestFolder folder(false);
+        DataFolder folder(false);
         QVERIFY_THROWS_EXCEPTION(DbError, Connection(folder.file("missing.mdb")));
         QVERIFY(!QFile::exists(folder.file("missing.mdb")));
         QFile f(folder.file("jet.mdb"));
@@ -114,7 +114,7 @@ private slots:
     }
 
     void schemaHoldsEveryTable() {
-        TestFolder folder;
+        DataFolder folder;
         const QStringList tables = {"TblSystem",
                                     "TblMenuItem",
                                     "TblTantou",
@@ -172,5 +172,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(DataTest)
+QTEST_APPLESS_MAIN(DataTest)
 #include "tst_data.moc"

@@ -1,6 +1,6 @@
 // Safe copies: the previous copy survives every failed step, disk full is told apart.
 #include "platform/filecopy.h"
-#include "support/testsupport.h"
+#include "support/rulesupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,5 +99,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(FileCopyTest)
+QTEST_APPLESS_MAIN(FileCopyTest)
 #include "tst_filecopy.moc"

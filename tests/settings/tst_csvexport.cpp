@@ -1,9 +1,9 @@
 // The field forms, lines, names and column choice of the CSV export.
-#include "common/basTidewell.h"
+#include "common/globals.h"
 #include "data/connection.h"
 #include "common/vbformat.h"
 #include "settings/csvexport.h"
-#include "support/testsupport.h"
+#include "support/rulesupport.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -106,8 +106,7 @@ private slots:
     }
 
     void choiceIsStoredWhole() {
-        ScriptedMessages msgs;
-        TestFolder folder;
+        DataFolder folder;
         storeUriageCsvChoice(*gcnDB, {"売上番号", "お客様名"});
         QCOMPARE(uriageCsvNames(*gcnDB, 2), (QStringList{"売上番号", "お客様名"}));
         QCOMPARE(uriageCsvNames(*gcnDB, 1).size(), 15);
@@ -137,5 +136,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(CsvExportTest)
+QTEST_APPLESS_MAIN(CsvExportTest)
 #include "tst_csvexport.moc"

@@ -2,6 +2,7 @@
 // save with its checks, the cascade, the mail password and the backup drive.
 #include "app/frmMain.h"
 #include "app/startup.h"
+#include "settings/systemrecord.h"
 #include "common/basTidewell.h"
 #include "common/widgets.h"
 #include "data/connection.h"
@@ -493,7 +494,7 @@ private slots:
 
     void f4AndTheCloseBoxStoreNothing() {
         gcnDB->exec("UPDATE TblSystem SET System_FreeName1 = '元'");
-        loadSettingsValues();
+        loadSettingsValues(*gcnDB);
         auto s = open();
         type(s, "txtFree1", "新");
         clickTab(s, 2);
@@ -514,7 +515,7 @@ private slots:
             "INSERT INTO TblTantou (Tantou_TenpoCD, Tantou_ID, Tantou_Sei) VALUES (2, 1, 'a');"
             "INSERT INTO TblUriageMeisai (UMeisai_TenpoCD, UMeisai_ID, UMeisai_Renban) VALUES (2, "
             "1, 1);");
-        loadSettingsValues();
+        loadSettingsValues(*gcnDB);
         QCOMPARE(giTenpoCD, qint16(2));
         auto s = open();
         QTest::keyClick(s, Qt::Key_Escape);
@@ -530,7 +531,7 @@ private slots:
             "INSERT INTO TblTantou (Tantou_TenpoCD, Tantou_ID, Tantou_Sei) VALUES (2, 1, 'a');"
             "CREATE TRIGGER fail BEFORE UPDATE OF System_ShopName ON TblSystem "
             "BEGIN SELECT RAISE(ABORT, 'disk'); END;");
-        loadSettingsValues();
+        loadSettingsValues(*gcnDB);
         auto s = open();
         QTest::keyClick(s, Qt::Key_Escape);
         QCOMPARE(msgs->shown.size(), 1);

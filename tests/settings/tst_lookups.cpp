@@ -1,6 +1,7 @@
 // The lists of areas, occupations and ways customers found the salon.
 #include "app/frmMain.h"
 #include "app/screens.h"
+#include "common/screenregistry.h"
 #include "common/basTidewell.h"
 #include "common/widgets.h"
 #include "data/connection.h"

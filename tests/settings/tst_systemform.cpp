@@ -258,5 +258,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SystemFormTest)
+QTEST_APPLESS_MAIN(SystemFormTest)
 #include "tst_systemform.moc"

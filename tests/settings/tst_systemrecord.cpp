@@ -1,10 +1,11 @@
 // The writes other screens make to the settings row, and the shop-code cascade.
-#include "common/basTidewell.h"
+#include "common/globals.h"
 #include "data/connection.h"
 #include "data/recordset.h"
 #include "data/transaction.h"
+#include "common/money.h"
 #include "settings/systemrecord.h"
-#include "support/testsupport.h"
+#include "support/rulesupport.h"
 
 #include <QTest>
 
@@ -17,31 +18,31 @@ class SystemRecordTest : public QObject {
 
 private slots:
     void saleIdsFollowOneAnother() {
-        TestFolder folder;
+        DataFolder folder;
         gcnDB->exec("UPDATE TblSystem SET System_UriageID = 41");
-        QCOMPARE(gfunNewUriageID(), 42);
-        QCOMPARE(gfunNewUriageID(), 43);
+        QCOMPARE(gfunNewUriageID(*gcnDB), 42);
+        QCOMPARE(gfunNewUriageID(*gcnDB), 43);
         QCOMPARE(counter(), 43);
         {
             // Inside a caller's write that fails, the counter goes back with it.
             Transaction t(*gcnDB);
-            QCOMPARE(gfunNewUriageID(), 44);
+            QCOMPARE(gfunNewUriageID(*gcnDB), 44);
         }
         QCOMPARE(counter(), 43);
     }
 
     void saleCounterRefusesNullAndOverflow() {
-        TestFolder folder;
+        DataFolder folder;
         gcnDB->exec("UPDATE TblSystem SET System_UriageID = 2147483647");
         try {
-            gfunNewUriageID();
+            gfunNewUriageID(*gcnDB);
             QFAIL("no failure");
         } catch (const Failure& f) {
             QCOMPARE(f.code(), 6);
         }
         QCOMPARE(counter(), 2147483647LL);
         gcnDB->exec("UPDATE TblSystem SET System_UriageID = NULL");
-        QVERIFY_THROWS_EXCEPTION(Failure, gfunNewUriageID());
+        QVERIFY_THROWS_EXCEPTION(Failure, gfunNewUriageID(*gcnDB));
     }
 
     void picDirIsTheChosenFilesFolder_data() {
@@ -55,29 +56,29 @@ private slots:
     void picDirIsTheChosenFilesFolder() {
         QFETCH(QString, file);
         QFETCH(QString, dir);
-        TestFolder folder;
-        QCOMPARE(gfunGetPicDir(), QString());
-        gprcSetPicDir(file);
-        QCOMPARE(gfunGetPicDir(), dir);
+        DataFolder folder;
+        QCOMPARE(gfunGetPicDir(*gcnDB), QString());
+        gprcSetPicDir(*gcnDB, file);
+        QCOMPARE(gfunGetPicDir(*gcnDB), dir);
     }
 
     void taxSwitchesAreOnePerClass() {
-        TestFolder folder;
-        gprcSetTaxK(2, true);
-        QCOMPARE(gfunGetTaxK(1), false);
-        QCOMPARE(gfunGetTaxK(2), true);
-        QCOMPARE(gfunGetTaxK(3), false);
+        DataFolder folder;
+        gprcSetTaxK(*gcnDB, 2, true);
+        QCOMPARE(gfunGetTaxK(*gcnDB, 1), false);
+        QCOMPARE(gfunGetTaxK(*gcnDB, 2), true);
+        QCOMPARE(gfunGetTaxK(*gcnDB, 3), false);
         QCOMPARE(gcnDB->scalar("SELECT System_STaxK * 1 FROM TblSystem").toInt(),
                  -1);  // stored as True is
-        gprcSetTaxK(3, true);
-        gprcSetTaxK(2, false);
-        QCOMPARE(gfunGetTaxK(2), false);
-        QCOMPARE(gfunGetTaxK(3), true);
-        QVERIFY_THROWS_EXCEPTION(Failure, gprcSetTaxK(4, true));
+        gprcSetTaxK(*gcnDB, 3, true);
+        gprcSetTaxK(*gcnDB, 2, false);
+        QCOMPARE(gfunGetTaxK(*gcnDB, 2), false);
+        QCOMPARE(gfunGetTaxK(*gcnDB, 3), true);
+        QVERIFY_THROWS_EXCEPTION(Failure, gprcSetTaxK(*gcnDB, 4, true));
     }
 
     void cascadeRewritesEveryShopColumn() {
-        TestFolder folder;
+        DataFolder folder;
         // Rows of shop 2 (to move), of shop 3 (to keep) and the catalogue's opening rows (code 0).
         gcnDB->execScript(
             "INSERT INTO TblTantou (Tantou_TenpoCD, Tantou_ID, Tantou_Sei) VALUES (2, 1, 'a'), (3, "
@@ -111,7 +112,7 @@ private slots:
         QHash<QString, QString> before;
         for (const auto& c : columns) before[c[1]] = codes(c[0], c[1]);
 
-        gprcChangeShopCode(2, 1);
+        gprcChangeShopCode(*gcnDB, 2, 1);
         for (const auto& c : columns) {
             QString expected = before[c[1]];
             expected.replace('2', '1');  // every 2 became 1; 0 and 3 stayed
@@ -120,21 +121,21 @@ private slots:
         QCOMPARE(codes("TblMove", "Move_TenpoCD"), QStringLiteral("1,0,3"));
 
         // From shop 0 the catalogue's opening rows still stay.
-        gprcChangeShopCode(0, 5);
+        gprcChangeShopCode(*gcnDB, 0, 5);
         QCOMPARE(codes("TblMove", "Move_TenpoCD"), QStringLiteral("1,0,3"));
     }
 
     void cascadeFailsWhole() {
-        TestFolder folder;
+        DataFolder folder;
         // The customers move first; then the sale collides with one the new shop already has.
         gcnDB->execScript(
             "INSERT INTO TblUser (User_TenpoCD, User_ID) VALUES (2, 1);"
             "INSERT INTO TblUriage (Uriage_TenpoCD, Uriage_ID) VALUES (2, 1), (1, 1);");
-        QVERIFY_THROWS_EXCEPTION(DbError, gprcChangeShopCode(2, 1));
+        QVERIFY_THROWS_EXCEPTION(DbError, gprcChangeShopCode(*gcnDB, 2, 1));
         QCOMPARE(gcnDB->scalar("SELECT User_TenpoCD FROM TblUser").toInt(), 2);
         QVERIFY(!gcnDB->inTransaction());
     }
 };
 
-QTEST_MAIN(SystemRecordTest)
+QTEST_APPLESS_MAIN(SystemRecordTest)
 #include "tst_systemrecord.moc"

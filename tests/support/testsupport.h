@@ -1,11 +1,11 @@
 #pragma once
-// Shared test fixtures: a program folder with a fresh database made from the
-// schema, scripted message boxes, a recorded end of the program.
+// Shared fixtures for the screens' tests: scripted message boxes, a person's
+// actions, stand-ins for screens. The rules' own fixtures are in rulesupport.h.
 #include "common/messages.h"
+#include "support/rulesupport.h"
 
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QVector>
 
 class QLineEdit;
@@ -13,20 +13,12 @@ class QWidget;
 
 #include <functional>
 
-// Makes a database file from db/schema.sql and db/shipped.sql.
-void makeDatabase(const QString& path, bool shipped = true);
-
-// A temporary program folder for one test. With openDb, Lumisalo.mdb is made there
-// and opened as gcnDB, and the settings values are read.
-class TestFolder {
+// A program folder with a fresh database, for screen tests: also closes every
+// screen still open and puts the screens' hand-over values back when it goes.
+class TestFolder : public DataFolder {
 public:
     explicit TestFolder(bool openDb = true);
     ~TestFolder();
-    QString path() const { return m_dir.path(); }
-    QString file(const QString& name) const;
-
-private:
-    QTemporaryDir m_dir;
 };
 
 // Records every box and answers from a script; without a script a box takes its
@@ -47,24 +39,6 @@ private:
     QVector<int> m_answers;
 };
 
-// Files for fixtures: writeFile makes the folders on the way; readFile gives
-// "<missing>" for a file that is not there; folderEntries lists everything, hidden included.
-void writeFile(const QString& path, const QByteArray& bytes);
-QByteArray readFile(const QString& path);
-QStringList folderEntries(const QString& dir);
-
-// A temporary folder standing for the backup drive: a mounted volume named in
-// the settings row (or the stored value given). Puts the drive list, the file
-// faults and the compaction pause back when it goes.
-struct BackupDrive {
-    explicit BackupDrive(const QString& stored = QString());
-    ~BackupDrive();
-    QString path() const { return dir.path(); }
-    QString file(const QString& name) const { return dir.filePath(name); }
-    QTemporaryDir dir;
-    bool mounted = true;
-};
-
 // A person's actions on a screen's named controls (see controlName for arrays).
 void click(QWidget* screen, const QString& name, int index = -1);
 // Types into a box as a person would: ASCII by keys, other text as an
@@ -83,12 +57,3 @@ struct ExportStandIn {
 
 // The window's close box, as the window manager sends it.
 void pressCloseBox(QWidget* window);
-
-// Records endProgram() instead of ending the test runner.
-class EndRecorder {
-public:
-    EndRecorder();
-    ~EndRecorder();
-    int count = 0;
-    int lastCode = -1;
-};

@@ -1,4 +1,10 @@
-#include "catalogue/hasuu.h"
+#include "common/money.h"
+
+#include "common/failures.h"
+#include "data/connection.h"
+#include "data/transaction.h"
+
+#include <limits>
 
 #include "common/vbformat.h"
 
@@ -70,4 +76,16 @@ qint64 itemTax(qint64 price, qint64 rateHundredths, qint16 code, qint16 mode) {
 
 qint64 itemPoints(qint64 price, qint64 yenPerPoint) {
     return yenPerPoint == 0 ? 0 : price / yenPerPoint;
+}
+
+qint32 gfunNewUriageID(Connection& db) {
+    Transaction t(db);
+    const QVariant last =
+        db.scalar(QStringLiteral("SELECT System_UriageID FROM TblSystem WHERE System_ID = 1"));
+    if (last.isNull()) throw vbFailure(94);
+    const qint64 next = last.toLongLong() + 1;
+    if (next > std::numeric_limits<qint32>::max()) throw vbFailure(6);
+    db.exec(QStringLiteral("UPDATE TblSystem SET System_UriageID = ? WHERE System_ID = 1"), {next});
+    t.commit();
+    return qint32(next);
 }

@@ -2,7 +2,7 @@
 // The twelve-row staff list that both staff choosers show: loading, scrolling,
 // painting, and the choice of one or several entries.
 #include "common/screen.h"
-#include "settings/staffchoice.h"
+#include "pickers/staffchoice.h"
 
 #include <array>
 

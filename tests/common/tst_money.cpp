@@ -1,5 +1,5 @@
 // The shop's rounding rule and the tax and points of a price.
-#include "catalogue/hasuu.h"
+#include "common/money.h"
 
 #include <QTest>
 
@@ -152,4 +152,4 @@ private slots:
 };
 
 QTEST_APPLESS_MAIN(HasuuTest)
-#include "tst_hasuu.moc"
+#include "tst_money.moc"

@@ -1,9 +1,9 @@
-#include "settings/stafflistdialog.h"
+#include "pickers/stafflistdialog.h"
 
 #include "common/basTidewell.h"
 #include "common/messages.h"
 #include "common/widgets.h"
-#include "settings/masterwidgets.h"
+#include "common/listwidgets.h"
 
 #include <QLabel>
 #include <QPushButton>

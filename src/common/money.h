@@ -1,12 +1,15 @@
 #pragma once
-// The shop's rounding of amounts and the tax and points of a price. Item entry,
-// the register and the reports round with these same functions. No widget header.
+// Money: the shop's rounding of amounts, the tax and points of a price, and the
+// sale counter. Item entry, the register and the reports use these same
+// functions. No widget header.
 //
 //   Fixed4 tax = taxFixed(price, taxRateHundredths(row["System_Tax"]));
 //   qint64 yen = fixedToYen(mfunHasuuSyori(tax, hasuuKetaCode(keta), mode));
 #include <QVariant>
 
 #include <QtGlobal>
+
+class Connection;
 
 // An amount with four decimals, as a count of ten-thousandths of a yen.
 using Fixed4 = qint64;
@@ -49,3 +52,7 @@ qint64 itemTax(qint64 price, qint64 rateHundredths, qint16 code, qint16 mode);
 // The customer points of a price: price / yen per point, cut toward zero; 0 when no
 // points are worked out (yenPerPoint 0).
 qint64 itemPoints(qint64 price, qint64 yenPerPoint);
+
+// Raises the sale counter System_UriageID by one and answers the new sale ID.
+// Runs in its own transaction, or as a savepoint of the caller's.
+qint32 gfunNewUriageID(Connection& db);

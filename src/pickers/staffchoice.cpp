@@ -1,4 +1,4 @@
-#include "settings/staffchoice.h"
+#include "pickers/staffchoice.h"
 
 #include "common/helpers.h"
 #include "data/connection.h"

@@ -1,4 +1,4 @@
-#include "settings/masterwidgets.h"
+#include "common/listwidgets.h"
 
 #include "common/widgets.h"
 

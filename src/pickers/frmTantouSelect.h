@@ -3,7 +3,7 @@
 // 100 the customer search (several staff, one main-staff condition line each),
 // 101 item entry (the visit's and the customer's main staff), 200 the staff sales
 // analysis and anything else the category summary (one staff member as filter).
-#include "settings/stafflistdialog.h"
+#include "pickers/stafflistdialog.h"
 
 class frmTantouSelect : public StaffListDialog {
     Q_OBJECT

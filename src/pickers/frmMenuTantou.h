@@ -1,7 +1,7 @@
 #pragma once
 // The menu-staff chooser "メニュー担当選択" of the customer search: several staff,
 // each with the mark フリー or 指名, one condition line each.
-#include "settings/stafflistdialog.h"
+#include "pickers/stafflistdialog.h"
 
 #include <array>
 

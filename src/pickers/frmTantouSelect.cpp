@@ -1,7 +1,8 @@
-#include "settings/frmTantouSelect.h"
+#include "pickers/frmTantouSelect.h"
 
 #include "common/basTidewell.h"
 #include "common/helpers.h"
+#include "common/screenhelpers.h"
 #include "common/messages.h"
 #include "common/widgets.h"
 #include "data/connection.h"

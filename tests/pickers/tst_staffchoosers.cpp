@@ -3,9 +3,9 @@
 #include "common/messages.h"
 #include "common/widgets.h"
 #include "data/connection.h"
-#include "settings/frmMenuTantou.h"
-#include "settings/frmTantouSelect.h"
-#include "settings/staffchoice.h"
+#include "pickers/frmMenuTantou.h"
+#include "pickers/frmTantouSelect.h"
+#include "pickers/staffchoice.h"
 #include "support/testsupport.h"
 
 #include <QCheckBox>

@@ -1,10 +1,11 @@
-#include "settings/frmMenuTantou.h"
+#include "pickers/frmMenuTantou.h"
 
 #include "common/basTidewell.h"
 #include "common/helpers.h"
+#include "common/screenhelpers.h"
 #include "common/messages.h"
 #include "common/widgets.h"
-#include "settings/masterwidgets.h"
+#include "common/listwidgets.h"
 
 #include <QCheckBox>
 #include <QLabel>

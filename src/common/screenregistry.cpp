@@ -1,0 +1,26 @@
+#include "common/screenregistry.h"
+
+#include "common/screen.h"
+
+#include <QHash>
+
+namespace {
+QHash<QString, ScreenFactory>& factories() {
+    static QHash<QString, ScreenFactory> table;
+    return table;
+}
+}  // namespace
+
+void registerScreen(const QString& name, ScreenFactory factory) {
+    factories().insert(name, std::move(factory));
+}
+
+Screen* createScreen(const QString& name) {
+    const auto it = factories().constFind(name);
+    if (it == factories().constEnd()) return nullptr;
+    Screen* s = it.value()();
+    if (s && s->objectName().isEmpty()) s->setObjectName(name);
+    return s;
+}
+
+bool hasScreen(const QString& name) { return factories().contains(name); }

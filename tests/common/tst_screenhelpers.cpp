@@ -1,0 +1,86 @@
+// The shared procedures that reach screens: the wheel rule, centring, the failure
+// reply, filing a condition line, the printer check.
+#include "common/messages.h"
+#include "common/screen.h"
+#include "common/screenhelpers.h"
+#include "common/widgets.h"
+#include "data/connection.h"
+#include "platform/printers.h"
+#include "support/testsupport.h"
+
+#include <QListWidget>
+#include <QTest>
+
+#include <new>
+
+class ScreenHelpersTest : public QObject {
+    Q_OBJECT
+private slots:
+    void wheel_data() {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("delta");
+        QTest::addColumn<int>("target");
+        QTest::newRow("one notch down") << 5 << -120 << 6;
+        QTest::newRow("one notch up") << 5 << 120 << 4;
+        QTest::newRow("three notches") << 5 << -360 << 8;
+        QTest::newRow("half notch rounds to even (0)") << 5 << -60 << 5;
+        QTest::newRow("one and a half rounds to even (2)") << 5 << -180 << 7;
+        QTest::newRow("would pass the maximum: stays") << 9 << -240 << 9;
+        QTest::newRow("would pass the minimum: stays") << 0 << 120 << 0;
+        QTest::newRow("reaches the maximum") << 8 << -240 << 10;
+    }
+    void wheel() {
+        QFETCH(int, value);
+        QFETCH(int, delta);
+        QFETCH(int, target);
+        QCOMPARE(wheelTarget(value, 0, 10, delta), target);
+    }
+
+    void centring() {
+        QCOMPARE(centredPosition(0, 768, 768), 0);
+        QCOMPARE(centredPosition(0, 768, 600), 84);
+        QCOMPARE(centredPosition(30, 738, 600), 99);  // panel at the top
+        QCOMPARE(centredPosition(0, 600, 800), -100);
+    }
+
+    void failureReply() {
+        TestFolder folder(false);
+        ScriptedMessages msgs;
+        EndRecorder end;
+        QVERIFY(!guarded([] { throw std::bad_alloc(); }));
+        QCOMPARE(msgs.texts(), QStringList{"メモリが不足しています。"});
+        QCOMPARE(end.count, 0);  // only the action ends
+        QVERIFY(!guarded([] { throw DbError(19, "UNIQUE constraint failed"); }));
+        QCOMPARE(msgs.shown.last().text, QStringLiteral("[No.19]\r\nUNIQUE constraint failed"));
+        QCOMPARE(msgs.shown.last().style, int(vbCritical));
+        QCOMPARE(end.count, 1);
+        QVERIFY(guarded([] {}));
+    }
+
+    void conditionLineIsFiledIntoTheSearchScreen() {
+        TestFolder folder(false);
+        Screen search;
+        search.setObjectName("frmKokyakuSurch");
+        auto* list = new QListWidget(&search);
+        list->setObjectName("lstJyouken");
+        list->addItems({"性別が「女性」", "年齢が「20代」"});
+        list->setCurrentRow(1);
+        search.showModeless();
+        gprcSetJyouken("性別が「男性」", "性別が「女性」");
+        QStringList lines;
+        for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
+        QCOMPARE(lines, (QStringList{"性別が「男性」", "年齢が「20代」"}));
+        QCOMPARE(list->currentRow(), -1);
+    }
+
+    void printerExists() {
+        setPrinterNames([] { return QStringList(); });
+        QVERIFY(!gfunPrinterExists());
+        setPrinterNames([] { return QStringList{"LabelPrinter"}; });
+        QVERIFY(gfunPrinterExists());
+        setPrinterNames(nullptr);
+    }
+};
+
+QTEST_MAIN(ScreenHelpersTest)
+#include "tst_screenhelpers.moc"

@@ -8,6 +8,7 @@
 #include "platform/drives.h"
 
 #include <QCoreApplication>
+#include <utility>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -54,7 +55,9 @@ FileResult copyToDrive(const QString& drive, const QString& source, const QStrin
     return safeCopy(source, onDrive(drive, name));
 }
 
-void setCompactionPause(std::function<void(int)> pause) { g_pause = std::move(pause); }
+std::function<void(int)> setCompactionPause(std::function<void(int)> pause) {
+    return std::exchange(g_pause, std::move(pause));
+}
 
 bool compactDatabase(const QString& folder) {
     const QString db = in(folder, kDb);

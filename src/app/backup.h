@@ -28,7 +28,8 @@ FileResult copyToDrive(const QString& drive, const QString& source, const QStrin
 // it was and DbClean.mdb is removed. True when the database was replaced.
 bool compactDatabase(const QString& folder);
 // The pause before the compacted copy replaces the database; tests shorten it.
-void setCompactionPause(std::function<void(int ms)> pause);
+// Answers the one it replaces, so a stand-in can put it back.
+std::function<void(int)> setCompactionPause(std::function<void(int ms)> pause);
 
 // Brings the database and the settings file back from the drive into the folder:
 // both are staged and checked first and replace the current files only when whole.

@@ -9,6 +9,7 @@
 #include "common/services.h"
 #include "data/connection.h"
 #include "data/recordset.h"
+#include "data/transaction.h"
 #include "settings/systemrecord.h"
 
 #include <QDir>
@@ -61,6 +62,8 @@ void fixStaffSort() {
 }
 
 void fixMailPlaceholders() {
+    // All mails or none: a failure half way must not leave some mails rewritten.
+    Transaction t(*gcnDB);
     Recordset rs =
         gcnDB->query(QStringLiteral("SELECT Mail_ID, Mail_Title, Mail_Text FROM TblMail"));
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
@@ -73,6 +76,7 @@ void fixMailPlaceholders() {
             QStringLiteral("UPDATE TblMail SET Mail_Title = ?, Mail_Text = ? WHERE Mail_ID = ?"),
             {stored(title), stored(text), rs["Mail_ID"]});
     }
+    t.commit();
 }
 
 }  // namespace

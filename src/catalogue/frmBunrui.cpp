@@ -105,19 +105,21 @@ bool frmBunrui::checkShown() {
     return true;
 }
 
-void frmBunrui::saveShown() {
+bool frmBunrui::saveShown() {
     MiddleClassNames names;
     for (int n = 1; n <= kMiddleClasses; ++n) names[n] = m_name[n]->text();
-    const QStringList kept = saveMiddleClassNames(*gcnDB, qint16(miDai), names);
+    QStringList kept;
+    if (!guardedSave([&] { kept = saveMiddleClassNames(*gcnDB, qint16(miDai), names); }))
+        return false;
     if (!kept.isEmpty())
         msgBox(keptSlotsMessage(kept), vbOKOnly | vbCritical, QStringLiteral("削除不可"));
+    return true;
 }
 
 void frmBunrui::lblDaiClick(int n) {
     guarded([&] {
         if (miDai != 0 && n != miDai) {
-            if (!checkShown()) return;
-            saveShown();
+            if (!checkShown() || !saveShown()) return;
         } else {
             m_focus2->setEnabled(true);
         }
@@ -136,8 +138,7 @@ bool frmBunrui::queryUnload() {
     bool closes = false;
     guarded([&] {
         if (miDai != 0) {
-            if (!checkShown()) return;
-            saveShown();
+            if (!checkShown() || !saveShown()) return;
         }
         closes = true;
     });

@@ -26,7 +26,7 @@ protected:
 private:
     // Checks the twenty names; a failure shows its message and focuses its box.
     bool checkShown();
-    void saveShown();
+    bool saveShown();
     static void lengthError();
 
     int miDai = 0;

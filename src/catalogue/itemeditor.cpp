@@ -311,7 +311,8 @@ ItemEditor::SaveResult ItemEditor::mfunSaveTab(SaveAction action) {
         }
         return SaveResult::Refused;
     }
-    const QStringList kept = m_model->write();
+    QStringList kept;
+    if (!guardedSave([&] { kept = m_model->write(); })) return SaveResult::Refused;
     if (!kept.isEmpty()) {
         msgBox(ItemTabModel::keptMessage(kept), vbOKOnly | vbCritical, QStringLiteral("削除不可"));
         return SaveResult::SavedKept;
@@ -339,7 +340,7 @@ void ItemEditor::cmdF3Click() {
         mprcLoadTab(current);
         if (saved == SaveResult::SavedKept) return;
     }
-    m_model->storeTaxSwitch();
+    if (!guardedSave([&] { m_model->storeTaxSwitch(); })) return;
     if (Screen* out = createScreen(QStringLiteral("frmMasterOut"))) {
         setControlText(out, QStringLiteral("lblSelect"), m_texts.masterOutChoice);
         out->showModal();
@@ -351,7 +352,7 @@ bool ItemEditor::queryUnload() {
     guarded([&] {
         if (m_model->currentTab() != 0 && mfunSaveTab(SaveAction::Close) == SaveResult::Refused)
             return;
-        m_model->storeTaxSwitch();
+        if (!guardedSave([&] { m_model->storeTaxSwitch(); })) return;
         closes = true;
     });
     if (!closes) gbCanUnload = false;

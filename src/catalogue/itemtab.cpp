@@ -221,6 +221,19 @@ qint16 ItemTabModel::freeNumber() {
 }
 
 QStringList ItemTabModel::write() {
+    // The items are read again after each insert; a write that fails is rolled back,
+    // so the buffer must go back to the items as stored or the next save would look
+    // for items that are not there.
+    const Recordset stored = m_items;
+    try {
+        return writeRows();
+    } catch (...) {
+        m_items = stored;
+        throw;
+    }
+}
+
+QStringList ItemTabModel::writeRows() {
     Transaction t(m_db);
     beforeWrite();
     QStringList kept;

@@ -155,6 +155,7 @@ protected:
     void readItems();
 
 private:
+    QStringList writeRows();
     static bool anyText(const typBunruiRow& row);
     qint16 freeNumber();
 

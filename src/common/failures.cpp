@@ -27,3 +27,26 @@ Failure vbFailure(int code, const QString& detail) {
     if (!detail.isEmpty()) text += QLatin1Char(' ') + detail;
     return Failure(code, text);
 }
+
+QString dbFailureReason(const DbError& error) {
+    QString reason;
+    switch (error.code()) {
+    case 5:  // SQLITE_BUSY
+    case 6: reason = QStringLiteral("データベースがほかの処理で使用中です。"); break;
+    case 13: reason = QStringLiteral("ディスクの空き容量が不足しています。"); break;
+    case 10: reason = QStringLiteral("ディスクの読み書きに失敗しました。"); break;
+    case 3:  // SQLITE_PERM
+    case 8: reason = QStringLiteral("データベースに書き込めません。"); break;
+    case 11:  // SQLITE_CORRUPT
+    case 26: reason = QStringLiteral("データベースが壊れています。"); break;
+    case 19: reason = QStringLiteral("登録できない値か、すでにあるデータと重なっています。"); break;
+    default: return error.message();
+    }
+    return error.message().isEmpty()
+               ? reason
+               : reason + QStringLiteral("（") + error.message() + QStringLiteral("）");
+}
+
+QString saveFailedText(const DbError& error) {
+    return QStringLiteral("データの更新に失敗しました。\r\n") + dbFailureReason(error);
+}

@@ -123,7 +123,7 @@ void frmPrintDlg::confirm() {
     const double left = parseNumber(m_left->text()).value_or(0);
     if (m_ownRow) {
         // Replaced as a whole: a failed insert keeps the settings stored before.
-        const bool stored = guarded([&] {
+        const bool stored = guardedSave([&] {
             Transaction t(*gcnDB);
             gcnDB->exec(QStringLiteral("DELETE FROM tblSysPrint WHERE SysPrint_ID = 1"));
             gcnDB->exec(QStringLiteral("INSERT INTO tblSysPrint (SysPrint_ID, SysPrint_Printer, "

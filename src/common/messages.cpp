@@ -1,9 +1,12 @@
 #include "common/messages.h"
 
+#include "common/failures.h"
+
 #include "data/connection.h"
 #include "common/services.h"
 
 #include <QApplication>
+#include <utility>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -85,7 +88,9 @@ int msgBox(const QString& text, int style, const QString& title) {
     return (g_service ? g_service : &g_boxes)->show(m);
 }
 
-void setMessageService(MessageService* service) { g_service = service; }
+MessageService* setMessageService(MessageService* service) {
+    return std::exchange(g_service, service);
+}
 
 QString appTitle() { return g_title; }
 
@@ -121,3 +126,5 @@ void failureReply(std::exception_ptr failure) {
     msgBox(QStringLiteral("[No.%1]\r\n%2").arg(code).arg(description), vbCritical);
     endProgram(1);
 }
+
+void saveFailedReply(const DbError& error) { msgBox(saveFailedText(error), vbOKOnly | vbCritical); }

@@ -1,6 +1,8 @@
 #pragma once
 // Message boxes through one service that tests replace. Styles and answers
 // use the familiar MsgBox values: msgBox("...", vbYesNo + vbQuestion, "確認") == vbYes.
+#include "data/connection.h"
+
 #include <QString>
 
 #include <exception>
@@ -47,7 +49,8 @@ public:
 int msgBox(const QString& text, int style = vbOKOnly, const QString& title = QString());
 
 // nullptr puts back the real boxes. The service is not owned.
-void setMessageService(MessageService* service);
+// Answers the one it replaces, so a stand-in can put it back.
+MessageService* setMessageService(MessageService* service);
 
 // The software title that boxes without their own title show.
 QString appTitle();
@@ -66,6 +69,29 @@ template <class F> bool guarded(F&& action) {
     try {
         action();
         return true;
+    } catch (...) {
+        failureReply(std::current_exception());
+        return false;
+    }
+}
+
+// Shows the stop message of a save the database refused.
+void saveFailedReply(const DbError& error);
+
+// Runs the writes of a save, delete, commit or cascade. When the database refuses
+// them (busy, full disk, I/O, a constraint), their transaction has rolled back: a
+// stop message says so with the reason on the next line and the answer is false, so
+// the caller refuses the action and the screen stays open with what was typed.
+// Anything else is unexpected and gets the shared failure reply.
+//
+//   if (!guardedSave([&] { saveTantouSlots(*gcnDB, giTenpoCD, mtTantou); })) return false;
+template <class F> bool guardedSave(F&& writes) {
+    try {
+        writes();
+        return true;
+    } catch (const DbError& e) {
+        saveFailedReply(e);
+        return false;
     } catch (...) {
         failureReply(std::current_exception());
         return false;

@@ -4,6 +4,7 @@
 #include "common/widgets.h"
 
 #include <QAbstractButton>
+#include <utility>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -188,4 +189,6 @@ Screen* findScreen(const QString& name) {
     return nullptr;
 }
 
-void setModalHandler(std::function<void(Screen*)> handler) { g_modalHandler = std::move(handler); }
+std::function<void(Screen*)> setModalHandler(std::function<void(Screen*)> handler) {
+    return std::exchange(g_modalHandler, std::move(handler));
+}

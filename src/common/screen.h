@@ -73,4 +73,5 @@ Screen* findScreen(const QString& name);
 
 // What showModal() does between showing and unloading; tests drive the dialog
 // there and must leave it unloaded. nullptr puts back the real modal loop.
-void setModalHandler(std::function<void(Screen*)> handler);
+// Answers the one it replaces, so a stand-in can put it back.
+std::function<void(Screen*)> setModalHandler(std::function<void(Screen*)> handler);

@@ -11,8 +11,10 @@ QHash<QString, ScreenFactory>& factories() {
 }
 }  // namespace
 
-void registerScreen(const QString& name, ScreenFactory factory) {
-    factories().insert(name, std::move(factory));
+ScreenFactory registerScreen(const QString& name, ScreenFactory factory) {
+    ScreenFactory previous = factories().take(name);
+    if (factory) factories().insert(name, std::move(factory));
+    return previous;
 }
 
 Screen* createScreen(const QString& name) {

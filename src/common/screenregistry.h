@@ -9,7 +9,9 @@ class Screen;
 
 using ScreenFactory = std::function<Screen*()>;
 
-void registerScreen(const QString& name, ScreenFactory factory);
+// Answers the factory it replaces (empty when none); an empty factory takes the
+// name away, so a stand-in can put back what it replaced.
+ScreenFactory registerScreen(const QString& name, ScreenFactory factory);
 // A new screen of that class, or nullptr when there is none.
 Screen* createScreen(const QString& name);
 bool hasScreen(const QString& name);

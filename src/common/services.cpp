@@ -1,6 +1,7 @@
 #include "common/services.h"
 
 #include <QCoreApplication>
+#include <utility>
 #include <QDir>
 
 namespace {
@@ -22,7 +23,9 @@ QDateTime now() { return g_clock ? g_clock() : QDateTime::currentDateTime(); }
 
 QDate today() { return now().date(); }
 
-void setClock(std::function<QDateTime()> clock) { g_clock = std::move(clock); }
+std::function<QDateTime()> setClock(std::function<QDateTime()> clock) {
+    return std::exchange(g_clock, std::move(clock));
+}
 
 void endProgram(int code) {
     g_ended = true;
@@ -36,6 +39,8 @@ void endProgram(int code) {
 
 bool programEnded() { return g_ended; }
 
-void setEndProgramHandler(std::function<void(int)> handler) { g_end = std::move(handler); }
+std::function<void(int)> setEndProgramHandler(std::function<void(int)> handler) {
+    return std::exchange(g_end, std::move(handler));
+}
 
 void resetProgramEnded() { g_ended = false; }

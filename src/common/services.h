@@ -15,12 +15,14 @@ QString programPath(const QString& name);
 QDateTime now();
 QDate today();
 // nullptr puts back the system clock.
-void setClock(std::function<QDateTime()> clock);
+// Answers the one it replaces, so a stand-in can put it back.
+std::function<QDateTime()> setClock(std::function<QDateTime()> clock);
 
 // Ends the program. The caller returns at once; the event loop ends after it.
 void endProgram(int code = 0);
 bool programEnded();
 // Tests record the end instead; nullptr puts back the real end.
-void setEndProgramHandler(std::function<void(int)> handler);
+// Answers the one it replaces, so a stand-in can put it back.
+std::function<void(int)> setEndProgramHandler(std::function<void(int)> handler);
 // Forgets an earlier end (tests).
 void resetProgramEnded();

@@ -4,6 +4,7 @@
 #include "data/transaction.h"
 
 #include <QDate>
+#include <utility>
 #include <QDateTime>
 #include <QFileInfo>
 
@@ -15,6 +16,15 @@ void throwDbError(sqlite3* db, int rc) {
 }
 
 namespace {
+
+std::function<int(const QString&)> g_fault;
+
+// An injected failure reads as the real one would: its code and SQLite's text for it.
+void injectedFault(const QString& sql) {
+    if (!g_fault) return;
+    if (const int rc = g_fault(sql))
+        throw DbError(rc & 0xff, QString::fromUtf8(sqlite3_errstr(rc)));
+}
 
 // Declared types decide how a stored value reads back (see connection.h).
 enum class Kind { Plain, Date, Boolean };
@@ -41,7 +51,12 @@ QVariant dateValue(const QString& text) {
 
 }  // namespace
 
+std::function<int(const QString&)> setStatementFault(std::function<int(const QString&)> fault) {
+    return std::exchange(g_fault, std::move(fault));
+}
+
 Statement::Statement(sqlite3* db, const QString& sql) : m_db(db) {
+    injectedFault(sql);
     const QByteArray utf8 = sql.toUtf8();
     check(sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr));
 }
@@ -178,6 +193,7 @@ int Connection::exec(const QString& sql, const Params& params) {
 }
 
 void Connection::execScript(const QString& sql) {
+    injectedFault(sql);
     char* err = nullptr;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {

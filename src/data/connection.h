@@ -21,6 +21,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <stdexcept>
 
 struct sqlite3;
@@ -99,3 +100,10 @@ private:
 
 // Raises a DbError from the connection's last error.
 [[noreturn]] void throwDbError(sqlite3* db, int rc);
+
+// Tests make a statement fail as the disk or the database would: the hook sees the
+// SQL of every statement about to run on any connection (BEGIN, SAVEPOINT and COMMIT
+// included) and answers an SQLite result code to fail it with, or 0 to let it run.
+// nullptr takes the hook away.
+// Answers the one it replaces, so a stand-in can put it back.
+std::function<int(const QString&)> setStatementFault(std::function<int(const QString& sql)> fault);

@@ -1,6 +1,7 @@
 #include "platform/drives.h"
 
 #include <QDir>
+#include <utility>
 #include <QFileInfo>
 #include <QStorageInfo>
 
@@ -48,4 +49,6 @@ QString driveOf(const QString& path) {
     return best;
 }
 
-void setDriveLister(std::function<QList<Drive>()> lister) { g_lister = std::move(lister); }
+std::function<QList<Drive>()> setDriveLister(std::function<QList<Drive>()> lister) {
+    return std::exchange(g_lister, std::move(lister));
+}

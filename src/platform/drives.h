@@ -20,4 +20,5 @@ bool isDrivePresent(const QString& root);
 QString driveOf(const QString& path);
 
 // Tests name their own volumes; nullptr puts back the machine's.
-void setDriveLister(std::function<QList<Drive>()> lister);
+// Answers the one it replaces, so a stand-in can put it back.
+std::function<QList<Drive>()> setDriveLister(std::function<QList<Drive>()> lister);

@@ -3,6 +3,7 @@
 #include "common/failures.h"
 
 #include <QDir>
+#include <utility>
 #include <QFile>
 #include <QFileInfo>
 
@@ -228,6 +229,7 @@ FileResult syncFolder(const QString& folder) {
     return e ? errnoFailure(e) : fileOk();
 }
 
-void setFileFaults(std::function<int(FileStep, const QString&)> faults) {
-    g_faults = std::move(faults);
+std::function<int(FileStep, const QString&)>
+setFileFaults(std::function<int(FileStep, const QString&)> faults) {
+    return std::exchange(g_faults, std::move(faults));
 }

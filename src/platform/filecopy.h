@@ -73,4 +73,6 @@ enum class FileStep { OpenSource, CreateTemp, Write, SyncFile, Rename, SyncFolde
 // Called before each step with the path it works for (the target of a copy, the
 // file or folder synced, the new name of a rename); an errno fails the step, 0 lets it run.
 // nullptr lets every step run.
-void setFileFaults(std::function<int(FileStep step, const QString& path)> faults);
+// Answers the one it replaces, so a stand-in can put it back.
+std::function<int(FileStep, const QString&)>
+setFileFaults(std::function<int(FileStep step, const QString& path)> faults);

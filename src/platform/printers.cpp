@@ -1,6 +1,7 @@
 #include "platform/printers.h"
 
 #include <QPrinterInfo>
+#include <utility>
 
 namespace {
 std::function<QStringList()> g_names;
@@ -8,4 +9,6 @@ std::function<QStringList()> g_names;
 
 QStringList printerNames() { return g_names ? g_names() : QPrinterInfo::availablePrinterNames(); }
 
-void setPrinterNames(std::function<QStringList()> names) { g_names = std::move(names); }
+std::function<QStringList()> setPrinterNames(std::function<QStringList()> names) {
+    return std::exchange(g_names, std::move(names));
+}

@@ -6,4 +6,5 @@
 
 QStringList printerNames();
 // nullptr puts back the system's list.
-void setPrinterNames(std::function<QStringList()> names);
+// Answers the one it replaces, so a stand-in can put it back.
+std::function<QStringList()> setPrinterNames(std::function<QStringList()> names);

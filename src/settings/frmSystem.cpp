@@ -707,7 +707,7 @@ void frmSystem::save() {
         return;
     }
     if (!mbSairai) m_box.value(QStringLiteral("txtRaitenKaisuu"))->clear();
-    guarded([&] { store(form); });
+    guardedSave([&] { store(form); });
 }
 
 void frmSystem::store(const SystemForm& form) {
@@ -735,9 +735,11 @@ void frmSystem::store(const SystemForm& form) {
     gcnDB->exec(QStringLiteral("UPDATE TblSystem SET ") + sets.join(QStringLiteral(", ")) +
                     QStringLiteral(" WHERE System_ID = ?"),
                 params);
+    // Read before the commit, so that nothing after it can fail and the values
+    // change only with the stored row.
+    const SettingsValues values = readSettingsValues(*gcnDB);
     t.commit();
     mrsSystem = Recordset();
-
-    loadSettingsValues(*gcnDB);
+    applySettingsValues(values);
     unload();
 }

@@ -238,7 +238,7 @@ bool frmTantou::queryUnload() {
         showSlot(failure->slot, failure->field);
         return false;
     }
-    return guarded([&] {
+    return guardedSave([&] {
         BusyCursor busy;
         saveTantouSlots(*gcnDB, giTenpoCD, mtTantou);
     });

@@ -187,9 +187,13 @@ void frmUriageCsv::confirm() {
         return;
     }
     guarded([this] {
+        if (!guardedSave([this] {
+                BusyCursor busy;
+                storeUriageCsvChoice(*gcnDB, msSelect);
+            }))
+            return;
         std::optional<BusyCursor> busy;
         busy.emplace();
-        storeUriageCsvChoice(*gcnDB, msSelect);
         const CsvRows rows =
             salesRows(*gcnDB, msSelect, parseWareki(m_from->text()), parseWareki(m_to->text()));
         if (rows.isEmpty()) {

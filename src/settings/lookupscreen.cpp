@@ -145,7 +145,7 @@ bool LookupScreen::queryUnload() {
         return false;
     }
     ListSaveResult result;
-    if (!guarded([&] {
+    if (!guardedSave([&] {
             BusyCursor busy;
             result = saveListSlots(*gcnDB, m_kind, mtList);
         }))

@@ -72,17 +72,28 @@ void gprcChangeShopCode(Connection& db, qint16 oldCode, qint16 newCode) {
     t.commit();
 }
 
-void loadSettingsValues(Connection& db) {
+SettingsValues readSettingsValues(Connection& db) {
     Recordset rs = db.query(QStringLiteral(
         "SELECT System_TimeK, System_Tenpo, System_PrintTaxK, System_FreeName1, System_FreeName2, "
         "System_FreeName3 FROM TblSystem"));
     if (rs.eof()) throw vbFailure(3021);
     for (const char* c : {"System_TimeK", "System_Tenpo", "System_PrintTaxK"})
         if (rs[QLatin1String(c)].isNull()) throw vbFailure(94);
-    gbTimeAmPm = rs["System_TimeK"].toBool();
-    giTenpoCD = qint16(rs["System_Tenpo"].toInt());
-    giPrintTaxK = quint8(rs["System_PrintTaxK"].toInt());
-    gsFreeName[0] = gfunNullToEmpty(rs["System_FreeName1"]);
-    gsFreeName[1] = gfunNullToEmpty(rs["System_FreeName2"]);
-    gsFreeName[2] = gfunNullToEmpty(rs["System_FreeName3"]);
+    SettingsValues v;
+    v.timeAmPm = rs["System_TimeK"].toBool();
+    v.tenpo = qint16(rs["System_Tenpo"].toInt());
+    v.printTaxK = quint8(rs["System_PrintTaxK"].toInt());
+    v.freeName[0] = gfunNullToEmpty(rs["System_FreeName1"]);
+    v.freeName[1] = gfunNullToEmpty(rs["System_FreeName2"]);
+    v.freeName[2] = gfunNullToEmpty(rs["System_FreeName3"]);
+    return v;
 }
+
+void applySettingsValues(const SettingsValues& v) {
+    gbTimeAmPm = v.timeAmPm;
+    giTenpoCD = v.tenpo;
+    giPrintTaxK = v.printTaxK;
+    gsFreeName = v.freeName;
+}
+
+void loadSettingsValues(Connection& db) { applySettingsValues(readSettingsValues(db)); }

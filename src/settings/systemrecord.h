@@ -5,10 +5,22 @@
 // in common/money.h. No widget header.
 #include <QString>
 
+#include <array>
+
 class Connection;
 
-// Reads the settings values that every screen shares (giTenpoCD, gbTimeAmPm,
-// giPrintTaxK, gsFreeName) from TblSystem.
+// The settings values that every screen shares (giTenpoCD, gbTimeAmPm, giPrintTaxK,
+// gsFreeName), as TblSystem holds them.
+struct SettingsValues {
+    bool timeAmPm = false;
+    qint16 tenpo = 0;
+    quint8 printTaxK = 0;
+    std::array<QString, 3> freeName;
+};
+SettingsValues readSettingsValues(Connection& db);
+// Makes them the values every screen reads.
+void applySettingsValues(const SettingsValues& values);
+// Both at once.
 void loadSettingsValues(Connection& db);
 
 // The folder the photo chooser starts in ("" when none was remembered).

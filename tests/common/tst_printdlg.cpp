@@ -177,13 +177,37 @@ private slots:
         ScriptedMessages msgs;
         EndRecorder end;
         auto caller = tackScreen();
-        openPrintDlg(caller.get(), [&](frmPrintDlg* dlg) { QTest::keyClick(dlg, Qt::Key_F1); });
-        QCOMPARE(end.count, 1);
+        bool stayed = false;
+        openPrintDlg(caller.get(), [&](frmPrintDlg* dlg) {
+            QTest::keyClick(dlg, Qt::Key_F1);
+            stayed = !dlg->isUnloaded();
+        });
+        QCOMPARE(end.count, 0);
+        QVERIFY(stayed);
         QCOMPARE(msgs.shown.size(), 1);
+        QVERIFY(msgs.shown[0].text.startsWith("データの更新に失敗しました。\r\n"));
         QVERIFY(msgs.shown[0].text.contains("disk full"));
         QCOMPARE(storedRow(), QStringLiteral("Office-B|3|4"));
         QCOMPARE(gtSysPrint.Printer, QStringLiteral("before"));
         QVERIFY(!gbRefresh);
+    }
+
+    void everyStatementOfTheStoreCanFail() {
+        TestFolder folder;
+        gcnDB->exec("DELETE FROM tblSysPrint");
+        gcnDB->exec("INSERT INTO tblSysPrint VALUES (1, 'Office-B', 3, 4)");
+        ScriptedMessages msgs;
+        auto caller = tackScreen();
+        int statements = 0;
+        QString chosen;
+        openPrintDlg(caller.get(), [&](frmPrintDlg* dlg) {
+            chosen = printer(dlg);
+            statements = sweepScreenSave(
+                dlg, [&] { QTest::keyClick(dlg, Qt::Key_F1); }, msgs);
+        });
+        QCOMPARE(statements, 4);  // begin, delete, insert, commit
+        QCOMPARE(storedRow(), chosen + "|3|4");
+        QVERIFY(gbRefresh);
     }
 };
 

@@ -525,7 +525,7 @@ private slots:
         QCOMPARE(giTenpoCD, qint16(1));
     }
 
-    void failedStoreUndoesTheCascade() {
+    void failedStoreUndoesTheCascadeAndKeepsTheScreen() {
         gcnDB->execScript(
             "UPDATE TblSystem SET System_Tenpo = 2;"
             "INSERT INTO TblTantou (Tantou_TenpoCD, Tantou_ID, Tantou_Sei) VALUES (2, 1, 'a');"
@@ -533,13 +533,33 @@ private slots:
             "BEGIN SELECT RAISE(ABORT, 'disk'); END;");
         loadSettingsValues(*gcnDB);
         auto s = open();
+        type(s, "txtName", "美容室 花");
         QTest::keyClick(s, Qt::Key_Escape);
-        QCOMPARE(msgs->shown.size(), 1);
-        QVERIFY(msgs->shown[0].text.startsWith("[No."));
-        QCOMPARE(end->count, 1);
+        QCOMPARE(msgs->texts(),
+                 QStringList{"データの更新に失敗しました。\r\n登録できない値か、すでにあるデー"
+                             "タと重なっています。（disk）"});
+        QCOMPARE(msgs->shown[0].style, int(vbOKOnly | vbCritical));
+        QCOMPARE(end->count, 0);
+        QVERIFY(s && !s->isUnloaded());
+        QCOMPARE(ctl<QLineEdit>(s, "txtName")->text(), QStringLiteral("美容室 花"));
         QCOMPARE(gcnDB->scalar("SELECT Tantou_TenpoCD FROM TblTantou").toInt(), 2);
         QCOMPARE(stored("System_Tenpo").toInt(), 2);
         QCOMPARE(giTenpoCD, qint16(2));
+    }
+
+    void everyStatementOfTheSaveCanFail() {
+        gcnDB->execScript(
+            "UPDATE TblSystem SET System_Tenpo = 2;"
+            "INSERT INTO TblTantou (Tantou_TenpoCD, Tantou_ID, Tantou_Sei) VALUES (2, 1, 'a');");
+        loadSettingsValues(*gcnDB);
+        auto s = open();
+        type(s, "txtName", "美容室 花");
+        QVERIFY(sweepScreenSave(
+                    s, [&] { QTest::keyClick(s, Qt::Key_Escape); }, *msgs) > 10);
+        QVERIFY(!s || s->isUnloaded());
+        QCOMPARE(stored("System_ShopName").toString(), QStringLiteral("美容室 花"));
+        QCOMPARE(gcnDB->scalar("SELECT Tantou_TenpoCD FROM TblTantou").toInt(), 1);
+        QCOMPARE(giTenpoCD, qint16(1));
     }
 
     void typedPasswordIsStoredSealed() {

@@ -4,6 +4,7 @@
 #include "common/globals.h"
 #include "common/services.h"
 #include "data/connection.h"
+#include "data/recordset.h"
 #include "platform/drives.h"
 #include "platform/filecopy.h"
 #include "settings/systemrecord.h"
@@ -74,28 +75,83 @@ QStringList folderEntries(const QString& dir) {
 
 BackupDrive::BackupDrive(const QString& stored) {
     const QString root = dir.path();
-    setDriveLister([this, root] {
+    m_lister = setDriveLister([this, root] {
         return mounted ? QList<Drive>{{root, QStringLiteral("USB")}} : QList<Drive>{};
     });
     if (gcnDB)
         gcnDB->exec("UPDATE TblSystem SET System_BackUp = ?", {stored.isNull() ? root : stored});
-    setCompactionPause([](int) {});
+    m_pause = setCompactionPause([](int) {});
+    m_faults = setFileFaults(nullptr);
 }
 
 BackupDrive::~BackupDrive() {
-    setDriveLister(nullptr);
-    setFileFaults(nullptr);
-    setCompactionPause(nullptr);
+    (void)setDriveLister(m_lister);
+    (void)setFileFaults(m_faults);
+    (void)setCompactionPause(m_pause);
 }
 
 EndRecorder::EndRecorder() {
-    setEndProgramHandler([this](int code) {
+    m_previous = setEndProgramHandler([this](int code) {
         ++count;
         lastCode = code;
     });
 }
 
 EndRecorder::~EndRecorder() {
-    setEndProgramHandler(nullptr);
+    setEndProgramHandler(m_previous);
     resetProgramEnded();
+}
+
+QString databaseDump(Connection& db) {
+    QString out;
+    const Recordset tables = db.query(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+        "ORDER BY name"));
+    for (int t = 0; t < tables.recordCount(); ++t) {
+        const QString name = tables.value(t, 0).toString();
+        out += QStringLiteral("== ") + name + QLatin1Char('\n');
+        const Recordset rows =
+            db.query(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(name));
+        for (int r = 0; r < rows.recordCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < rows.columnCount(); ++c) {
+                const QVariant v = rows.value(r, c);
+                cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+            }
+            out += cells.join(QLatin1Char('|')) + QLatin1Char('\n');
+        }
+    }
+    return out;
+}
+
+StatementFaults::StatementFaults() {
+    m_previous = setStatementFault([this](const QString&) {
+        ++seen;
+        if (m_failAt == 0 || seen != m_failAt) return 0;
+        fired = true;
+        return m_rc;
+    });
+}
+
+StatementFaults::~StatementFaults() { setStatementFault(m_previous); }
+
+void StatementFaults::failAt(int n, int rc) {
+    m_failAt = n;
+    m_rc = rc;
+    seen = 0;
+    fired = false;
+}
+
+int sweepStatementFaults(const std::function<void()>& attempt,
+                         const std::function<void(int)>& failed, int rc) {
+    StatementFaults faults;
+    for (int n = 1; n < 10000; ++n) {
+        faults.failAt(n, rc);
+        attempt();
+        if (!faults.fired) return faults.seen;
+        faults.clear();
+        failed(n);
+        if (QTest::currentTestFailed()) return 0;
+    }
+    return 0;
 }

@@ -2,9 +2,16 @@
 // Fixtures for the rules' tests, which run without a widget application: a
 // program folder with a fresh database made from the schema, files, the backup
 // drive, a recorded end of the program.
+#include "platform/drives.h"
+#include "platform/filecopy.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <functional>
+
+class Connection;
 
 // Makes a database file from db/schema.sql and db/shipped.sql.
 void makeDatabase(const QString& path, bool shipped = true);
@@ -37,10 +44,17 @@ QStringList folderEntries(const QString& dir);
 struct BackupDrive {
     explicit BackupDrive(const QString& stored = QString());
     ~BackupDrive();
+    BackupDrive(const BackupDrive&) = delete;
+    BackupDrive& operator=(const BackupDrive&) = delete;
     QString path() const { return dir.path(); }
     QString file(const QString& name) const { return dir.filePath(name); }
     QTemporaryDir dir;
     bool mounted = true;
+
+private:
+    std::function<QList<Drive>()> m_lister;
+    std::function<int(FileStep, const QString&)> m_faults;
+    std::function<void(int)> m_pause;
 };
 
 // Records endProgram() instead of ending the test runner.
@@ -48,6 +62,42 @@ class EndRecorder {
 public:
     EndRecorder();
     ~EndRecorder();
+    EndRecorder(const EndRecorder&) = delete;
+    EndRecorder& operator=(const EndRecorder&) = delete;
     int count = 0;
     int lastCode = -1;
+
+private:
+    std::function<void(int)> m_previous;
 };
+
+// Every row of every table, in a fixed order, as text: equal dumps are equal data.
+QString databaseDump(Connection& db);
+
+// Fails the nth statement run from now on (1 = the next) with an SQLite result code,
+// and counts the statements that run. Takes the fault away when it goes.
+class StatementFaults {
+public:
+    StatementFaults();
+    ~StatementFaults();
+    StatementFaults(const StatementFaults&) = delete;
+    StatementFaults& operator=(const StatementFaults&) = delete;
+    // 13 is SQLITE_FULL, the disk being full.
+    void failAt(int n, int rc = 13);
+    // No fault; the counting goes on.
+    void clear() { m_failAt = 0; }
+    int seen = 0;        // statements run since the last failAt
+    bool fired = false;  // the fault was reached
+
+private:
+    int m_failAt = 0;
+    int m_rc = 0;
+    std::function<int(const QString&)> m_previous;
+};
+
+// The failure sweep of a write: attempt() runs with its 1st, 2nd, ... statement failing
+// until an attempt runs without reaching the fault. After each failed attempt,
+// failed(n) checks what the failure left. Answers the number of statements the whole
+// write ran (0 when a check failed).
+int sweepStatementFaults(const std::function<void()>& attempt,
+                         const std::function<void(int n)>& failed, int rc = 13);

@@ -9,6 +9,7 @@
 #include "data/connection.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QCloseEvent>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -31,8 +32,8 @@ TestFolder::~TestFolder() {
     resetHandOverValues();
 }
 
-ScriptedMessages::ScriptedMessages() { setMessageService(this); }
-ScriptedMessages::~ScriptedMessages() { setMessageService(nullptr); }
+ScriptedMessages::ScriptedMessages() { m_previous = setMessageService(this); }
+ScriptedMessages::~ScriptedMessages() { setMessageService(m_previous); }
 
 int ScriptedMessages::show(const Message& m) {
     shown << m;
@@ -79,17 +80,39 @@ QString focused() {
 }
 
 ExportStandIn::ExportStandIn() {
-    registerScreen(QStringLiteral("frmMasterOut"), [] {
+    m_previousScreen = registerScreen(QStringLiteral("frmMasterOut"), [] {
         auto* out = new Screen;
         out->setObjectName(QStringLiteral("frmMasterOut"));
         (new QLabel(out))->setObjectName(QStringLiteral("lblSelect"));
         return out;
     });
-    setModalHandler([this](Screen* out) {
+    m_previous = setModalHandler([this](Screen* out) {
         opened << controlText(out, QStringLiteral("lblSelect"));
         gbCanUnload = true;
         out->unload();
     });
 }
 
-ExportStandIn::~ExportStandIn() { setModalHandler(nullptr); }
+ExportStandIn::~ExportStandIn() {
+    setModalHandler(m_previous);
+    registerScreen(QStringLiteral("frmMasterOut"), m_previousScreen);
+}
+
+int sweepScreenSave(Screen* screen, const std::function<void()>& save, ScriptedMessages& msgs) {
+    const QString before = databaseDump(*gcnDB);
+    const QPointer<Screen> open(screen);
+    EndRecorder end;
+    msgs.shown.clear();
+    return sweepStatementFaults(save, [&](int n) {
+        const QByteArray where = "statement " + QByteArray::number(n);
+        QVERIFY2(databaseDump(*gcnDB) == before, where + ": the database changed");
+        bool told = false;
+        for (const Message& m : msgs.shown)
+            told = told || m.text.startsWith(QStringLiteral("データの更新に失敗しました。\r\n"));
+        QVERIFY2(told, where + ": no stop message");
+        QVERIFY2(end.count == 0, where + ": the program ended");
+        QVERIFY2(open && !open->isUnloaded(), where + ": the screen closed");
+        QVERIFY2(!gcnDB->inTransaction(), where + ": a transaction stayed open");
+        msgs.shown.clear();
+    });
+}

@@ -10,6 +10,7 @@
 
 class QLineEdit;
 class QWidget;
+class Screen;
 
 #include <functional>
 
@@ -37,6 +38,7 @@ public:
 
 private:
     QVector<int> m_answers;
+    MessageService* m_previous = nullptr;
 };
 
 // A person's actions on a screen's named controls (see controlName for arrays).
@@ -52,8 +54,21 @@ QString focused();
 struct ExportStandIn {
     ExportStandIn();
     ~ExportStandIn();
+    ExportStandIn(const ExportStandIn&) = delete;
+    ExportStandIn& operator=(const ExportStandIn&) = delete;
     QStringList opened;
+
+private:
+    std::function<void(Screen*)> m_previous;
+    std::function<Screen*()> m_previousScreen;
 };
 
 // The window's close box, as the window manager sends it.
 void pressCloseBox(QWidget* window);
+
+// The failure sweep of a screen's save: save() does it as a person would (a key, a
+// click). With each statement of it failing in turn, the database stays as it was,
+// the stop message "データの更新に失敗しました。" is shown, nothing ends the program and
+// the screen stays open; then the save runs whole. Answers the number of statements
+// the save ran (0 when a check failed).
+int sweepScreenSave(Screen* screen, const std::function<void()>& save, ScriptedMessages& msgs);

@@ -1,0 +1,49 @@
+// The runtime failure texts and the reasons a refused save gives.
+#include "common/failures.h"
+#include "data/connection.h"
+
+#include <QTest>
+
+class FailuresTest : public QObject {
+    Q_OBJECT
+private slots:
+    void vbFailureCarriesItsTextAndDetail() {
+        const Failure f = vbFailure(75, "/data/x.mdb");
+        QCOMPARE(f.code(), 75);
+        QCOMPARE(f.message(), QStringLiteral("パス/ファイル アクセス エラーです。 /data/x.mdb"));
+        QCOMPARE(vbFailure(61).message(), QStringLiteral("ディスクの空き容量が不足しています。"));
+        // A code without a text of its own still says something.
+        QVERIFY(!vbErrorText(12345).isEmpty());
+    }
+
+    void saveReasons_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("busy") << 5 << "database is locked"
+                              << "データベースがほかの処理で使用中です。（database is locked）";
+        QTest::newRow("full") << 13 << "database or disk is full"
+                              << "ディスクの空き容量が不足しています。（database or disk is full）";
+        QTest::newRow("i/o") << 10 << "disk I/O error"
+                             << "ディスクの読み書きに失敗しました。（disk I/O error）";
+        QTest::newRow("constraint")
+            << 19 << "UNIQUE constraint failed: TblTantou.Tantou_ID"
+            << "登録できない値か、すでにあるデータと重なっています。（UNIQUE constraint failed: "
+               "TblTantou.Tantou_ID）";
+        QTest::newRow("read-only") << 8 << ""
+                                   << "データベースに書き込めません。";
+        QTest::newRow("other code keeps the database's text") << 1 << "no such table: X"
+                                                              << "no such table: X";
+    }
+    void saveReasons() {
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        QFETCH(QString, reason);
+        QCOMPARE(dbFailureReason(DbError(code, message)), reason);
+        QCOMPARE(saveFailedText(DbError(code, message)),
+                 QStringLiteral("データの更新に失敗しました。\r\n") + reason);
+    }
+};
+
+QTEST_APPLESS_MAIN(FailuresTest)
+#include "tst_failures.moc"

@@ -4,36 +4,26 @@
 #include "catalogue/productstock.h"
 #include "common/globals.h"
 #include "data/connection.h"
+#include "support/builders.h"
 #include "support/rulesupport.h"
 
 #include <QTest>
 
 namespace {
-void addProduct(int sid, const QString& name, int sort, int siiresaki = 0, int tid = 1) {
-    gcnDB->exec("INSERT INTO TblSyoBunrui (SBunrui_DID, SBunrui_TID, SBunrui_SID, SBunrui_Name, "
-                "SBunrui_Kingaku, "
-                "SBunrui_Tax, SBunrui_Point, SBunrui_Satei, SBunrui_Siiresaki, SBunrui_Sort) "
-                "VALUES (2, ?, ?, ?, 1000, 100, 0, 0, ?, ?)",
-                {tid, sid, name, siiresaki, sort});
-}
-
 // "shop date +|- count" for product (1, sid).
-void addMovement(const QString& line, int sid = 1) {
+void addMovementLine(const QString& line, int sid = 1) {
     const QStringList p = line.split(' ');
-    gcnDB->exec("INSERT INTO TblMove (Move_TenpoCD, Move_ID, Move_DID, Move_TID, Move_SID, "
-                "Move_Date, Move_DeiriF, "
-                "Move_Count) VALUES (?, 5, 2, 1, ?, ?, ?, ?)",
-                {p[0].toInt(), sid, p[1], p[2] == "+", p[3].toInt()});
+    addMovement({.shop = p[0].toInt(),
+                 .sid = sid,
+                 .date = QDate::fromString(p[1], Qt::ISODate),
+                 .incoming = p[2] == "+",
+                 .count = p[3].toInt()});
 }
 
 // "shop quantity" on a sale line of product (1, sid).
-void addSale(const QString& line, int sid = 1) {
-    static int renban = 0;
+void addSaleLineOf(const QString& line, int sid = 1) {
     const QStringList p = line.split(' ');
-    gcnDB->exec("INSERT INTO TblUriageMeisai (UMeisai_TenpoCD, UMeisai_ID, UMeisai_Renban, "
-                "UMeisai_DID, UMeisai_TID, "
-                "UMeisai_SID, UMeisai_Kosuu) VALUES (?, 1, ?, 2, 1, ?, ?)",
-                {p[0].toInt(), ++renban, sid, p[1].toInt()});
+    addSaleLine({.shop = p[0].toInt(), .did = 2, .sid = sid, .quantity = p[1].toInt()});
 }
 
 // The movement rows in the order they were written: "shop id date +|- count".
@@ -124,9 +114,10 @@ private slots:
         QFETCH(QStringList, rows);
         QFETCH(QString, readBack);
         DataFolder folder;
-        if (existing) addProduct(1, "シャンプー", 1);
-        for (const QString& m : moves) addMovement(m);
-        for (const QString& s : sales) addSale(s);
+        if (existing)
+            addProduct({.sid = 1, .name = "シャンプー", .price = 1000, .tax = 100, .sort = 1});
+        for (const QString& m : moves) addMovementLine(m);
+        for (const QString& s : sales) addSaleLineOf(s);
         ProductTabModel m(*gcnDB, giTenpoCD);
         openTab(m);
         QCOMPARE(m.product(1).Zaiko, shown);
@@ -149,12 +140,12 @@ private slots:
 
     void deletingRemovesMovementsAndKeepingKeepsThem() {
         DataFolder folder;
-        addProduct(1, "unused", 1);
-        addProduct(2, "sold", 2);
-        addMovement("0 1900-01-01 + 10", 1);
-        addMovement("4 2024-01-01 + 3", 1);
-        addMovement("0 1900-01-01 + 10", 2);
-        addSale("1 2", 2);
+        addProduct({.sid = 1, .name = "unused", .price = 1000, .tax = 100, .sort = 1});
+        addProduct({.sid = 2, .name = "sold", .price = 1000, .tax = 100, .sort = 2});
+        addMovementLine("0 1900-01-01 + 10", 1);
+        addMovementLine("4 2024-01-01 + 3", 1);
+        addMovementLine("0 1900-01-01 + 10", 2);
+        addSaleLineOf("1 2", 2);
         ProductTabModel m(*gcnDB, giTenpoCD);
         openTab(m);
         setRow(m, 1, {"", "", "", "", "", ""});
@@ -173,9 +164,14 @@ private slots:
         DataFolder folder;
         gcnDB->exec(
             "INSERT INTO tblSiiresaki (Siiresaki_ID, Siiresaki_Name) VALUES (8, '山田商事')");
-        addProduct(1, "a", 1, 8);
-        addProduct(2, "b", 2, 7);  // no supplier row
-        addMovement("0 1900-01-01 + 4", 1);
+        addProduct({.sid = 1, .name = "a", .price = 1000, .tax = 100, .siiresaki = 8, .sort = 1});
+        addProduct({.sid = 2,
+                    .name = "b",
+                    .price = 1000,
+                    .tax = 100,
+                    .siiresaki = 7,
+                    .sort = 2});  // no supplier row
+        addMovementLine("0 1900-01-01 + 4", 1);
         ProductTabModel m(*gcnDB, giTenpoCD);
         openTab(m);
         QCOMPARE(m.product(1).SiiresakiName, QStringLiteral("山田商事"));
@@ -304,8 +300,8 @@ private slots:
 
     void aFailedSaveLeavesNeitherProductNorMovement() {
         DataFolder folder;
-        addProduct(1, "a", 1);
-        addMovement("0 1900-01-01 + 3");
+        addProduct({.sid = 1, .name = "a", .price = 1000, .tax = 100, .sort = 1});
+        addMovementLine("0 1900-01-01 + 3");
         gcnDB->exec("CREATE TRIGGER refuse BEFORE INSERT ON TblMove WHEN NEW.Move_SID = 2 "
                     "BEGIN SELECT RAISE(ABORT, 'refused'); END");
         ProductTabModel m(*gcnDB, giTenpoCD);

@@ -6,6 +6,7 @@
 #include "common/basTidewell.h"
 #include "common/widgets.h"
 #include "data/connection.h"
+#include "support/builders.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -17,14 +18,6 @@
 #include <QWheelEvent>
 
 namespace {
-void addItem(int sid, const QString& name, int price, int sort, int tax = 0) {
-    gcnDB->exec("INSERT INTO TblSyoBunrui (SBunrui_DID, SBunrui_TID, SBunrui_SID, SBunrui_Name, "
-                "SBunrui_Kingaku, "
-                "SBunrui_Tax, SBunrui_Point, SBunrui_Satei, SBunrui_Siiresaki, SBunrui_Sort) "
-                "VALUES (1, 1, ?, ?, ?, ?, 0, 0, 0, ?)",
-                {sid, name, price, tax, sort});
-}
-
 QLineEdit* box(QWidget* s, const char* name, int i) { return ctl<QLineEdit>(s, name, i); }
 QScrollBar* bar(QWidget* s) { return ctl<QScrollBar>(s, "vsbBar"); }
 
@@ -249,9 +242,9 @@ private slots:
     void clearRefusesItemsInUse() {
         ScriptedMessages msgs;
         TestFolder folder;
-        addItem(1, "カット", 3000, 1);
-        addItem(2, "シャンプー", 1000, 2);
-        addItem(3, "ブロー", 2000, 3);
+        addItem({.sid = 1, .name = "カット", .price = 3000, .sort = 1});
+        addItem({.sid = 2, .name = "シャンプー", .price = 1000, .sort = 2});
+        addItem({.sid = 3, .name = "ブロー", .price = 2000, .sort = 3});
         gcnDB->exec("INSERT INTO TblUriageTeiseiMeisai (TMeisai_TenpoCD, TMeisai_ID, "
                     "TMeisai_Renban, TMeisai_DID, "
                     "TMeisai_TID, TMeisai_SID) VALUES (7, 1, 1, 1, 1, 1)");
@@ -290,8 +283,8 @@ private slots:
     void swapPicksTwoRowsAndKeepsNumbers() {
         ScriptedMessages msgs;
         TestFolder folder;
-        addItem(1, "seven", 700, 7);
-        addItem(2, "twelve", 1200, 12);
+        addItem({.sid = 1, .name = "seven", .price = 700, .sort = 7});
+        addItem({.sid = 2, .name = "twelve", .price = 1200, .sort = 12});
         frmGizyutu* s = openOnTab1();
         click(s, "lblID", 3);
         click(s, "lblID", 7);
@@ -321,8 +314,8 @@ private slots:
         gcnDB->exec(
             "UPDATE TblSystem SET System_Tax = 8, System_NebikiKeta = 1, System_NebikiSyori = 0, "
             "System_GTaxK = -1");
-        addItem(1, "カット", 30000, 1, 999);
-        addItem(2, "ブロー", 0, 50, 5);
+        addItem({.sid = 1, .name = "カット", .price = 30000, .tax = 999, .sort = 1});
+        addItem({.sid = 2, .name = "ブロー", .price = 0, .tax = 5, .sort = 50});
         frmGizyutu* s = openOnTab1();
         box(s, "txtName", 2)->setText("名前だけ");
         box(s, "txtTax", 2)->setText("12");
@@ -387,7 +380,7 @@ private slots:
         TestFolder folder;
         ExportStandIn exportScreen;
         gcnDB->exec("UPDATE TblSystem SET System_GTaxK = 0");
-        addItem(1, "used", 100, 1);
+        addItem({.sid = 1, .name = "used", .price = 100, .sort = 1});
         gcnDB->exec("INSERT INTO TblYoyakuMeisai (YMeisai_ID, YMeisai_Renban, YMeisai_DID, "
                     "YMeisai_TID, YMeisai_SID) "
                     "VALUES (1, 1, 1, 1, 1)");

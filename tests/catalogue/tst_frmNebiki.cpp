@@ -5,6 +5,7 @@
 #include "common/basTidewell.h"
 #include "common/widgets.h"
 #include "data/connection.h"
+#include "support/builders.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -13,14 +14,6 @@
 #include <QTest>
 
 namespace {
-void addItem(int sid, const QString& name, int price, int tax, int sort) {
-    gcnDB->exec("INSERT INTO TblSyoBunrui (SBunrui_DID, SBunrui_TID, SBunrui_SID, SBunrui_Name, "
-                "SBunrui_Kingaku, "
-                "SBunrui_Tax, SBunrui_Point, SBunrui_Satei, SBunrui_Siiresaki, SBunrui_Sort) "
-                "VALUES (3, 1, ?, ?, ?, ?, 0, 0, 0, ?)",
-                {sid, name, price, tax, sort});
-}
-
 QLineEdit* box(QWidget* s, const char* name, int i) { return ctl<QLineEdit>(s, name, i); }
 frmNebiki* openEditor() {
     auto* s = new frmNebiki;
@@ -192,7 +185,8 @@ private slots:
         QFETCH(QString, shown);
         ScriptedMessages msgs;
         TestFolder folder;
-        if (stored) addItem(1, "紹介", 300, 30, 1);
+        if (stored)
+            addItem({.did = 3, .sid = 1, .name = "紹介", .price = 300, .tax = 30, .sort = 1});
         frmNebiki* s = openOnTab1();
         if (!stored) box(s, "txtName", 1)->setText("紹介");
         box(s, "txtKingaku", 1)->setText(amount);

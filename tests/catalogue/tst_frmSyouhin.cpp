@@ -8,6 +8,7 @@
 #include "common/basTidewell.h"
 #include "common/widgets.h"
 #include "data/connection.h"
+#include "support/builders.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -17,25 +18,6 @@
 #include <QTest>
 
 namespace {
-void addProduct(int sid, const QString& name, int sort, int opening, int siiresaki = 0) {
-    gcnDB->exec("INSERT INTO TblSyoBunrui (SBunrui_DID, SBunrui_TID, SBunrui_SID, SBunrui_Name, "
-                "SBunrui_Kingaku, "
-                "SBunrui_Tax, SBunrui_Point, SBunrui_Satei, SBunrui_Siiresaki, SBunrui_Sort) "
-                "VALUES (2, 1, ?, ?, 1000, 100, 0, 0, ?, ?)",
-                {sid, name, siiresaki, sort});
-    gcnDB->exec("INSERT INTO TblMove (Move_TenpoCD, Move_ID, Move_DID, Move_TID, Move_SID, "
-                "Move_Date, Move_DeiriF, "
-                "Move_Count) VALUES (0, 0, 2, 1, ?, '1900-01-01', -1, ?)",
-                {sid, opening});
-}
-
-void addSale(int sid, int quantity) {
-    gcnDB->exec("INSERT INTO TblUriageMeisai (UMeisai_TenpoCD, UMeisai_ID, UMeisai_Renban, "
-                "UMeisai_DID, UMeisai_TID, "
-                "UMeisai_SID, UMeisai_Kosuu) VALUES (1, 1, ?, 2, 1, ?, ?)",
-                {sid, sid, quantity});
-}
-
 qint64 openingCount(int sid) {
     return gcnDB->scalar("SELECT SUM(Move_Count) FROM TblMove WHERE Move_SID = ?", {sid})
         .toLongLong();
@@ -61,8 +43,10 @@ private slots:
         TestFolder folder;
         gcnDB->exec(
             "INSERT INTO tblSiiresaki (Siiresaki_ID, Siiresaki_Name) VALUES (8, '山田商事')");
-        addProduct(1, "シャンプーA", 1, 10, 8);
-        addSale(1, 3);
+        addProduct(
+            {.sid = 1, .name = "シャンプーA", .price = 1000, .tax = 100, .siiresaki = 8, .sort = 1},
+            10);
+        addSaleLine({.did = 2, .sid = 1, .quantity = 3});
         frmSyouhin* s = openOnTab1();
         QCOMPARE(s->windowTitle(), QStringLiteral("分類２登録"));
         QCOMPARE(controlText(s, "lblTitle"), QStringLiteral("分類２登録"));
@@ -142,9 +126,11 @@ private slots:
         gcnDB->exec("UPDATE TblSystem SET System_STaxK = -1, System_Tax = 10");
         gcnDB->exec(
             "INSERT INTO tblSiiresaki (Siiresaki_ID, Siiresaki_Name) VALUES (8, '山田商事')");
-        addProduct(1, "sold", 1, 10, 8);
-        addProduct(2, "unused", 2, 5, 8);
-        addSale(1, 4);
+        addProduct({.sid = 1, .name = "sold", .price = 1000, .tax = 100, .siiresaki = 8, .sort = 1},
+                   10);
+        addProduct(
+            {.sid = 2, .name = "unused", .price = 1000, .tax = 100, .siiresaki = 8, .sort = 2}, 5);
+        addSaleLine({.did = 2, .sid = 1, .quantity = 4});
         frmSyouhin* s = openOnTab1();
         msgs.answer(vbYes);
         click(s, "cmdClear", 1);
@@ -190,7 +176,7 @@ private slots:
     void clearedAndRetypedShowsTheTypedStock() {
         ScriptedMessages msgs;
         TestFolder folder;
-        addProduct(1, "a", 1, 7);
+        addProduct({.sid = 1, .name = "a", .price = 1000, .tax = 100, .sort = 1}, 7);
         frmSyouhin* s = openOnTab1();
         msgs.answer(vbYes);
         click(s, "cmdClear", 1);
@@ -229,8 +215,8 @@ private slots:
         ScriptedMessages msgs;
         TestFolder folder;
         ExportStandIn exportScreen;
-        addProduct(1, "a", 1, 10);
-        addSale(1, 3);
+        addProduct({.sid = 1, .name = "a", .price = 1000, .tax = 100, .sort = 1}, 10);
+        addSaleLine({.did = 2, .sid = 1, .quantity = 3});
         frmSyouhin* s = openOnTab1();
         click(s, "lblStaxK", 1);
         type(box(s, "txtZaiko", 1), "12");

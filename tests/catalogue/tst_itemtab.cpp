@@ -2,19 +2,12 @@
 #include "catalogue/itemtab.h"
 #include "common/globals.h"
 #include "data/connection.h"
+#include "support/builders.h"
 #include "support/rulesupport.h"
 
 #include <QTest>
 
 namespace {
-void addItem(int tid, int sid, const QString& name, int price, int sort, int did = 1) {
-    gcnDB->exec("INSERT INTO TblSyoBunrui (SBunrui_DID, SBunrui_TID, SBunrui_SID, SBunrui_Name, "
-                "SBunrui_Kingaku, "
-                "SBunrui_Tax, SBunrui_Point, SBunrui_Satei, SBunrui_Siiresaki, SBunrui_Sort) "
-                "VALUES (?, ?, ?, ?, ?, 0, 0, 0, 0, ?)",
-                {did, tid, sid, name, price, sort});
-}
-
 // sid -> "sort name price" of the stored items of class 1, middle class 1.
 QMap<int, QString> stored(int tid = 1) {
     QMap<int, QString> out;
@@ -40,9 +33,9 @@ class ItemTabTest : public QObject {
 private slots:
     void loadPutsItemsOnTheirRows() {
         DataFolder folder;
-        addItem(1, 1, "カット", 3000, 1);
-        addItem(1, 2, "前髪", -500, 5);
-        addItem(2, 1, "other tab", 1, 1);
+        addItem({.tid = 1, .sid = 1, .name = "カット", .price = 3000, .sort = 1});
+        addItem({.tid = 1, .sid = 2, .name = "前髪", .price = -500, .sort = 5});
+        addItem({.tid = 2, .sid = 1, .name = "other tab", .price = 1, .sort = 1});
         ItemTabModel m(*gcnDB, giTenpoCD, 1, "分類１名");
         m.loadTabs();
         QCOMPARE(m.tab(1).caption, QStringLiteral("カット"));
@@ -58,9 +51,9 @@ private slots:
 
     void saveWritesNewChangedMovedAndDeletedRows() {
         DataFolder folder;
-        addItem(1, 1, "カット", 3000, 1);
-        addItem(1, 2, "シャンプー", 1000, 2);
-        addItem(1, 4, "ブロー", 2000, 3);
+        addItem({.tid = 1, .sid = 1, .name = "カット", .price = 3000, .sort = 1});
+        addItem({.tid = 1, .sid = 2, .name = "シャンプー", .price = 1000, .sort = 2});
+        addItem({.tid = 1, .sid = 4, .name = "ブロー", .price = 2000, .sort = 3});
         // Item 2 is on a past sale; item 4 is used by nothing.
         gcnDB->exec("INSERT INTO TblUriageMeisai (UMeisai_TenpoCD, UMeisai_ID, UMeisai_Renban, "
                     "UMeisai_DID, "
@@ -100,9 +93,9 @@ private slots:
 
     void newItemsTakeTheSmallestFreeNumbers() {
         DataFolder folder;
-        addItem(1, 1, "a", 0, 1);
-        addItem(1, 2, "b", 0, 2);
-        addItem(1, 4, "d", 0, 3);
+        addItem({.tid = 1, .sid = 1, .name = "a", .price = 0, .sort = 1});
+        addItem({.tid = 1, .sid = 2, .name = "b", .price = 0, .sort = 2});
+        addItem({.tid = 1, .sid = 4, .name = "d", .price = 0, .sort = 3});
         ItemTabModel m(*gcnDB, giTenpoCD, 1, "分類１名");
         m.loadTabs();
         m.loadTab(1);
@@ -145,7 +138,7 @@ private slots:
         QFETCH(QString, sql);
         QFETCH(int, usage);
         DataFolder folder;
-        addItem(1, 1, "カット", 3000, 1);
+        addItem({.tid = 1, .sid = 1, .name = "カット", .price = 3000, .sort = 1});
         if (!sql.isEmpty()) gcnDB->exec(sql);
         ItemTabModel m(*gcnDB, giTenpoCD, 1, "分類１名");
         m.loadTabs();
@@ -223,7 +216,7 @@ private slots:
 
     void aFailedWriteLeavesNothing() {
         DataFolder folder;
-        addItem(1, 1, "カット", 3000, 1);
+        addItem({.tid = 1, .sid = 1, .name = "カット", .price = 3000, .sort = 1});
         gcnDB->exec(
             "CREATE TRIGGER refuse BEFORE INSERT ON TblSyoBunrui WHEN NEW.SBunrui_Name = 'x' "
             "BEGIN SELECT RAISE(ABORT, 'refused'); END");

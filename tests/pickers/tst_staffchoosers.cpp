@@ -6,6 +6,7 @@
 #include "pickers/frmMenuTantou.h"
 #include "pickers/frmTantouSelect.h"
 #include "pickers/staffchoice.h"
+#include "support/builders.h"
 #include "support/testsupport.h"
 
 #include <QCheckBox>
@@ -19,12 +20,9 @@
 namespace {
 
 // Staff 1..n of shop 1 in ID order, slot = ID; names 姓k / 名k.
-void addStaff(int n) {
+void addStaffMembers(int n) {
     for (int id = 1; id <= n; ++id)
-        gcnDB->exec("INSERT INTO TblTantou (Tantou_TenpoCD, Tantou_ID, Tantou_Sei, Tantou_Mei, "
-                    "Tantou_Sort) "
-                    "VALUES (1, ?, ?, ?, ?)",
-                    {id, QString("姓%1").arg(id), QString("名%1").arg(id), id});
+        addStaff({.id = id, .sei = QString("姓%1").arg(id), .mei = QString("名%1").arg(id)});
 }
 
 // The customer search as the choosers see it: a screen with its condition list.
@@ -73,7 +71,7 @@ private slots:
     void searchModeFilesOneLinePerStaff() {
         ScriptedMessages msgs;
         TestFolder folder;
-        addStaff(3);
+        addStaffMembers(3);
         gcnDB->exec("INSERT INTO TblTantou (Tantou_TenpoCD, Tantou_ID, Tantou_Sei, Tantou_Sort) "
                     "VALUES (1, 300, '旧', 300)");
         SearchStandIn search(
@@ -111,7 +109,7 @@ private slots:
     void escapeFilesNothing() {
         ScriptedMessages msgs;
         TestFolder folder;
-        addStaff(2);
+        addStaffMembers(2);
         SearchStandIn search({"初回来店日が「2006/01/01以後」"});
         giTantou = 100;
         runModal(new frmTantouSelect, [&](Screen* d) {
@@ -134,7 +132,7 @@ private slots:
         QFETCH(bool, written);
         ScriptedMessages msgs;
         TestFolder folder;
-        addStaff(2);
+        addStaffMembers(2);
         gcnDB->execScript("INSERT INTO TblTantou (Tantou_TenpoCD, Tantou_ID, Tantou_Sei, "
                           "Tantou_Sort) VALUES (1, 101, '旧', 101);"
                           "INSERT INTO TblUser (User_TenpoCD, User_ID, User_Tantou) VALUES (1, 25, "
@@ -186,7 +184,7 @@ private slots:
         QFETCH(QString, report);
         ScriptedMessages msgs;
         TestFolder folder;
-        addStaff(3);
+        addStaffMembers(3);
         gcnDB->exec("INSERT INTO TblTantou (Tantou_TenpoCD, Tantou_ID, Tantou_Sei, Tantou_Mei, "
                     "Tantou_Sort) "
                     "VALUES (1, 300, '旧', NULL, 300)");
@@ -215,7 +213,7 @@ private slots:
     void listScrollsOverTwelve() {
         ScriptedMessages msgs;
         TestFolder folder;
-        addStaff(20);
+        addStaffMembers(20);
         giTantou = 200;
         auto* dlg = new frmTantouSelect;
         auto* bar = ctl<QScrollBar>(dlg, "vsbTantou");
@@ -239,7 +237,7 @@ private slots:
     void menuStaffWithMarks() {
         ScriptedMessages msgs;
         TestFolder folder;
-        addStaff(3);
+        addStaffMembers(3);
         SearchStandIn search({"ﾒﾆｭｰ担当が「5:前  」フリー", "主担当が「7:他  」"});
         gsCondition = "ﾒﾆｭｰ担当が「5:前  」フリー";
         runModal(new frmMenuTantou, [&](Screen* d) {

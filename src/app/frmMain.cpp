@@ -237,6 +237,11 @@ void frmMain::act(int itemNumber, bool mainPage) {
     }
 }
 
+QString frmMain::screenFor(const QString& key) {
+    const OpenRule* rule = openRule(key);
+    return rule ? QLatin1String(rule->screen) : QString();
+}
+
 void frmMain::openScreen(const QString& argument, bool mainPage) {
     if (mainPage && argument != QLatin1String("frmUketuke") &&
         argument != QLatin1String("frmKokyakuSurch"))

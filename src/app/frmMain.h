@@ -26,6 +26,9 @@ public:
 
     bool functionKey(int key) override;
 
+    // The screen a menu key (TblMenuItem.Argument of command 2) opens; "" for none.
+    static QString screenFor(const QString& key);
+
     // Armed by the start-up, consumed by the first activation.
     bool mbAskRename = false;
     bool mbFirstActivate = false;

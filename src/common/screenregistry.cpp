@@ -26,3 +26,9 @@ Screen* createScreen(const QString& name) {
 }
 
 bool hasScreen(const QString& name) { return factories().contains(name); }
+
+QStringList registeredScreens() {
+    QStringList names = factories().keys();
+    names.sort();
+    return names;
+}

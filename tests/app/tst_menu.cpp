@@ -1,9 +1,11 @@
 // The menu built from the shipped rows, each command, the keys and the activation.
 #include "app/frmMain.h"
+#include "app/screens.h"
 #include "common/screenregistry.h"
 #include "app/startup.h"
 #include "common/basTidewell.h"
 #include "common/widgets.h"
+#include "data/recordset.h"
 #include "support/testsupport.h"
 
 #include <QLabel>
@@ -28,6 +30,8 @@ public:
 };
 
 QStringList opened;
+// The screens the program registers itself, before the stubs stand in for some.
+QStringList realScreens;
 
 void registerStubs() {
     for (const char* n : {"frmSystem", "frmResult1", "frmResult2", "frmResult5", "frmUser",
@@ -56,7 +60,11 @@ class MenuTest : public QObject {
     frmMain* menu = nullptr;
 
 private slots:
-    void initTestCase() { registerStubs(); }
+    void initTestCase() {
+        registerAllScreens();
+        realScreens = registeredScreens();
+        registerStubs();
+    }
 
     void init() {
         folder = std::make_unique<TestFolder>(false);
@@ -79,6 +87,24 @@ private slots:
         end.reset();
         msgs.reset();
         folder.reset();
+    }
+
+    void everyShippedKeyOpensARegisteredScreen() {
+        // The screens still to be built: each leaves the list when it is registered.
+        const QStringList toBuild{"frmResult1", "frmResult2",      "frmResult3",     "frmResult4",
+                                  "frmResult5", "frmUser",         "frmReziBun",     "frmMail",
+                                  "frmUketuke", "frmKokyakuSurch", "frmUriageNippou"};
+        const Recordset rs = gcnDB->query("SELECT Argument FROM TblMenuItem WHERE Command = 2");
+        QVERIFY(rs.recordCount() > 20);
+        for (int i = 0; i < rs.recordCount(); ++i) {
+            const QString key = rs.value(i, 0).toString();
+            const QString screen = frmMain::screenFor(key);
+            QVERIFY2(!screen.isEmpty(), qPrintable(key + ": no screen for the key"));
+            QVERIFY2(realScreens.contains(screen) || toBuild.contains(screen),
+                     qPrintable(key + ": " + screen + " is not registered"));
+        }
+        for (const QString& s : toBuild)
+            QVERIFY2(!realScreens.contains(s), qPrintable(s + " is built: take it off the list"));
     }
 
     void pageOneShowsTheFiveMainButtons() {

@@ -8,13 +8,13 @@
 #include "platform/drives.h"
 
 #include <QCoreApplication>
-#include <utility>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
 #include <memory>
+#include <utility>
 
 namespace {
 const QString kDb = QStringLiteral("Lumisalo.mdb");

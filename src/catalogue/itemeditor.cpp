@@ -7,6 +7,7 @@
 #include "common/messages.h"
 #include "common/vbformat.h"
 #include "common/widgets.h"
+#include "data/transaction.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -16,6 +17,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+
+#include <optional>
 
 namespace {
 constexpr int kFirstValue = 10;  // the scroll value that shows rows 1 to 10
@@ -350,9 +353,16 @@ void ItemEditor::cmdF3Click() {
 bool ItemEditor::queryUnload() {
     bool closes = false;
     guarded([&] {
+        // The tab and the tax switch are stored together or not at all.
+        std::optional<Transaction> t;
+        if (!guardedSave([&] { t.emplace(m_model->db()); })) return;
         if (m_model->currentTab() != 0 && mfunSaveTab(SaveAction::Close) == SaveResult::Refused)
             return;
-        if (!guardedSave([&] { m_model->storeTaxSwitch(); })) return;
+        if (!guardedSave([&] {
+                m_model->storeTaxSwitch();
+                t->commit();
+            }))
+            return;
         closes = true;
     });
     if (!closes) gbCanUnload = false;

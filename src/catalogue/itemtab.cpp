@@ -221,20 +221,10 @@ qint16 ItemTabModel::freeNumber() {
 }
 
 QStringList ItemTabModel::write() {
-    // The items are read again after each insert; a write that fails is rolled back,
-    // so the buffer must go back to the items as stored or the next save would look
-    // for items that are not there.
-    const Recordset stored = m_items;
-    try {
-        return writeRows();
-    } catch (...) {
-        m_items = stored;
-        throw;
-    }
-}
-
-QStringList ItemTabModel::writeRows() {
     Transaction t(m_db);
+    // The items as stored now: an earlier save that was rolled back (here or in the
+    // caller's transaction) may have left items in the snapshot that are not there.
+    readItems();
     beforeWrite();
     QStringList kept;
     const qint16 tid = currentTid();

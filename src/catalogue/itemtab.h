@@ -155,7 +155,6 @@ protected:
     void readItems();
 
 private:
-    QStringList writeRows();
     static bool anyText(const typBunruiRow& row);
     qint16 freeNumber();
 

@@ -6,11 +6,11 @@
 #include "common/services.h"
 
 #include <QApplication>
-#include <utility>
 #include <QMessageBox>
 #include <QPushButton>
 
 #include <new>
+#include <utility>
 
 namespace {
 

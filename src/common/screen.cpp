@@ -4,7 +4,6 @@
 #include "common/widgets.h"
 
 #include <QAbstractButton>
-#include <utility>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -13,6 +12,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <utility>
 
 namespace {
 std::function<void(Screen*)> g_modalHandler;

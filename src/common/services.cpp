@@ -1,8 +1,9 @@
 #include "common/services.h"
 
 #include <QCoreApplication>
-#include <utility>
 #include <QDir>
+
+#include <utility>
 
 namespace {
 QString g_folder;

@@ -4,11 +4,12 @@
 #include "data/transaction.h"
 
 #include <QDate>
-#include <utility>
 #include <QDateTime>
 #include <QFileInfo>
 
 #include <sqlite3.h>
+
+#include <utility>
 
 void throwDbError(sqlite3* db, int rc) {
     const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);

@@ -1,9 +1,10 @@
 #include "platform/drives.h"
 
 #include <QDir>
-#include <utility>
 #include <QFileInfo>
 #include <QStorageInfo>
+
+#include <utility>
 
 namespace {
 std::function<QList<Drive>()> g_lister;

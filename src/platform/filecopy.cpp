@@ -3,12 +3,12 @@
 #include "common/failures.h"
 
 #include <QDir>
-#include <utility>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>

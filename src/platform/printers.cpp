@@ -1,6 +1,7 @@
 #include "platform/printers.h"
 
 #include <QPrinterInfo>
+
 #include <utility>
 
 namespace {

@@ -80,7 +80,14 @@ private slots:
         choose(s, 1);  // the class shown: neither saved nor read again
         QCOMPARE(storedName(1, 1), QStringLiteral("カット"));
         QCOMPARE(box(s, 1)->text(), QStringLiteral("カット改"));
-        choose(s, 2);
+        // The switch saves; every statement of it failing in turn keeps class 1 as typed.
+        QVERIFY(sweepScreenSave(
+                    s,
+                    [&] {
+                        if (s->shownClass() == 1) choose(s, 2);
+                        QVERIFY(s->shownClass() == 2 || box(s, 1)->text() == "カット改");
+                    },
+                    msgs) > 3);
         QCOMPARE(
             msgs.texts(),
             QStringList{"メニュー項目にデータが存在するため以下のデータは削除できませんでした。\r"

@@ -336,8 +336,17 @@ private slots:
         QVERIFY(!ctl(s, "cmdF4")->isEnabled());
         box(s, "txtName", 2)->clear();
         box(s, "txtTax", 2)->clear();
-        QTest::keyClick(s, Qt::Key_Escape);
+        box(s, "txtName", 3)->setText("新メニュー");
+        // Every write of the closing save failing in turn leaves everything as it was.
+        QVERIFY(sweepScreenSave(
+                    s, [&] { QTest::keyClick(s, Qt::Key_Escape); }, msgs) > 3);
         QVERIFY(s->isUnloaded());
+        // The new item takes the lowest free number, whatever the failed attempts did.
+        QCOMPARE(gcnDB
+                     ->scalar("SELECT SBunrui_SID FROM TblSyoBunrui WHERE SBunrui_Name = "
+                              "'新メニュー'")
+                     .toInt(),
+                 3);
         QCOMPARE(gcnDB->scalar("SELECT System_GTaxK FROM TblSystem").toBool(), false);
         QCOMPARE(
             gcnDB->scalar("SELECT SBunrui_Tax FROM TblSyoBunrui WHERE SBunrui_SID = 1").toInt(),

@@ -163,7 +163,14 @@ private slots:
         QCOMPARE(s->products().product(1).ZaikoMoto, 0);
         QCOMPARE(s->model().row(1).SID, qint16(2));
         // The next save deletes the product and its movements; the swapped one only moves.
-        click(s, "lblTyuu", 2);
+        // Every write of it failing in turn leaves the tab as typed and the data as it was.
+        QVERIFY(sweepScreenSave(
+                    s,
+                    [&] {
+                        if (s->model().currentTab() == 1) click(s, "lblTyuu", 2);
+                    },
+                    msgs) > 3);
+        QCOMPARE(s->model().currentTab(), 2);
         QCOMPARE(gcnDB->scalar("SELECT COUNT(*) FROM TblSyoBunrui WHERE SBunrui_SID = 2").toInt(),
                  0);
         QCOMPARE(gcnDB->scalar("SELECT COUNT(*) FROM TblMove WHERE Move_SID = 2").toInt(), 0);
@@ -182,11 +189,17 @@ private slots:
         click(s, "cmdClear", 1);
         type(box(s, "txtName", 1), "a2");
         type(box(s, "txtZaiko", 1), "5");
-        QTest::keyClick(s, Qt::Key_Escape);
+        type(box(s, "txtName", 2), "b");
+        type(box(s, "txtZaiko", 2), "3");
+        QVERIFY(sweepScreenSave(
+                    s, [&] { QTest::keyClick(s, Qt::Key_Escape); }, msgs) > 3);
         QVERIFY(s->isUnloaded());
         frmSyouhin* again = openOnTab1();
         QCOMPARE(box(again, "txtName", 1)->text(), QStringLiteral("a2"));
         QCOMPARE(box(again, "txtZaiko", 1)->text(), QStringLiteral("5"));
+        QCOMPARE(box(again, "txtName", 2)->text(), QStringLiteral("b"));
+        QCOMPARE(box(again, "txtZaiko", 2)->text(), QStringLiteral("3"));
+        QCOMPARE(gcnDB->scalar("SELECT COUNT(*) FROM TblMove").toInt(), 2);
     }
 
     void refusedStockFocusesItsBox() {

@@ -2,6 +2,7 @@
 #include "catalogue/itemtab.h"
 #include "common/globals.h"
 #include "data/connection.h"
+#include "data/transaction.h"
 #include "support/builders.h"
 #include "support/rulesupport.h"
 
@@ -228,6 +229,38 @@ private slots:
         setRow(m, 3, {"x"});
         QVERIFY_THROWS_EXCEPTION(DbError, m.write());
         QCOMPARE(stored(), (QMap<int, QString>{{1, "1 カット 3000"}}));
+    }
+
+    void everyWriteCanFailAndTheRetryTakesTheFreeNumbers() {
+        DataFolder folder;
+        addItem({.tid = 1, .sid = 1, .name = "カット", .price = 3000, .sort = 1});
+        addItem({.tid = 1, .sid = 2, .name = "ブロー", .price = 2000, .sort = 50});
+        ItemTabModel m(*gcnDB, giTenpoCD, 1, "分類１名");
+        m.loadTabs();
+        m.loadTab(1);
+        setRow(m, 3, {"新A", "100"});
+        setRow(m, 4, {"新B", "200"});
+        const QString before = databaseDump(*gcnDB);
+        // The caller's transaction takes the write with it when it fails at its end,
+        // after the write read the new items back.
+        const int writes = sweepStatementFaults(
+            [&] {
+                try {
+                    Transaction outer(*gcnDB);
+                    m.write();
+                    outer.commit();
+                } catch (const DbError&) {
+                }
+            },
+            [&](int n) {
+                QVERIFY2(databaseDump(*gcnDB) == before, QByteArray::number(n));
+                QVERIFY(!gcnDB->inTransaction());
+            });
+        QVERIFY(writes > 4);
+        QCOMPARE(
+            stored(),
+            (QMap<int, QString>{
+                {1, "1 カット 3000"}, {2, "50 ブロー 2000"}, {3, "3 新A 100"}, {4, "4 新B 200"}}));
     }
 
     void settingsAndSwitch() {

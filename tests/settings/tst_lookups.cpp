@@ -134,7 +134,9 @@ private slots:
         eraseName(s, 5);  // only a customer of another shop uses it
         typeName(s, 10, "新一");
         typeName(s, 11, "新二");
-        QTest::keyClick(s, Qt::Key_Escape);
+        // Every statement of the save failing in turn leaves everything as it was.
+        QVERIFY(sweepScreenSave(
+                    s, [&] { QTest::keyClick(s, Qt::Key_Escape); }, msgs) > 5);
         QVERIFY(!s || s->isUnloaded());
 
         QCOMPARE(msgs.shown.size(), 1);

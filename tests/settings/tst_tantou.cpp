@@ -190,9 +190,11 @@ private slots:
         imeType(box(s, "txtMei", 5), "じろう", "次郎");
         QCOMPARE(box(s, "txtKana", 5)->text(), QString("ﾀﾅｶ ｼﾞﾛｳ"));
 
-        QTest::keyClick(s, Qt::Key_Escape);
+        // Every statement of the save failing in turn leaves everything as it was.
+        QVERIFY(sweepScreenSave(
+                    s, [&] { QTest::keyClick(s, Qt::Key_Escape); }, msgs) > 10);
         QVERIFY(!s || s->isUnloaded());
-        QCOMPARE(msgs.shown.size(), 2);
+        QVERIFY(msgs.shown.isEmpty());
 
         QCOMPARE(staffRow(1, 1), (QVariantList{"山本", "花子", "ﾔﾏﾓﾄ", "03-1111", 1}));
         // The new staff member takes ID 2, freed by slot 2 earlier in the same save.

@@ -125,7 +125,8 @@ QString databaseDump(Connection& db) {
 }
 
 StatementFaults::StatementFaults() {
-    m_previous = setStatementFault([this](const QString&) {
+    m_previous = setStatementFault([this](const QString& sql) {
+        if (sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)) return 0;
         ++seen;
         if (m_failAt == 0 || seen != m_failAt) return 0;
         fired = true;

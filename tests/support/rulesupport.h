@@ -74,8 +74,9 @@ private:
 // Every row of every table, in a fixed order, as text: equal dumps are equal data.
 QString databaseDump(Connection& db);
 
-// Fails the nth statement run from now on (1 = the next) with an SQLite result code,
-// and counts the statements that run. Takes the fault away when it goes.
+// Fails the nth write run from now on (1 = the next) with an SQLite result code, and
+// counts the writes that run: every statement but a SELECT, so BEGIN, SAVEPOINT and
+// COMMIT too. Takes the fault away when it goes.
 class StatementFaults {
 public:
     StatementFaults();
@@ -86,7 +87,7 @@ public:
     void failAt(int n, int rc = 13);
     // No fault; the counting goes on.
     void clear() { m_failAt = 0; }
-    int seen = 0;        // statements run since the last failAt
+    int seen = 0;        // writes run since the last failAt
     bool fired = false;  // the fault was reached
 
 private:
@@ -95,9 +96,9 @@ private:
     std::function<int(const QString&)> m_previous;
 };
 
-// The failure sweep of a write: attempt() runs with its 1st, 2nd, ... statement failing
+// The failure sweep of a write: attempt() runs with its 1st, 2nd, ... write failing
 // until an attempt runs without reaching the fault. After each failed attempt,
 // failed(n) checks what the failure left. Answers the number of statements the whole
-// write ran (0 when a check failed).
+// action ran (0 when a check failed).
 int sweepStatementFaults(const std::function<void()>& attempt,
                          const std::function<void(int n)>& failed, int rc = 13);

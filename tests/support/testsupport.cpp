@@ -104,7 +104,7 @@ int sweepScreenSave(Screen* screen, const std::function<void()>& save, ScriptedM
     EndRecorder end;
     msgs.shown.clear();
     return sweepStatementFaults(save, [&](int n) {
-        const QByteArray where = "statement " + QByteArray::number(n);
+        const QByteArray where = "write " + QByteArray::number(n);
         QVERIFY2(databaseDump(*gcnDB) == before, where + ": the database changed");
         bool told = false;
         for (const Message& m : msgs.shown)

@@ -67,8 +67,8 @@ private:
 void pressCloseBox(QWidget* window);
 
 // The failure sweep of a screen's save: save() does it as a person would (a key, a
-// click). With each statement of it failing in turn, the database stays as it was,
+// click). With each write of it failing in turn, the database stays as it was,
 // the stop message "データの更新に失敗しました。" is shown, nothing ends the program and
-// the screen stays open; then the save runs whole. Answers the number of statements
+// the screen stays open; then the save runs whole. Answers the number of writes
 // the save ran (0 when a check failed).
 int sweepScreenSave(Screen* screen, const std::function<void()>& save, ScriptedMessages& msgs);

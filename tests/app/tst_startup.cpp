@@ -139,6 +139,30 @@ private slots:
         QVERIFY(rs.value(2, "Mail_Text").isNull());
     }
 
+    void aFailedMailFixUpLeavesEveryMailAsItWas() {
+        TestFolder folder(false);
+        makeDatabase(folder.file("Lumisalo.mdb"));
+        {
+            Connection db(folder.file("Lumisalo.mdb"));
+            db.execScript("INSERT INTO TblMail (Mail_ID, Mail_Title, Mail_Text) VALUES "
+                          "(1, '(美容室名)より', 'a'), (2, '(美容室名)へ', 'b');");
+        }
+        int mailUpdates = 0;
+        (void)setStatementFault([&](const QString& sql) {
+            return sql.startsWith("UPDATE TblMail") && ++mailUpdates == 2 ? 13 : 0;
+        });
+        ScriptedMessages msgs;
+        EndRecorder end;
+        frmMain menu;
+        QVERIFY(!startUp(menu));
+        (void)setStatementFault(nullptr);
+        QCOMPARE(end.count, 1);
+        Connection db(folder.file("Lumisalo.mdb"));
+        QCOMPARE(
+            db.scalar("SELECT COUNT(*) FROM TblMail WHERE Mail_Title LIKE '(美容室名)%'").toInt(),
+            2);
+    }
+
     void damagedDatabaseGetsTheFailureReply() {
         TestFolder folder(false);
         touch(folder.file("Lumisalo.mdb"),

@@ -395,7 +395,9 @@ private slots:
         msgs.shown.clear();
         clickEntry(avail, "会員番号");
         click(d, "cmdSelect");
-        QTest::keyClick(d, Qt::Key_F1);
+        // Every write of the stored choice failing in turn keeps the earlier choice.
+        QVERIFY(sweepScreenSave(
+                    d, [&] { QTest::keyClick(d, Qt::Key_F1); }, msgs) > 2);
         QCOMPARE(msgs.texts(), QStringList{"売上データがありません。"});
         QCOMPARE(msgs.shown[0].style, int(vbInformation));
         QVERIFY(!d->isUnloaded());

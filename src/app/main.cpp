@@ -1,3 +1,4 @@
+#include "app/datafolder.h"
 #include "app/frmMain.h"
 #include "app/screens.h"
 #include "app/startup.h"
@@ -6,10 +7,61 @@
 #include <QApplication>
 #include <QFont>
 
+#include <cstdio>
+
+namespace {
+
+QStringList argumentsOf(int argc, char** argv) {
+    QStringList out;
+    for (int i = 1; i < argc; ++i) out << QString::fromLocal8Bit(argv[i]);
+    return out;
+}
+
+QString dataFolder(const QStringList& args) {
+    return chooseDataFolder(args, qEnvironmentVariable("LUMISALO_HOME"),
+                            qEnvironmentVariable("HOME"));
+}
+
+// Without a desktop Qt would abort with a message about reinstalling; say what is needed.
+bool hasDisplay() {
+    return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ||
+           !qEnvironmentVariable("DISPLAY").isEmpty() ||
+           !qEnvironmentVariable("WAYLAND_DISPLAY").isEmpty();
+}
+
+// lumisalo --setup: makes the shop's data folder from the shipped databases, once.
+int setUp(const QStringList& args, int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QString folder = dataFolder(args);
+    const NewShopResult r = setUpNewShop(folder, shippedFolder());
+    if (!r.failure.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(r.failure));
+        return 1;
+    }
+    if (r.made)
+        std::printf(
+            "%s\n",
+            qPrintable(QStringLiteral("新しい店舗のデータフォルダを作成しました: ") + folder));
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    const QStringList args = argumentsOf(argc, argv);
+    if (args.contains(QStringLiteral("--setup"))) return setUp(args, argc, argv);
+    if (!hasDisplay()) {
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(QStringLiteral(
+                         "ルミサロはデスクトップの画面で動きます。デスクトップにログインしてから"
+                         "起動してください（試すだけなら xvfb-run ./run）。\n"
+                         "Lumisalo needs a desktop session (or xvfb-run for a trial).")));
+        return 1;
+    }
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Lumisalo"));
     app.setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 10));
+    setProgramFolder(dataFolder(args));
     registerAllScreens();
 
     auto* menu = new frmMain;

@@ -6,7 +6,8 @@
 
 #include <functional>
 
-// The folder of the executable, unless a test chose another.
+// The shop's data folder, which the start of the program chooses, unless a test
+// chose another.
 QString programFolder();
 void setProgramFolder(const QString& folder);
 // programFolder() joined with a name.

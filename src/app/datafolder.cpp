@@ -1,0 +1,67 @@
+#include "app/datafolder.h"
+
+#include "platform/filecopy.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+QString chooseDataFolder(const QStringList& arguments, const QString& lumisaloHome,
+                         const QString& userHome) {
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a == QLatin1String("--data") && i + 1 < arguments.size())
+            return QDir::cleanPath(QDir(arguments[i + 1]).absolutePath());
+        if (a.startsWith(QLatin1String("--data=")))
+            return QDir::cleanPath(QDir(a.mid(7)).absolutePath());
+    }
+    if (!lumisaloHome.trimmed().isEmpty())
+        return QDir::cleanPath(QDir(lumisaloHome).absolutePath());
+    return QDir(userHome).filePath(QStringLiteral("Lumisalo"));
+}
+
+QString shippedFolder() {
+    const QDir exe(QCoreApplication::applicationDirPath());
+    // Beside the program in the build, under share/ once installed.
+    for (const QString& candidate : {exe.filePath(QStringLiteral("shipped")),
+                                     exe.filePath(QStringLiteral("../share/lumisalo"))})
+        if (QFileInfo::exists(QDir(candidate).filePath(QStringLiteral("Lumisalo.mdb"))))
+            return QDir::cleanPath(candidate);
+    return exe.filePath(QStringLiteral("shipped"));
+}
+
+NewShopResult setUpNewShop(const QString& folder, const QString& shipped) {
+    NewShopResult r;
+    if (QFileInfo::exists(folder)) return r;
+    for (const char* name : {"Lumisalo.mdb", "Zip.mdb"})
+        if (!QFileInfo(QDir(shipped).filePath(QLatin1String(name))).isFile()) {
+            r.failure = QStringLiteral("出荷時のデータベースが見つかりません。 ") +
+                        QDir(shipped).filePath(QLatin1String(name));
+            return r;
+        }
+    // Made under a temporary name and renamed, so a failure half way leaves no
+    // folder that looks like a shop with its database missing.
+    const QString staging = folder + QStringLiteral(".new");
+    QDir(staging).removeRecursively();
+    if (!QDir().mkpath(staging)) {
+        r.failure = QStringLiteral("データフォルダを作成できません。 ") + folder;
+        return r;
+    }
+    for (const char* name : {"Lumisalo.mdb", "Zip.mdb"}) {
+        const FileResult copied = safeCopy(QDir(shipped).filePath(QLatin1String(name)),
+                                           QDir(staging).filePath(QLatin1String(name)));
+        if (!copied.ok()) {
+            QDir(staging).removeRecursively();
+            r.failure = copied.description + QLatin1Char(' ') + folder;
+            return r;
+        }
+    }
+    const FileResult renamed = safeRename(staging, folder);
+    if (!renamed.ok()) {
+        QDir(staging).removeRecursively();
+        r.failure = renamed.description + QLatin1Char(' ') + folder;
+        return r;
+    }
+    r.made = true;
+    return r;
+}

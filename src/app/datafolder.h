@@ -1,0 +1,24 @@
+#pragma once
+// Where the shop's data lives, and setting up a new shop. The data folder holds
+// the two databases, the settings file, the photo folders and the lock; the
+// program and its shipped databases live wherever they were built or installed,
+// so a rebuild never touches the shop's data. No widget header.
+#include <QString>
+#include <QStringList>
+
+// The folder named by --data DIR (or --data=DIR), else by LUMISALO_HOME, else
+// ~/Lumisalo. arguments are the program's, without its own name.
+QString chooseDataFolder(const QStringList& arguments, const QString& lumisaloHome,
+                         const QString& userHome);
+
+// The shipped Lumisalo.mdb and Zip.mdb that a new shop starts from.
+QString shippedFolder();
+
+struct NewShopResult {
+    bool made = false;  // the folder did not exist and now holds the shipped databases
+    QString failure;    // why it could not be set up; empty when it went well
+};
+// Sets up a new shop once: when the folder does not exist, makes it and copies the
+// shipped databases in. A folder that exists is never touched, even when its
+// database is missing (the program then says so).
+NewShopResult setUpNewShop(const QString& folder, const QString& shipped);

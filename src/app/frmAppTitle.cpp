@@ -4,6 +4,7 @@
 #include "app/inifile.h"
 #include "common/basTidewell.h"
 #include "common/helpers.h"
+#include "common/lengthmessage.h"
 #include "common/messages.h"
 #include "common/widgets.h"
 
@@ -165,8 +166,7 @@ void frmAppTitle::cmdESC_Click() {
         return;
     }
     if (!gfunCheckByteLen(text, 1, m_text->maxLength())) {
-        msgBox(QStringLiteral("ソフト名の入力文字が長すぎます。\r\n1～40文字以内（半角換算）で入力"
-                              "してください。"),
+        msgBox(tooLongMessage(m_text->maxLength(), QStringLiteral("ソフト名"), 1),
                vbOKOnly | vbCritical, QStringLiteral("文字数エラー"));
         m_text->setFocus();
         return;

@@ -4,6 +4,7 @@
 #include "common/typedlimit.h"
 #include "common/basTidewell.h"
 #include "common/helpers.h"
+#include "common/lengthmessage.h"
 #include "common/messages.h"
 #include "common/vbformat.h"
 #include "common/widgets.h"
@@ -506,17 +507,19 @@ bool ItemEditor::fieldKey(int f, int i, int key) {
 }
 
 void ItemEditor::entryError(int f) {
-    static const char* const lines[][3] = {
-        {"入力文字が長すぎます。", "50文字以内（半角換算）で入力してください。", "文字数エラー"},
-        {"金額が正しくありません。", "-99999999～999999999以内で入力してください。",
-         "入力値エラー"},
-        {"消費税が正しくありません。", "-99999999～999999999以内で入力してください。",
-         "入力値エラー"},
-        {"ポイントが正しくありません。", "-99999～999999以内で入力してください。", "入力値エラー"},
-        {"査定が正しくありません。", "-99999～999999以内で入力してください。", "入力値エラー"},
+    if (f == ItemTabModel::FName) {
+        msgBox(tooLongMessage(50), vbOKOnly | vbCritical, QStringLiteral("文字数エラー"));
+        return;
+    }
+    static const char* const lines[][2] = {
+        {},
+        {"金額が正しくありません。", "-99999999～999999999以内で入力してください。"},
+        {"消費税が正しくありません。", "-99999999～999999999以内で入力してください。"},
+        {"ポイントが正しくありません。", "-99999～999999以内で入力してください。"},
+        {"査定が正しくありません。", "-99999～999999以内で入力してください。"},
     };
     msgBox(QString::fromUtf8(lines[f][0]) + QStringLiteral("\r\n") + QString::fromUtf8(lines[f][1]),
-           vbOKOnly | vbCritical, QString::fromUtf8(lines[f][2]));
+           vbOKOnly | vbCritical, QStringLiteral("入力値エラー"));
 }
 
 void ItemEditor::fieldEnter(int f, int i) {

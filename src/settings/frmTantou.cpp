@@ -2,6 +2,7 @@
 
 #include "common/basTidewell.h"
 #include "common/helpers.h"
+#include "common/lengthmessage.h"
 #include "common/imecapture.h"
 #include "common/messages.h"
 #include "common/widgets.h"
@@ -305,9 +306,8 @@ bool frmTantou::keyInBox(int i, int column, QKeyEvent* key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (!gfunCheckByteLen(e->text(), 0, kUnits[column])) {
-            msgBox(QStringLiteral("入力文字が長すぎます。\r\n") + QString::number(kUnits[column]) +
-                       QStringLiteral("文字以内（半角換算）で入力してください。"),
-                   vbOKOnly | vbCritical, QStringLiteral("文字数エラー"));
+            msgBox(tooLongMessage(kUnits[column]), vbOKOnly | vbCritical,
+                   QStringLiteral("文字数エラー"));
             e->setFocus(Qt::OtherFocusReason);
             return true;
         }

@@ -4,7 +4,7 @@
 // edited in memory and written back only when left with 登録して戻る.
 #include "common/screen.h"
 #include "settings/lookupmodel.h"
-#include "settings/slotchoice.h"
+#include "common/slots.h"
 
 #include <array>
 

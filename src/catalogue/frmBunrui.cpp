@@ -4,6 +4,7 @@
 #include "common/typedlimit.h"
 #include "common/basTidewell.h"
 #include "common/helpers.h"
+#include "common/lengthmessage.h"
 #include "common/messages.h"
 #include "common/widgets.h"
 
@@ -14,14 +15,6 @@
 
 namespace {
 const quint32 kClassColour[] = {0, 0xFFFF80, 0xFFFF00, 0xFFFF00};
-
-bool caretAtStart(const QLineEdit* box) {
-    return (box->hasSelectedText() ? box->selectionStart() : box->cursorPosition()) == 0;
-}
-bool caretAtEnd(const QLineEdit* box) {
-    return (box->hasSelectedText() ? box->selectionStart() : box->cursorPosition()) ==
-           box->text().size();
-}
 }  // namespace
 
 frmBunrui::frmBunrui() {
@@ -90,8 +83,8 @@ frmBunrui::frmBunrui() {
 }
 
 void frmBunrui::lengthError() {
-    msgBox(QStringLiteral("入力文字が長すぎます。\r\n15文字以内（半角換算）で入力してください。"),
-           vbOKOnly | vbCritical, QStringLiteral("文字数エラー"));
+    msgBox(tooLongMessage(kMiddleClassNameUnits), vbOKOnly | vbCritical,
+           QStringLiteral("文字数エラー"));
 }
 
 bool frmBunrui::checkShown() {

@@ -197,6 +197,16 @@ bool setControlText(QWidget* screen, const QString& name, const QString& text, i
     return true;
 }
 
+// ---- caret ----
+
+int caretPosition(const QLineEdit* box) {
+    return box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
+}
+
+bool caretAtStart(const QLineEdit* box) { return caretPosition(box) == 0; }
+
+bool caretAtEnd(const QLineEdit* box) { return caretPosition(box) == box->text().size(); }
+
 // ---- FieldNavigator ----
 
 FieldNavigator::FieldNavigator(QObject* parent) : QObject(parent) {}

@@ -136,3 +136,10 @@ private:
     int indexOf(QWidget* w) const;
     QVector<Field> m_fields;
 };
+
+class QLineEdit;
+
+// The caret as the old boxes counted it: at the start of a selection.
+int caretPosition(const QLineEdit* box);
+bool caretAtStart(const QLineEdit* box);
+bool caretAtEnd(const QLineEdit* box);

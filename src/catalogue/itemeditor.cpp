@@ -259,11 +259,11 @@ void ItemEditor::mprcDispList() {
         const int r = bufferRow(i);
         m_id[i]->setText(QString::number(r));
         for (int f = 0; f < m_fields.size(); ++f) m_fields[f][i]->setText(m_model->text(r, f));
-        m_back[i]->setAutoFillBackground(r == miIrekae1 || r == miIrekae2);
+        m_back[i]->setAutoFillBackground(m_swap.holds(r));
         m_back[i]->update();
         paintRowExtras(i, r);
     }
-    m_f1->setEnabled(miIrekae1 != 0 && miIrekae2 != 0);
+    m_f1->setEnabled(m_swap.both());
 }
 
 void ItemEditor::setRowsEnabled() {
@@ -283,8 +283,7 @@ void ItemEditor::mprcLoadTab(int index) {
     for (int i = 1; i <= kDisplayRows; ++i)
         for (int f = 0; f < m_fields.size(); ++f) m_fields[f][i]->setText(QString());
     m_model->clearBuffer();
-    miIrekae1 = 0;
-    miIrekae2 = 0;
+    m_swap.clear();
     setRowsEnabled();
     focusField(ItemTabModel::FName, 1);
     markTab(index);
@@ -362,26 +361,15 @@ bool ItemEditor::queryUnload() {
 // ---- commands ----
 
 void ItemEditor::lblIDClick(int i) {
-    const int r = bufferRow(i);
-    if (r == miIrekae1) {
-        miIrekae1 = miIrekae2;
-        miIrekae2 = 0;
-    } else if (r == miIrekae2) {
-        miIrekae2 = 0;
-    } else {
-        // A third pick drops the oldest.
-        if (miIrekae2 != 0) miIrekae1 = miIrekae2;
-        miIrekae2 = r;
-    }
+    m_swap.click(bufferRow(i));
     mprcDispList();
 }
 
 void ItemEditor::cmdF1Click() {
     if (!Screen::isActive(m_f1)) return;
     focusHolder()->setFocus();
-    m_model->swapRows(miIrekae1, miIrekae2);
-    miIrekae1 = 0;
-    miIrekae2 = 0;
+    m_model->swapRows(m_swap.first, m_swap.second);
+    m_swap.clear();
     mprcDispList();
 }
 

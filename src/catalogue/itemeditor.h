@@ -9,6 +9,7 @@
 // model's field numbers from ItemTabModel::kBaseFields on), and the virtual
 // functions under "Field events" and "Row hooks" change what the boxes do.
 #include "catalogue/itemtab.h"
+#include "common/slots.h"
 #include "common/screen.h"
 
 #include <QVector>
@@ -114,8 +115,7 @@ protected:
 
     ItemEditorTexts m_texts;
     qint32 mlKingakuMoto = 0;
-    int miIrekae1 = 0;
-    int miIrekae2 = 0;
+    SlotChoice m_swap;  // miIrekae1, miIrekae2
     QScrollBar* m_bar = nullptr;
 
 private:

@@ -3,6 +3,7 @@
 #include "catalogue/middleclasses.h"
 #include "common/typedlimit.h"
 #include "common/basTidewell.h"
+#include "common/commandrow.h"
 #include "common/helpers.h"
 #include "common/lengthmessage.h"
 #include "common/messages.h"
@@ -24,14 +25,10 @@ frmBunrui::frmBunrui() {
     setFixedSize(720, 340);
     gbCanUnload = false;
 
-    auto* key = new QLabel(QStringLiteral("ESC"), this);
-    key->setGeometry(20, 4, 96, 16);
-    key->setAlignment(Qt::AlignCenter);
-    auto* esc = new QPushButton(QStringLiteral("戻　　る"), this);
-    esc->setObjectName(QStringLiteral("cmdESC"));
-    esc->setGeometry(20, 20, 96, 44);
-    esc->setFocusPolicy(Qt::NoFocus);
-    connect(esc, &QPushButton::clicked, this, [this] {
+    const CommandRow keys(
+        this, {.first = QRect(20, 20, 96, 44), .bold = false, .takesFocus = false, .labelGap = 0},
+        {{"ESC", QStringLiteral("戻　　る")}});
+    connect(keys.button("ESC"), &QPushButton::clicked, this, [this] {
         focusHolder()->setFocus();
         gbCanUnload = true;
         unload();

@@ -3,6 +3,7 @@
 #include "common/screenregistry.h"
 #include "common/typedlimit.h"
 #include "common/basTidewell.h"
+#include "common/commandrow.h"
 #include "common/helpers.h"
 #include "common/lengthmessage.h"
 #include "common/messages.h"
@@ -30,19 +31,6 @@ constexpr int kGap = 4;
 const quint32 kFill = 0xFFFF00;        // tab and switch companions, swap backgrounds
 const quint32 kPaleYellow = 0xEFFFFF;  // display rows 1, 3, 5, 7 and 9
 
-QPushButton* commandButton(QWidget* parent, const QString& name, const QString& caption,
-                           const QString& key, int x) {
-    auto* label = new QLabel(key, parent);
-    label->setGeometry(x, 4, 96, 16);
-    label->setAlignment(Qt::AlignCenter);
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setGeometry(x, 20, 96, 44);
-    // The buttons never hold the focus: their actions hand it to PicFocus1 themselves.
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
 bool isNumberIn(const QString& text, double lo, double hi) {
     return gfunCheckNumRange(text, lo, hi);
 }
@@ -55,17 +43,24 @@ ItemEditor::ItemEditor(const ItemEditorTexts& texts, std::unique_ptr<ItemTabMode
     setChecksCanUnload(true);
     gbCanUnload = false;
 
-    m_esc = commandButton(this, QStringLiteral("cmdESC"), QStringLiteral("戻　　る"),
-                          QStringLiteral("ESC"), 10);
-    m_f1 = commandButton(this, QStringLiteral("cmdF1"), QStringLiteral("入　　替"),
-                         QStringLiteral("F1"), 110);
-    m_f2 = commandButton(this, QStringLiteral("cmdF2"), QString(), QStringLiteral("F2"), 210);
-    m_f3 = commandButton(this, QStringLiteral("cmdF3"), QStringLiteral("ＣＳＶ出力"),
-                         QStringLiteral("F3"), 310);
-    m_f4 = commandButton(this, QStringLiteral("cmdF4"), QStringLiteral(" 消費税 再計算"),
-                         QStringLiteral("F4"), 410);
+    // The buttons never hold the focus: their actions hand it to PicFocus1 themselves.
+    const CommandRow keys(this,
+                          {.first = QRect(10, 20, 96, 44),
+                           .pitch = 100,
+                           .bold = false,
+                           .takesFocus = false,
+                           .labelGap = 0},
+                          {{"ESC", QStringLiteral("戻　　る")},
+                           {"F1", QStringLiteral("入　　替")},
+                           {"F2"},
+                           {"F3", QStringLiteral("ＣＳＶ出力")},
+                           {"F4", QStringLiteral(" 消費税 再計算")}});
+    m_esc = keys.button("ESC");
+    m_f1 = keys.button("F1");
+    m_f2 = keys.button("F2");
+    m_f3 = keys.button("F3");
+    m_f4 = keys.button("F4");
     m_f1->setEnabled(false);
-    m_f2->setEnabled(false);
     m_f4->setEnabled(false);
     connect(m_esc, &QPushButton::clicked, this, [this] {
         focusHolder()->setFocus();

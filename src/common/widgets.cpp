@@ -16,7 +16,7 @@
 
 QColor vbColor(quint32 bgr) { return QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff); }
 
-// ---- command row ----
+// ---- buttons ----
 
 QPushButton* functionButton(QWidget* parent, const QString& name, const QString& caption,
                             const QRect& geometry, int pointSize) {
@@ -28,13 +28,6 @@ QPushButton* functionButton(QWidget* parent, const QString& name, const QString&
     f.setBold(true);
     b->setFont(f);
     return b;
-}
-
-QLabel* keyLabel(QWidget* parent, const QString& key, const QRect& geometry) {
-    auto* l = new QLabel(key, parent);
-    l->setGeometry(geometry);
-    l->setAlignment(Qt::AlignCenter);
-    return l;
 }
 
 // ---- FocusHolder ----

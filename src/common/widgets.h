@@ -16,12 +16,10 @@ QColor vbColor(quint32 bgr);
 
 class QPushButton;
 
-// A button of a screen's command row (cmdESC, cmdF1 ...): named, placed, bold.
-// pointSize 0 keeps the screen's size. Its key (ESC, F1 ...) acts on it through Screen.
+// A bold button, named and placed; pointSize 0 keeps the screen's size. A screen's
+// command row is a CommandRow (commandrow.h).
 QPushButton* functionButton(QWidget* parent, const QString& name, const QString& caption,
                             const QRect& geometry, int pointSize = 0);
-// The small label naming a button's key ("F1"), centred over the button.
-QLabel* keyLabel(QWidget* parent, const QString& key, const QRect& geometry);
 
 // An invisible widget that can hold the focus; calls onFocus when it gets it
 // (with the reason, for the holders that tell Tab from Shift+Tab).

@@ -2,6 +2,7 @@
 
 #include "settings/systemrecord.h"
 #include "common/basTidewell.h"
+#include "common/commandrow.h"
 #include "common/helpers.h"
 #include "common/messages.h"
 #include "common/vbformat.h"
@@ -322,23 +323,15 @@ void frmSystem::build() {
     tenpo->hide();
     m_box.insert(QStringLiteral("txtTenpoID"), tenpo);
 
-    // The buttons and their key labels.
-    static const char* const keys[] = {"ESC", "F1", "F2", "F3", "F4"};
-    for (int k = 0; k < 5; ++k) {
-        auto* key = caption(this, QString::fromLatin1(keys[k]), 20 + k * 152, 510, 148, 18);
-        key->setObjectName(QStringLiteral("lblKey") + QLatin1String(keys[k]));
-        key->setAlignment(Qt::AlignCenter);
-        auto* b = new QPushButton(this);
-        b->setObjectName(QStringLiteral("cmd") + QLatin1String(keys[k]));
-        b->setGeometry(20 + k * 152, 530, 148, 56);
-        if (k >= 1 && k <= 3) b->setEnabled(false);
-    }
-    auto* esc = findChild<QPushButton*>(QStringLiteral("cmdESC"));
-    esc->setText(QStringLiteral("登録して戻　　る"));
-    connect(esc, &QPushButton::clicked, this, [this] { save(); });
-    auto* f4 = findChild<QPushButton*>(QStringLiteral("cmdF4"));
-    f4->setText(QStringLiteral("登録せず戻　　る"));
-    connect(f4, &QPushButton::clicked, this, [this] {
+    const CommandRow keys(
+        this, {.first = QRect(20, 530, 148, 56), .pitch = 152, .bold = false, .labelHeight = 18},
+        {{"ESC", QStringLiteral("登録して戻　　る")},
+         {"F1"},
+         {"F2"},
+         {"F3"},
+         {"F4", QStringLiteral("登録せず戻　　る")}});
+    connect(keys.button("ESC"), &QPushButton::clicked, this, [this] { save(); });
+    connect(keys.button("F4"), &QPushButton::clicked, this, [this] {
         mrsSystem = Recordset();
         unload();
     });

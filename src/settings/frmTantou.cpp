@@ -1,6 +1,7 @@
 #include "settings/frmTantou.h"
 
 #include "common/basTidewell.h"
+#include "common/commandrow.h"
 #include "common/helpers.h"
 #include "common/lengthmessage.h"
 #include "common/imecapture.h"
@@ -23,10 +24,6 @@ constexpr int kRowHeight = 38;
 // Characters each box takes, and the half-width units its Enter check allows.
 constexpr int kSeiChars = 6, kMeiChars = 10, kKanaChars = 15, kTelChars = 13;
 constexpr int kUnits[3] = {6, 10, 15};
-
-QPushButton* commandButton(QWidget* parent, const QString& name, const QString& caption, int x) {
-    return functionButton(parent, name, caption, QRect(x, 500, 136, 52), 11);
-}
 
 QLabel* heading(QWidget* parent, const QString& name, const QString& caption, int x, int w) {
     auto* l = new QLabel(caption, parent);
@@ -86,18 +83,19 @@ frmTantou::frmTantou() {
                       10, 99, 9, [this] { mprcDispList(); });
     m_bar->setTracking(false);
 
-    m_f1 = commandButton(this, QStringLiteral("cmdF1"), QStringLiteral("入　　替"), 16);
+    const CommandRow keys(
+        this, {.first = QRect(16, 500, 136, 52), .pitch = 140, .pointSize = 11, .labelHeight = 0},
+        {{"F1", QStringLiteral("入　　替")},
+         {"F2"},
+         {"F3"},
+         {"F4", QStringLiteral("変更せず戻　　る")},
+         {"ESC", QStringLiteral("更新して戻　　る")}});
+    m_f1 = keys.button("F1");
     connect(m_f1, &QPushButton::clicked, this, [this] {
         if (m_f1->isEnabled()) swapSlots();
     });
-    commandButton(this, QStringLiteral("cmdF2"), QString(), 156)->setEnabled(false);
-    commandButton(this, QStringLiteral("cmdF3"), QString(), 296)->setEnabled(false);
-    auto* f4 =
-        commandButton(this, QStringLiteral("cmdF4"), QStringLiteral("変更せず戻　　る"), 436);
-    connect(f4, &QPushButton::clicked, this, [this] { leave(false); });
-    auto* esc =
-        commandButton(this, QStringLiteral("cmdESC"), QStringLiteral("更新して戻　　る"), 576);
-    connect(esc, &QPushButton::clicked, this, [this] { leave(true); });
+    connect(keys.button("F4"), &QPushButton::clicked, this, [this] { leave(false); });
+    connect(keys.button("ESC"), &QPushButton::clicked, this, [this] { leave(true); });
 
     connect(this, &Screen::activated, this, [this] {
         if (!m_firstActivation) return;

@@ -1,6 +1,7 @@
 #include "settings/lookupscreen.h"
 
 #include "common/basTidewell.h"
+#include "common/commandrow.h"
 #include "common/helpers.h"
 #include "common/messages.h"
 #include "common/widgets.h"
@@ -20,10 +21,6 @@ constexpr int kBarMin = 10;
 constexpr int kBarMax = 33;
 constexpr int kTop = 70;
 constexpr int kRowHeight = 36;
-
-QPushButton* commandButton(QWidget* parent, const QString& name, const QString& caption, int x) {
-    return functionButton(parent, name, caption, QRect(x, 448, 140, 52), 11);
-}
 
 }  // namespace
 
@@ -74,18 +71,19 @@ LookupScreen::LookupScreen(const LookupKind& kind) : m_kind(kind) {
                           kBarMin, kBarMax, 9, [this] { mprcDispList(); });
     m_bar->setTracking(false);
 
-    m_f1 = commandButton(this, QStringLiteral("cmdF1"), QStringLiteral("入　　替"), 16);
+    const CommandRow keys(
+        this, {.first = QRect(16, 448, 140, 52), .pitch = 150, .pointSize = 11, .labelHeight = 0},
+        {{"F1", QStringLiteral("入　　替")},
+         {"F2"},
+         {"F3"},
+         {"F4", QStringLiteral("登録せず戻　　る")},
+         {"ESC", QStringLiteral("登録して戻　　る")}});
+    m_f1 = keys.button("F1");
     connect(m_f1, &QPushButton::clicked, this, [this] {
         if (m_f1->isEnabled()) exchange();
     });
-    commandButton(this, QStringLiteral("cmdF2"), QString(), 166)->setEnabled(false);
-    commandButton(this, QStringLiteral("cmdF3"), QString(), 316)->setEnabled(false);
-    auto* f4 =
-        commandButton(this, QStringLiteral("cmdF4"), QStringLiteral("登録せず戻　　る"), 466);
-    connect(f4, &QPushButton::clicked, this, [this] { leave(false); });
-    auto* esc =
-        commandButton(this, QStringLiteral("cmdESC"), QStringLiteral("登録して戻　　る"), 616);
-    connect(esc, &QPushButton::clicked, this, [this] { leave(true); });
+    connect(keys.button("F4"), &QPushButton::clicked, this, [this] { leave(false); });
+    connect(keys.button("ESC"), &QPushButton::clicked, this, [this] { leave(true); });
 
     connect(this, &Screen::activated, this, [this] {
         if (!m_firstActivation) return;

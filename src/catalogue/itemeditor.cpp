@@ -3,6 +3,7 @@
 #include "common/screenregistry.h"
 #include "common/typedlimit.h"
 #include "common/basTidewell.h"
+#include "common/gridnavigator.h"
 #include "common/commandrow.h"
 #include "common/helpers.h"
 #include "common/lengthmessage.h"
@@ -12,7 +13,6 @@
 
 #include <QEvent>
 #include <QFocusEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -142,6 +142,9 @@ ItemEditor::ItemEditor(const ItemEditorTexts& texts, std::unique_ptr<ItemTabMode
     m_bar = listScrollBar(this, QStringLiteral("vsbBar"), QRect(), kFirstValue, kLastValue, 9,
                           [this] { mprcDispList(); });
     m_bar->setEnabled(false);
+    // A box that stays while its row scrolls keeps the caret where the new text puts it.
+    m_grid = new GridNavigator(this, {.selectsAfterScroll = false});
+    m_grid->setScrollBar(m_bar);
 
     addField(ItemTabModel::FName, QStringLiteral("txtName"), QStringLiteral("lblName"),
              texts.nameHeading, 300, 50, false);
@@ -206,6 +209,14 @@ void ItemEditor::addField(int f, const QString& name, const QString& headingName
                 [this, f, i](const QString& t) { onFieldChanged(f, i, t); });
         m_fields[f][i] = box;
     }
+    QVector<QWidget*> boxes;
+    for (int i = 1; i <= kDisplayRows; ++i) boxes << m_fields[f][i];
+    const int column = m_grid->addColumn(boxes, [this, f](int row) {
+        bool passes = false;
+        guarded([&] { passes = enterCheck(f, row + 1); });
+        return passes;
+    });
+    if (f >= ItemTabModel::kBaseFields) m_grid->passOver(column);
     if (m_focus2) relayout();
 }
 
@@ -432,7 +443,6 @@ bool ItemEditor::eventFilter(QObject* obj, QEvent* event) {
         for (int f = 0; f < m_fields.size(); ++f) {
             if (obj != m_fields[f][i]) continue;
             switch (event->type()) {
-            case QEvent::KeyPress: return fieldKey(f, i, static_cast<QKeyEvent*>(event)->key());
             case QEvent::FocusIn: fieldEntered(f, i); break;
             case QEvent::FocusOut: {
                 // A box of ours or of another program on top is no leaving of the field.
@@ -447,46 +457,6 @@ bool ItemEditor::eventFilter(QObject* obj, QEvent* event) {
         }
     }
     return Screen::eventFilter(obj, event);
-}
-
-bool ItemEditor::caretAtStart(const QLineEdit* box) {
-    return (box->hasSelectedText() ? box->selectionStart() : box->cursorPosition()) == 0;
-}
-
-bool ItemEditor::caretAtEnd(const QLineEdit* box) {
-    return (box->hasSelectedText() ? box->selectionStart() : box->cursorPosition()) ==
-           box->text().size();
-}
-
-bool ItemEditor::moveVertical(int f, int i, int step) {
-    const int target = i + step;
-    if (target >= 1 && target <= kDisplayRows) {
-        focusField(f, target);
-        return true;
-    }
-    const int value = m_bar->value() + step;
-    if (value < kFirstValue || value > kLastValue) return false;
-    m_bar->setValue(value);  // the box stays and now shows the next row
-    return true;
-}
-
-bool ItemEditor::fieldKey(int f, int i, int key) {
-    constexpr int ring = ItemTabModel::kBaseFields;
-    switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: guarded([&] { fieldEnter(f, i); }); return true;
-    case Qt::Key_Up: return moveVertical(f, i, -1);
-    case Qt::Key_Down: return moveVertical(f, i, 1);
-    case Qt::Key_Left:
-        if (f >= ring || !caretAtStart(field(f, i))) return false;
-        focusField((f + ring - 1) % ring, i);
-        return true;
-    case Qt::Key_Right:
-        if (f >= ring || !caretAtEnd(field(f, i))) return false;
-        focusField((f + 1) % ring, i);
-        return true;
-    default: return false;
-    }
 }
 
 void ItemEditor::entryError(int f) {
@@ -505,12 +475,9 @@ void ItemEditor::entryError(int f) {
            vbOKOnly | vbCritical, QStringLiteral("入力値エラー"));
 }
 
-void ItemEditor::fieldEnter(int f, int i) {
-    if (f == ItemTabModel::FKingaku) {
-        priceEnter(i);
-        return;
-    }
-    if (f >= ItemTabModel::kBaseFields) return;
+bool ItemEditor::enterCheck(int f, int i) {
+    if (f == ItemTabModel::FKingaku) return priceEnter(i);
+    if (f >= ItemTabModel::kBaseFields) return true;
     const QString text = field(f, i)->text();
     bool passes = false;
     switch (f) {
@@ -520,22 +487,16 @@ void ItemEditor::fieldEnter(int f, int i) {
         break;
     default: passes = text.isEmpty() || isNumberIn(text, kPointMin, kPointMax); break;
     }
-    if (!passes) {
-        entryError(f);
-        return;
-    }
-    if (f == ItemTabModel::FSatei)
-        enterToNextRow(i);
-    else
-        focusField(f + 1, i);
+    if (!passes) entryError(f);
+    return passes;
 }
 
-void ItemEditor::priceEnter(int i) {
+bool ItemEditor::priceEnter(int i) {
     const QString text = field(ItemTabModel::FKingaku, i)->text();
     if (!text.isEmpty()) {
         if (!isNumberIn(text, kAmountMin, kAmountMax)) {
             entryError(ItemTabModel::FKingaku);
-            return;
+            return false;
         }
         const qint64 price = storedNumber(text);
         // Tax and points follow only a changed price; afterwards both may be typed over.
@@ -545,16 +506,7 @@ void ItemEditor::priceEnter(int i) {
             field(ItemTabModel::FPoint, i)->setText(m_model->pointsText(price));
         }
     }
-    focusField(ItemTabModel::FTax, i);
-}
-
-void ItemEditor::enterToNextRow(int i) {
-    if (i < kDisplayRows) {
-        focusField(ItemTabModel::FName, i + 1);
-    } else if (m_bar->value() < kLastValue) {
-        m_bar->setValue(m_bar->value() + 1);
-        focusField(ItemTabModel::FName, kDisplayRows);
-    }
+    return true;
 }
 
 void ItemEditor::fieldEntered(int f, int i) {

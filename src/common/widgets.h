@@ -112,29 +112,6 @@ QString controlText(const QWidget* screen, const QString& name, int index = -1);
 // Writes a dialog's answer into its opener's control; false when there is none.
 bool setControlText(QWidget* screen, const QString& name, const QString& text, int index = -1);
 
-// Enter checks a field and moves on, Up and Down move back and on. The screen lists
-// its fields in order, each with its check (empty: always passes). A field whose
-// check fails keeps the focus.
-class FieldNavigator : public QObject {
-public:
-    explicit FieldNavigator(QObject* parent);
-    void add(QWidget* field, std::function<bool()> check = {});
-    // The field after / before this one that can take the focus.
-    QWidget* next(QWidget* field) const;
-    QWidget* previous(QWidget* field) const;
-
-protected:
-    bool eventFilter(QObject* obj, QEvent* event) override;
-
-private:
-    struct Field {
-        QPointer<QWidget> widget;
-        std::function<bool()> check;
-    };
-    int indexOf(QWidget* w) const;
-    QVector<Field> m_fields;
-};
-
 class QLineEdit;
 
 // The caret as the old boxes counted it: at the start of a selection.

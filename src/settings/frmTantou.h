@@ -44,9 +44,7 @@ private:
     void clearRow(int i);
     void swapSlots();
     void leave(bool save);
-    bool keyInBox(int i, int column, QKeyEvent* key);
     void showSlot(int slot, TantouCheckFailure::Field field);
-    void scrollBy(int step);
 
     TantouSlots mtTantou;
     SlotChoice m_swap;  // miSwap1, miSwap2

@@ -22,14 +22,12 @@ public:
 
 protected:
     bool queryUnload() override;
-    bool eventFilter(QObject* obj, QEvent* event) override;
 
 private:
     void mprcDispList();
     int slotOfBox(int i) const;
     void exchange();
     void leave(bool save);
-    bool keyInBox(int i, QKeyEvent* key);
     void scrollDownIntoBox28();
 
     const LookupKind& m_kind;

@@ -3,7 +3,9 @@
 #include "app/apptitle.h"
 #include "app/inifile.h"
 #include "common/basTidewell.h"
+#include "common/commandrow.h"
 #include "common/helpers.h"
+#include "common/lengthmessage.h"
 #include "common/messages.h"
 #include "common/widgets.h"
 
@@ -36,10 +38,6 @@ DialogChoosers g_dialogs;
 TitleChoosers* g_choosers = nullptr;
 
 TitleChoosers& choosers() { return g_choosers ? *g_choosers : g_dialogs; }
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QRect& g) {
-    return functionButton(parent, name, caption, g, 11);
-}
 
 // "Noto Sans CJK JP [GOOG]" names the face "Noto Sans CJK JP".
 QString bareFamily(const QString& family) {
@@ -105,27 +103,25 @@ frmAppTitle::frmAppTitle() {
     m_check->setObjectName(QStringLiteral("lblCheck"));
     m_check->hide();
 
-    const char* keys[] = {"ESC", "F1", "F2", "F3", "F4"};
-    const char* names[] = {"cmdESC", "cmdF1", "cmdF2", "cmdF3", "cmdF4"};
-    const char* captions[] = {"登録して戻　　る", "フォント\n変更", "文字色\n変更", "",
-                              "登録せず戻　　る"};
-    for (int i = 0; i < 5; ++i) {
-        const int x = 40 + i * 146;
-        auto* key = new QLabel(QLatin1String(keys[i]), this);
-        key->setObjectName(QStringLiteral("lblKey%1").arg(i));
-        key->setGeometry(x, 200, 136, 18);
-        key->setAlignment(Qt::AlignCenter);
-        button(this, QLatin1String(names[i]), QString::fromUtf8(captions[i]),
-               QRect(x, 220, 136, 70));
-    }
-    connect(ctl<QPushButton>(this, QStringLiteral("cmdESC")), &QPushButton::clicked, this,
-            &frmAppTitle::cmdESC_Click);
-    connect(ctl<QPushButton>(this, QStringLiteral("cmdF1")), &QPushButton::clicked, this,
-            &frmAppTitle::cmdF1_Click);
-    connect(ctl<QPushButton>(this, QStringLiteral("cmdF2")), &QPushButton::clicked, this,
-            &frmAppTitle::cmdF2_Click);
-    connect(ctl<QPushButton>(this, QStringLiteral("cmdF4")), &QPushButton::clicked, this,
-            &frmAppTitle::cmdF4_Click);
+    // Its blank key stays enabled, as the old screen had it.
+    const CommandRow keys(this,
+                          {.first = QRect(40, 220, 136, 70),
+                           .pitch = 146,
+                           .pointSize = 11,
+                           .labelHeight = 18,
+                           .blankDisabled = false},
+                          {{"ESC", QStringLiteral("登録して戻　　る")},
+                           {"F1", QStringLiteral("フォント\n変更")},
+                           {"F2", QStringLiteral("文字色\n変更")},
+                           {"F3"},
+                           {"F4", QStringLiteral("登録せず戻　　る")}});
+    int n = 0;
+    for (const char* k : {"ESC", "F1", "F2", "F3", "F4"})
+        keys.label(QLatin1String(k))->setObjectName(QStringLiteral("lblKey%1").arg(n++));
+    connect(keys.button("ESC"), &QPushButton::clicked, this, &frmAppTitle::cmdESC_Click);
+    connect(keys.button("F1"), &QPushButton::clicked, this, &frmAppTitle::cmdF1_Click);
+    connect(keys.button("F2"), &QPushButton::clicked, this, &frmAppTitle::cmdF2_Click);
+    connect(keys.button("F4"), &QPushButton::clicked, this, &frmAppTitle::cmdF4_Click);
 
     // The load.
     mfunLoadTitle();
@@ -135,8 +131,7 @@ frmAppTitle::frmAppTitle() {
         m_frame->setPalette(p);
     }
     // A first title cannot be left without saving.
-    if (trimSpaces(m_title->text()).isEmpty())
-        ctl<QPushButton>(this, QStringLiteral("cmdF4"))->setEnabled(false);
+    if (trimSpaces(m_title->text()).isEmpty()) keys.button("F4")->setEnabled(false);
 }
 
 bool frmAppTitle::mfunLoadTitle() {
@@ -165,8 +160,7 @@ void frmAppTitle::cmdESC_Click() {
         return;
     }
     if (!gfunCheckByteLen(text, 1, m_text->maxLength())) {
-        msgBox(QStringLiteral("ソフト名の入力文字が長すぎます。\r\n1～40文字以内（半角換算）で入力"
-                              "してください。"),
+        msgBox(tooLongMessage(m_text->maxLength(), QStringLiteral("ソフト名"), 1),
                vbOKOnly | vbCritical, QStringLiteral("文字数エラー"));
         m_text->setFocus();
         return;

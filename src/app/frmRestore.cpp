@@ -2,6 +2,7 @@
 
 #include "app/backup.h"
 #include "common/basTidewell.h"
+#include "common/commandrow.h"
 #include "common/messages.h"
 #include "common/services.h"
 #include "common/widgets.h"
@@ -13,10 +14,6 @@
 #include <optional>
 
 namespace {
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QRect& g) {
-    return functionButton(parent, name, caption, g, 12);
-}
 
 QLabel* label(QWidget* parent, const QString& name, const QString& text, const QRect& g) {
     auto* l = new QLabel(text, parent);
@@ -61,21 +58,23 @@ frmRestore::frmRestore() {
         text->setFont(f);
     }
 
-    const char* keys[] = {"ESC", "F1", "F2", "F3", "F4"};
-    const char* names[] = {"cmdESC", "cmdF1", "cmdF2", "cmdF3", "cmdF4"};
-    const char* captions[] = {"メ ニ ュ ー へ 戻 る", "  データ  復旧", "", "", ""};
-    for (int i = 0; i < 5; ++i) {
-        const int x = 20 + i * 122;
-        auto* key = label(this, QStringLiteral("lblKey%1").arg(i), QLatin1String(keys[i]),
-                          QRect(x, 210, 112, 18));
-        key->setAlignment(Qt::AlignCenter);
-        button(this, QLatin1String(names[i]), QString::fromUtf8(captions[i]),
-               QRect(x, 230, 112, 70));
-    }
-    connect(ctl<QPushButton>(this, QStringLiteral("cmdF1")), &QPushButton::clicked, this,
-            &frmRestore::cmdF1_Click);
-    connect(ctl<QPushButton>(this, QStringLiteral("cmdESC")), &QPushButton::clicked, this,
-            &frmRestore::cmdESC_Click);
+    // Its blank keys stay enabled, as the old screen had them.
+    const CommandRow keys(this,
+                          {.first = QRect(20, 230, 112, 70),
+                           .pitch = 122,
+                           .pointSize = 12,
+                           .labelHeight = 18,
+                           .blankDisabled = false},
+                          {{"ESC", QStringLiteral("メ ニ ュ ー へ 戻 る")},
+                           {"F1", QStringLiteral("  データ  復旧")},
+                           {"F2"},
+                           {"F3"},
+                           {"F4"}});
+    int n = 0;
+    for (const char* k : {"ESC", "F1", "F2", "F3", "F4"})
+        keys.label(QLatin1String(k))->setObjectName(QStringLiteral("lblKey%1").arg(n++));
+    connect(keys.button("F1"), &QPushButton::clicked, this, &frmRestore::cmdF1_Click);
+    connect(keys.button("ESC"), &QPushButton::clicked, this, &frmRestore::cmdESC_Click);
 }
 
 void frmRestore::cmdESC_Click() {

@@ -3,25 +3,19 @@
 #include "catalogue/middleclasses.h"
 #include "common/typedlimit.h"
 #include "common/basTidewell.h"
+#include "common/commandrow.h"
+#include "common/gridnavigator.h"
 #include "common/helpers.h"
+#include "common/lengthmessage.h"
 #include "common/messages.h"
 #include "common/widgets.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace {
 const quint32 kClassColour[] = {0, 0xFFFF80, 0xFFFF00, 0xFFFF00};
-
-bool caretAtStart(const QLineEdit* box) {
-    return (box->hasSelectedText() ? box->selectionStart() : box->cursorPosition()) == 0;
-}
-bool caretAtEnd(const QLineEdit* box) {
-    return (box->hasSelectedText() ? box->selectionStart() : box->cursorPosition()) ==
-           box->text().size();
-}
 }  // namespace
 
 frmBunrui::frmBunrui() {
@@ -31,14 +25,10 @@ frmBunrui::frmBunrui() {
     setFixedSize(720, 340);
     gbCanUnload = false;
 
-    auto* key = new QLabel(QStringLiteral("ESC"), this);
-    key->setGeometry(20, 4, 96, 16);
-    key->setAlignment(Qt::AlignCenter);
-    auto* esc = new QPushButton(QStringLiteral("戻　　る"), this);
-    esc->setObjectName(QStringLiteral("cmdESC"));
-    esc->setGeometry(20, 20, 96, 44);
-    esc->setFocusPolicy(Qt::NoFocus);
-    connect(esc, &QPushButton::clicked, this, [this] {
+    const CommandRow keys(
+        this, {.first = QRect(20, 20, 96, 44), .bold = false, .takesFocus = false, .labelGap = 0},
+        {{"ESC", QStringLiteral("戻　　る")}});
+    connect(keys.button("ESC"), &QPushButton::clicked, this, [this] {
         focusHolder()->setFocus();
         gbCanUnload = true;
         unload();
@@ -78,10 +68,22 @@ frmBunrui::frmBunrui() {
         box->setGeometry(x + 30, y, 136, 28);
         limitTypedChars(box, 14);
         box->setEnabled(false);
-        box->installEventFilter(this);
         setTabOrder(prev, box);
         prev = box;
         m_name[n] = box;
+    }
+    // Enter runs down each column and on to the next; the arrows wrap within columns and rows.
+    auto* grid =
+        new GridNavigator(this, {.enterByColumns = true, .enterWraps = true, .upDownWraps = true});
+    for (int c = 0; c < 4; ++c) {
+        QVector<QWidget*> column;
+        for (int n = 5 * c + 1; n <= 5 * c + 5; ++n) column << m_name[n];
+        grid->addColumn(column, [this, c](int row) {
+            if (gfunCheckByteLen(m_name[5 * c + row + 1]->text(), 0, kMiddleClassNameUnits))
+                return true;
+            lengthError();
+            return false;
+        });
     }
     m_focus2 = new FocusHolder(this, [this] { m_name[1]->setFocus(); });
     m_focus2->setObjectName(QStringLiteral("PicFocus2"));
@@ -90,8 +92,8 @@ frmBunrui::frmBunrui() {
 }
 
 void frmBunrui::lengthError() {
-    msgBox(QStringLiteral("入力文字が長すぎます。\r\n15文字以内（半角換算）で入力してください。"),
-           vbOKOnly | vbCritical, QStringLiteral("文字数エラー"));
+    msgBox(tooLongMessage(kMiddleClassNameUnits), vbOKOnly | vbCritical,
+           QStringLiteral("文字数エラー"));
 }
 
 bool frmBunrui::checkShown() {
@@ -144,37 +146,4 @@ bool frmBunrui::queryUnload() {
     });
     if (!closes) gbCanUnload = false;
     return closes;
-}
-
-bool frmBunrui::eventFilter(QObject* obj, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return Screen::eventFilter(obj, event);
-    int n = 0;
-    for (int k = 1; k <= kMiddleClasses; ++k)
-        if (obj == m_name[k]) n = k;
-    if (n == 0) return Screen::eventFilter(obj, event);
-    QLineEdit* box = m_name[n];
-    int target = 0;
-    switch (static_cast<QKeyEvent*>(event)->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (gfunCheckByteLen(box->text(), 0, kMiddleClassNameUnits))
-            m_name[n % kMiddleClasses + 1]->setFocus();
-        else
-            lengthError();
-        return true;
-    // The arrows wrap within each column and across the four columns.
-    case Qt::Key_Up: target = (n - 1) % 5 == 0 ? n + 4 : n - 1; break;
-    case Qt::Key_Down: target = n % 5 == 0 ? n - 4 : n + 1; break;
-    case Qt::Key_Left:
-        if (!caretAtStart(box)) return false;
-        target = n <= 5 ? n + 15 : n - 5;
-        break;
-    case Qt::Key_Right:
-        if (!caretAtEnd(box)) return false;
-        target = n > 15 ? n - 15 : n + 5;
-        break;
-    default: return false;
-    }
-    m_name[target]->setFocus();
-    return true;
 }

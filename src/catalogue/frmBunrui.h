@@ -21,7 +21,6 @@ public:
 
 protected:
     bool queryUnload() override;
-    bool eventFilter(QObject* obj, QEvent* event) override;
 
 private:
     // Checks the twenty names; a failure shows its message and focuses its box.

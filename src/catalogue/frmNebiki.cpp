@@ -29,13 +29,13 @@ bool isAmount(const QString& text) { return gfunCheckNumRange(text, kAmountMin, 
 frmNebiki::frmNebiki()
     : ItemEditor(discountTexts(), std::make_unique<DiscountTabModel>(*gcnDB, giTenpoCD)) {}
 
-void frmNebiki::priceEnter(int i) {
+bool frmNebiki::priceEnter(int i) {
     QLineEdit* price = field(ItemTabModel::FKingaku, i);
     const QString text = price->text();
     if (!text.isEmpty()) {
         if (!isAmount(text)) {
             entryError(ItemTabModel::FKingaku);
-            return;
+            return false;
         }
         const qint64 value = storedNumber(text);
         if (value != mlKingakuMoto) {
@@ -47,7 +47,7 @@ void frmNebiki::priceEnter(int i) {
                 ->setText(model().taxAuto ? model().taxText(amount) : QStringLiteral("0"));
         }
     }
-    focusField(ItemTabModel::FTax, i);
+    return true;
 }
 
 void frmNebiki::fieldLeft(int f, int i) {

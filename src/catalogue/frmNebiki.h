@@ -9,6 +9,6 @@ public:
     frmNebiki();
 
 protected:
-    void priceEnter(int i) override;
+    bool priceEnter(int i) override;
     void fieldLeft(int f, int i) override;
 };

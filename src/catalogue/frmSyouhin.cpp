@@ -34,6 +34,8 @@ bool isStock(const QString& text) { return gfunCheckNumRange(text, kPointMin, kP
 frmSyouhin::frmSyouhin()
     : ItemEditor(productTexts(), std::make_unique<ProductTabModel>(*gcnDB, giTenpoCD)) {
     // Every stock box is shown and can take the focus: the save's check may send it there.
+    // Left and Right lead out of it to the assessment box and the row's name; the other
+    // boxes' moves pass it over, and its Enter goes on to the next row's name.
     addField(kZaiko, QStringLiteral("txtZaiko"), QStringLiteral("lblZaiko"), QString(), 80, 7,
              true);
     auto* heading = new QLabel(this);
@@ -49,35 +51,13 @@ frmSyouhin::frmSyouhin()
 
 ProductTabModel& frmSyouhin::products() { return static_cast<ProductTabModel&>(model()); }
 
-bool frmSyouhin::fieldKey(int f, int i, int key) {
-    if (f == kZaiko) {
-        // Its own neighbours: the assessment box to the left, the row's name to the right.
-        if (key == Qt::Key_Left) {
-            if (!caretAtStart(field(f, i))) return false;
-            focusField(ItemTabModel::FSatei, i);
-            return true;
-        }
-        if (key == Qt::Key_Right) {
-            if (!caretAtEnd(field(f, i))) return false;
-            focusField(ItemTabModel::FName, i);
-            return true;
-        }
-    }
-    return ItemEditor::fieldKey(f, i, key);
-}
-
-void frmSyouhin::fieldEnter(int f, int i) {
-    if (f != kZaiko) {
-        ItemEditor::fieldEnter(f, i);
-        return;
-    }
+bool frmSyouhin::enterCheck(int f, int i) {
+    if (f != kZaiko) return ItemEditor::enterCheck(f, i);
     const QString text = field(f, i)->text();
-    if (!text.isEmpty() && !isStock(text)) {
-        msgBox(QStringLiteral("正しい値を入力してください。"), vbOKOnly | vbCritical,
-               QStringLiteral("入力値エラー"));
-        return;
-    }
-    enterToNextRow(i);
+    if (text.isEmpty() || isStock(text)) return true;
+    msgBox(QStringLiteral("正しい値を入力してください。"), vbOKOnly | vbCritical,
+           QStringLiteral("入力値エラー"));
+    return false;
 }
 
 void frmSyouhin::fieldLeft(int f, int i) {

@@ -13,8 +13,7 @@ public:
     ProductTabModel& products();
 
 protected:
-    bool fieldKey(int f, int i, int key) override;
-    void fieldEnter(int f, int i) override;
+    bool enterCheck(int f, int i) override;
     void fieldLeft(int f, int i) override;
     void paintRowExtras(int i, int r) override;
     void rowCleared(int i, int r) override;

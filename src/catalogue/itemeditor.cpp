@@ -3,7 +3,10 @@
 #include "common/screenregistry.h"
 #include "common/typedlimit.h"
 #include "common/basTidewell.h"
+#include "common/gridnavigator.h"
+#include "common/commandrow.h"
 #include "common/helpers.h"
+#include "common/lengthmessage.h"
 #include "common/messages.h"
 #include "common/vbformat.h"
 #include "common/widgets.h"
@@ -11,7 +14,6 @@
 
 #include <QEvent>
 #include <QFocusEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -32,19 +34,6 @@ constexpr int kGap = 4;
 const quint32 kFill = 0xFFFF00;        // tab and switch companions, swap backgrounds
 const quint32 kPaleYellow = 0xEFFFFF;  // display rows 1, 3, 5, 7 and 9
 
-QPushButton* commandButton(QWidget* parent, const QString& name, const QString& caption,
-                           const QString& key, int x) {
-    auto* label = new QLabel(key, parent);
-    label->setGeometry(x, 4, 96, 16);
-    label->setAlignment(Qt::AlignCenter);
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setGeometry(x, 20, 96, 44);
-    // The buttons never hold the focus: their actions hand it to PicFocus1 themselves.
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
 bool isNumberIn(const QString& text, double lo, double hi) {
     return gfunCheckNumRange(text, lo, hi);
 }
@@ -57,17 +46,24 @@ ItemEditor::ItemEditor(const ItemEditorTexts& texts, std::unique_ptr<ItemTabMode
     setChecksCanUnload(true);
     gbCanUnload = false;
 
-    m_esc = commandButton(this, QStringLiteral("cmdESC"), QStringLiteral("戻　　る"),
-                          QStringLiteral("ESC"), 10);
-    m_f1 = commandButton(this, QStringLiteral("cmdF1"), QStringLiteral("入　　替"),
-                         QStringLiteral("F1"), 110);
-    m_f2 = commandButton(this, QStringLiteral("cmdF2"), QString(), QStringLiteral("F2"), 210);
-    m_f3 = commandButton(this, QStringLiteral("cmdF3"), QStringLiteral("ＣＳＶ出力"),
-                         QStringLiteral("F3"), 310);
-    m_f4 = commandButton(this, QStringLiteral("cmdF4"), QStringLiteral(" 消費税 再計算"),
-                         QStringLiteral("F4"), 410);
+    // The buttons never hold the focus: their actions hand it to PicFocus1 themselves.
+    const CommandRow keys(this,
+                          {.first = QRect(10, 20, 96, 44),
+                           .pitch = 100,
+                           .bold = false,
+                           .takesFocus = false,
+                           .labelGap = 0},
+                          {{"ESC", QStringLiteral("戻　　る")},
+                           {"F1", QStringLiteral("入　　替")},
+                           {"F2"},
+                           {"F3", QStringLiteral("ＣＳＶ出力")},
+                           {"F4", QStringLiteral(" 消費税 再計算")}});
+    m_esc = keys.button("ESC");
+    m_f1 = keys.button("F1");
+    m_f2 = keys.button("F2");
+    m_f3 = keys.button("F3");
+    m_f4 = keys.button("F4");
     m_f1->setEnabled(false);
-    m_f2->setEnabled(false);
     m_f4->setEnabled(false);
     connect(m_esc, &QPushButton::clicked, this, [this] {
         focusHolder()->setFocus();
@@ -149,6 +145,9 @@ ItemEditor::ItemEditor(const ItemEditorTexts& texts, std::unique_ptr<ItemTabMode
     m_bar = listScrollBar(this, QStringLiteral("vsbBar"), QRect(), kFirstValue, kLastValue, 9,
                           [this] { mprcDispList(); });
     m_bar->setEnabled(false);
+    // A box that stays while its row scrolls keeps the caret where the new text puts it.
+    m_grid = new GridNavigator(this, {.selectsAfterScroll = false});
+    m_grid->setScrollBar(m_bar);
 
     addField(ItemTabModel::FName, QStringLiteral("txtName"), QStringLiteral("lblName"),
              texts.nameHeading, 300, 50, false);
@@ -213,6 +212,14 @@ void ItemEditor::addField(int f, const QString& name, const QString& headingName
                 [this, f, i](const QString& t) { onFieldChanged(f, i, t); });
         m_fields[f][i] = box;
     }
+    QVector<QWidget*> boxes;
+    for (int i = 1; i <= kDisplayRows; ++i) boxes << m_fields[f][i];
+    const int column = m_grid->addColumn(boxes, [this, f](int row) {
+        bool passes = false;
+        guarded([&] { passes = enterCheck(f, row + 1); });
+        return passes;
+    });
+    if (f >= ItemTabModel::kBaseFields) m_grid->passOver(column);
     if (m_focus2) relayout();
 }
 
@@ -261,11 +268,11 @@ void ItemEditor::mprcDispList() {
         const int r = bufferRow(i);
         m_id[i]->setText(QString::number(r));
         for (int f = 0; f < m_fields.size(); ++f) m_fields[f][i]->setText(m_model->text(r, f));
-        m_back[i]->setAutoFillBackground(r == miIrekae1 || r == miIrekae2);
+        m_back[i]->setAutoFillBackground(m_swap.holds(r));
         m_back[i]->update();
         paintRowExtras(i, r);
     }
-    m_f1->setEnabled(miIrekae1 != 0 && miIrekae2 != 0);
+    m_f1->setEnabled(m_swap.both());
 }
 
 void ItemEditor::setRowsEnabled() {
@@ -285,8 +292,7 @@ void ItemEditor::mprcLoadTab(int index) {
     for (int i = 1; i <= kDisplayRows; ++i)
         for (int f = 0; f < m_fields.size(); ++f) m_fields[f][i]->setText(QString());
     m_model->clearBuffer();
-    miIrekae1 = 0;
-    miIrekae2 = 0;
+    m_swap.clear();
     setRowsEnabled();
     focusField(ItemTabModel::FName, 1);
     markTab(index);
@@ -372,26 +378,15 @@ bool ItemEditor::queryUnload() {
 // ---- commands ----
 
 void ItemEditor::lblIDClick(int i) {
-    const int r = bufferRow(i);
-    if (r == miIrekae1) {
-        miIrekae1 = miIrekae2;
-        miIrekae2 = 0;
-    } else if (r == miIrekae2) {
-        miIrekae2 = 0;
-    } else {
-        // A third pick drops the oldest.
-        if (miIrekae2 != 0) miIrekae1 = miIrekae2;
-        miIrekae2 = r;
-    }
+    m_swap.click(bufferRow(i));
     mprcDispList();
 }
 
 void ItemEditor::cmdF1Click() {
     if (!Screen::isActive(m_f1)) return;
     focusHolder()->setFocus();
-    m_model->swapRows(miIrekae1, miIrekae2);
-    miIrekae1 = 0;
-    miIrekae2 = 0;
+    m_model->swapRows(m_swap.first, m_swap.second);
+    m_swap.clear();
     mprcDispList();
 }
 
@@ -459,7 +454,6 @@ bool ItemEditor::eventFilter(QObject* obj, QEvent* event) {
         for (int f = 0; f < m_fields.size(); ++f) {
             if (obj != m_fields[f][i]) continue;
             switch (event->type()) {
-            case QEvent::KeyPress: return fieldKey(f, i, static_cast<QKeyEvent*>(event)->key());
             case QEvent::FocusIn: fieldEntered(f, i); break;
             case QEvent::FocusOut: {
                 // A box of ours or of another program on top is no leaving of the field.
@@ -476,66 +470,25 @@ bool ItemEditor::eventFilter(QObject* obj, QEvent* event) {
     return Screen::eventFilter(obj, event);
 }
 
-bool ItemEditor::caretAtStart(const QLineEdit* box) {
-    return (box->hasSelectedText() ? box->selectionStart() : box->cursorPosition()) == 0;
-}
-
-bool ItemEditor::caretAtEnd(const QLineEdit* box) {
-    return (box->hasSelectedText() ? box->selectionStart() : box->cursorPosition()) ==
-           box->text().size();
-}
-
-bool ItemEditor::moveVertical(int f, int i, int step) {
-    const int target = i + step;
-    if (target >= 1 && target <= kDisplayRows) {
-        focusField(f, target);
-        return true;
-    }
-    const int value = m_bar->value() + step;
-    if (value < kFirstValue || value > kLastValue) return false;
-    m_bar->setValue(value);  // the box stays and now shows the next row
-    return true;
-}
-
-bool ItemEditor::fieldKey(int f, int i, int key) {
-    constexpr int ring = ItemTabModel::kBaseFields;
-    switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: guarded([&] { fieldEnter(f, i); }); return true;
-    case Qt::Key_Up: return moveVertical(f, i, -1);
-    case Qt::Key_Down: return moveVertical(f, i, 1);
-    case Qt::Key_Left:
-        if (f >= ring || !caretAtStart(field(f, i))) return false;
-        focusField((f + ring - 1) % ring, i);
-        return true;
-    case Qt::Key_Right:
-        if (f >= ring || !caretAtEnd(field(f, i))) return false;
-        focusField((f + 1) % ring, i);
-        return true;
-    default: return false;
-    }
-}
-
 void ItemEditor::entryError(int f) {
-    static const char* const lines[][3] = {
-        {"入力文字が長すぎます。", "50文字以内（半角換算）で入力してください。", "文字数エラー"},
-        {"金額が正しくありません。", "-99999999～999999999以内で入力してください。",
-         "入力値エラー"},
-        {"消費税が正しくありません。", "-99999999～999999999以内で入力してください。",
-         "入力値エラー"},
-        {"ポイントが正しくありません。", "-99999～999999以内で入力してください。", "入力値エラー"},
-        {"査定が正しくありません。", "-99999～999999以内で入力してください。", "入力値エラー"},
-    };
-    msgBox(QString::fromUtf8(lines[f][0]) + QStringLiteral("\r\n") + QString::fromUtf8(lines[f][1]),
-           vbOKOnly | vbCritical, QString::fromUtf8(lines[f][2]));
-}
-
-void ItemEditor::fieldEnter(int f, int i) {
-    if (f == ItemTabModel::FKingaku) {
-        priceEnter(i);
+    if (f == ItemTabModel::FName) {
+        msgBox(tooLongMessage(50), vbOKOnly | vbCritical, QStringLiteral("文字数エラー"));
         return;
     }
-    if (f >= ItemTabModel::kBaseFields) return;
+    static const char* const lines[][2] = {
+        {},
+        {"金額が正しくありません。", "-99999999～999999999以内で入力してください。"},
+        {"消費税が正しくありません。", "-99999999～999999999以内で入力してください。"},
+        {"ポイントが正しくありません。", "-99999～999999以内で入力してください。"},
+        {"査定が正しくありません。", "-99999～999999以内で入力してください。"},
+    };
+    msgBox(QString::fromUtf8(lines[f][0]) + QStringLiteral("\r\n") + QString::fromUtf8(lines[f][1]),
+           vbOKOnly | vbCritical, QStringLiteral("入力値エラー"));
+}
+
+bool ItemEditor::enterCheck(int f, int i) {
+    if (f == ItemTabModel::FKingaku) return priceEnter(i);
+    if (f >= ItemTabModel::kBaseFields) return true;
     const QString text = field(f, i)->text();
     bool passes = false;
     switch (f) {
@@ -545,22 +498,16 @@ void ItemEditor::fieldEnter(int f, int i) {
         break;
     default: passes = text.isEmpty() || isNumberIn(text, kPointMin, kPointMax); break;
     }
-    if (!passes) {
-        entryError(f);
-        return;
-    }
-    if (f == ItemTabModel::FSatei)
-        enterToNextRow(i);
-    else
-        focusField(f + 1, i);
+    if (!passes) entryError(f);
+    return passes;
 }
 
-void ItemEditor::priceEnter(int i) {
+bool ItemEditor::priceEnter(int i) {
     const QString text = field(ItemTabModel::FKingaku, i)->text();
     if (!text.isEmpty()) {
         if (!isNumberIn(text, kAmountMin, kAmountMax)) {
             entryError(ItemTabModel::FKingaku);
-            return;
+            return false;
         }
         const qint64 price = storedNumber(text);
         // Tax and points follow only a changed price; afterwards both may be typed over.
@@ -570,16 +517,7 @@ void ItemEditor::priceEnter(int i) {
             field(ItemTabModel::FPoint, i)->setText(m_model->pointsText(price));
         }
     }
-    focusField(ItemTabModel::FTax, i);
-}
-
-void ItemEditor::enterToNextRow(int i) {
-    if (i < kDisplayRows) {
-        focusField(ItemTabModel::FName, i + 1);
-    } else if (m_bar->value() < kLastValue) {
-        m_bar->setValue(m_bar->value() + 1);
-        focusField(ItemTabModel::FName, kDisplayRows);
-    }
+    return true;
 }
 
 void ItemEditor::fieldEntered(int f, int i) {

@@ -9,6 +9,7 @@
 // model's field numbers from ItemTabModel::kBaseFields on), and the virtual
 // functions under "Field events" and "Row hooks" change what the boxes do.
 #include "catalogue/itemtab.h"
+#include "common/slots.h"
 #include "common/screen.h"
 
 #include <QVector>
@@ -17,6 +18,7 @@
 #include <memory>
 
 class FocusHolder;
+class GridNavigator;
 class LabelButton;
 class QLabel;
 class QLineEdit;
@@ -73,21 +75,15 @@ protected:
     void focusField(int f, int i);
 
     // ---- Field events (box f on display row i) ----
-    // A key press (Enter and the arrows); true when consumed.
-    virtual bool fieldKey(int f, int i, int key);
-    virtual void fieldEnter(int f, int i);
+    // Enter's check, with what a passing Enter does to the row (the price sets tax and
+    // points); true lets the focus go on. The boxes move as a GridNavigator moves them:
+    // along the row, the assessment points on to the next row's name, Up and Down
+    // scrolling at the window's edges; the fields after the five base ones are passed over.
+    virtual bool enterCheck(int f, int i);
     // Enter in the price box.
-    virtual void priceEnter(int i);
+    virtual bool priceEnter(int i);
     virtual void fieldEntered(int f, int i);
     virtual void fieldLeft(int f, int i);
-    // Up (-1) and Down (+1): the same box one row away, scrolling at the window's edges;
-    // false at the buffer's ends, where the key is left to the box.
-    bool moveVertical(int f, int i, int step);
-    // The focus goes on as from the assessment points: the next row's name.
-    void enterToNextRow(int i);
-    // The caret stands at the start / the end of the box's text.
-    static bool caretAtStart(const QLineEdit* box);
-    static bool caretAtEnd(const QLineEdit* box);
     // The two-line message of a box's failed Enter.
     static void entryError(int f);
 
@@ -114,8 +110,7 @@ protected:
 
     ItemEditorTexts m_texts;
     qint32 mlKingakuMoto = 0;
-    int miIrekae1 = 0;
-    int miIrekae2 = 0;
+    SlotChoice m_swap;  // miIrekae1, miIrekae2
     QScrollBar* m_bar = nullptr;
 
 private:
@@ -125,6 +120,7 @@ private:
     void markTab(int index);
 
     std::unique_ptr<ItemTabModel> m_model;
+    GridNavigator* m_grid = nullptr;
     QPushButton* m_esc = nullptr;
     QPushButton* m_f1 = nullptr;
     QPushButton* m_f2 = nullptr;

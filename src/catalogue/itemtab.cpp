@@ -2,6 +2,8 @@
 
 #include "common/money.h"
 #include "common/helpers.h"
+#include "common/lengthmessage.h"
+#include "common/slots.h"
 #include "common/vbformat.h"
 #include "data/connection.h"
 #include "data/transaction.h"
@@ -11,7 +13,6 @@
 #include <utility>
 
 namespace {
-const QString kLengthLimit = QStringLiteral("50文字以内（半角換算）で入力してください。");
 const QString kAmountRange = QStringLiteral("-99999999～999999999以内で入力してください。");
 const QString kPointRange = QStringLiteral("-99999～999999以内で入力してください。");
 const QString kLengthTitle = QStringLiteral("文字数エラー");
@@ -122,23 +123,16 @@ void ItemTabModel::loadTab(int index) {
         x.Satei = number("SBunrui_Satei");
         fillRow(r, m_items);
     };
-    QVector<int> misplaced;
+    // The editors never store an order outside 1..99 or twice; an item that has one
+    // still gets a row.
+    QVector<int> orders;
     for (int i = 0; i < m_items.recordCount(); ++i) {
         const QVariant sort = m_items.value(i, QStringLiteral("SBunrui_Sort"));
-        const int r = sort.isNull() ? 0 : sort.toInt();
-        if (r < 1 || r > kRows || m_rows[r].SID != 0)
-            misplaced << i;
-        else
-            place(i, r);
+        orders << (sort.isNull() ? 0 : sort.toInt());
     }
-    // The editors never store an order outside 1..99 or twice; an item that has one
-    // goes to the first empty row, so that it stays visible and is saved in order.
-    int free = 1;
-    for (int i : misplaced) {
-        while (free <= kRows && m_rows[free].SID != 0) ++free;
-        if (free > kRows) break;
-        place(i, free);
-    }
+    const QVector<int> rows = placeInSlots(orders, kRows);
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows[i] != 0) place(i, rows[i]);
     m_items.moveFirst();
     afterLoad();
 }
@@ -186,9 +180,10 @@ std::optional<ItemCheckFailure> ItemTabModel::check(SaveAction action) const {
     for (int r = 1; r <= kRows; ++r) {
         const typBunruiRow& x = m_rows[r];
         if (!gfunCheckByteLen(x.Name, 0, 50))
-            return ItemCheckFailure{
-                r, FName, nameTooLongFirstLine(action) + QStringLiteral("\r\n") + kLengthLimit,
-                kLengthTitle};
+            return ItemCheckFailure{r, FName,
+                                    nameTooLongFirstLine(action) + QStringLiteral("\r\n") +
+                                        lengthLimitLine(50),
+                                    kLengthTitle};
         if (fails(x.Kingaku, kAmountMin, kAmountMax))
             return ItemCheckFailure{r, FKingaku,
                                     QStringLiteral("金額が正しくありません。\r\n") + kAmountRange,

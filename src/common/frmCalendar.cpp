@@ -114,11 +114,15 @@ frmCalendar::frmCalendar() {
     m_cover->raise();
 
     const int by = 280;
-    auto* esc = button(this, "cmdESC", QStringLiteral("戻　　る"), QRect(12, by, 58, 36));
-    auto* f1 = button(this, "cmdF1", QStringLiteral("決　　定"), QRect(74, by, 58, 36));
-    button(this, "cmdF2", QString(), QRect(136, by, 58, 36));
-    m_f3 = button(this, "cmdF3", QString(), QRect(198, by, 58, 36));
-    button(this, "cmdF4", QString(), QRect(260, by, 58, 36));
+    m_keys = CommandRow(this, {.first = QRect(12, by, 58, 36), .pitch = 62, .labelHeight = 0},
+                        {{"ESC", QStringLiteral("戻　　る")},
+                         {"F1", QStringLiteral("決　　定")},
+                         {"F2"},
+                         {"F3"},
+                         {"F4"}});
+    QPushButton* esc = m_keys.button("ESC");
+    QPushButton* f1 = m_keys.button("F1");
+    m_f3 = m_keys.button("F3");
 
     connect(esc, &QPushButton::clicked, this, [this] { back(); });
     connect(f1, &QPushButton::clicked, this, [this] { confirm(); });
@@ -168,8 +172,7 @@ void frmCalendar::load() {
         m_kind = Kind::Period;
         start = dayOfLabels(opener, m_side == 0 ? QStringLiteral("From") : QStringLiteral("To"));
         if (m_side == 0) {
-            m_f3->setText(QStringLiteral("To入力へ"));
-            m_f3->setEnabled(true);
+            m_keys.setCaption("F3", QStringLiteral("To入力へ"));
         }
     }
     m_calendar->setSelectedDate(orToday(start));

@@ -12,6 +12,7 @@
 //                  opener's lblFromRed before it confirms.
 //   others, 2 / 3  a first- or last-visit condition line filed through gprcSetJyouken.
 // gbRefresh is True after a confirmation, False after 戻る.
+#include "common/commandrow.h"
 #include "common/screen.h"
 
 #include <QDate>
@@ -44,6 +45,7 @@ private:
     bool writeAnswer();
 
     QCalendarWidget* m_calendar;
+    CommandRow m_keys;
     QPushButton* m_f3;
     LabelButton* m_direction[3]{};
     QLabel* m_inclusion[3]{};  // the companions lblHikakuBak(1), (2)

@@ -1,6 +1,7 @@
 #include "common/frmFolderSelect.h"
 
 #include "common/basTidewell.h"
+#include "common/commandrow.h"
 #include "common/messages.h"
 #include "common/services.h"
 #include "common/widgets.h"
@@ -40,12 +41,6 @@ QString cleanFolder(const QString& path) {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QRect& g) {
-    auto* b = functionButton(parent, QLatin1String(name), caption, g);
-    b->setEnabled(!caption.isEmpty());
-    return b;
-}
-
 }  // namespace
 
 frmFolderSelect::frmFolderSelect() {
@@ -66,19 +61,17 @@ frmFolderSelect::frmFolderSelect() {
     m_tree->setIndentation(14);
 
     const int y = 368;
-    auto* esc = button(this, "cmdESC", QStringLiteral("戻　　る"), QRect(12, y, 72, 36));
-    auto* f1 = button(this, "cmdF1", QStringLiteral("実　　行"), QRect(92, y, 72, 36));
-    button(this, "cmdF2", QString(), QRect(172, y, 72, 36));
-    button(this, "cmdF3", QString(), QRect(252, y, 72, 36));
-    button(this, "cmdF4", QString(), QRect(332, y, 72, 36));
-    const char* keys[] = {"ESC", "F1", "F2", "F3", "F4"};
-    for (int i = 0; i < 5; ++i)
-        keyLabel(this, QLatin1String(keys[i]), QRect(12 + 80 * i, y - 18, 72, 16));
-    connect(esc, &QPushButton::clicked, this, [this] {
+    const CommandRow keys(this, {.first = QRect(12, y, 72, 36), .pitch = 80},
+                          {{"ESC", QStringLiteral("戻　　る")},
+                           {"F1", QStringLiteral("実　　行")},
+                           {"F2"},
+                           {"F3"},
+                           {"F4"}});
+    connect(keys.button("ESC"), &QPushButton::clicked, this, [this] {
         focusHolder()->setFocus();
         back();
     });
-    connect(f1, &QPushButton::clicked, this, [this] {
+    connect(keys.button("F1"), &QPushButton::clicked, this, [this] {
         focusHolder()->setFocus();
         confirm();
     });

@@ -1,6 +1,7 @@
 #include "common/frmPrintDlg.h"
 
 #include "common/basTidewell.h"
+#include "common/commandrow.h"
 #include "common/helpers.h"
 #include "common/messages.h"
 #include "common/vbformat.h"
@@ -32,10 +33,6 @@ QLineEdit* marginBox(QWidget* parent, const char* name, const QRect& g) {
     return e;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QRect& g) {
-    return functionButton(parent, QLatin1String(name), caption, g);
-}
-
 }  // namespace
 
 QString defaultLabelPrinter(const QStringList& installed) {
@@ -62,15 +59,14 @@ frmPrintDlg::frmPrintDlg() {
     m_left = marginBox(this, "txtMarginL", QRect(80, 90, 80, 24));
     label(this, QStringLiteral("mm"), QRect(166, 90, 30, 24));
 
-    auto* esc = button(this, "cmdESC", QStringLiteral("戻　　る"), QRect(16, 138, 90, 36));
-    auto* f1 = button(this, "cmdF1", QStringLiteral("実    行"), QRect(114, 138, 90, 36));
-    label(this, QStringLiteral("ESC"), QRect(16, 122, 90, 16))->setAlignment(Qt::AlignCenter);
-    label(this, QStringLiteral("F1"), QRect(114, 122, 90, 16))->setAlignment(Qt::AlignCenter);
-    connect(esc, &QPushButton::clicked, this, [this] {
+    const CommandRow keys(
+        this, {.first = QRect(16, 138, 90, 36), .pitch = 98, .labelGap = 0},
+        {{"ESC", QStringLiteral("戻　　る")}, {"F1", QStringLiteral("実    行")}});
+    connect(keys.button("ESC"), &QPushButton::clicked, this, [this] {
         focusHolder()->setFocus();
         back();
     });
-    connect(f1, &QPushButton::clicked, this, [this] {
+    connect(keys.button("F1"), &QPushButton::clicked, this, [this] {
         focusHolder()->setFocus();
         confirm();
     });

@@ -17,12 +17,6 @@
 
 namespace {
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QRect& g) {
-    auto* b = functionButton(parent, QLatin1String(name), caption, g);
-    b->setEnabled(!caption.isEmpty());
-    return b;
-}
-
 QLabel* label(QWidget* parent, const char* name, const QString& text, const QRect& g) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QLatin1String(name));
@@ -61,15 +55,16 @@ frmYearMonth::frmYearMonth() {
     for (int m = 1; m <= 12; ++m) m_month->addItem(QString::number(m));
 
     const int by = 76;
-    auto* esc = button(this, "cmdESC", QStringLiteral("戻　　る"), QRect(12, by, 58, 36));
-    auto* f1 = button(this, "cmdF1", QStringLiteral("決　　定"), QRect(74, by, 58, 36));
-    button(this, "cmdF2", QString(), QRect(136, by, 58, 36));
-    button(this, "cmdF3", QString(), QRect(198, by, 58, 36));
-    button(this, "cmdF4", QString(), QRect(260, by, 58, 36));
-    connect(esc, &QPushButton::clicked, this, [this] { back(); });
+    m_keys = CommandRow(this, {.first = QRect(12, by, 58, 36), .pitch = 62, .labelHeight = 0},
+                        {{"ESC", QStringLiteral("戻　　る")},
+                         {"F1", QStringLiteral("決　　定")},
+                         {"F2"},
+                         {"F3"},
+                         {"F4"}});
+    QPushButton* f1 = m_keys.button("F1");
+    connect(m_keys.button("ESC"), &QPushButton::clicked, this, [this] { back(); });
     connect(f1, &QPushButton::clicked, this, [this] { confirm(); });
-    connect(ctl<QPushButton>(this, QStringLiteral("cmdF3")), &QPushButton::clicked, this,
-            [this] { toTheToMonth(); });
+    connect(m_keys.button("F3"), &QPushButton::clicked, this, [this] { toTheToMonth(); });
 
     m_year->installEventFilter(this);
     m_year->lineEdit()->installEventFilter(this);
@@ -90,9 +85,7 @@ void frmYearMonth::load() {
     if (!m_report) return;
     const bool from = giDateSide == 0;
     if (from) {
-        auto* f3 = ctl<QPushButton>(this, QStringLiteral("cmdF3"));
-        f3->setText(QStringLiteral("To入力へ"));
-        f3->setEnabled(true);
+        m_keys.setCaption("F3", QStringLiteral("To入力へ"));
     }
     m_year->setEditText(
         controlText(opener, from ? QStringLiteral("lblYearFrom") : QStringLiteral("lblYearTo")));

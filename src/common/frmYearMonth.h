@@ -5,6 +5,7 @@
 // lblYearFrom / lblMonthFrom or lblYearTo / lblMonthTo. F3 "To入力へ" (first
 // month only) also hides the report's lblFromRed, so the report goes on to the
 // last month.
+#include "common/commandrow.h"
 #include "common/screen.h"
 
 class QComboBox;
@@ -24,6 +25,7 @@ private:
     void toTheToMonth();
     void back();
 
+    CommandRow m_keys;
     QComboBox* m_year;
     QComboBox* m_month;
     bool m_report = false;  // the opener is the year-on-year report

@@ -2,6 +2,7 @@
 
 #include "common/helpers.h"
 #include "common/kanaconv.h"
+#include "common/widgets.h"
 
 #include <QEvent>
 #include <QInputMethodEvent>
@@ -72,8 +73,7 @@ private:
         const QString result = ime.commitString();
         if (!result.isEmpty()) {
             // Read before the box inserts the result.
-            const int caret =
-                m_name->hasSelectedText() ? m_name->selectionStart() : m_name->cursorPosition();
+            const int caret = caretPosition(m_name);
             QString reading = m_reading;
             if (reading.isEmpty() && isKanaReading(result)) reading = result;
             m_reading.clear();

@@ -3,18 +3,7 @@
 #include "common/widgets.h"
 
 #include <QFocusEvent>
-#include <QLineEdit>
 #include <QMouseEvent>
-
-namespace {
-int caret(const QLineEdit* box) {
-    return box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
-}
-}  // namespace
-
-bool caretAtStart(const QLineEdit* box) { return caret(box) == 0; }
-
-bool caretAtEnd(const QLineEdit* box) { return caret(box) == box->text().size(); }
 
 ClickLabel::ClickLabel(QWidget* parent) : QLabel(parent) {}
 

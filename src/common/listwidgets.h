@@ -4,12 +4,7 @@
 
 #include <functional>
 
-class QLineEdit;
 class QWidget;
-
-// The caret as the old boxes counted it: at the start of a selection.
-bool caretAtStart(const QLineEdit* box);
-bool caretAtEnd(const QLineEdit* box);
 
 // A label that answers a click and a double click at once, with no pressed look.
 class ClickLabel : public QLabel {

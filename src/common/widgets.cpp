@@ -16,7 +16,7 @@
 
 QColor vbColor(quint32 bgr) { return QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff); }
 
-// ---- command row ----
+// ---- buttons ----
 
 QPushButton* functionButton(QWidget* parent, const QString& name, const QString& caption,
                             const QRect& geometry, int pointSize) {
@@ -28,13 +28,6 @@ QPushButton* functionButton(QWidget* parent, const QString& name, const QString&
     f.setBold(true);
     b->setFont(f);
     return b;
-}
-
-QLabel* keyLabel(QWidget* parent, const QString& key, const QRect& geometry) {
-    auto* l = new QLabel(key, parent);
-    l->setGeometry(geometry);
-    l->setAlignment(Qt::AlignCenter);
-    return l;
 }
 
 // ---- FocusHolder ----
@@ -197,59 +190,12 @@ bool setControlText(QWidget* screen, const QString& name, const QString& text, i
     return true;
 }
 
-// ---- FieldNavigator ----
+// ---- caret ----
 
-FieldNavigator::FieldNavigator(QObject* parent) : QObject(parent) {}
-
-void FieldNavigator::add(QWidget* field, std::function<bool()> check) {
-    m_fields.append({field, std::move(check)});
-    field->installEventFilter(this);
+int caretPosition(const QLineEdit* box) {
+    return box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
 }
 
-int FieldNavigator::indexOf(QWidget* w) const {
-    for (int i = 0; i < m_fields.size(); ++i)
-        if (m_fields[i].widget == w) return i;
-    return -1;
-}
+bool caretAtStart(const QLineEdit* box) { return caretPosition(box) == 0; }
 
-QWidget* FieldNavigator::next(QWidget* field) const {
-    const int i = indexOf(field);
-    for (int k = 1; i >= 0 && k <= m_fields.size(); ++k) {
-        QWidget* w = m_fields[(i + k) % m_fields.size()].widget;
-        if (w && w->isVisible() && w->isEnabled()) return w;
-    }
-    return nullptr;
-}
-
-QWidget* FieldNavigator::previous(QWidget* field) const {
-    const int i = indexOf(field);
-    const int n = int(m_fields.size());
-    for (int k = 1; i >= 0 && k <= n; ++k) {
-        QWidget* w = m_fields[((i - k) % n + n) % n].widget;
-        if (w && w->isVisible() && w->isEnabled()) return w;
-    }
-    return nullptr;
-}
-
-bool FieldNavigator::eventFilter(QObject* obj, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return false;
-    auto* w = qobject_cast<QWidget*>(obj);
-    const int i = indexOf(w);
-    if (i < 0) return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    QWidget* target = nullptr;
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (m_fields[i].check && !m_fields[i].check()) return true;
-        // The check may have moved the focus itself.
-        if (!w->hasFocus()) return true;
-        target = next(w);
-    } else if (key == Qt::Key_Up) {
-        target = previous(w);
-    } else if (key == Qt::Key_Down) {
-        target = next(w);
-    } else {
-        return false;
-    }
-    if (target) target->setFocus(Qt::TabFocusReason);
-    return true;
-}
+bool caretAtEnd(const QLineEdit* box) { return caretPosition(box) == box->text().size(); }

@@ -16,12 +16,10 @@ QColor vbColor(quint32 bgr);
 
 class QPushButton;
 
-// A button of a screen's command row (cmdESC, cmdF1 ...): named, placed, bold.
-// pointSize 0 keeps the screen's size. Its key (ESC, F1 ...) acts on it through Screen.
+// A bold button, named and placed; pointSize 0 keeps the screen's size. A screen's
+// command row is a CommandRow (commandrow.h).
 QPushButton* functionButton(QWidget* parent, const QString& name, const QString& caption,
                             const QRect& geometry, int pointSize = 0);
-// The small label naming a button's key ("F1"), centred over the button.
-QLabel* keyLabel(QWidget* parent, const QString& key, const QRect& geometry);
 
 // An invisible widget that can hold the focus; calls onFocus when it gets it
 // (with the reason, for the holders that tell Tab from Shift+Tab).
@@ -114,25 +112,9 @@ QString controlText(const QWidget* screen, const QString& name, int index = -1);
 // Writes a dialog's answer into its opener's control; false when there is none.
 bool setControlText(QWidget* screen, const QString& name, const QString& text, int index = -1);
 
-// Enter checks a field and moves on, Up and Down move back and on. The screen lists
-// its fields in order, each with its check (empty: always passes). A field whose
-// check fails keeps the focus.
-class FieldNavigator : public QObject {
-public:
-    explicit FieldNavigator(QObject* parent);
-    void add(QWidget* field, std::function<bool()> check = {});
-    // The field after / before this one that can take the focus.
-    QWidget* next(QWidget* field) const;
-    QWidget* previous(QWidget* field) const;
+class QLineEdit;
 
-protected:
-    bool eventFilter(QObject* obj, QEvent* event) override;
-
-private:
-    struct Field {
-        QPointer<QWidget> widget;
-        std::function<bool()> check;
-    };
-    int indexOf(QWidget* w) const;
-    QVector<Field> m_fields;
-};
+// The caret as the old boxes counted it: at the start of a selection.
+int caretPosition(const QLineEdit* box);
+bool caretAtStart(const QLineEdit* box);
+bool caretAtEnd(const QLineEdit* box);

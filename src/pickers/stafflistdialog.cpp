@@ -1,6 +1,7 @@
 #include "pickers/stafflistdialog.h"
 
 #include "common/basTidewell.h"
+#include "common/commandrow.h"
 #include "common/messages.h"
 #include "common/widgets.h"
 #include "common/listwidgets.h"
@@ -12,12 +13,6 @@
 namespace {
 constexpr int kTop = 48;
 constexpr int kRowHeight = 32;
-
-QPushButton* commandButton(QWidget* parent, const QString& name, const QString& caption, int x,
-                           int w) {
-    return functionButton(parent, name, caption,
-                          QRect(x, kTop + StaffListDialog::kRows * kRowHeight + 12, w, 48));
-}
 }  // namespace
 
 StaffListDialog::StaffListDialog(const QString& name, const QString& caption, bool multiChoice,
@@ -52,14 +47,18 @@ StaffListDialog::StaffListDialog(const QString& name, const QString& caption, bo
                           [this] { mprcDispTantou(); });
 
     const int w = (width - 24 - 4 * 6) / 5;
-    auto* f1 = commandButton(this, QStringLiteral("cmdF1"), QStringLiteral("決　　定"), 12, w);
-    connect(f1, &QPushButton::clicked, this, [this] { guarded([this] { confirm(); }); });
-    for (int n = 2; n <= 4; ++n)
-        commandButton(this, QStringLiteral("cmdF%1").arg(n), QString(), 12 + (n - 1) * (w + 6), w)
-            ->setEnabled(false);
-    auto* esc = commandButton(this, QStringLiteral("cmdESC"), QStringLiteral("戻　　る"),
-                              12 + 4 * (w + 6), w);
-    connect(esc, &QPushButton::clicked, this, [this] { unload(); });
+    const CommandRow keys(this,
+                          {.first = QRect(12, kTop + kRows * kRowHeight + 12, w, 48),
+                           .pitch = w + 6,
+                           .labelHeight = 0},
+                          {{"F1", QStringLiteral("決　　定")},
+                           {"F2"},
+                           {"F3"},
+                           {"F4"},
+                           {"ESC", QStringLiteral("戻　　る")}});
+    connect(keys.button("F1"), &QPushButton::clicked, this,
+            [this] { guarded([this] { confirm(); }); });
+    connect(keys.button("ESC"), &QPushButton::clicked, this, [this] { unload(); });
 }
 
 StaffEntry StaffListDialog::entry(int k) const {

@@ -1,6 +1,7 @@
 #include "settings/frmMasterOut.h"
 
 #include "common/basTidewell.h"
+#include "common/commandrow.h"
 #include "common/frmFolderSelect.h"
 #include "common/messages.h"
 #include "common/widgets.h"
@@ -41,13 +42,6 @@ QString fileOf(int item) {
     return item == 5 ? QStringLiteral("User.csv") : catalogueFileName(item - 1);
 }
 
-QPushButton* commandButton(QWidget* parent, const char* name, const QString& caption,
-                           const QRect& g) {
-    auto* b = functionButton(parent, QLatin1String(name), caption, g);
-    b->setEnabled(!caption.isEmpty());
-    return b;
-}
-
 }  // namespace
 
 frmMasterOut::frmMasterOut() {
@@ -74,22 +68,17 @@ frmMasterOut::frmMasterOut() {
     m_select->hide();
 
     const int y = 330;
-    auto* esc = commandButton(this, "cmdESC", QStringLiteral("戻　　る"), QRect(10, y, 72, 44));
-    auto* f1 = commandButton(this, "cmdF1", QStringLiteral("実　　行"), QRect(92, y, 72, 44));
-    commandButton(this, "cmdF2", QString(), QRect(174, y, 72, 44));
-    commandButton(this, "cmdF3", QString(), QRect(256, y, 72, 44));
-    commandButton(this, "cmdF4", QString(), QRect(338, y, 72, 44));
-    const char* keys[] = {"ESC", "F1", "F2", "F3", "F4"};
-    for (int i = 0; i < 5; ++i) {
-        auto* l = new QLabel(QLatin1String(keys[i]), this);
-        l->setGeometry(10 + 82 * i, y - 18, 72, 16);
-        l->setAlignment(Qt::AlignCenter);
-    }
-    connect(esc, &QPushButton::clicked, this, [this] {
+    const CommandRow keys(this, {.first = QRect(10, y, 72, 44), .pitch = 82},
+                          {{"ESC", QStringLiteral("戻　　る")},
+                           {"F1", QStringLiteral("実　　行")},
+                           {"F2"},
+                           {"F3"},
+                           {"F4"}});
+    connect(keys.button("ESC"), &QPushButton::clicked, this, [this] {
         focusHolder()->setFocus();
         unload();
     });
-    connect(f1, &QPushButton::clicked, this, [this] {
+    connect(keys.button("F1"), &QPushButton::clicked, this, [this] {
         focusHolder()->setFocus();
         guarded([this] { run(); });
     });

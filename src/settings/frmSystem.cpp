@@ -2,6 +2,8 @@
 
 #include "settings/systemrecord.h"
 #include "common/basTidewell.h"
+#include "common/gridnavigator.h"
+#include "common/commandrow.h"
 #include "common/helpers.h"
 #include "common/messages.h"
 #include "common/vbformat.h"
@@ -17,7 +19,6 @@
 #include <QDir>
 #include <QFocusEvent>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -56,6 +57,26 @@ QLabel* caption(QWidget* parent, const QString& text, int x, int y, int w, int h
     auto* l = new QLabel(text, parent);
     l->setGeometry(x, y, w, h);
     return l;
+}
+
+// Enter's checks of the boxes; a failure shows its message.
+std::function<bool()> lengthCheck(const QLineEdit* box, int limit) {
+    return [box, limit] {
+        if (gfunCheckByteLen(box->text(), 0, limit)) return true;
+        msgBox(QStringLiteral("入力文字が長すぎます。"), vbOKOnly | vbCritical,
+               QStringLiteral("文字数エラー"));
+        return false;
+    };
+}
+
+std::function<bool()> numberCheck(const QLineEdit* box, double lo, double hi, bool emptyPasses) {
+    return [box, lo, hi, emptyPasses] {
+        const QString t = box->text();
+        if ((emptyPasses && t.isEmpty()) || gfunCheckNumRange(t, lo, hi)) return true;
+        msgBox(QStringLiteral("正しい値を入力してください。"), vbOKOnly | vbCritical,
+               QStringLiteral("入力値エラー"));
+        return false;
+    };
 }
 
 QFont bigger(QFont f) {
@@ -262,7 +283,6 @@ void frmSystem::build() {
         m_hasuuList->setObjectName(QStringLiteral("cboHasuu"));
         m_hasuuList->setGeometry(200, 78, 100, 28);
         for (const char* e : kHasuuEntries) m_hasuuList->addItem(QString::fromUtf8(e));
-        m_hasuuList->installEventFilter(this);
         caption(m_page[8], QStringLiteral("円以下"), 306, 80, 80);
         caption(m_page[8], QStringLiteral("端数処理"), 40, 135, 150);
         static const char* const modes[] = {"切り捨て", "四捨五入", "切り上げ"};
@@ -287,7 +307,6 @@ void frmSystem::build() {
         m_simebiList = new QComboBox(m_page[9]);
         m_simebiList->setObjectName(QStringLiteral("cboSimebi"));
         m_simebiList->setGeometry(200, 118, 100, 28);
-        m_simebiList->installEventFilter(this);
         caption(m_page[9], QStringLiteral("新規再来"), 40, 175, 150);
         static const char* const use[] = {"", "使用する", "使用しない"};
         for (int i = 1; i <= 2; ++i) {
@@ -322,95 +341,56 @@ void frmSystem::build() {
     tenpo->hide();
     m_box.insert(QStringLiteral("txtTenpoID"), tenpo);
 
-    // The buttons and their key labels.
-    static const char* const keys[] = {"ESC", "F1", "F2", "F3", "F4"};
-    for (int k = 0; k < 5; ++k) {
-        auto* key = caption(this, QString::fromLatin1(keys[k]), 20 + k * 152, 510, 148, 18);
-        key->setObjectName(QStringLiteral("lblKey") + QLatin1String(keys[k]));
-        key->setAlignment(Qt::AlignCenter);
-        auto* b = new QPushButton(this);
-        b->setObjectName(QStringLiteral("cmd") + QLatin1String(keys[k]));
-        b->setGeometry(20 + k * 152, 530, 148, 56);
-        if (k >= 1 && k <= 3) b->setEnabled(false);
-    }
-    auto* esc = findChild<QPushButton*>(QStringLiteral("cmdESC"));
-    esc->setText(QStringLiteral("登録して戻　　る"));
-    connect(esc, &QPushButton::clicked, this, [this] { save(); });
-    auto* f4 = findChild<QPushButton*>(QStringLiteral("cmdF4"));
-    f4->setText(QStringLiteral("登録せず戻　　る"));
-    connect(f4, &QPushButton::clicked, this, [this] {
+    const CommandRow keys(
+        this, {.first = QRect(20, 530, 148, 56), .pitch = 152, .bold = false, .labelHeight = 18},
+        {{"ESC", QStringLiteral("登録して戻　　る")},
+         {"F1"},
+         {"F2"},
+         {"F3"},
+         {"F4", QStringLiteral("登録せず戻　　る")}});
+    connect(keys.button("ESC"), &QPushButton::clicked, this, [this] { save(); });
+    connect(keys.button("F4"), &QPushButton::clicked, this, [this] {
         mrsSystem = Recordset();
         unload();
     });
 
-    // Enter, Up and Down of every field.
-    auto b = [this](const char* n) -> QWidget* { return m_box.value(QLatin1String(n)); };
-    auto to = [](QWidget* w) { return [w] { return w; }; };
-    // A ring of boxes with a length check each: Enter and Down go on, Up goes back.
-    auto ring = [&](std::initializer_list<std::pair<const char*, int>> fields) {
-        const QVector<std::pair<const char*, int>> v(fields);
-        for (int i = 0; i < v.size(); ++i) {
-            QWidget* next = b(v[(i + 1) % v.size()].first);
-            Move m;
-            m.check = Check::Length;
-            m.limit = v[i].second;
-            m.next = to(next);
-            m.up = b(v[(i + v.size() - 1) % v.size()].first);
-            m.down = next;
-            m_moves.insert(b(v[i].first), m);
-        }
+    // Enter checks a field and goes on round the fields of its page. Up and Down go
+    // round them too on the shop, tax and mail pages, stop at the ends of the free
+    // items, and are left to the boxes and lists of the discount and report pages.
+    // Enter in the cycle width neither checks nor moves.
+    auto b = [this](const char* n) { return m_box.value(QLatin1String(n)); };
+    const GridRules ring{.enterWraps = true, .upDownWraps = true};
+    auto lengths = [&](std::initializer_list<std::pair<const char*, int>> fields) {
+        auto* grid = new GridNavigator(this, ring);
+        for (const auto& [name, limit] : fields)
+            grid->addField(b(name), lengthCheck(b(name), limit));
     };
-    ring({{"txtName", 40},
-          {"txtAddress1", 50},
-          {"txtAddress2", 50},
-          {"txtTel", 13},
-          {"txtFax", 13},
-          {"txtMail", 50}});
-    ring({{"txtPOP3", 50}, {"txtSMTP", 50}, {"txtMailUser", 50}, {"txtMailPath", 50}});
+    lengths({{"txtName", 40},
+             {"txtAddress1", 50},
+             {"txtAddress2", 50},
+             {"txtTel", 13},
+             {"txtFax", 13},
+             {"txtMail", 50}});
+    lengths({{"txtPOP3", 50}, {"txtSMTP", 50}, {"txtMailUser", 50}, {"txtMailPath", 50}});
 
-    auto number = [&](const char* name, Check c, double lo, double hi, QWidget* next, QWidget* up,
-                      QWidget* down) {
-        Move m;
-        m.check = c;
-        m.lo = lo;
-        m.hi = hi;
-        m.next = to(next);
-        m.up = up;
-        m.down = down;
-        m_moves.insert(b(name), m);
-    };
-    number("txtTax", Check::Number, 0, 99, b("txtPoint"), b("txtPoint"), b("txtPoint"));
-    number("txtPoint", Check::Number, 0, 999999, b("txtTax"), b("txtTax"), b("txtTax"));
-    number("txtNebikiritu", Check::NumberOrEmpty, 0, 99, m_hasuuList, nullptr, nullptr);
-    number("txtStaff", Check::NumberOrEmpty, 0, 99, b("txtGizyutusya"), nullptr, nullptr);
-    number("txtGizyutusya", Check::NumberOrEmpty, 0, 99, m_simebiList, nullptr, nullptr);
-    number("txtRaitenKaisuu", Check::NumberOrEmpty, 0, 99, b("txtStaff"), nullptr, nullptr);
+    auto* tax = new GridNavigator(this, ring);
+    tax->addField(b("txtTax"), numberCheck(b("txtTax"), 0, 99, false));
+    tax->addField(b("txtPoint"), numberCheck(b("txtPoint"), 0, 999999, false));
 
-    const char* frees[] = {"txtFree1", "txtFree2", "txtFree3"};
-    for (int i = 0; i < 3; ++i) {
-        Move m;
-        m.next = to(b(frees[(i + 1) % 3]));
-        m.up = i > 0 ? b(frees[i - 1]) : nullptr;
-        m.down = i < 2 ? b(frees[i + 1]) : nullptr;
-        m_moves.insert(b(frees[i]), m);
-    }
-    {
-        Move m;
-        m.enter = false;  // Enter neither checks nor moves here
-        m_moves.insert(b("txtCycle"), m);
-    }
-    {
-        Move m;
-        m.next = to(b("txtNebikiritu"));
-        m_moves.insert(m_hasuuList, m);
-    }
-    {
-        Move m;
-        QLineEdit* raiten = m_box.value(QStringLiteral("txtRaitenKaisuu"));
-        QWidget* staff = b("txtStaff");
-        m.next = [raiten, staff]() -> QWidget* { return raiten->isEnabled() ? raiten : staff; };
-        m_moves.insert(m_simebiList, m);
-    }
+    auto* frees = new GridNavigator(this, {.enterWraps = true});
+    for (const char* name : {"txtFree1", "txtFree2", "txtFree3"}) frees->addField(b(name));
+
+    const GridRules enterOnly{.enterWraps = true, .upDown = false};
+    auto* discount = new GridNavigator(this, enterOnly);
+    discount->addField(b("txtNebikiritu"), numberCheck(b("txtNebikiritu"), 0, 99, true));
+    discount->addField(m_hasuuList);
+
+    // The visit count is passed over while the split is not used.
+    auto* report = new GridNavigator(this, enterOnly);
+    report->addField(b("txtStaff"), numberCheck(b("txtStaff"), 0, 99, true));
+    report->addField(b("txtGizyutusya"), numberCheck(b("txtGizyutusya"), 0, 99, true));
+    report->addField(m_simebiList);
+    report->addField(b("txtRaitenKaisuu"), numberCheck(b("txtRaitenKaisuu"), 0, 99, true));
 }
 
 // ---- load ----
@@ -591,48 +571,9 @@ void frmSystem::chooseOption(QRadioButton* (&pair)[2], int index) {
 
 // ---- keys and leaving a field ----
 
-bool frmSystem::enterCheck(QWidget* field, const Move& m) {
-    auto* box = qobject_cast<QLineEdit*>(field);
-    const QString t = box ? box->text() : QString();
-    switch (m.check) {
-    case Check::None: return true;
-    case Check::Length:
-        if (gfunCheckByteLen(t, 0, m.limit)) return true;
-        msgBox(QStringLiteral("入力文字が長すぎます。"), vbOKOnly | vbCritical,
-               QStringLiteral("文字数エラー"));
-        return false;
-    case Check::NumberOrEmpty:
-        if (t.isEmpty()) return true;
-        [[fallthrough]];
-    case Check::Number:
-        if (gfunCheckNumRange(t, m.lo, m.hi)) return true;
-        msgBox(QStringLiteral("正しい値を入力してください。"), vbOKOnly | vbCritical,
-               QStringLiteral("入力値エラー"));
-        return false;
-    }
-    return true;
-}
-
 bool frmSystem::eventFilter(QObject* obj, QEvent* event) {
-    auto* w = qobject_cast<QWidget*>(obj);
-    if (event->type() == QEvent::KeyPress) {
-        const auto it = m_moves.constFind(w);
-        if (it == m_moves.constEnd()) return false;
-        const Move& m = it.value();
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (!m.enter) return false;
-            if (!enterCheck(w, m)) return true;
-            if (QWidget* next = m.next ? m.next() : nullptr) next->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-        QWidget* target = key == Qt::Key_Up ? m.up : key == Qt::Key_Down ? m.down : nullptr;
-        if (!target) return false;
-        target->setFocus(key == Qt::Key_Up ? Qt::BacktabFocusReason : Qt::TabFocusReason);
-        return true;
-    }
     if (event->type() == QEvent::FocusOut) {
-        auto* e = qobject_cast<QLineEdit*>(w);
+        auto* e = qobject_cast<QLineEdit*>(obj);
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         // A box or another program taking the window's focus is no leaving.
         if (!e || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)

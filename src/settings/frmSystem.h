@@ -44,17 +44,6 @@ protected:
     bool eventFilter(QObject* obj, QEvent* event) override;
 
 private:
-    enum class Check { None, Length, Number, NumberOrEmpty };
-    struct Move {
-        Check check = Check::None;
-        int limit = 0;
-        double lo = 0, hi = 0;
-        bool enter = true;  // Enter is handled (consumed) at all
-        std::function<QWidget*()> next;
-        QWidget* up = nullptr;
-        QWidget* down = nullptr;
-    };
-
     void build();
     void load();
     void fillDrives(const QString& stored);
@@ -65,7 +54,6 @@ private:
     void chooseTimeK(int index);
     void chooseOption(QRadioButton* (&pair)[2], int index);
     void paintRaitenKaisuu();
-    bool enterCheck(QWidget* field, const Move& m);
     SystemForm readForm() const;
     std::optional<QVariant> mailValue(const QString& text) const;
     void store(const SystemForm& form);
@@ -79,7 +67,6 @@ private:
     std::array<LabelButton*, 3> m_timeK{};   // 1, 2
     QRadioButton* m_syu[2] = {};
     QRadioButton* m_koumoku[2] = {};
-    QHash<QWidget*, Move> m_moves;
     QHash<QString, QLineEdit*> m_box;
     QComboBox* m_hasuuList = nullptr;
     QComboBox* m_simebiList = nullptr;

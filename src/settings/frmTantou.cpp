@@ -1,14 +1,17 @@
 #include "settings/frmTantou.h"
 
 #include "common/basTidewell.h"
+#include "common/commandrow.h"
+#include "common/gridnavigator.h"
 #include "common/helpers.h"
+#include "common/lengthmessage.h"
 #include "common/imecapture.h"
 #include "common/messages.h"
 #include "common/widgets.h"
 #include "common/typedlimit.h"
 #include "common/listwidgets.h"
 
-#include <QKeyEvent>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,10 +25,6 @@ constexpr int kRowHeight = 38;
 // Characters each box takes, and the half-width units its Enter check allows.
 constexpr int kSeiChars = 6, kMeiChars = 10, kKanaChars = 15, kTelChars = 13;
 constexpr int kUnits[3] = {6, 10, 15};
-
-QPushButton* commandButton(QWidget* parent, const QString& name, const QString& caption, int x) {
-    return functionButton(parent, name, caption, QRect(x, 500, 136, 52), 11);
-}
 
 QLabel* heading(QWidget* parent, const QString& name, const QString& caption, int x, int w) {
     auto* l = new QLabel(caption, parent);
@@ -85,18 +84,32 @@ frmTantou::frmTantou() {
                       10, 99, 9, [this] { mprcDispList(); });
     m_bar->setTracking(false);
 
-    m_f1 = commandButton(this, QStringLiteral("cmdF1"), QStringLiteral("入　　替"), 16);
+    auto* grid = new GridNavigator(this);
+    for (int c = 0; c < 3; ++c) {
+        QVector<QWidget*> boxes;
+        for (int i = 1; i <= kRows; ++i) boxes << m_rows[i].box(c);
+        grid->addColumn(boxes, [this, c](int row) {
+            if (gfunCheckByteLen(m_rows[row + 1].box(c)->text(), 0, kUnits[c])) return true;
+            msgBox(tooLongMessage(kUnits[c]), vbOKOnly | vbCritical,
+                   QStringLiteral("文字数エラー"));
+            return false;
+        });
+    }
+    grid->setScrollBar(m_bar);
+
+    const CommandRow keys(
+        this, {.first = QRect(16, 500, 136, 52), .pitch = 140, .pointSize = 11, .labelHeight = 0},
+        {{"F1", QStringLiteral("入　　替")},
+         {"F2"},
+         {"F3"},
+         {"F4", QStringLiteral("変更せず戻　　る")},
+         {"ESC", QStringLiteral("更新して戻　　る")}});
+    m_f1 = keys.button("F1");
     connect(m_f1, &QPushButton::clicked, this, [this] {
         if (m_f1->isEnabled()) swapSlots();
     });
-    commandButton(this, QStringLiteral("cmdF2"), QString(), 156)->setEnabled(false);
-    commandButton(this, QStringLiteral("cmdF3"), QString(), 296)->setEnabled(false);
-    auto* f4 =
-        commandButton(this, QStringLiteral("cmdF4"), QStringLiteral("変更せず戻　　る"), 436);
-    connect(f4, &QPushButton::clicked, this, [this] { leave(false); });
-    auto* esc =
-        commandButton(this, QStringLiteral("cmdESC"), QStringLiteral("更新して戻　　る"), 576);
-    connect(esc, &QPushButton::clicked, this, [this] { leave(true); });
+    connect(keys.button("F4"), &QPushButton::clicked, this, [this] { leave(false); });
+    connect(keys.button("ESC"), &QPushButton::clicked, this, [this] { leave(true); });
 
     connect(this, &Screen::activated, this, [this] {
         if (!m_firstActivation) return;
@@ -144,6 +157,7 @@ void frmTantou::buildRow(int i) {
     r.meiKana->hide();
     if (i % 2 == 1)
         for (QLineEdit* e : {r.sei, r.mei, r.kana, r.tel}) setBackColour(e, 0xEFFFFF);
+    // Leaving a box shows the start of its text.
     for (QLineEdit* e : {r.sei, r.mei, r.kana}) e->installEventFilter(this);
 
     // Every change but painting goes straight into the slot the row shows.
@@ -204,8 +218,6 @@ void frmTantou::mprcDispList() {
     m_painting = false;
 }
 
-void frmTantou::scrollBy(int step) { m_bar->setValue(m_bar->value() + step); }
-
 void frmTantou::clearRow(int i) {
     focusHolder()->setFocus(Qt::OtherFocusReason);
     if (msgBox(QStringLiteral("担当者情報を削除します。よろしいですか？"), vbYesNo | vbQuestion,
@@ -260,67 +272,7 @@ void frmTantou::showSlot(int slot, TantouCheckFailure::Field field) {
 }
 
 bool frmTantou::eventFilter(QObject* obj, QEvent* event) {
-    if (event->type() != QEvent::KeyPress && event->type() != QEvent::FocusOut)
-        return Screen::eventFilter(obj, event);
-    for (int i = 1; i <= kRows; ++i)
-        for (int c = 0; c < 3; ++c) {
-            QLineEdit* e = m_rows[i].box(c);
-            if (obj != e) continue;
-            if (event->type() == QEvent::FocusOut) {
-                e->setCursorPosition(0);
-                return false;
-            }
-            return keyInBox(i, c, static_cast<QKeyEvent*>(event));
-        }
+    if (event->type() == QEvent::FocusOut)
+        if (auto* e = qobject_cast<QLineEdit*>(obj)) e->setCursorPosition(0);
     return Screen::eventFilter(obj, event);
-}
-
-bool frmTantou::keyInBox(int i, int column, QKeyEvent* key) {
-    QLineEdit* e = m_rows[i].box(column);
-    switch (key->key()) {
-    case Qt::Key_Up:
-        if (i > 1) {
-            m_rows[i - 1].box(column)->setFocus(Qt::OtherFocusReason);
-        } else if (m_bar->value() > m_bar->minimum()) {
-            scrollBy(-1);
-            e->selectAll();
-        }
-        return true;
-    case Qt::Key_Down:
-        if (i < kRows) {
-            m_rows[i + 1].box(column)->setFocus(Qt::OtherFocusReason);
-        } else if (m_bar->value() < m_bar->maximum()) {
-            scrollBy(1);
-            e->selectAll();
-        }
-        return true;
-    case Qt::Key_Left:
-        if (!caretAtStart(e)) return false;
-        m_rows[i].box((column + 2) % 3)->setFocus(Qt::OtherFocusReason);
-        return true;
-    case Qt::Key_Right:
-        if (!caretAtEnd(e)) return false;
-        m_rows[i].box((column + 1) % 3)->setFocus(Qt::OtherFocusReason);
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (!gfunCheckByteLen(e->text(), 0, kUnits[column])) {
-            msgBox(QStringLiteral("入力文字が長すぎます。\r\n") + QString::number(kUnits[column]) +
-                       QStringLiteral("文字以内（半角換算）で入力してください。"),
-                   vbOKOnly | vbCritical, QStringLiteral("文字数エラー"));
-            e->setFocus(Qt::OtherFocusReason);
-            return true;
-        }
-        if (column < 2) {
-            m_rows[i].box(column + 1)->setFocus(Qt::OtherFocusReason);
-        } else if (i < kRows) {
-            m_rows[i + 1].sei->setFocus(Qt::OtherFocusReason);
-        } else if (m_bar->value() < m_bar->maximum()) {
-            scrollBy(1);
-            m_rows[kRows].sei->setFocus(Qt::OtherFocusReason);
-            m_rows[kRows].sei->selectAll();
-        }
-        return true;
-    default: return false;
-    }
 }

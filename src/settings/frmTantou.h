@@ -2,7 +2,7 @@
 // The staff master "担当者登録": the shop's 99 staff slots, ten rows at a time,
 // edited in memory and written back only when left with 更新して戻る.
 #include "common/screen.h"
-#include "settings/slotchoice.h"
+#include "common/slots.h"
 #include "settings/tantoumodel.h"
 
 #include <array>
@@ -44,9 +44,7 @@ private:
     void clearRow(int i);
     void swapSlots();
     void leave(bool save);
-    bool keyInBox(int i, int column, QKeyEvent* key);
     void showSlot(int slot, TantouCheckFailure::Field field);
-    void scrollBy(int step);
 
     TantouSlots mtTantou;
     SlotChoice m_swap;  // miSwap1, miSwap2

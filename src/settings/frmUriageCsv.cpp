@@ -1,6 +1,7 @@
 #include "settings/frmUriageCsv.h"
 
 #include "common/basTidewell.h"
+#include "common/commandrow.h"
 #include "common/era.h"
 #include "common/frmCalendar.h"
 #include "common/messages.h"
@@ -88,19 +89,16 @@ frmUriageCsv::frmUriageCsv() {
     connect(back, &QPushButton::clicked, this, [this] { dropSelected(); });
 
     const int y = 412;
-    auto* esc = commandButton(this, "cmdESC", QStringLiteral("ｷｬﾝｾﾙ"), QRect(20, y, 88, 44));
-    auto* f1 = commandButton(this, "cmdF1", QStringLiteral("決　　定"), QRect(116, y, 88, 44));
-    auto* f2 = commandButton(this, "cmdF2", QString(), QRect(212, y, 88, 44));
-    f2->setEnabled(false);
-    auto* f3 = commandButton(this, "cmdF3", QStringLiteral("全選択"), QRect(308, y, 88, 44));
-    auto* f4 = commandButton(this, "cmdF4", QStringLiteral("全解除"), QRect(404, y, 88, 44));
-    const char* keys[] = {"ESC", "F1", "F2", "F3", "F4"};
-    for (int i = 0; i < 5; ++i)
-        keyLabel(this, QLatin1String(keys[i]), QRect(20 + 96 * i, y - 18, 88, 16));
-    connect(esc, &QPushButton::clicked, this, [this] { cancel(); });
-    connect(f1, &QPushButton::clicked, this, [this] { confirm(); });
-    connect(f3, &QPushButton::clicked, this, [this] { chooseAll(); });
-    connect(f4, &QPushButton::clicked, this, [this] { dropAll(); });
+    const CommandRow keys(this, {.first = QRect(20, y, 88, 44), .pitch = 96},
+                          {{"ESC", QStringLiteral("ｷｬﾝｾﾙ")},
+                           {"F1", QStringLiteral("決　　定")},
+                           {"F2"},
+                           {"F3", QStringLiteral("全選択")},
+                           {"F4", QStringLiteral("全解除")}});
+    connect(keys.button("ESC"), &QPushButton::clicked, this, [this] { cancel(); });
+    connect(keys.button("F1"), &QPushButton::clicked, this, [this] { confirm(); });
+    connect(keys.button("F3"), &QPushButton::clicked, this, [this] { chooseAll(); });
+    connect(keys.button("F4"), &QPushButton::clicked, this, [this] { dropAll(); });
 
     setTabOrder(m_available, m_chosen);
     guarded([this] { load(); });

@@ -1,6 +1,8 @@
 #include "settings/lookupmodel.h"
 
 #include "common/helpers.h"
+#include "common/lengthmessage.h"
+#include "common/slots.h"
 #include "data/connection.h"
 #include "data/recordset.h"
 #include "data/transaction.h"
@@ -16,7 +18,7 @@ const LookupKind& areaKind() {
                               QStringLiteral("Area_Name"),
                               QStringLiteral("Area_Sort"),
                               QStringLiteral("User_Area"),
-                              QStringLiteral("1～20文字以内（半角換算）で入力してください。"),
+                              1,
                               true,
                               QStringLiteral("PicFocus3"),
                               QStringLiteral("PicFocus2")};
@@ -32,7 +34,7 @@ const LookupKind& jobKind() {
                               QStringLiteral("Job_Name"),
                               QStringLiteral("Job_Sort"),
                               QStringLiteral("User_Job"),
-                              QStringLiteral("20文字以内（半角換算）で入力してください。"),
+                              0,
                               false,
                               QStringLiteral("PicFocus2"),
                               QStringLiteral("PicFocus3")};
@@ -48,7 +50,7 @@ const LookupKind& kikkakeKind() {
                               QStringLiteral("Kikkake_Name"),
                               QStringLiteral("Kikkake_Sort"),
                               QStringLiteral("User_Kikkake"),
-                              QStringLiteral("20文字以内（半角換算）で入力してください。"),
+                              0,
                               true,
                               QStringLiteral("PicFocus3"),
                               QStringLiteral("PicFocus2")};
@@ -60,23 +62,13 @@ ListSlots loadListSlots(Connection& db, const LookupKind& k) {
     const Recordset rs =
         db.query(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %3 BETWEEN 1 AND 99 ORDER BY %1")
                      .arg(k.idColumn, k.nameColumn, k.sortColumn, k.table));
-    QVector<int> homeless;
-    auto fill = [&](int s, int r) {
-        items[s].ID = quint8(rs.value(r, 0).toInt());
-        items[s].Name = gfunNullToEmpty(rs.value(r, 1));
-    };
-    for (int r = 0; r < rs.recordCount(); ++r) {
-        const int s = rs.value(r, 2).toInt();
-        if (items[s].ID == 0)
-            fill(s, r);
-        else
-            homeless << r;
-    }
-    int s = 1;
-    for (int r : homeless) {
-        while (s <= 99 && items[s].ID != 0) ++s;
-        if (s > 99) break;
-        fill(s, r);
+    QVector<int> orders;
+    for (int r = 0; r < rs.recordCount(); ++r) orders << rs.value(r, 2).toInt();
+    const QVector<int> placed = placeInSlots(orders, 99);
+    for (int r = 0; r < placed.size(); ++r) {
+        if (placed[r] == 0) continue;
+        items[placed[r]].ID = quint8(rs.value(r, 0).toInt());
+        items[placed[r]].Name = gfunNullToEmpty(rs.value(r, 1));
     }
     return items;
 }
@@ -88,7 +80,7 @@ int firstTooLongSlot(const ListSlots& items) {
 }
 
 QString listLengthMessage(const LookupKind& k) {
-    return QStringLiteral("入力文字が長すぎます。\r\n") + k.lengthLine;
+    return tooLongMessage(kListNameUnits, QString(), k.lengthMinimum);
 }
 
 ListSaveResult saveListSlots(Connection& db, const LookupKind& k, const ListSlots& items) {

@@ -18,7 +18,7 @@ struct LookupKind {
     QString nameColumn;         // Area_Name ...
     QString sortColumn;         // Area_Sort ...
     QString userColumn;         // User_Area ...: the customers' reference
-    QString lengthLine;         // second line of the length message
+    int lengthMinimum;          // the length message names a minimum (1: areas) or none (0)
     bool focusHolderAfterSwap;  // the exchange moves the focus to PicFocus1
     QString scrollHolder;       // the holder right after txtName(30), which scrolls
     QString endHolder;          // the holder last in the tab order

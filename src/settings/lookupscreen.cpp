@@ -1,13 +1,13 @@
 #include "settings/lookupscreen.h"
 
 #include "common/basTidewell.h"
+#include "common/commandrow.h"
+#include "common/gridnavigator.h"
 #include "common/helpers.h"
 #include "common/messages.h"
 #include "common/widgets.h"
 #include "common/typedlimit.h"
-#include "common/listwidgets.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,10 +20,6 @@ constexpr int kBarMin = 10;
 constexpr int kBarMax = 33;
 constexpr int kTop = 70;
 constexpr int kRowHeight = 36;
-
-QPushButton* commandButton(QWidget* parent, const QString& name, const QString& caption, int x) {
-    return functionButton(parent, name, caption, QRect(x, 448, 140, 52), 11);
-}
 
 }  // namespace
 
@@ -58,7 +54,6 @@ LookupScreen::LookupScreen(const LookupKind& kind) : m_kind(kind) {
         e->setObjectName(controlName(QStringLiteral("txtName"), i));
         e->setGeometry(x + 48, y, 184, kRowHeight - 6);
         limitTypedChars(e, kListNameUnits);
-        e->installEventFilter(this);
         connect(e, &QLineEdit::textChanged, this, [this, i](const QString& t) {
             if (!m_painting) mtList[slotOfBox(i)].Name = t;
         });
@@ -74,18 +69,33 @@ LookupScreen::LookupScreen(const LookupKind& kind) : m_kind(kind) {
                           kBarMin, kBarMax, 9, [this] { mprcDispList(); });
     m_bar->setTracking(false);
 
-    m_f1 = commandButton(this, QStringLiteral("cmdF1"), QStringLiteral("入　　替"), 16);
+    // The boxes in rows of three: 1, 2 and 3 across the top.
+    auto* grid = new GridNavigator(this);
+    for (int c = 0; c < 3; ++c) {
+        QVector<QWidget*> boxes;
+        for (int i = c + 1; i <= kBoxes; i += 3) boxes << m_boxes[i];
+        grid->addColumn(boxes, [this, c](int row) {
+            if (gfunCheckByteLen(m_boxes[3 * row + c + 1]->text(), 0, kListNameUnits)) return true;
+            msgBox(listLengthMessage(m_kind), vbOKOnly | vbCritical,
+                   QStringLiteral("文字数エラー"));
+            return false;
+        });
+    }
+    grid->setScrollBar(m_bar);
+
+    const CommandRow keys(
+        this, {.first = QRect(16, 448, 140, 52), .pitch = 150, .pointSize = 11, .labelHeight = 0},
+        {{"F1", QStringLiteral("入　　替")},
+         {"F2"},
+         {"F3"},
+         {"F4", QStringLiteral("登録せず戻　　る")},
+         {"ESC", QStringLiteral("登録して戻　　る")}});
+    m_f1 = keys.button("F1");
     connect(m_f1, &QPushButton::clicked, this, [this] {
         if (m_f1->isEnabled()) exchange();
     });
-    commandButton(this, QStringLiteral("cmdF2"), QString(), 166)->setEnabled(false);
-    commandButton(this, QStringLiteral("cmdF3"), QString(), 316)->setEnabled(false);
-    auto* f4 =
-        commandButton(this, QStringLiteral("cmdF4"), QStringLiteral("登録せず戻　　る"), 466);
-    connect(f4, &QPushButton::clicked, this, [this] { leave(false); });
-    auto* esc =
-        commandButton(this, QStringLiteral("cmdESC"), QStringLiteral("登録して戻　　る"), 616);
-    connect(esc, &QPushButton::clicked, this, [this] { leave(true); });
+    connect(keys.button("F4"), &QPushButton::clicked, this, [this] { leave(false); });
+    connect(keys.button("ESC"), &QPushButton::clicked, this, [this] { leave(true); });
 
     connect(this, &Screen::activated, this, [this] {
         if (!m_firstActivation) return;
@@ -156,55 +166,4 @@ bool LookupScreen::queryUnload() {
         msgBox(refusedEntriesMessage(result.refused), vbOKOnly | vbCritical,
                QStringLiteral("登録不可"));
     return true;
-}
-
-bool LookupScreen::eventFilter(QObject* obj, QEvent* event) {
-    if (event->type() == QEvent::KeyPress)
-        for (int i = 1; i <= kBoxes; ++i)
-            if (obj == m_boxes[i]) return keyInBox(i, static_cast<QKeyEvent*>(event));
-    return Screen::eventFilter(obj, event);
-}
-
-bool LookupScreen::keyInBox(int i, QKeyEvent* key) {
-    QLineEdit* e = m_boxes[i];
-    switch (key->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (!gfunCheckByteLen(e->text(), 0, kListNameUnits)) {
-            msgBox(listLengthMessage(m_kind), vbOKOnly | vbCritical,
-                   QStringLiteral("文字数エラー"));
-            e->setFocus(Qt::OtherFocusReason);
-        } else if (i < kBoxes) {
-            m_boxes[i + 1]->setFocus(Qt::OtherFocusReason);
-        } else if (m_bar->value() < kBarMax) {
-            m_bar->setValue(m_bar->value() + 1);
-            m_boxes[28]->setFocus(Qt::OtherFocusReason);
-        }
-        return true;
-    case Qt::Key_Up:
-        if (i > 3) {
-            m_boxes[i - 3]->setFocus(Qt::OtherFocusReason);
-        } else if (m_bar->value() > kBarMin) {
-            m_bar->setValue(m_bar->value() - 1);
-            e->selectAll();
-        }
-        return true;
-    case Qt::Key_Down:
-        if (i <= kBoxes - 3) {
-            m_boxes[i + 3]->setFocus(Qt::OtherFocusReason);
-        } else if (m_bar->value() < kBarMax) {
-            m_bar->setValue(m_bar->value() + 1);
-            e->selectAll();
-        }
-        return true;
-    case Qt::Key_Left:
-        if (!caretAtStart(e)) return false;
-        m_boxes[i % 3 == 1 ? i + 2 : i - 1]->setFocus(Qt::OtherFocusReason);
-        return true;
-    case Qt::Key_Right:
-        if (!caretAtEnd(e)) return false;
-        m_boxes[i % 3 == 0 ? i - 2 : i + 1]->setFocus(Qt::OtherFocusReason);
-        return true;
-    default: return false;
-    }
 }

@@ -4,7 +4,7 @@
 // edited in memory and written back only when left with 登録して戻る.
 #include "common/screen.h"
 #include "settings/lookupmodel.h"
-#include "settings/slotchoice.h"
+#include "common/slots.h"
 
 #include <array>
 
@@ -22,14 +22,12 @@ public:
 
 protected:
     bool queryUnload() override;
-    bool eventFilter(QObject* obj, QEvent* event) override;
 
 private:
     void mprcDispList();
     int slotOfBox(int i) const;
     void exchange();
     void leave(bool save);
-    bool keyInBox(int i, QKeyEvent* key);
     void scrollDownIntoBox28();
 
     const LookupKind& m_kind;

@@ -1,6 +1,7 @@
 #include "settings/systemform.h"
 
 #include "common/helpers.h"
+#include "common/lengthmessage.h"
 #include "common/vbformat.h"
 
 const char* const kHasuuEntries[4] = {"     1", "   10", "  100", "1,000"};
@@ -28,10 +29,7 @@ const QString kValTitle = QStringLiteral("入力値エラー");
 QString twoLines(const QString& a, const QString& b) { return a + QStringLiteral("\r\n") + b; }
 
 FormFailure tooLong(int step, const QString& what, int limit, int page, const QString& control) {
-    return {step,
-            twoLines(what + QStringLiteral("の入力文字が長すぎます。"),
-                     QStringLiteral("%1文字以内（半角換算）で入力してください。").arg(limit)),
-            kLenTitle, page, control};
+    return {step, tooLongMessage(limit, what), kLenTitle, page, control};
 }
 
 FormFailure badValue(int step, const QString& what, const QString& range, int page,

@@ -3,6 +3,8 @@
 #include "common/failures.h"
 
 #include "common/helpers.h"
+#include "common/lengthmessage.h"
+#include "common/slots.h"
 #include "common/vbformat.h"
 #include "data/connection.h"
 #include "data/recordset.h"
@@ -13,11 +15,6 @@
 namespace {
 
 const QString kLengthTitle = QStringLiteral("文字数エラー");
-
-QString lengthText(const char* what, int limit) {
-    return QString::fromUtf8(what) + QStringLiteral("の入力文字が長すぎます。\r\n") +
-           QString::number(limit) + QStringLiteral("文字以内（半角換算）で入力してください。");
-}
 
 QVariant textOrNull(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); }
 
@@ -47,21 +44,14 @@ TantouSlots loadTantouSlots(Connection& db, qint16 shop) {
         t.Kana = gfunNullToEmpty(rs.value(r, QStringLiteral("Tantou_Kana")));
         t.Tel = gfunNullToEmpty(rs.value(r, QStringLiteral("Tantou_Tel")));
     };
-    QVector<int> homeless;
+    QVector<int> orders;
     for (int r = 0; r < rs.recordCount(); ++r) {
         const QVariant sort = rs.value(r, QStringLiteral("Tantou_Sort"));
-        const int s = sort.isNull() ? 0 : sort.toInt();
-        if (s >= 1 && s <= 99 && staff[s].ID == 0)
-            fill(s, r);
-        else
-            homeless << r;
+        orders << (sort.isNull() ? 0 : sort.toInt());
     }
-    int s = 1;
-    for (int r : homeless) {
-        while (s <= 99 && staff[s].ID != 0) ++s;
-        if (s > 99) break;  // cannot happen: at most 99 IDs
-        fill(s, r);
-    }
+    const QVector<int> placed = placeInSlots(orders, 99);
+    for (int r = 0; r < placed.size(); ++r)
+        if (placed[r] != 0) fill(placed[r], r);
     return staff;
 }
 
@@ -72,13 +62,17 @@ std::optional<TantouCheckFailure> checkTantouSlots(const TantouSlots& staff) {
             return TantouCheckFailure{s, f, text, title};
         };
         if (!gfunCheckByteLen(t.Sei, 0, 6))
-            return fail(TantouCheckFailure::Sei, lengthText("氏名（姓）", 6), kLengthTitle);
+            return fail(TantouCheckFailure::Sei, tooLongMessage(6, QStringLiteral("氏名（姓）")),
+                        kLengthTitle);
         if (!gfunCheckByteLen(t.Mei, 0, 10))
-            return fail(TantouCheckFailure::Mei, lengthText("氏名（名）", 10), kLengthTitle);
+            return fail(TantouCheckFailure::Mei, tooLongMessage(10, QStringLiteral("氏名（名）")),
+                        kLengthTitle);
         if (!gfunCheckByteLen(t.Kana, 0, 15))
-            return fail(TantouCheckFailure::Kana, lengthText("カナ", 15), kLengthTitle);
+            return fail(TantouCheckFailure::Kana, tooLongMessage(15, QStringLiteral("カナ")),
+                        kLengthTitle);
         if (!gfunCheckByteLen(t.Tel, 0, 13))
-            return fail(TantouCheckFailure::Tel, lengthText("電話番号", 13), kLengthTitle);
+            return fail(TantouCheckFailure::Tel, tooLongMessage(13, QStringLiteral("電話番号")),
+                        kLengthTitle);
         const bool other = !t.Mei.isEmpty() || !trimBlanks(t.Kana).isEmpty() || !t.Tel.isEmpty();
         if (other && t.Sei.isEmpty())
             return fail(TantouCheckFailure::Sei, QStringLiteral("氏名の姓は必須です。"),

@@ -139,27 +139,6 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), p.focusHolder());
     }
 
-    void fieldsMoveOnEnterUpAndDown() {
-        TestFolder folder(false);
-        Probe p;
-        FieldNavigator nav(&p);
-        bool passes = false;
-        nav.add(p.box, [&] { return passes; });
-        nav.add(p.box2);
-        p.showModeless();
-        QVERIFY(QTest::qWaitForWindowActive(&p));
-        p.box->setFocus();
-        QTest::keyClick(p.box, Qt::Key_Return);
-        QVERIFY(p.box->hasFocus());  // the check failed: the focus stays
-        passes = true;
-        QTest::keyClick(p.box, Qt::Key_Return);
-        QVERIFY(p.box2->hasFocus());
-        QTest::keyClick(p.box2, Qt::Key_Up);
-        QVERIFY(p.box->hasFocus());
-        QTest::keyClick(p.box, Qt::Key_Down);
-        QVERIFY(p.box2->hasFocus());
-    }
-
     void labelButtonClicksOnReleaseOverIt() {
         TestFolder folder(false);
         Probe p;

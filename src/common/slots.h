@@ -1,7 +1,15 @@
 #pragma once
-// The two slots marked for an exchange on the staff master and the lookup lists.
-// No widget header.
+// Numbered slots of the list screens (staff, lookup lists, item rows): where
+// stored rows go and the two slots marked for an exchange. No widget header.
+#include <QVector>
 
+// The slot (1..count) of each row, in the rows' order. A row goes to the slot its
+// stored order names; a row whose order is missing (0), out of range or already
+// taken by an earlier row goes to the first free slot once the others are placed,
+// so that it stays visible and is saved in order. 0: no slot was left.
+QVector<int> placeInSlots(const QVector<int>& orders, int count);
+
+// The two slots marked for an exchange.
 struct SlotChoice {
     int first = 0;   // the earlier mark, 0 = none
     int second = 0;  // the later mark, 0 = none

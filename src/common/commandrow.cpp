@@ -1,0 +1,47 @@
+#include "common/commandrow.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+bool isBlank(const QString& caption) { return caption.trimmed().isEmpty(); }
+}  // namespace
+
+CommandRow::CommandRow(QWidget* screen, const CommandRowLayout& layout,
+                       std::initializer_list<CommandKey> keys) {
+    int i = 0;
+    for (const CommandKey& k : keys) {
+        const QRect place = layout.first.translated(i++ * layout.pitch, 0);
+        if (layout.labelHeight > 0) {
+            auto* l = new QLabel(k.key, screen);
+            l->setObjectName(QStringLiteral("lblKey") + k.key);
+            l->setGeometry(place.x(), place.y() - layout.labelGap - layout.labelHeight,
+                           place.width(), layout.labelHeight);
+            l->setAlignment(Qt::AlignCenter);
+            m_labels.insert(k.key, l);
+        }
+        auto* b = new QPushButton(k.caption, screen);
+        b->setObjectName(QStringLiteral("cmd") + k.key);
+        b->setGeometry(place);
+        if (layout.bold || layout.pointSize > 0) {
+            QFont f = b->font();
+            if (layout.pointSize > 0) f.setPointSize(layout.pointSize);
+            f.setBold(layout.bold);
+            b->setFont(f);
+        }
+        if (!layout.takesFocus) b->setFocusPolicy(Qt::NoFocus);
+        if (layout.blankDisabled && isBlank(k.caption)) b->setEnabled(false);
+        m_buttons.insert(k.key, b);
+    }
+}
+
+QPushButton* CommandRow::button(const QString& key) const { return m_buttons.value(key); }
+
+QLabel* CommandRow::label(const QString& key) const { return m_labels.value(key); }
+
+void CommandRow::setCaption(const QString& key, const QString& caption) {
+    QPushButton* b = button(key);
+    if (!b) return;
+    b->setText(caption);
+    b->setEnabled(!isBlank(caption));
+}

@@ -1,0 +1,90 @@
+// The command row: keys built from their declaration, pressed by ESC and F1..F11.
+#include "common/commandrow.h"
+#include "common/screen.h"
+#include "common/widgets.h"
+#include "support/testsupport.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+struct Row : Screen {
+    explicit Row(bool blankDisabled = true) {
+        setObjectName("frmRow");
+        resize(400, 200);
+        box = new QLineEdit(this);
+        box->setObjectName("txtBox");
+        keys = CommandRow(this,
+                          {.first = QRect(10, 100, 80, 40),
+                           .pitch = 90,
+                           .pointSize = 13,
+                           .blankDisabled = blankDisabled},
+                          {{"ESC", QStringLiteral("戻　　る")},
+                           {"F1", QStringLiteral("決　　定")},
+                           {"F2"},
+                           {"F3", QStringLiteral("全選択")}});
+        for (const char* k : {"ESC", "F1", "F2", "F3"})
+            connect(keys.button(k), &QPushButton::clicked, this,
+                    [this, k] { pressed << QString::fromLatin1(k); });
+    }
+    QLineEdit* box;
+    CommandRow keys;
+    QStringList pressed;
+};
+
+void press(Row& s, Qt::Key key) { QTest::keyClick(s.box, key); }
+
+}  // namespace
+
+class CommandRowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void keysAreBuiltInARow() {
+        TestFolder folder(false);
+        Row s;
+        QPushButton* f3 = ctl<QPushButton>(&s, "cmdF3");
+        QCOMPARE(s.keys.button("F3"), f3);
+        QCOMPARE(f3->geometry(), QRect(280, 100, 80, 40));
+        QCOMPARE(f3->text(), QStringLiteral("全選択"));
+        QVERIFY(f3->font().bold());
+        QCOMPARE(f3->font().pointSize(), 13);
+        QLabel* label = s.keys.label("F3");
+        QCOMPARE(label->text(), QStringLiteral("F3"));
+        QCOMPARE(label->geometry(), QRect(280, 82, 80, 16));  // over its button
+        QVERIFY(!s.keys.button("F4"));
+    }
+
+    void aBlankCaptionIsAnInactiveKey() {
+        TestFolder folder(false);
+        Row s;
+        s.showModeless();
+        s.box->setFocus();
+        press(s, Qt::Key_F2);
+        QVERIFY(!ctl<QPushButton>(&s, "cmdF2")->isEnabled());
+        // A key that changes its meaning: one call, and it acts.
+        s.keys.setCaption("F2", QStringLiteral("To入力へ"));
+        press(s, Qt::Key_F2);
+        s.keys.setCaption("F1", QStringLiteral("　"));  // a full-width blank is blank too
+        press(s, Qt::Key_F1);
+        press(s, Qt::Key_Escape);
+        QCOMPARE(s.pressed, (QStringList{"F2", "ESC"}));
+        QVERIFY(!ctl<QPushButton>(&s, "cmdF1")->isEnabled());
+    }
+
+    void aBlankKeyLeftEnabledStaysInactive() {
+        TestFolder folder(false);
+        Row s(false);
+        s.showModeless();
+        s.box->setFocus();
+        QVERIFY(ctl<QPushButton>(&s, "cmdF2")->isEnabled());
+        press(s, Qt::Key_F2);
+        press(s, Qt::Key_F3);
+        QCOMPARE(s.pressed, QStringList{"F3"});
+    }
+};
+
+QTEST_MAIN(CommandRowTest)
+#include "tst_commandrow.moc"

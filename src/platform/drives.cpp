@@ -27,6 +27,28 @@ QList<Drive> systemDrives() {
 
 QList<Drive> mountedDrives() { return g_lister ? g_lister() : systemDrives(); }
 
+QList<Drive> backupCandidates(const QList<Drive>& drives, const QStringList& systemRoots) {
+    static const QStringList systemAreas = {"/boot", "/efi", "/usr",  "/var",     "/opt",
+                                            "/srv",  "/tmp", "/snap", "/run/user"};
+    QStringList own;
+    for (const QString& r : systemRoots) own << QDir::cleanPath(r);
+    QList<Drive> out;
+    for (const Drive& d : drives) {
+        const QString root = QDir::cleanPath(d.root);
+        if (own.contains(root)) continue;
+        bool system = false;
+        for (const QString& area : systemAreas)
+            system = system || root == area || root.startsWith(area + QLatin1Char('/'));
+        if (!system) out.append(d);
+    }
+    return out;
+}
+
+QList<Drive> backupDrives(const QString& dataFolder) {
+    const QStringList own{QStorageInfo::root().rootPath(), QStorageInfo(dataFolder).rootPath()};
+    return backupCandidates(mountedDrives(), own);
+}
+
 QString driveCaption(const Drive& d) {
     return d.label.isEmpty() ? d.root : d.root + QStringLiteral(" [") + d.label + QLatin1Char(']');
 }

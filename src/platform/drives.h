@@ -12,6 +12,12 @@ struct Drive {
 };
 
 QList<Drive> mountedDrives();
+// The drives a backup may go to: removable or external volumes, never the volume
+// the system runs from nor the one holding the shop's data folder.
+QList<Drive> backupDrives(const QString& dataFolder);
+// The rule of backupDrives: drives other than the given system mount points and
+// the system's own areas (/boot, /usr, /var ...).
+QList<Drive> backupCandidates(const QList<Drive>& drives, const QStringList& systemRoots);
 // "rootPath [label]" as the lists show a drive.
 QString driveCaption(const Drive& drive);
 // Whether a stored drive is an absolute root path of a mounted, writable volume.

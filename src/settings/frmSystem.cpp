@@ -1,5 +1,6 @@
 #include "settings/frmSystem.h"
 
+#include "common/services.h"
 #include "settings/systemrecord.h"
 #include "common/basTidewell.h"
 #include "common/gridnavigator.h"
@@ -478,7 +479,7 @@ void frmSystem::load() {
 void frmSystem::fillDrives(const QString& stored) {
     m_drives->clear();
     miBkDrive = 0;
-    const QList<Drive> drives = mountedDrives();
+    const QList<Drive> drives = backupDrives(programFolder());
     for (int i = 0; i < drives.size(); ++i) {
         m_drives->addItem(driveCaption(drives[i]), drives[i].root);
         if (miBkDrive == 0 && !stored.isEmpty() && QDir::isAbsolutePath(stored) &&

@@ -702,6 +702,14 @@ private slots:
         QCOMPARE(stored("System_BackUp").toString(), after);
     }
 
+    void theSystemVolumeIsNoBackupDrive() {
+        (void)setDriveLister([] { return QList<Drive>{{"/", ""}, {"/media/a", "USB"}}; });
+        auto s = open();
+        auto* list = ctl<QComboBox>(s, "BkDrive");
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(list->currentText(), QStringLiteral("/media/a [USB]"));
+    }
+
     void menuOpensItAndGetsItBack() {
         folder.reset();
         folder = std::make_unique<TestFolder>(false);

@@ -1,5 +1,7 @@
 #include "common/commandrow.h"
 
+#include "common/widgets.h"
+
 #include <QLabel>
 #include <QPushButton>
 
@@ -20,7 +22,7 @@ CommandRow::CommandRow(QWidget* screen, const CommandRowLayout& layout,
             l->setAlignment(Qt::AlignCenter);
             m_labels.insert(k.key, l);
         }
-        auto* b = new QPushButton(k.caption, screen);
+        auto* b = new CaptionButton(k.caption, screen);
         b->setObjectName(QStringLiteral("cmd") + k.key);
         b->setGeometry(place);
         if (layout.bold || layout.pointSize > 0) {

@@ -1,6 +1,7 @@
 #include "common/screen.h"
 
 #include "common/basTidewell.h"
+#include "common/screenhelpers.h"
 #include "common/widgets.h"
 
 #include <QAbstractButton>
@@ -126,6 +127,9 @@ void Screen::showModeless() {
             [this](Qt::FocusReason) { m_focus1->setFocus(Qt::TabFocusReason); });
     }
     ScreenManager::instance().push(this);
+    // Every screen opens in the middle of the visible desktop, whatever the window
+    // manager (or none) would have done.
+    if (!m_shown) gfunCenterForm(this);
     show();
     if (m_hidesMenu && g_menu && g_menu != this) g_menu->hide();
     activateWindow();

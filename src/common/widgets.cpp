@@ -11,6 +11,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QTextLayout>
 #include <QTextEdit>
 #include <QWheelEvent>
 
@@ -18,9 +21,64 @@ QColor vbColor(quint32 bgr) { return QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr 
 
 // ---- buttons ----
 
+// ---- CaptionButton ----
+
+QRect CaptionButton::captionRect() const {
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    return style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this);
+}
+
+namespace {
+// Lays the caption out in lines no wider than width.
+QStringList wrapCaption(const QString& text, const QFont& font, int width) {
+    QTextLayout layout(text, font);
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
+}
+}  // namespace
+
+QStringList CaptionButton::captionLines() const {
+    const int width = captionRect().width();
+    if (text().contains(QLatin1Char('\n'))) {
+        QStringList lines;
+        for (const QString& part : text().split(QLatin1Char('\n')))
+            lines << wrapCaption(part, font(), width);
+        return lines;
+    }
+    const QString caption = text();
+    // A last word spread with ideographic blanks ("戻　　る") was written as the
+    // button's second line: "登録して戻　　る" is 登録して over 戻　　る.
+    const QString last = caption.right(4);
+    if (caption.size() > 4 && last.contains(QChar(0x3000)) && last[0] != QChar(0x3000) &&
+        caption[caption.size() - 5] != QChar(0x3000))
+        return wrapCaption(caption.left(caption.size() - 4), font(), width) << last;
+    return wrapCaption(caption, font(), width);
+}
+
+void CaptionButton::paintEvent(QPaintEvent*) {
+    QStylePainter p(this);
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    opt.text.clear();
+    p.drawControl(QStyle::CE_PushButton, opt);
+    p.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    p.drawText(captionRect(), Qt::AlignCenter, captionLines().join(QLatin1Char('\n')));
+}
+
 QPushButton* functionButton(QWidget* parent, const QString& name, const QString& caption,
                             const QRect& geometry, int pointSize) {
-    auto* b = new QPushButton(caption, parent);
+    auto* b = new CaptionButton(caption, parent);
     b->setObjectName(name);
     b->setGeometry(geometry);
     QFont f = b->font();

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 
 #include <functional>
@@ -14,7 +15,23 @@ constexpr int twips(int tw) { return (tw + 7) / 15; }
 // A VB colour (&HBBGGRR) as a QColor.
 QColor vbColor(quint32 bgr);
 
-class QPushButton;
+// A button whose caption wraps into lines inside its width, as the fixed-width
+// buttons of the shop's old screens did: Japanese breaks between any two
+// characters, other text at its blanks, and a last word spread with ideographic
+// blanks is the second line ("登録して戻　　る" shows as 登録して over 戻　　る).
+class CaptionButton : public QPushButton {
+    Q_OBJECT
+public:
+    using QPushButton::QPushButton;
+    // The caption's lines as they are drawn.
+    QStringList captionLines() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QRect captionRect() const;
+};
 
 // A bold button, named and placed; pointSize 0 keeps the screen's size. A screen's
 // command row is a CommandRow (commandrow.h).

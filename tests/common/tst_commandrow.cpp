@@ -42,6 +42,37 @@ void press(Row& s, Qt::Key key) { QTest::keyClick(s.box, key); }
 class CommandRowTest : public QObject {
     Q_OBJECT
 private slots:
+    void captionsWrapAsTheFixedWidthButtonsDid_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("a spread last word is the second line")
+            << "登録して戻　　る" << 136 << QStringList{"登録して", "戻　　る"};
+        QTest::newRow("a spread word alone") << "戻　　る" << 136 << QStringList{"戻　　る"};
+        QTest::newRow("a caption that fits") << "全選択" << 136 << QStringList{"全選択"};
+        QTest::newRow("written on two lines")
+            << "フォント\n変更" << 136 << QStringList{"フォント", "変更"};
+        QTest::newRow("too wide: wrapped at its blanks")
+            << "メ ニ ュ ー へ 戻 る" << 112 << QStringList{"メ ニ ュ ー へ", "戻 る"};
+    }
+    void captionsWrapAsTheFixedWidthButtonsDid() {
+        QFETCH(QString, caption);
+        QFETCH(int, width);
+        QFETCH(QStringList, lines);
+        TestFolder folder(false);
+        Screen s;
+        CommandRow keys(&s,
+                        {.first = QRect(10, 10, width, 70), .pitch = width + 10, .pointSize = 12},
+                        {{"ESC", caption}});
+        auto* b = qobject_cast<CaptionButton*>(keys.button("ESC"));
+        QVERIFY(b);
+        QCOMPARE(b->text(), caption);  // the caption itself stays as written
+        QCOMPARE(b->captionLines(), lines);
+        const QFontMetrics fm(b->font());
+        for (const QString& line : b->captionLines())
+            QVERIFY2(fm.horizontalAdvance(line) <= width, qPrintable(line));
+    }
+
     void keysAreBuiltInARow() {
         TestFolder folder(false);
         Row s;

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -101,6 +102,20 @@ private slots:
         // Another program handing the focus back is no activation.
         opener.activateWindow();
         QCOMPARE(opener.activations, 2);
+    }
+
+    void screensOpenCentredOnTheDesktop() {
+        TestFolder folder(false);
+        Screen s;
+        s.resize(300, 200);
+        s.showModeless();
+        const QRect area = s.screen()->availableGeometry();
+        QCOMPARE(s.pos(), QPoint(area.left() + (area.width() - 300) / 2,
+                                 area.top() + (area.height() - 200) / 2));
+        // Moved by the user, it stays where it was put when a dialog above it closes.
+        s.move(10, 20);
+        emit s.activated();
+        QCOMPARE(s.pos(), QPoint(10, 20));
     }
 
     void topLevelScreenHidesTheMenu() {

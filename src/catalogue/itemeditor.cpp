@@ -7,6 +7,7 @@
 #include "common/messages.h"
 #include "common/vbformat.h"
 #include "common/widgets.h"
+#include "settings/contracts.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -340,8 +341,8 @@ void ItemEditor::cmdF3Click() {
         if (saved == SaveResult::SavedKept) return;
     }
     m_model->storeTaxSwitch();
-    if (Screen* out = createScreen(QStringLiteral("frmMasterOut"))) {
-        setControlText(out, QStringLiteral("lblSelect"), m_texts.masterOutChoice);
+    if (Screen* out = createScreen(frmMasterOutContract::screen)) {
+        setControlText(out, frmMasterOutContract::lblSelect, m_texts.masterOutChoice);
         out->showModal();
     }
 }

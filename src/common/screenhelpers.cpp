@@ -5,6 +5,7 @@
 #include "common/vbformat.h"
 #include "common/widgets.h"
 #include "platform/printers.h"
+#include "search/contracts.h"
 
 #include <QGuiApplication>
 #include <QListWidget>
@@ -14,8 +15,8 @@
 #include <stdexcept>
 
 void gprcSetJyouken(const QString& newLine, const QString& editedLine) {
-    auto* list = ctl<QListWidget>(findScreen(QStringLiteral("frmKokyakuSurch")),
-                                  QStringLiteral("lstJyouken"));
+    auto* list = ctl<QListWidget>(findScreen(frmKokyakuSurchContract::screen),
+                                  frmKokyakuSurchContract::lstJyouken);
     if (!list) throw std::runtime_error("the customer search screen is not open");
     QStringList lines;
     for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();

@@ -5,6 +5,7 @@
 #include "common/messages.h"
 #include "common/widgets.h"
 #include "data/connection.h"
+#include "settings/contracts.h"
 #include "settings/csvexport.h"
 #include "settings/frmUriageCsv.h"
 
@@ -51,7 +52,7 @@ QPushButton* commandButton(QWidget* parent, const char* name, const QString& cap
 }  // namespace
 
 frmMasterOut::frmMasterOut() {
-    setObjectName(QStringLiteral("frmMasterOut"));
+    setObjectName(frmMasterOutContract::screen);
     setWindowTitle(QStringLiteral("マスターデータ出力"));
     setFixedSize(420, 400);
 
@@ -70,7 +71,7 @@ frmMasterOut::frmMasterOut() {
     }
 
     m_select = new QLabel(this);
-    m_select->setObjectName(QStringLiteral("lblSelect"));
+    m_select->setObjectName(frmMasterOutContract::lblSelect);
     m_select->hide();
 
     const int y = 330;

@@ -11,7 +11,9 @@
 //                  month's last day. Side 0 offers F3 "To入力へ", which hides the
 //                  opener's lblFromRed before it confirms.
 //   others, 2 / 3  a first- or last-visit condition line filed through gprcSetJyouken.
-// gbRefresh is True after a confirmation, False after 戻る.
+// gbRefresh is True after a confirmation, False after 戻る. The labels are those
+// of the openers' contracts; calendaranswer.h works out what they get.
+#include "common/calendaranswer.h"
 #include "common/screen.h"
 
 #include <QDate>
@@ -33,23 +35,26 @@ protected:
     bool eventFilter(QObject* obj, QEvent* ev) override;
 
 private:
-    enum class Kind { UriageCsv, Uketuke, User, Period, Condition };
     void load();
-    void confirm();
+    void confirm(bool toTheToDate = false);
     void toTheToDate();
     void back();
     void stepMonth(int months);
     void chooseDirection(int n);
     void chooseInclusion(int n);
-    bool writeAnswer();
 
     QCalendarWidget* m_calendar;
     QPushButton* m_f3;
     LabelButton* m_direction[3]{};
     QLabel* m_inclusion[3]{};  // the companions lblHikakuBak(1), (2)
     QLabel* m_cover;
-    Kind m_kind = Kind::Period;
+    CalendarOpener m_opener = CalendarOpener::Period;
     int m_side = 0;
     int m_dir = 0;  // 0 none, 1 以後, 2 以前
+    bool m_include = true;
     QPointer<QWidget> m_lastFocus;
 };
+
+// Writes the chooser's answer into its opener: the labels, the From marker, the
+// condition line (with gsCondition as the line it replaces).
+void applyCalendarAnswer(QWidget* opener, const CalendarAnswer& answer);

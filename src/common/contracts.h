@@ -62,11 +62,11 @@ struct PeriodLabels {
 
 // The month period of the year-and-month chooser's opener, and its From marker as above.
 struct MonthPeriodLabels {
-    static constexpr Control lblYearFrom{"lblYearFrom"};
-    static constexpr Control lblMonthFrom{"lblMonthFrom"};
-    static constexpr Control lblYearTo{"lblYearTo"};
-    static constexpr Control lblMonthTo{"lblMonthTo"};
-    static constexpr Control lblFromRed{"lblFromRed"};
+    static constexpr Control lblYearFrom = PeriodLabels::lblYearFrom;
+    static constexpr Control lblMonthFrom = PeriodLabels::lblMonthFrom;
+    static constexpr Control lblYearTo = PeriodLabels::lblYearTo;
+    static constexpr Control lblMonthTo = PeriodLabels::lblMonthTo;
+    static constexpr Control lblFromRed = PeriodLabels::lblFromRed;
     static constexpr Control controls[] = {lblYearFrom, lblMonthFrom, lblYearTo, lblMonthTo,
                                            lblFromRed};
 };

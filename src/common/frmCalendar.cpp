@@ -182,13 +182,6 @@ void frmCalendar::load() {
 
 QDate frmCalendar::chosenDay() const { return m_calendar->selectedDate(); }
 
-void applyCalendarAnswer(QWidget* opener, const CalendarAnswer& answer) {
-    for (const LabelText& l : answer.labels) setControlText(opener, l.label, l.text);
-    if (answer.hideFromMarker)
-        if (QWidget* red = ctl(opener, PeriodLabels::lblFromRed)) red->hide();
-    if (!answer.condition.isEmpty()) gprcSetJyouken(answer.condition, gsCondition);
-}
-
 void frmCalendar::confirm(bool toTheToDate) {
     if (isUnloaded()) return;
     guarded([&] {
@@ -197,12 +190,12 @@ void frmCalendar::confirm(bool toTheToDate) {
         if (m_opener == CalendarOpener::Period)
             if (const QWidget* tuki = ctl(gfrmCaller2, PeriodLabels::lblTukiChk))
                 choice.wholeMonths = !tuki->isVisibleTo(gfrmCaller2);
-        const std::optional<CalendarAnswer> answer = calendarAnswer(m_opener, m_side, choice);
+        const std::optional<DateAnswer> answer = calendarAnswer(m_opener, m_side, choice);
         if (!answer) {
             msgBox(QStringLiteral("以後・以前を選択してください"), vbOKOnly | vbCritical);
             return;
         }
-        applyCalendarAnswer(gfrmCaller2, *answer);
+        applyDateAnswer(gfrmCaller2, *answer);
         gbCanUnload = true;
         unload();
     });

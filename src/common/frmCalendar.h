@@ -12,8 +12,8 @@
 //                  opener's lblFromRed before it confirms.
 //   others, 2 / 3  a first- or last-visit condition line filed through gprcSetJyouken.
 // gbRefresh is True after a confirmation, False after 戻る. The labels are those
-// of the openers' contracts; calendaranswer.h works out what they get.
-#include "common/calendaranswer.h"
+// of the openers' contracts; dateanswer.h works out what they get.
+#include "common/dateanswer.h"
 #include "common/screen.h"
 
 #include <QDate>
@@ -54,7 +54,3 @@ private:
     bool m_include = true;
     QPointer<QWidget> m_lastFocus;
 };
-
-// Writes the chooser's answer into its opener: the labels, the From marker, the
-// condition line (with gsCondition as the line it replaces).
-void applyCalendarAnswer(QWidget* opener, const CalendarAnswer& answer);

@@ -20,7 +20,7 @@ protected:
 private:
     void load();
     bool checkYear();
-    void confirm();
+    void confirm(bool toTheToMonth = false);
     void toTheToMonth();
     void back();
 

@@ -1,5 +1,7 @@
 #include "common/screenhelpers.h"
 
+#include "common/basTidewell.h"
+#include "common/dateanswer.h"
 #include "common/helpers.h"
 #include "common/screen.h"
 #include "common/vbformat.h"
@@ -23,6 +25,13 @@ void gprcSetJyouken(const QString& newLine, const QString& editedLine) {
     list->clear();
     list->addItems(setJyoukenLines(lines, newLine, editedLine));
     list->setCurrentRow(-1);
+}
+
+void applyDateAnswer(QWidget* opener, const DateAnswer& answer) {
+    for (const LabelText& l : answer.labels) setControlText(opener, l.label, l.text);
+    if (answer.hideFromMarker)
+        if (QWidget* red = ctl(opener, PeriodLabels::lblFromRed)) red->hide();
+    if (!answer.condition.isEmpty()) gprcSetJyouken(answer.condition, gsCondition);
 }
 
 bool gfunPrinterExists() { return !printerNames().isEmpty(); }

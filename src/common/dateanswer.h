@@ -1,7 +1,8 @@
 #pragma once
-// What the date chooser answers its opener, worked out as data before anything is
-// written: the labels and their new texts, or the condition line to file. The
-// chooser writes it with applyCalendarAnswer (frmCalendar.h). No widget header.
+// What the two date choosers (the calendar and the year-and-month chooser) answer
+// their openers, worked out as data before anything is written: the labels and
+// their new texts, or the condition line to file. applyDateAnswer (screenhelpers.h)
+// writes it. No widget header.
 #include "common/contracts.h"
 
 #include <QDate>
@@ -30,12 +31,16 @@ struct LabelText {
     QString text;
 };
 
-struct CalendarAnswer {
+struct DateAnswer {
     QVector<LabelText> labels;
     QString condition;            // filed into the search's conditions (sides 2 and 3)
     bool hideFromMarker = false;  // the opener then goes on to its To date
 };
 
-// Nothing for a condition without its direction: the chooser refuses it.
-std::optional<CalendarAnswer> calendarAnswer(CalendarOpener opener, int side,
-                                             const CalendarChoice& choice);
+// The calendar's answer; nothing for a condition without its direction, which it refuses.
+std::optional<DateAnswer> calendarAnswer(CalendarOpener opener, int side,
+                                         const CalendarChoice& choice);
+
+// The year-and-month chooser's answer to the year-on-year report: side 0 the first
+// month, any other the last; F3 "To入力へ" also hides the From marker.
+DateAnswer yearMonthAnswer(int side, int year, int month, bool toTheToMonth);

@@ -1,4 +1,4 @@
-#include "common/calendaranswer.h"
+#include "common/dateanswer.h"
 
 #include "common/era.h"
 #include "customers/contracts.h"
@@ -12,10 +12,10 @@ CalendarOpener calendarOpener(const QString& openerName, int side) {
     return side == 2 || side == 3 ? CalendarOpener::Condition : CalendarOpener::Period;
 }
 
-std::optional<CalendarAnswer> calendarAnswer(CalendarOpener opener, int side,
-                                             const CalendarChoice& choice) {
+std::optional<DateAnswer> calendarAnswer(CalendarOpener opener, int side,
+                                         const CalendarChoice& choice) {
     const QDate& day = choice.day;
-    CalendarAnswer a;
+    DateAnswer a;
     switch (opener) {
     case CalendarOpener::SalesCsv:
         a.labels = {
@@ -49,5 +49,16 @@ std::optional<CalendarAnswer> calendarAnswer(CalendarOpener opener, int side,
                       (choice.include ? QStringLiteral("（含む）") : QStringLiteral("（除く）"));
         break;
     }
+    return a;
+}
+
+DateAnswer yearMonthAnswer(int side, int year, int month, bool toTheToMonth) {
+    const bool from = side == 0;
+    DateAnswer a;
+    a.labels = {{from ? MonthPeriodLabels::lblYearFrom : MonthPeriodLabels::lblYearTo,
+                 QString::number(year)},
+                {from ? MonthPeriodLabels::lblMonthFrom : MonthPeriodLabels::lblMonthTo,
+                 QString::number(month)}};
+    a.hideFromMarker = toTheToMonth;
     return a;
 }

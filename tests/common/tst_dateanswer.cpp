@@ -1,12 +1,12 @@
 // What the date chooser answers each kind of opener, as plain data.
-#include "common/calendaranswer.h"
+#include "common/dateanswer.h"
 
 #include <QTest>
 
 namespace {
 
 // "name=text" for each label, then the condition line and the From marker.
-QStringList shown(const std::optional<CalendarAnswer>& a) {
+QStringList shown(const std::optional<DateAnswer>& a) {
     if (!a) return {"refused"};
     QStringList out;
     for (const LabelText& l : a->labels) out << QString(l.label) + '=' + l.text;
@@ -17,7 +17,7 @@ QStringList shown(const std::optional<CalendarAnswer>& a) {
 
 }  // namespace
 
-class CalendarAnswerTest : public QObject {
+class DateAnswerTest : public QObject {
     Q_OBJECT
 private slots:
     void openers_data() {
@@ -88,7 +88,23 @@ private slots:
         const CalendarChoice choice{day, direction, include, wholeMonths, toTheToDate};
         QTEST(shown(calendarAnswer(CalendarOpener(opener), side, choice)), "answer");
     }
+
+    void yearMonthAnswers_data() {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<bool>("toTheToMonth");
+        QTest::addColumn<QStringList>("answer");
+        QTest::newRow("first month")
+            << 0 << false << QStringList{"lblYearFrom=1995", "lblMonthFrom=4"};
+        QTest::newRow("on to the last month")
+            << 0 << true << QStringList{"lblYearFrom=1995", "lblMonthFrom=4", "hide lblFromRed"};
+        QTest::newRow("last month") << 1 << false << QStringList{"lblYearTo=1995", "lblMonthTo=4"};
+    }
+    void yearMonthAnswers() {
+        QFETCH(int, side);
+        QFETCH(bool, toTheToMonth);
+        QTEST(shown(yearMonthAnswer(side, 1995, 4, toTheToMonth)), "answer");
+    }
 };
 
-QTEST_APPLESS_MAIN(CalendarAnswerTest)
-#include "tst_calendaranswer.moc"
+QTEST_APPLESS_MAIN(DateAnswerTest)
+#include "tst_dateanswer.moc"

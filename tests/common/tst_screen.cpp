@@ -130,6 +130,22 @@ private slots:
         QCOMPARE(p.box->selectedText(), QStringLiteral("abc"));
     }
 
+    void aMissingControlIsReported() {
+        TestFolder folder(false);
+        Probe p;
+        MissingControls missing;
+        QVERIFY(!ctl(&p, "txtBax"));
+        QVERIFY(!ctl<QPushButton>(&p, "txtBox"));
+        QVERIFY(!setControlText(&p, "cmdF", "x", 9));
+        QVERIFY(!setControlText(findScreen("frmGone"), "lblTantou", "x"));
+        QCOMPARE(controlText(&p, "PicFocus1"), QString());
+        QCOMPARE(missing.reported, (QStringList{"frmProbe.txtBax: no such control",
+                                                "frmProbe.txtBox: no such control",
+                                                "frmProbe.cmdF_9: no such control",
+                                                "(no screen).lblTantou: no such control",
+                                                "frmProbe.PicFocus1: holds no text"}));
+    }
+
     void lastFocusHolderHandsBackToTheFirst() {
         TestFolder folder(false);
         Probe p;

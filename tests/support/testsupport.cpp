@@ -21,6 +21,22 @@
 
 #include <stdexcept>
 
+namespace {
+
+void failOnMissingControl(const QString& problem) {
+    if (QTest::currentTestFunction())
+        QTest::qFail(qPrintable(problem), __FILE__, __LINE__);
+    else
+        qFatal("%s", qPrintable(problem));
+}
+
+void installMissingControlFailure() { setMissingControlHandler(failOnMissingControl); }
+
+}  // namespace
+
+// Every screen test links this file, so every one of them gets the failure.
+Q_COREAPP_STARTUP_FUNCTION(installMissingControlFailure)
+
 TestFolder::TestFolder(bool openDb) : DataFolder(openDb) { resetHandOverValues(); }
 
 TestFolder::~TestFolder() {
@@ -137,3 +153,9 @@ ExportStandIn::ExportStandIn() {
 }
 
 ExportStandIn::~ExportStandIn() { setModalHandler(nullptr); }
+
+MissingControls::MissingControls() {
+    setMissingControlHandler([this](const QString& problem) { reported << problem; });
+}
+
+MissingControls::~MissingControls() { installMissingControlFailure(); }

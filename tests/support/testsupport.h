@@ -71,3 +71,11 @@ struct ExportStandIn {
 
 // The window's close box, as the window manager sends it.
 void pressCloseBox(QWidget* window);
+
+// Every screen test fails when the code reaches for a control that is not there.
+// This collects those reports instead, while it lives (tests of the report itself).
+struct MissingControls {
+    MissingControls();
+    ~MissingControls();
+    QStringList reported;
+};

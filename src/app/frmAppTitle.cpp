@@ -172,8 +172,7 @@ void frmAppTitle::cmdESC_Click() {
         return;
     }
     if (!guarded([&] { mfunSaveTitle(); })) return;
-    gbCanUnload = true;
-    unload();
+    leave();
 }
 
 void frmAppTitle::cmdF1_Click() {
@@ -210,6 +209,5 @@ void frmAppTitle::cmdF2_Click() {
 
 void frmAppTitle::cmdF4_Click() {
     focusHolder()->setFocus();
-    gbCanUnload = true;
-    unload();
+    leave();
 }

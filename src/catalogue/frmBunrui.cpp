@@ -40,8 +40,7 @@ frmBunrui::frmBunrui() {
     esc->setFocusPolicy(Qt::NoFocus);
     connect(esc, &QPushButton::clicked, this, [this] {
         focusHolder()->setFocus();
-        gbCanUnload = true;
-        unload();
+        leave();
     });
 
     auto* over = new QPushButton(QStringLiteral("メ　ニ　ュ　ー　選　択"), this);
@@ -141,7 +140,6 @@ bool frmBunrui::queryUnload() {
         }
         closes = true;
     });
-    if (!closes) gbCanUnload = false;
     return closes;
 }
 

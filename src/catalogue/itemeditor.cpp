@@ -69,8 +69,7 @@ ItemEditor::ItemEditor(const ItemEditorTexts& texts, std::unique_ptr<ItemTabMode
     m_f4->setEnabled(false);
     connect(m_esc, &QPushButton::clicked, this, [this] {
         focusHolder()->setFocus();
-        gbCanUnload = true;
-        unload();
+        leave();
     });
     connect(m_f1, &QPushButton::clicked, this, [this] { guarded([this] { cmdF1Click(); }); });
     connect(m_f3, &QPushButton::clicked, this, [this] { guarded([this] { cmdF3Click(); }); });
@@ -355,7 +354,6 @@ bool ItemEditor::queryUnload() {
         m_model->storeTaxSwitch();
         closes = true;
     });
-    if (!closes) gbCanUnload = false;
     return closes;
 }
 

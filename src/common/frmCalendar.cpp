@@ -196,8 +196,7 @@ void frmCalendar::confirm(bool toTheToDate) {
             return;
         }
         applyDateAnswer(gfrmCaller2, *answer);
-        gbCanUnload = true;
-        unload();
+        leave();
     });
 }
 
@@ -208,8 +207,7 @@ void frmCalendar::toTheToDate() {
 void frmCalendar::back() {
     if (isUnloaded()) return;
     gbRefresh = false;
-    gbCanUnload = true;
-    unload();
+    leave();
 }
 
 void frmCalendar::stepMonth(int months) {

@@ -37,11 +37,8 @@ void frmTantouSelect::confirm() {
         answer.customerFound = setMainStaff(*gcnDB, giTenpoCD, member, answer.staff.id);
     }
     applyStaffAnswer(answer);
-    if (m_mode == ChooserMode::Search) {
-        gbCanUnload = true;
-        gbRefresh = true;
-    }
-    unload();
+    if (m_mode == ChooserMode::Search) gbRefresh = true;
+    leave();
 }
 
 void applyStaffAnswer(const StaffAnswer& answer) {

@@ -133,8 +133,7 @@ private slots:
             texts << (t ? t->text() : QString());
         }
         QCOMPARE(texts.join('|'), after);
-        gbCanUnload = true;
-        s->unload();
+        s->leave();
     }
 };
 

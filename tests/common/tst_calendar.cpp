@@ -147,7 +147,7 @@ private slots:
         });
         QVERIFY(seen.isNull() || seen->isUnloaded());
         QVERIFY(gbRefresh);
-        QVERIFY(gbCanUnload);
+        QVERIFY(!gbCanUnload);  // set for the chooser's own closing only
         for (const QString& l : after)
             QCOMPARE(caption(caller.get(), l.section('=', 0, 0)), l.section('=', 1));
     }
@@ -185,7 +185,7 @@ private slots:
         // 戻る writes nothing.
         QCOMPARE(caption(caller.get(), "lblDayFrom"), QString::number(start.day()));
         QVERIFY(!gbRefresh);
-        QVERIFY(gbCanUnload);
+        QVERIFY(!gbCanUnload);  // set for the chooser's own closing only
     }
 
     void toTheToDateHidesTheFromMarker() {

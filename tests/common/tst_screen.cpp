@@ -78,6 +78,29 @@ private slots:
         QVERIFY(p.isNull());  // an unloaded screen is gone
     }
 
+    void leavingLetsNoOtherScreenClose() {
+        TestFolder folder(false);
+        QPointer<Probe> opener = new Probe;
+        opener->setChecksCanUnload(true);
+        opener->showModeless();
+        // A dialog that closes itself by its own action, as every chooser does.
+        setModalHandler([](Screen* dlg) { click(dlg, "cmdF1"); });
+        QPointer<Probe> dlg = new Probe;
+        dlg->setChecksCanUnload(true);
+        connect(ctl<QPushButton>(dlg, "cmdF1"), &QPushButton::clicked, dlg, [&] {
+            QVERIFY(!dlg->unload());
+            QVERIFY(dlg->leave());
+        });
+        dlg->showModal();
+        setModalHandler(nullptr);
+        QVERIFY(dlg->isUnloaded());
+        QVERIFY(!gbCanUnload);
+        pressCloseBox(opener);
+        QVERIFY(!opener->unload());
+        QVERIFY(opener->isVisible());
+        QVERIFY(opener->leave());
+    }
+
     void activationFiresForOurScreensOnly() {
         TestFolder folder(false);
         ScriptedMessages msgs;

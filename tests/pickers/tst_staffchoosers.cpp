@@ -36,6 +36,7 @@ struct SearchStandIn {
     QListWidget* list = ctl<QListWidget>(screen.get(), frmKokyakuSurchContract::lstJyouken);
     explicit SearchStandIn(const QStringList& lines) {
         list->addItems(lines);
+        screen->setChecksCanUnload(true);
         screen->showModeless();
     }
     QStringList lines() const {
@@ -106,7 +107,8 @@ private slots:
                  (QStringList{"主担当が「300:旧  」", "主担当が「1:姓1  名1」",
                               "主担当が「7:他  」", "初回来店日が「2006/01/01以後」"}));
         QVERIFY(gbRefresh);
-        QVERIFY(gbCanUnload);
+        // The chooser closed itself; that lets the search screen no closer to closing.
+        QVERIFY(!search.screen->unload());
     }
 
     void escapeFilesNothing() {
@@ -263,7 +265,8 @@ private slots:
                  (QStringList{"ﾒﾆｭｰ担当が「3:姓3  名3」フリー", "ﾒﾆｭｰ担当が「2:姓2  名2」",
                               "ﾒﾆｭｰ担当が「1:姓1  名1」指名", "主担当が「7:他  」"}));
         QVERIFY(gbRefresh);
-        QVERIFY(gbCanUnload);
+        // The chooser closed itself; that lets the search screen no closer to closing.
+        QVERIFY(!search.screen->unload());
     }
 };
 

@@ -41,8 +41,7 @@ TestFolder::TestFolder(bool openDb) : DataFolder(openDb) { resetHandOverValues()
 
 TestFolder::~TestFolder() {
     for (Screen* s : openScreens()) {
-        gbCanUnload = true;
-        s->unload();
+        s->leave();
         delete s;
     }
     setMenuScreen(nullptr);
@@ -147,8 +146,7 @@ ExportStandIn::ExportStandIn() {
                    [] { return standIn<frmMasterOutContract>().release(); });
     setModalHandler([this](Screen* out) {
         opened << controlText(out, frmMasterOutContract::lblSelect);
-        gbCanUnload = true;
-        out->unload();
+        out->leave();
     });
 }
 

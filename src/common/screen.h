@@ -5,7 +5,8 @@
 //   and only while that button is active (enabled, caption not blank).
 // - Enter on a focused button presses it.
 // - The window's close box never closes a screen; with setChecksCanUnload(true)
-//   a screen unloads only through its own action, leave().
+//   a screen unloads only while gbCanUnload is set, which its own return or
+//   confirm does for that one unload through leave().
 // - activated() fires when the screen becomes this program's active screen:
 //   on its first show, and when a screen or dialog of ours above it unloads;
 //   never when another program hands the focus back.

@@ -115,8 +115,7 @@ bool mprcExit(frmMain& menu) {
         BusyCursor busy;
         compactDatabase(programFolder());
     }
-    gbCanUnload = true;
-    menu.unload();
+    menu.leave();
     endProgram(0);
     return true;
 }

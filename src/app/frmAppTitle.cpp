@@ -166,8 +166,7 @@ void frmAppTitle::cmdESC_Click() {
         return;
     }
     if (!guarded([&] { mfunSaveTitle(); })) return;
-    gbCanUnload = true;
-    unload();
+    leave();
 }
 
 void frmAppTitle::cmdF1_Click() {
@@ -204,6 +203,5 @@ void frmAppTitle::cmdF2_Click() {
 
 void frmAppTitle::cmdF4_Click() {
     focusHolder()->setFocus();
-    gbCanUnload = true;
-    unload();
+    leave();
 }

@@ -4,11 +4,13 @@
 #include "app/inifile.h"
 #include "common/screenregistry.h"
 #include "common/basTidewell.h"
+#include "common/contracts.h"
 #include "common/helpers.h"
 #include "common/messages.h"
 #include "common/services.h"
 #include "common/widgets.h"
 #include "data/connection.h"
+#include "settings/contracts.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -94,7 +96,7 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QRect& geome
 }  // namespace
 
 frmMain::frmMain() {
-    setObjectName(QStringLiteral("frmMain"));
+    setObjectName(frmMainContract::screen);
     setWindowTitle(QStringLiteral("Main"));
     setFixedSize(800, 600);
     setChecksCanUnload(true);
@@ -126,7 +128,7 @@ frmMain::frmMain() {
     }
 
     m_jump = new QLabel(this);
-    m_jump->setObjectName(QStringLiteral("lblMenuJump"));
+    m_jump->setObjectName(frmMainContract::lblMenuJump);
     m_jump->hide();
 
     static const char* mainCaptions[] = {
@@ -220,8 +222,8 @@ void frmMain::act(int itemNumber, bool mainPage) {
     case 2: openScreen(argument, mainPage); break;
     case 3:
         if (!mainPage && argument == QLatin1String("1")) {
-            if (Screen* s = createScreen(QStringLiteral("frmMasterOut"))) {
-                setControlText(s, QStringLiteral("lblSelect"), QStringLiteral("1"));
+            if (Screen* s = createScreen(frmMasterOutContract::screen)) {
+                setControlText(s, frmMasterOutContract::lblSelect, QStringLiteral("1"));
                 s->setHidesMenu(true);
                 s->showModeless();
             }

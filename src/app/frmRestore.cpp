@@ -79,8 +79,7 @@ frmRestore::frmRestore() {
 
 void frmRestore::cmdESC_Click() {
     focusHolder()->setFocus();
-    gbCanUnload = true;
-    unload();
+    leave();
 }
 
 void frmRestore::cmdF1_Click() {

@@ -30,8 +30,7 @@ frmBunrui::frmBunrui() {
         {{"ESC", QStringLiteral("戻　　る")}});
     connect(keys.button("ESC"), &QPushButton::clicked, this, [this] {
         focusHolder()->setFocus();
-        gbCanUnload = true;
-        unload();
+        leave();
     });
 
     auto* over = new QPushButton(QStringLiteral("メ　ニ　ュ　ー　選　択"), this);
@@ -144,6 +143,5 @@ bool frmBunrui::queryUnload() {
         }
         closes = true;
     });
-    if (!closes) gbCanUnload = false;
     return closes;
 }

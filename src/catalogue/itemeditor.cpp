@@ -11,6 +11,7 @@
 #include "common/vbformat.h"
 #include "common/widgets.h"
 #include "data/transaction.h"
+#include "settings/contracts.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -67,8 +68,7 @@ ItemEditor::ItemEditor(const ItemEditorTexts& texts, std::unique_ptr<ItemTabMode
     m_f4->setEnabled(false);
     connect(m_esc, &QPushButton::clicked, this, [this] {
         focusHolder()->setFocus();
-        gbCanUnload = true;
-        unload();
+        leave();
     });
     connect(m_f1, &QPushButton::clicked, this, [this] { guarded([this] { cmdF1Click(); }); });
     connect(m_f3, &QPushButton::clicked, this, [this] { guarded([this] { cmdF3Click(); }); });
@@ -350,8 +350,8 @@ void ItemEditor::cmdF3Click() {
         if (saved == SaveResult::SavedKept) return;
     }
     if (!guardedSave([&] { m_model->storeTaxSwitch(); })) return;
-    if (Screen* out = createScreen(QStringLiteral("frmMasterOut"))) {
-        setControlText(out, QStringLiteral("lblSelect"), m_texts.masterOutChoice);
+    if (Screen* out = createScreen(frmMasterOutContract::screen)) {
+        setControlText(out, frmMasterOutContract::lblSelect, m_texts.masterOutChoice);
         out->showModal();
     }
 }
@@ -371,7 +371,6 @@ bool ItemEditor::queryUnload() {
             return;
         closes = true;
     });
-    if (!closes) gbCanUnload = false;
     return closes;
 }
 

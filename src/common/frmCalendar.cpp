@@ -7,6 +7,9 @@
 #include "common/messages.h"
 #include "common/services.h"
 #include "common/widgets.h"
+#include "customers/contracts.h"
+#include "reception/contracts.h"
+#include "settings/contracts.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -52,12 +55,16 @@ void setOpaque(QLabel* l, bool opaque) {
     l->setPalette(p);
 }
 
-// The day of three number labels; invalid when they hold none.
-QDate dayOfLabels(const QWidget* opener, const QString& side) {
+// The day of the three number labels of a side; invalid when they hold none.
+QDate dayOfLabels(const QWidget* opener, bool from) {
+    using P = PeriodLabels;
     bool okY = false, okM = false, okD = false;
-    const int y = controlText(opener, QStringLiteral("lblYear") + side).trimmed().toInt(&okY);
-    const int m = controlText(opener, QStringLiteral("lblMonth") + side).trimmed().toInt(&okM);
-    const int d = controlText(opener, QStringLiteral("lblDay") + side).trimmed().toInt(&okD);
+    const auto number = [opener](const Control& label, bool* ok) {
+        return controlText(opener, label).trimmed().toInt(ok);
+    };
+    const int y = number(from ? P::lblYearFrom : P::lblYearTo, &okY);
+    const int m = number(from ? P::lblMonthFrom : P::lblMonthTo, &okM);
+    const int d = number(from ? P::lblDayFrom : P::lblDayTo, &okD);
     return okY && okM && okD ? QDate(y, m, d) : QDate();
 }
 
@@ -148,103 +155,62 @@ frmCalendar::frmCalendar() {
 void frmCalendar::load() {
     gbCanUnload = false;
     m_dir = 0;
-    setOpaque(m_inclusion[1], true);
-    setOpaque(m_inclusion[2], false);
+    chooseInclusion(1);
 
     const QWidget* opener = gfrmCaller2;
-    const QString name = opener ? opener->objectName() : QString();
     m_side = giDateSide;
+    m_opener = calendarOpener(opener ? opener->objectName() : QString(), m_side);
     QDate start;
-    if (name == QLatin1String("frmUriageCsv")) {
-        m_kind = Kind::UriageCsv;
-        start = parseWareki(controlText(opener, m_side == 0 ? QStringLiteral("lblDateFrom")
-                                                            : QStringLiteral("lblDateTo")));
-    } else if (name == QLatin1String("frmUketuke")) {
-        m_kind = Kind::Uketuke;
-        start = parseWareki(controlText(opener, QStringLiteral("lblDate")));
-    } else if (name == QLatin1String("frmUser")) {
-        m_kind = Kind::User;
-        start = parseWareki(controlText(opener, QStringLiteral("lblFirst")));  // "来店なし": none
-    } else if (m_side == 2 || m_side == 3) {
-        m_kind = Kind::Condition;
-        m_cover->hide();
-    } else {
-        m_kind = Kind::Period;
-        start = dayOfLabels(opener, m_side == 0 ? QStringLiteral("From") : QStringLiteral("To"));
+    switch (m_opener) {
+    case CalendarOpener::SalesCsv:
+        start = parseWareki(controlText(opener, m_side == 0 ? frmUriageCsvContract::lblDateFrom
+                                                            : frmUriageCsvContract::lblDateTo));
+        break;
+    case CalendarOpener::Board:
+        start = parseWareki(controlText(opener, frmUketukeContract::lblDate));
+        break;
+    case CalendarOpener::Customer:
+        start = parseWareki(controlText(opener, frmUserContract::lblFirst));  // "来店なし": none
+        break;
+    case CalendarOpener::Condition: m_cover->hide(); break;
+    case CalendarOpener::Period:
+        start = dayOfLabels(opener, m_side == 0);
         if (m_side == 0) {
             m_keys.setCaption("F3", QStringLiteral("To入力へ"));
         }
+        break;
     }
     m_calendar->setSelectedDate(orToday(start));
 }
 
 QDate frmCalendar::chosenDay() const { return m_calendar->selectedDate(); }
 
-bool frmCalendar::writeAnswer() {
-    QWidget* opener = gfrmCaller2;
-    const QDate day = chosenDay();
-    switch (m_kind) {
-    case Kind::UriageCsv:
-        setControlText(opener,
-                       m_side == 0 ? QStringLiteral("lblDateFrom") : QStringLiteral("lblDateTo"),
-                       formatSeireki(day));
-        return true;
-    case Kind::Uketuke:
-        setControlText(opener, QStringLiteral("lblDate"), formatWareki(day));
-        return true;
-    case Kind::User:
-        setControlText(opener, QStringLiteral("lblFirst"), formatWareki(day));
-        return true;
-    case Kind::Period: {
-        const QString side = m_side == 0 ? QStringLiteral("From") : QStringLiteral("To");
-        int d = day.day();
-        // A screen that hides lblTukiChk takes whole months.
-        const QWidget* whole = ctl(opener, QStringLiteral("lblTukiChk"));
-        if (whole && !whole->isVisibleTo(opener)) d = m_side == 0 ? 1 : day.daysInMonth();
-        setControlText(opener, QStringLiteral("lblYear") + side, QString::number(day.year()));
-        setControlText(opener, QStringLiteral("lblMonth") + side, QString::number(day.month()));
-        setControlText(opener, QStringLiteral("lblDay") + side, QString::number(d));
-        return true;
-    }
-    case Kind::Condition: {
-        if (m_dir == 0) {
-            msgBox(QStringLiteral("以後・以前を選択してください"), vbOKOnly | vbCritical);
-            return false;
-        }
-        const QString line =
-            (m_side == 2 ? QStringLiteral("初回") : QStringLiteral("最終")) +
-            QStringLiteral("来店日が「") + day.toString(QStringLiteral("yyyy/MM/dd")) +
-            (m_dir == 1 ? QStringLiteral("以後") : QStringLiteral("以前")) + QStringLiteral("」") +
-            (m_inclusion[1]->autoFillBackground() ? QStringLiteral("（含む）")
-                                                  : QStringLiteral("（除く）"));
-        gprcSetJyouken(line, gsCondition);
-        return true;
-    }
-    }
-    return false;
-}
-
-void frmCalendar::confirm() {
+void frmCalendar::confirm(bool toTheToDate) {
     if (isUnloaded()) return;
-    guarded([this] {
+    guarded([&] {
         gbRefresh = true;
-        if (!writeAnswer()) return;
-        gbCanUnload = true;
-        unload();
+        CalendarChoice choice{chosenDay(), m_dir, m_include, false, toTheToDate};
+        if (m_opener == CalendarOpener::Period)
+            if (const QWidget* tuki = ctl(gfrmCaller2, PeriodLabels::lblTukiChk))
+                choice.wholeMonths = !tuki->isVisibleTo(gfrmCaller2);
+        const std::optional<DateAnswer> answer = calendarAnswer(m_opener, m_side, choice);
+        if (!answer) {
+            msgBox(QStringLiteral("以後・以前を選択してください"), vbOKOnly | vbCritical);
+            return;
+        }
+        applyDateAnswer(gfrmCaller2, *answer);
+        leave();
     });
 }
 
 void frmCalendar::toTheToDate() {
-    if (!isActive(m_f3)) return;
-    if (auto* red = ctl(gfrmCaller2, QStringLiteral("lblFromRed"))) red->hide();
-    confirm();
+    if (isActive(m_f3)) confirm(true);
 }
 
 void frmCalendar::back() {
     if (isUnloaded()) return;
     gbRefresh = false;
-    gbCanUnload = true;
-    unload();
+    leave();
 }
 
 void frmCalendar::stepMonth(int months) {
@@ -260,6 +226,7 @@ void frmCalendar::chooseDirection(int n) {
 }
 
 void frmCalendar::chooseInclusion(int n) {
+    m_include = n == 1;
     setOpaque(m_inclusion[n], true);
     setOpaque(m_inclusion[3 - n], false);
 }

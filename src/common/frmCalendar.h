@@ -11,8 +11,10 @@
 //                  month's last day. Side 0 offers F3 "To入力へ", which hides the
 //                  opener's lblFromRed before it confirms.
 //   others, 2 / 3  a first- or last-visit condition line filed through gprcSetJyouken.
-// gbRefresh is True after a confirmation, False after 戻る.
+// gbRefresh is True after a confirmation, False after 戻る. The labels are those
+// of the openers' contracts; dateanswer.h works out what they get.
 #include "common/commandrow.h"
+#include "common/dateanswer.h"
 #include "common/screen.h"
 
 #include <QDate>
@@ -34,15 +36,13 @@ protected:
     bool eventFilter(QObject* obj, QEvent* ev) override;
 
 private:
-    enum class Kind { UriageCsv, Uketuke, User, Period, Condition };
     void load();
-    void confirm();
+    void confirm(bool toTheToDate = false);
     void toTheToDate();
     void back();
     void stepMonth(int months);
     void chooseDirection(int n);
     void chooseInclusion(int n);
-    bool writeAnswer();
 
     QCalendarWidget* m_calendar;
     CommandRow m_keys;
@@ -50,8 +50,9 @@ private:
     LabelButton* m_direction[3]{};
     QLabel* m_inclusion[3]{};  // the companions lblHikakuBak(1), (2)
     QLabel* m_cover;
-    Kind m_kind = Kind::Period;
+    CalendarOpener m_opener = CalendarOpener::Period;
     int m_side = 0;
     int m_dir = 0;  // 0 none, 1 以後, 2 以前
+    bool m_include = true;
     QPointer<QWidget> m_lastFocus;
 };

@@ -1,11 +1,14 @@
 #include "common/frmYearMonth.h"
 
 #include "common/basTidewell.h"
+#include "common/dateanswer.h"
 #include "common/helpers.h"
 #include "common/messages.h"
+#include "common/screenhelpers.h"
 #include "common/services.h"
 #include "common/vbformat.h"
 #include "common/widgets.h"
+#include "reports/ledger/contracts.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -80,17 +83,16 @@ void frmYearMonth::load() {
     m_year->clear();
     for (int y = now - 9; y <= now; ++y) m_year->addItem(QString::number(y));
 
+    using C = frmResult3Contract;
     const QWidget* opener = gfrmCaller2;
-    m_report = opener && opener->objectName() == QLatin1String("frmResult3");
+    m_report = opener && opener->objectName() == C::screen;
     if (!m_report) return;
     const bool from = giDateSide == 0;
     if (from) {
         m_keys.setCaption("F3", QStringLiteral("To入力へ"));
     }
-    m_year->setEditText(
-        controlText(opener, from ? QStringLiteral("lblYearFrom") : QStringLiteral("lblYearTo")));
-    const int m = m_month->findText(
-        controlText(opener, from ? QStringLiteral("lblMonthFrom") : QStringLiteral("lblMonthTo")));
+    m_year->setEditText(controlText(opener, from ? C::lblYearFrom : C::lblYearTo));
+    const int m = m_month->findText(controlText(opener, from ? C::lblMonthFrom : C::lblMonthTo));
     m_month->setCurrentIndex(m >= 0 ? m : today().month() - 1);
 }
 
@@ -102,31 +104,22 @@ bool frmYearMonth::checkYear() {
     return false;
 }
 
-void frmYearMonth::confirm() {
+void frmYearMonth::confirm(bool toTheToMonth) {
     if (isUnloaded()) return;
     m_year->setFocus();
+    // A refused year writes nothing, and leaves the report's marker as it was.
     if (!checkYear()) return;
-    const QString year = QString::number(choosableYear(m_year->currentText(), today().year()));
-    m_year->setEditText(year);
-    if (m_report) {
-        const bool from = giDateSide == 0;
-        QWidget* opener = gfrmCaller2;
-        setControlText(opener, from ? QStringLiteral("lblYearFrom") : QStringLiteral("lblYearTo"),
-                       year);
-        setControlText(opener, from ? QStringLiteral("lblMonthFrom") : QStringLiteral("lblMonthTo"),
-                       m_month->currentText());
-    }
+    const int year = choosableYear(m_year->currentText(), today().year());
+    m_year->setEditText(QString::number(year));
+    if (m_report)
+        applyDateAnswer(gfrmCaller2, yearMonthAnswer(giDateSide, year,
+                                                     m_month->currentText().toInt(), toTheToMonth));
     unload();
 }
 
 void frmYearMonth::toTheToMonth() {
     m_year->setFocus();
-    if (!isActive(ctl<QPushButton>(this, QStringLiteral("cmdF3")))) return;
-    // The year is checked first: a refused year leaves the report's marker as it was.
-    if (!checkYear()) return;
-    if (m_report)
-        if (auto* red = ctl(gfrmCaller2, QStringLiteral("lblFromRed"))) red->hide();
-    confirm();
+    if (isActive(ctl<QPushButton>(this, QStringLiteral("cmdF3")))) confirm(true);
 }
 
 void frmYearMonth::back() { unload(); }

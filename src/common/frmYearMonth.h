@@ -21,7 +21,7 @@ protected:
 private:
     void load();
     bool checkYear();
-    void confirm();
+    void confirm(bool toTheToMonth = false);
     void toTheToMonth();
     void back();
 

@@ -18,16 +18,10 @@
 
 namespace {
 
-qint32 g_conv = 0;  // the conversion code of every capture
-
-// Codes 0 and 8 mean half-width; the screens set no other code, and any other
-// is taken as half-width too.
-QString convert(const QString& text, qint32 /*code*/) { return toHalfWidth(text); }
-
 class ImeCapture : public QObject {
 public:
-    ImeCapture(QLineEdit* nameBox, QLineEdit* kanaBox)
-        : QObject(nameBox), m_name(nameBox), m_kana(kanaBox) {
+    ImeCapture(QLineEdit* nameBox, QLineEdit* kanaBox, qint32 conversion)
+        : QObject(nameBox), m_name(nameBox), m_kana(kanaBox), m_conversion(conversion) {
         setObjectName(QStringLiteral("ImeCapture"));
         nameBox->installEventFilter(this);
         // The name emptied by the user (Backspace, Delete, cut) empties the reading.
@@ -80,7 +74,7 @@ private:
             // Letters, digits, symbols and katakana are their own reading.
             const QString taken =
                 gfunIsSingleByte(toHalfWidth(result)) ? result : toKatakana(reading);
-            const QString piece = convert(taken, g_conv);
+            const QString piece = convertReading(taken, m_conversion);
             if (!piece.isEmpty())
                 m_kana->setText(caret > 0 ? m_kana->text() + piece : piece + m_kana->text());
         }
@@ -90,16 +84,15 @@ private:
 
     QLineEdit* m_name;
     QPointer<QLineEdit> m_kana;
+    qint32 m_conversion;
     QString m_reading;  // the last kana preedit since the last commit
 };
 
 }  // namespace
 
-void gprcImeCapture(QLineEdit* nameBox, QLineEdit* kanaBox) {
+void gprcImeCapture(QLineEdit* nameBox, QLineEdit* kanaBox, qint32 conversion) {
     if (!nameBox || !kanaBox) return;
     if (nameBox->findChild<QObject*>(QStringLiteral("ImeCapture"), Qt::FindDirectChildrenOnly))
         return;
-    new ImeCapture(nameBox, kanaBox);
+    new ImeCapture(nameBox, kanaBox, conversion);
 }
-
-void gprcImeSetConv(qint32 code) { g_conv = code; }

@@ -1,12 +1,11 @@
 #pragma once
 // Fills a kana box with the reading of what the input method commits into its
-// name box, in half-width form.
-#include <QtGlobal>
+// name box, in the form the capture's conversion code asks for.
+#include "common/kanaconv.h"
 
 class QLineEdit;
 
-// Attaches the capture to a name box and its kana box (once per pair; calling it
-// again for the same name box changes nothing).
-void gprcImeCapture(QLineEdit* nameBox, QLineEdit* kanaBox);
-// The conversion code of later captures: 0 and 8 both mean half-width.
-void gprcImeSetConv(qint32 code);
+// Attaches the capture to a name box and its kana box with its own conversion code
+// (vbNarrow, vbWide); once per pair: calling it again for the same name box changes
+// nothing.
+void gprcImeCapture(QLineEdit* nameBox, QLineEdit* kanaBox, qint32 conversion);

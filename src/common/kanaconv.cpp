@@ -49,6 +49,10 @@ QString toHalfKana(const QString& text) { return toHalfWidth(toKatakana(text)); 
 
 QString toFullWidth(const QString& text) { return apply("Halfwidth-Fullwidth", text); }
 
+QString convertReading(const QString& reading, qint32 code) {
+    return code == vbWide ? toFullWidth(reading) : toHalfWidth(reading);
+}
+
 bool isKanaReading(const QString& text) {
     if (text.isEmpty()) return false;
     for (const QChar c : text) {

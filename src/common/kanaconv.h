@@ -14,6 +14,13 @@ QString toHalfKana(const QString& text);
 // Half-width forms to full-width ones (ｶﾞ → ガ, A → Ａ).
 QString toFullWidth(const QString& text);
 
+// The conversion codes of the old StrConv that a reading capture takes.
+constexpr qint32 vbWide = 4;
+constexpr qint32 vbNarrow = 8;
+// A captured reading in the form its code asks for: vbWide full width; vbNarrow, 0
+// and any other code half width.
+QString convertReading(const QString& reading, qint32 code);
+
 // Whether a text could be a reading as the input method shows it before a
 // conversion: only kana, the prolonged mark and romaji still being typed.
 bool isKanaReading(const QString& text);

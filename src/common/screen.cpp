@@ -143,13 +143,8 @@ void Screen::showModal() {
     if (m_unloaded) return;
     if (g_modalHandler) {
         g_modalHandler(this);
-        if (!m_unloaded) {
-            // A handler that left the dialog open: close it so the opener goes on.
-            const bool saved = gbCanUnload;
-            gbCanUnload = true;
-            unload();
-            gbCanUnload = saved;
-        }
+        // A handler that left the dialog open: close it so the opener goes on.
+        if (!m_unloaded) leave();
         return;
     }
     QEventLoop loop;
@@ -161,6 +156,14 @@ bool Screen::unload() {
     if (m_unloaded) return true;
     close();
     return m_unloaded;
+}
+
+bool Screen::leave() {
+    const bool before = gbCanUnload;
+    gbCanUnload = true;
+    const bool closed = unload();
+    gbCanUnload = before;
+    return closed;
 }
 
 void Screen::closeEvent(QCloseEvent* event) {

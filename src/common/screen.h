@@ -5,7 +5,8 @@
 //   and only while that button is active (enabled, caption not blank).
 // - Enter on a focused button presses it.
 // - The window's close box never closes a screen; with setChecksCanUnload(true)
-//   a screen unloads only after its own action set gbCanUnload.
+//   a screen unloads only while gbCanUnload is set, which its own return or
+//   confirm does for that one unload through leave().
 // - activated() fires when the screen becomes this program's active screen:
 //   on its first show, and when a screen or dialog of ours above it unloads;
 //   never when another program hands the focus back.
@@ -34,6 +35,10 @@ public:
     void showModal();
     // The programmatic unload (VB Unload Me); false when the screen refused.
     bool unload();
+    // The screen's own return or confirm: unloads with gbCanUnload set for this unload
+    // only and then puts the flag back as it was, so a flag left behind never lets
+    // another screen close. False when the screen refused.
+    bool leave();
     bool isUnloaded() const { return m_unloaded; }
 
     // Presses cmdESC (key Qt::Key_Escape) or cmdF1..cmdF11 when active; true when it acted.

@@ -1,10 +1,13 @@
 #include "common/screenhelpers.h"
 
+#include "common/basTidewell.h"
+#include "common/dateanswer.h"
 #include "common/helpers.h"
 #include "common/screen.h"
 #include "common/vbformat.h"
 #include "common/widgets.h"
 #include "platform/printers.h"
+#include "search/contracts.h"
 
 #include <QGuiApplication>
 #include <QListWidget>
@@ -14,14 +17,21 @@
 #include <stdexcept>
 
 void gprcSetJyouken(const QString& newLine, const QString& editedLine) {
-    auto* list = ctl<QListWidget>(findScreen(QStringLiteral("frmKokyakuSurch")),
-                                  QStringLiteral("lstJyouken"));
+    auto* list = ctl<QListWidget>(findScreen(frmKokyakuSurchContract::screen),
+                                  frmKokyakuSurchContract::lstJyouken);
     if (!list) throw std::runtime_error("the customer search screen is not open");
     QStringList lines;
     for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
     list->clear();
     list->addItems(setJyoukenLines(lines, newLine, editedLine));
     list->setCurrentRow(-1);
+}
+
+void applyDateAnswer(QWidget* opener, const DateAnswer& answer) {
+    for (const LabelText& l : answer.labels) setControlText(opener, l.label, l.text);
+    if (answer.hideFromMarker)
+        if (QWidget* red = ctl(opener, PeriodLabels::lblFromRed)) red->hide();
+    if (!answer.condition.isEmpty()) gprcSetJyouken(answer.condition, gsCondition);
 }
 
 bool gfunPrinterExists() { return !printerNames().isEmpty(); }

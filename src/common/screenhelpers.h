@@ -1,12 +1,17 @@
 #pragma once
 // The shared procedures that reach screens and the desktop: the search screen's
-// condition list, the printer check, centring a screen.
+// condition list, the date choosers' answers, the printer check, centring a screen.
 #include <QString>
 
 class QWidget;
+struct DateAnswer;
 
 // Files a condition line into the customer search screen's lstJyouken.
 void gprcSetJyouken(const QString& newLine, const QString& editedLine);
+
+// Writes a date chooser's answer into its opener: the labels, the From marker, the
+// condition line (with gsCondition as the line it replaces).
+void applyDateAnswer(QWidget* opener, const DateAnswer& answer);
 
 bool gfunPrinterExists();
 

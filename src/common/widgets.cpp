@@ -221,6 +221,25 @@ QString controlName(const QString& name, int index) {
     return index < 0 ? name : name + QLatin1Char('_') + QString::number(index);
 }
 
+namespace {
+MissingControlHandler g_missingControl;
+}
+
+void setMissingControlHandler(MissingControlHandler handler) {
+    g_missingControl = std::move(handler);
+}
+
+void reportMissingControl(const QWidget* screen, const QString& control, const char* problem) {
+    const QString text = (screen ? screen->objectName() : QStringLiteral("(no screen)")) +
+                         QLatin1Char('.') + control + QStringLiteral(": ") + QLatin1String(problem);
+    if (g_missingControl) {
+        g_missingControl(text);
+        return;
+    }
+    Q_ASSERT_X(false, "reportMissingControl", qPrintable(text));
+    qWarning("%s", qPrintable(text));
+}
+
 QString controlText(const QWidget* screen, const QString& name, int index) {
     QWidget* w = ctl(screen, name, index);
     if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
@@ -228,6 +247,7 @@ QString controlText(const QWidget* screen, const QString& name, int index) {
     if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
     if (auto* t = qobject_cast<QPlainTextEdit*>(w)) return t->toPlainText();
     if (auto* t = qobject_cast<QTextEdit*>(w)) return t->toPlainText();
+    if (w) reportMissingControl(screen, controlName(name, index), "holds no text");
     return {};
 }
 
@@ -243,8 +263,10 @@ bool setControlText(QWidget* screen, const QString& name, const QString& text, i
         t->setPlainText(text);
     else if (auto* t = qobject_cast<QTextEdit*>(w))
         t->setPlainText(text);
-    else
+    else {
+        if (w) reportMissingControl(screen, controlName(name, index), "holds no text");
         return false;
+    }
     return true;
 }
 

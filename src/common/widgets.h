@@ -121,8 +121,19 @@ public:
 
 // Controls by name; an array element is "name_index" (lblNo_3).
 QString controlName(const QString& name, int index = -1);
+
+// Reaching for a control that is not there (a misspelt name, a screen that is not
+// open, a control of another kind) is a fault of the program: it goes to the
+// handler, which the tests make a failure. Without one a debug build stops at an
+// assertion, and a release build at the shop logs it and goes on with nothing found.
+using MissingControlHandler = std::function<void(const QString& problem)>;
+void setMissingControlHandler(MissingControlHandler handler);
+void reportMissingControl(const QWidget* screen, const QString& control, const char* problem);
+
 template <class T = QWidget> T* ctl(const QWidget* screen, const QString& name, int index = -1) {
-    return screen ? screen->findChild<T*>(controlName(name, index)) : nullptr;
+    T* found = screen ? screen->findChild<T*>(controlName(name, index)) : nullptr;
+    if (!found) reportMissingControl(screen, controlName(name, index), "no such control");
+    return found;
 }
 // The caption or text of a label, button or box; empty when there is no such control.
 QString controlText(const QWidget* screen, const QString& name, int index = -1);

@@ -85,7 +85,6 @@ void frmMenuTantou::confirm() {
         return;
     }
     for (int k : chosen) gprcSetJyouken(menuStaffLine(entry(k), mark(k)), gsCondition);
-    gbCanUnload = true;
     gbRefresh = true;
-    unload();
+    leave();
 }

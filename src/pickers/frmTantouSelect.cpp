@@ -6,6 +6,9 @@
 #include "common/messages.h"
 #include "common/widgets.h"
 #include "data/connection.h"
+#include "entry/contracts.h"
+#include "reception/contracts.h"
+#include "reports/analysis/contracts.h"
 
 #include <QScrollBar>
 
@@ -24,47 +27,44 @@ void frmTantouSelect::confirm() {
         msgBox(QStringLiteral("担当者を選択してください"), vbOKOnly | vbCritical);
         return;
     }
-    const StaffEntry first = entry(chosen.first());
-    switch (m_mode) {
+    QVector<StaffEntry> staff;
+    for (int k : chosen) staff << entry(k);
+    StaffAnswer answer = staffAnswer(m_mode, staff);
+    if (m_mode == ChooserMode::ItemEntry) {
+        // The visit's customer, as the board row that item entry was opened for shows it.
+        const qint64 member =
+            controlText(gfrmCaller, frmUketukeContract::lblNo, giRow).trimmed().toLongLong();
+        answer.customerFound = setMainStaff(*gcnDB, giTenpoCD, member, answer.staff.id);
+    }
+    applyStaffAnswer(answer);
+    if (m_mode == ChooserMode::Search) gbRefresh = true;
+    leave();
+}
+
+void applyStaffAnswer(const StaffAnswer& answer) {
+    switch (answer.mode) {
     case ChooserMode::Search:
-        for (int k : chosen) gprcSetJyouken(mainStaffLine(entry(k)), gsCondition);
-        gbCanUnload = true;
-        gbRefresh = true;
+        for (const QString& line : answer.lines) gprcSetJyouken(line, gsCondition);
         break;
-    case ChooserMode::ItemEntry: confirmItemEntry(first); break;
+    case ChooserMode::ItemEntry: {
+        using C = frmKoumokuSelectContract;
+        Screen* entryScreen = findScreen(C::screen);
+        if (answer.customerFound) {
+            setControlText(entryScreen, C::lblSyuTanID, QString::number(answer.staff.id));
+            setControlText(entryScreen, C::lblSyuTantou, answer.staff.name);
+        }
+        for (int i = C::optSyuTanSimei.first; i <= C::optSyuTanSimei.last; ++i)
+            if (QWidget* opt = ctl(entryScreen, C::optSyuTanSimei, i)) opt->setEnabled(true);
+        break;
+    }
     case ChooserMode::StaffAnalysis:
     case ChooserMode::CategorySummary: {
         Screen* report =
-            findScreen(m_mode == ChooserMode::StaffAnalysis ? QStringLiteral("frmResult5")
-                                                            : QStringLiteral("frmResult1"));
-        setControlText(report, QStringLiteral("lblTantouID"), QString::number(first.id));
-        setControlText(report, QStringLiteral("lblTantou"), first.name);
+            findScreen(answer.mode == ChooserMode::StaffAnalysis ? frmResult5Contract::screen
+                                                                 : frmResult1Contract::screen);
+        setControlText(report, ReportStaffLabels::lblTantouID, QString::number(answer.staff.id));
+        setControlText(report, ReportStaffLabels::lblTantou, answer.staff.name);
         break;
     }
     }
-    unload();
-}
-
-void frmTantouSelect::confirmItemEntry(const StaffEntry& chosen) {
-    // The visit's customer, as the board row that item entry was opened for shows it.
-    const qint64 member =
-        controlText(gfrmCaller, QStringLiteral("lblNo"), giRow).trimmed().toLongLong();
-    Screen* entryScreen = findScreen(QStringLiteral("frmKoumokuSelect"));
-    const bool exists =
-        !gcnDB
-             ->scalar(
-                 QStringLiteral("SELECT 1 FROM TblUser WHERE User_TenpoCD = ? AND User_ID = ?"),
-                 {giTenpoCD, member})
-             .isNull();
-    if (exists) {
-        gcnDB->exec(
-            QStringLiteral(
-                "UPDATE TblUser SET User_Tantou = ? WHERE User_TenpoCD = ? AND User_ID = ?"),
-            {chosen.id, giTenpoCD, member});
-        setControlText(entryScreen, QStringLiteral("lblSyuTanID"), QString::number(chosen.id));
-        setControlText(entryScreen, QStringLiteral("lblSyuTantou"), chosen.name);
-    }
-    for (int i = 0; i <= 1; ++i)
-        if (QWidget* opt = ctl(entryScreen, QStringLiteral("optSyuTanSimei"), i))
-            opt->setEnabled(true);
 }

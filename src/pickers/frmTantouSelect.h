@@ -15,6 +15,10 @@ protected:
     void confirm() override;
 
 private:
-    void confirmItemEntry(const StaffEntry& chosen);
     ChooserMode m_mode;
 };
+
+// Writes the chooser's answer into the screens that asked: the search's condition
+// lines; item entry's main staff (when its customer took it) and its フリー/指名
+// options; the report's staff filter.
+void applyStaffAnswer(const StaffAnswer& answer);

@@ -35,6 +35,22 @@ QString mainStaffLine(const StaffEntry& e) {
            QStringLiteral("」");
 }
 
+StaffAnswer staffAnswer(ChooserMode mode, const QVector<StaffEntry>& chosen) {
+    StaffAnswer a;
+    a.mode = mode;
+    if (mode == ChooserMode::Search)
+        for (const StaffEntry& e : chosen) a.lines << mainStaffLine(e);
+    else if (!chosen.isEmpty())
+        a.staff = chosen.first();
+    return a;
+}
+
+bool setMainStaff(Connection& db, qint16 shop, qint64 member, qint16 staff) {
+    return db.exec(QStringLiteral("UPDATE TblUser SET User_Tantou = ? "
+                                  "WHERE User_TenpoCD = ? AND User_ID = ?"),
+                   {staff, shop, member}) > 0;
+}
+
 QString menuStaffLine(const StaffEntry& e, int mark) {
     return QStringLiteral("ﾒﾆｭｰ担当が「") + QString::number(e.id) + QLatin1Char(':') + e.name +
            QStringLiteral("」") +

@@ -6,6 +6,7 @@
 #include "common/messages.h"
 #include "common/widgets.h"
 #include "data/connection.h"
+#include "settings/contracts.h"
 #include "settings/csvexport.h"
 #include "settings/frmUriageCsv.h"
 
@@ -45,7 +46,7 @@ QString fileOf(int item) {
 }  // namespace
 
 frmMasterOut::frmMasterOut() {
-    setObjectName(QStringLiteral("frmMasterOut"));
+    setObjectName(frmMasterOutContract::screen);
     setWindowTitle(QStringLiteral("マスターデータ出力"));
     setFixedSize(420, 400);
 
@@ -64,7 +65,7 @@ frmMasterOut::frmMasterOut() {
     }
 
     m_select = new QLabel(this);
-    m_select->setObjectName(QStringLiteral("lblSelect"));
+    m_select->setObjectName(frmMasterOutContract::lblSelect);
     m_select->hide();
 
     const int y = 330;

@@ -121,7 +121,6 @@ frmTantou::frmTantou() {
     m_swap.clear();
     mprcDispList();
     mbSave = false;
-    gprcImeSetConv(8);
 }
 
 void frmTantou::buildRow(int i) {
@@ -193,8 +192,9 @@ void frmTantou::buildRow(int i) {
         slotOfRowRef(i).MeiKana = t;
         rebuild();
     });
-    gprcImeCapture(r.sei, r.seiKana);
-    gprcImeCapture(r.mei, r.meiKana);
+    // Readings are kept in half-width form.
+    gprcImeCapture(r.sei, r.seiKana, vbNarrow);
+    gprcImeCapture(r.mei, r.meiKana, vbNarrow);
 }
 
 int frmTantou::slotOfRow(int i) const { return m_bar->value() - 10 + i; }

@@ -7,6 +7,7 @@
 #include "common/messages.h"
 #include "common/services.h"
 #include "common/widgets.h"
+#include "settings/contracts.h"
 #include "settings/csvexport.h"
 #include "common/listwidgets.h"
 
@@ -45,26 +46,26 @@ QVector<bool> selection(const QListWidget* list) {
 }  // namespace
 
 frmUriageCsv::frmUriageCsv() {
-    setObjectName(QStringLiteral("frmUriageCsv"));
+    setObjectName(frmUriageCsvContract::screen);
     setWindowTitle(QStringLiteral("売上データ出力設定"));
     setFixedSize(520, 470);
 
     auto* heading = new QLabel(QStringLiteral("出力期間"), this);
     heading->setGeometry(20, 14, 100, 28);
     heading->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
-    auto makeDate = [this](const char* name, int x) {
+    auto makeDate = [this](const QString& name, int x) {
         auto* l = new ClickLabel(this);
-        l->setObjectName(QLatin1String(name));
+        l->setObjectName(name);
         l->setGeometry(x, 14, 150, 28);
         l->setFrameStyle(QFrame::Box | QFrame::Plain);
         l->setAlignment(Qt::AlignCenter);
         return l;
     };
-    auto* from = makeDate("lblDateFrom", 120);
+    auto* from = makeDate(frmUriageCsvContract::lblDateFrom, 120);
     auto* tilde = new QLabel(QStringLiteral("～"), this);
     tilde->setGeometry(274, 14, 24, 28);
     tilde->setAlignment(Qt::AlignCenter);
-    auto* to = makeDate("lblDateTo", 302);
+    auto* to = makeDate(frmUriageCsvContract::lblDateTo, 302);
     m_from = from;
     m_to = to;
     connect(from, &ClickLabel::clicked, this, [this] { pickDate(0); });

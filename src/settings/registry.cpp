@@ -6,6 +6,7 @@
 #include "settings/frmMasterOut.h"
 #include "settings/frmSystem.h"
 #include "settings/frmTantou.h"
+#include "settings/contracts.h"
 
 void registerSettingsScreens() {
     registerScreen(QStringLiteral("frmSystem"), [] { return new frmSystem; });
@@ -13,5 +14,5 @@ void registerSettingsScreens() {
     registerScreen(QStringLiteral("frmArea"), [] { return new frmArea; });
     registerScreen(QStringLiteral("frmJob"), [] { return new frmJob; });
     registerScreen(QStringLiteral("frmKikkake"), [] { return new frmKikkake; });
-    registerScreen(QStringLiteral("frmMasterOut"), [] { return new frmMasterOut; });
+    registerScreen(frmMasterOutContract::screen, [] { return new frmMasterOut; });
 }

@@ -6,6 +6,7 @@
 #include "common/basTidewell.h"
 #include "common/widgets.h"
 #include "data/recordset.h"
+#include "settings/contracts.h"
 #include "support/testsupport.h"
 
 #include <QLabel>
@@ -20,7 +21,7 @@ public:
     explicit Stub(const QString& name) {
         setObjectName(name);
         auto* sel = new QLabel(this);
-        sel->setObjectName("lblSelect");
+        sel->setObjectName(frmMasterOutContract::lblSelect);
         auto* esc = new QPushButton("戻る", this);
         esc->setObjectName("cmdESC");
         connect(esc, &QPushButton::clicked, this, [this] { unload(); });
@@ -209,7 +210,7 @@ private slots:
         menu->cmdClick(16);  // 売上データ出力: Command 3 "1"
         Screen* s = findScreen("frmMasterOut");
         QVERIFY(s);
-        QCOMPARE(controlText(s, "lblSelect"), QStringLiteral("1"));
+        QCOMPARE(controlText(s, frmMasterOutContract::lblSelect), QStringLiteral("1"));
         QVERIFY(!menu->isVisible());
     }
 
@@ -242,7 +243,8 @@ private slots:
         menu->cmdClick(12);
         Screen* s = findScreen("frmSystem");
         // A screen leaves "3" (reports) and unloads; the menu then opens page 2.
-        QVERIFY(setControlText(menu, "lblMenuJump", "3"));
+        verifyContract(menu, frmMainContract::controls);
+        QVERIFY(setControlText(menu, frmMainContract::lblMenuJump, "3"));
         s->unload();
         QCOMPARE(menu->currentPage(), qint16(2));
         QCOMPARE(controlText(menu, "lblMenuJump"), QString());

@@ -127,13 +127,13 @@ private slots:
         QCOMPARE(msgs.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
         if (!message.isEmpty()) QCOMPARE(msgs.shown[0].style, int(vbOKOnly | vbCritical));
         QStringList texts;
+        // Only the products have a stock column: look for it without asking for it.
         for (const char* name : {"txtKingaku", "txtTax", "txtPoint", "txtZaiko"}) {
-            const QLineEdit* t = ctl<QLineEdit>(s, name, 4);
+            const auto* t = s->findChild<QLineEdit*>(controlName(name, 4));
             texts << (t ? t->text() : QString());
         }
         QCOMPARE(texts.join('|'), after);
-        gbCanUnload = true;
-        s->unload();
+        s->leave();
     }
 };
 

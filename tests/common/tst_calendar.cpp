@@ -3,6 +3,13 @@
 #include "common/frmCalendar.h"
 #include "common/screen.h"
 #include "common/services.h"
+#include "common/widgets.h"
+#include "customers/contracts.h"
+#include "reception/contracts.h"
+#include "reports/analysis/contracts.h"
+#include "reports/ledger/contracts.h"
+#include "search/contracts.h"
+#include "settings/contracts.h"
 #include "support/testsupport.h"
 
 #include <QCalendarWidget>
@@ -18,14 +25,21 @@ namespace {
 
 const QDate kToday(2024, 1, 31);
 
-// A plain screen with the named labels: "name=text", "name=hidden".
+template <class C> std::pair<QString, std::span<const Control>> contract() {
+    return {C::screen, C::controls};
+}
+
+// A stand-in of the opener, its labels set: "name=text", "name=hidden".
 std::unique_ptr<Screen> opener(const QString& name, const QStringList& labels) {
-    auto s = std::make_unique<Screen>();
-    s->setObjectName(name);
+    static const QHash<QString, std::span<const Control>> contracts{
+        contract<frmUriageCsvContract>(), contract<frmUketukeContract>(),
+        contract<frmUserContract>(),      contract<frmKokyakuSurchContract>(),
+        contract<frmResult1Contract>(),   contract<frmResult2Contract>(),
+        contract<frmResult4Contract>(),   contract<frmResult5Contract>()};
+    auto s = makeStandIn(name, contracts.value(name));
     for (const QString& l : labels) {
         const QString n = l.section('=', 0, 0), v = l.section('=', 1);
-        auto* label = new QLabel(s.get());
-        label->setObjectName(n);
+        auto* label = ctl<QLabel>(s.get(), n);
         if (v == QLatin1String("hidden"))
             label->hide();
         else
@@ -133,7 +147,7 @@ private slots:
         });
         QVERIFY(seen.isNull() || seen->isUnloaded());
         QVERIFY(gbRefresh);
-        QVERIFY(gbCanUnload);
+        QVERIFY(!gbCanUnload);  // set for the chooser's own closing only
         for (const QString& l : after)
             QCOMPARE(caption(caller.get(), l.section('=', 0, 0)), l.section('=', 1));
     }
@@ -171,7 +185,7 @@ private slots:
         // 戻る writes nothing.
         QCOMPARE(caption(caller.get(), "lblDayFrom"), QString::number(start.day()));
         QVERIFY(!gbRefresh);
-        QVERIFY(gbCanUnload);
+        QVERIFY(!gbCanUnload);  // set for the chooser's own closing only
     }
 
     void toTheToDateHidesTheFromMarker() {
@@ -253,14 +267,12 @@ private slots:
         TestFolder folder(false);
         setClock([] { return QDateTime(QDate(2006, 4, 1), QTime(10, 0)); });
         ScriptedMessages msgs;
-        auto* search = new Screen;
-        search->setObjectName("frmKokyakuSurch");
-        auto* list = new QListWidget(search);
-        list->setObjectName("lstJyouken");
+        auto search = standIn<frmKokyakuSurchContract>();
+        auto* list = ctl<QListWidget>(search.get(), frmKokyakuSurchContract::lstJyouken);
         list->addItems({"最終来店日が「2006/01/01以後」（含む）", "主担当が「1:山田」"});
         search->showModeless();
         gsCondition = edited;
-        openCalendar(search, side, [&](frmCalendar* dlg) {
+        openCalendar(search.get(), side, [&](frmCalendar* dlg) {
             QVERIFY(dlg->findChild<QLabel*>("lblKakushi")->isHidden());
             QTest::keyClick(dlg, Qt::Key_F1);  // no direction yet
             QCOMPARE(msgs.texts(), QStringList{"以後・以前を選択してください"});
@@ -280,13 +292,11 @@ private slots:
 
     void conditionCancelledLeavesTheList() {
         TestFolder folder(false);
-        auto* search = new Screen;
-        search->setObjectName("frmKokyakuSurch");
-        auto* list = new QListWidget(search);
-        list->setObjectName("lstJyouken");
+        auto search = standIn<frmKokyakuSurchContract>();
+        auto* list = ctl<QListWidget>(search.get(), frmKokyakuSurchContract::lstJyouken);
         list->addItem("主担当が「1:山田」");
         search->showModeless();
-        openCalendar(search, 3, [&](frmCalendar* dlg) {
+        openCalendar(search.get(), 3, [&](frmCalendar* dlg) {
             click(dlg, "lblMaxMin_1");
             QTest::keyClick(dlg, Qt::Key_Escape);
         });

@@ -30,10 +30,7 @@ struct Pair {
     QWidget screen;
     QLineEdit* name = new QLineEdit(&screen);
     QLineEdit* kana = new QLineEdit(&screen);
-    Pair() {
-        gprcImeSetConv(8);
-        gprcImeCapture(name, kana);
-    }
+    Pair() { gprcImeCapture(name, kana, vbNarrow); }
 };
 
 }  // namespace
@@ -69,6 +66,7 @@ private slots:
         QFETCH(QString, halfWidth);
         QFETCH(QString, halfKana);
         QCOMPARE(toHalfWidth(text), halfWidth);
+        QCOMPARE(convertReading(text, 0), halfWidth);  // 0 is taken as vbNarrow
         QCOMPARE(toHalfKana(text), halfKana);
         QCOMPARE(toFullWidth(toHalfKana(QStringLiteral("ヤマダ"))), QStringLiteral("ヤマダ"));
     }
@@ -170,9 +168,20 @@ private slots:
         QCOMPARE(p.kana->text(), QStringLiteral("ｽｽﾞｷ"));
     }
 
+    void eachCaptureConvertsByItsOwnCode() {
+        QWidget screen;
+        QLineEdit* names[2] = {new QLineEdit(&screen), new QLineEdit(&screen)};
+        QLineEdit* kana[2] = {new QLineEdit(&screen), new QLineEdit(&screen)};
+        gprcImeCapture(names[0], kana[0], vbNarrow);
+        gprcImeCapture(names[1], kana[1], vbWide);
+        for (QLineEdit* name : names) sendIme(name, {"p:やまだ", "p:山田", "c:山田", "c:ＡＢ"});
+        QCOMPARE(kana[0]->text(), QStringLiteral("ﾔﾏﾀﾞAB"));
+        QCOMPARE(kana[1]->text(), QStringLiteral("ヤマダＡＢ"));
+    }
+
     void attachingTwiceCapturesOnce() {
         Pair p;
-        gprcImeCapture(p.name, p.kana);
+        gprcImeCapture(p.name, p.kana, vbWide);
         sendIme(p.name, {"p:やまだ", "c:山田"});
         QCOMPARE(p.kana->text(), QStringLiteral("ﾔﾏﾀﾞ"));
     }

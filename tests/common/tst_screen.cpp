@@ -79,6 +79,29 @@ private slots:
         QVERIFY(p.isNull());  // an unloaded screen is gone
     }
 
+    void leavingLetsNoOtherScreenClose() {
+        TestFolder folder(false);
+        QPointer<Probe> opener = new Probe;
+        opener->setChecksCanUnload(true);
+        opener->showModeless();
+        // A dialog that closes itself by its own action, as every chooser does.
+        setModalHandler([](Screen* dlg) { click(dlg, "cmdF1"); });
+        QPointer<Probe> dlg = new Probe;
+        dlg->setChecksCanUnload(true);
+        connect(ctl<QPushButton>(dlg, "cmdF1"), &QPushButton::clicked, dlg, [&] {
+            QVERIFY(!dlg->unload());
+            QVERIFY(dlg->leave());
+        });
+        dlg->showModal();
+        setModalHandler(nullptr);
+        QVERIFY(dlg->isUnloaded());
+        QVERIFY(!gbCanUnload);
+        pressCloseBox(opener);
+        QVERIFY(!opener->unload());
+        QVERIFY(opener->isVisible());
+        QVERIFY(opener->leave());
+    }
+
     void activationFiresForOurScreensOnly() {
         TestFolder folder(false);
         ScriptedMessages msgs;
@@ -143,6 +166,22 @@ private slots:
         QTest::mouseClick(p.box, Qt::LeftButton, {}, QPoint(5, 5));
         QTest::qWait(1);
         QCOMPARE(p.box->selectedText(), QStringLiteral("abc"));
+    }
+
+    void aMissingControlIsReported() {
+        TestFolder folder(false);
+        Probe p;
+        MissingControls missing;
+        QVERIFY(!ctl(&p, "txtBax"));
+        QVERIFY(!ctl<QPushButton>(&p, "txtBox"));
+        QVERIFY(!setControlText(&p, "cmdF", "x", 9));
+        QVERIFY(!setControlText(findScreen("frmGone"), "lblTantou", "x"));
+        QCOMPARE(controlText(&p, "PicFocus1"), QString());
+        QCOMPARE(missing.reported, (QStringList{"frmProbe.txtBax: no such control",
+                                                "frmProbe.txtBox: no such control",
+                                                "frmProbe.cmdF_9: no such control",
+                                                "(no screen).lblTantou: no such control",
+                                                "frmProbe.PicFocus1: holds no text"}));
     }
 
     void lastFocusHolderHandsBackToTheFirst() {

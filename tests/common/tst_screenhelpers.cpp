@@ -6,6 +6,7 @@
 #include "common/widgets.h"
 #include "data/connection.h"
 #include "platform/printers.h"
+#include "search/contracts.h"
 #include "support/testsupport.h"
 
 #include <QListWidget>
@@ -59,13 +60,11 @@ private slots:
 
     void conditionLineIsFiledIntoTheSearchScreen() {
         TestFolder folder(false);
-        Screen search;
-        search.setObjectName("frmKokyakuSurch");
-        auto* list = new QListWidget(&search);
-        list->setObjectName("lstJyouken");
+        const auto search = standIn<frmKokyakuSurchContract>();
+        auto* list = ctl<QListWidget>(search.get(), frmKokyakuSurchContract::lstJyouken);
         list->addItems({"性別が「女性」", "年齢が「20代」"});
         list->setCurrentRow(1);
-        search.showModeless();
+        search->showModeless();
         gprcSetJyouken("性別が「男性」", "性別が「女性」");
         QStringList lines;
         for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();

@@ -3,6 +3,9 @@
 #include "common/frmYearMonth.h"
 #include "common/screen.h"
 #include "common/services.h"
+#include "common/widgets.h"
+#include "reports/analysis/contracts.h"
+#include "reports/ledger/contracts.h"
 #include "support/testsupport.h"
 
 #include <QComboBox>
@@ -15,15 +18,11 @@
 
 namespace {
 
-std::unique_ptr<Screen> report(const QString& name = "frmResult3") {
-    auto s = std::make_unique<Screen>();
-    s->setObjectName(name);
-    const QStringList labels{"lblYearFrom=2005", "lblMonthFrom=4", "lblYearTo=2006",
-                             "lblMonthTo=3",     "lblFromRed=",    "lblToRed="};
-    for (const QString& l : labels) {
-        auto* label = new QLabel(l.section('=', 1), s.get());
-        label->setObjectName(l.section('=', 0, 0));
-    }
+// The year-on-year report's stand-in (or another opener's) showing April 2005 to March 2006.
+std::unique_ptr<Screen> report(std::unique_ptr<Screen> s = standIn<frmResult3Contract>()) {
+    for (const QString& l :
+         QStringList{"lblYearFrom=2005", "lblMonthFrom=4", "lblYearTo=2006", "lblMonthTo=3"})
+        ctl<QLabel>(s.get(), l.section('=', 0, 0))->setText(l.section('=', 1));
     return s;
 }
 
@@ -166,7 +165,7 @@ private slots:
     void otherOpenersGetNothing() {
         TestFolder folder(false);
         setClockYear(2024);
-        auto caller = report("frmResult1");
+        auto caller = report(standIn<frmResult1Contract>());
         openYearMonth(caller.get(), 0, [&](frmYearMonth* dlg) {
             QVERIFY(!Screen::isActive(dlg->findChild<QPushButton*>("cmdF3")));
             dlg->findChild<QComboBox*>("cboYear")->setEditText("2020");

@@ -3,17 +3,20 @@
 #include "common/messages.h"
 #include "common/widgets.h"
 #include "data/connection.h"
+#include "entry/contracts.h"
 #include "pickers/frmMenuTantou.h"
 #include "pickers/frmTantouSelect.h"
 #include "pickers/staffchoice.h"
 #include "support/builders.h"
+#include "reception/contracts.h"
+#include "reports/analysis/contracts.h"
+#include "search/contracts.h"
 #include "support/testsupport.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
-#include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
 
@@ -25,15 +28,14 @@ void addStaffMembers(int n) {
         addStaff({.id = id, .sei = QString("姓%1").arg(id), .mei = QString("名%1").arg(id)});
 }
 
-// The customer search as the choosers see it: a screen with its condition list.
+// The customer search as the choosers see it, with its condition lines.
 struct SearchStandIn {
-    Screen screen;
-    QListWidget* list;
-    explicit SearchStandIn(const QStringList& lines) : list(new QListWidget(&screen)) {
-        screen.setObjectName("frmKokyakuSurch");
-        list->setObjectName("lstJyouken");
+    std::unique_ptr<Screen> screen = standIn<frmKokyakuSurchContract>();
+    QListWidget* list = ctl<QListWidget>(screen.get(), frmKokyakuSurchContract::lstJyouken);
+    explicit SearchStandIn(const QStringList& lines) {
         list->addItems(lines);
-        screen.showModeless();
+        screen->setChecksCanUnload(true);
+        screen->showModeless();
     }
     QStringList lines() const {
         QStringList out;
@@ -103,7 +105,8 @@ private slots:
                  (QStringList{"主担当が「300:旧  」", "主担当が「1:姓1  名1」",
                               "主担当が「7:他  」", "初回来店日が「2006/01/01以後」"}));
         QVERIFY(gbRefresh);
-        QVERIFY(gbCanUnload);
+        // The chooser closed itself; that lets the search screen no closer to closing.
+        QVERIFY(!search.screen->unload());
     }
 
     void escapeFilesNothing() {
@@ -137,22 +140,14 @@ private slots:
                           "Tantou_Sort) VALUES (1, 101, '旧', 101);"
                           "INSERT INTO TblUser (User_TenpoCD, User_ID, User_Tantou) VALUES (1, 25, "
                           "NULL), (2, 26, NULL);");
-        Screen board;
-        board.setObjectName("frmUketuke");
-        (new QLabel("0", &board))->setObjectName("lblNo_2");
-        (new QLabel(memberShown, &board))->setObjectName("lblNo_3");
-        board.showModeless();
-        Screen entry;
-        entry.setObjectName("frmKoumokuSelect");
-        (new QLabel(&entry))->setObjectName("lblSyuTanID");
-        (new QLabel(&entry))->setObjectName("lblSyuTantou");
-        for (int i = 0; i <= 1; ++i) {
-            auto* opt = new QRadioButton(&entry);
-            opt->setObjectName(controlName("optSyuTanSimei", i));
-            opt->setEnabled(false);
-        }
-        entry.showModeless();
-        gfrmCaller = &board;
+        auto board = standIn<frmUketukeContract>();
+        setControlText(board.get(), frmUketukeContract::lblNo, "0", 2);
+        setControlText(board.get(), frmUketukeContract::lblNo, memberShown, 3);
+        board->showModeless();
+        const auto entry = standIn<frmKoumokuSelectContract>();
+        for (int i = 0; i <= 1; ++i) ctl(entry.get(), "optSyuTanSimei", i)->setEnabled(false);
+        entry->showModeless();
+        gfrmCaller = board.get();
         giRow = 3;
         giTantou = 101;
         auto* dlg = new frmTantouSelect;
@@ -161,14 +156,15 @@ private slots:
             clickRow(d, 1);
             QTest::mouseDClick(ctl(d, "lblTantou", 2), Qt::LeftButton);  // chooses and confirms
         });
-        QCOMPARE(controlText(&entry, "lblSyuTanID"), written ? QString("2") : QString());
-        QCOMPARE(controlText(&entry, "lblSyuTantou"), written ? QString("姓2  名2") : QString());
+        QCOMPARE(controlText(entry.get(), "lblSyuTanID"), written ? QString("2") : QString());
+        QCOMPARE(controlText(entry.get(), "lblSyuTantou"),
+                 written ? QString("姓2  名2") : QString());
         const QVariant stored = gcnDB->scalar(
             "SELECT User_Tantou FROM TblUser WHERE User_TenpoCD = 1 AND User_ID = 25");
         QCOMPARE(stored.isNull() ? 0 : stored.toInt(), written ? 2 : 0);
         QVERIFY(gcnDB->scalar("SELECT User_Tantou FROM TblUser WHERE User_TenpoCD = 2").isNull());
-        QVERIFY(ctl(&entry, "optSyuTanSimei", 0)->isEnabled());
-        QVERIFY(ctl(&entry, "optSyuTanSimei", 1)->isEnabled());
+        QVERIFY(ctl(entry.get(), "optSyuTanSimei", 0)->isEnabled());
+        QVERIFY(ctl(entry.get(), "optSyuTanSimei", 1)->isEnabled());
         QVERIFY(!gbRefresh);
         QVERIFY(msgs.shown.isEmpty());
     }
@@ -188,15 +184,14 @@ private slots:
         gcnDB->exec("INSERT INTO TblTantou (Tantou_TenpoCD, Tantou_ID, Tantou_Sei, Tantou_Mei, "
                     "Tantou_Sort) "
                     "VALUES (1, 300, '旧', NULL, 300)");
-        Screen other;  // the other report keeps its labels
-        other.setObjectName(report == "frmResult5" ? "frmResult1" : "frmResult5");
-        (new QLabel("0", &other))->setObjectName("lblTantouID");
-        other.showModeless();
-        Screen screen;
-        screen.setObjectName(report);
-        (new QLabel("0", &screen))->setObjectName("lblTantouID");
-        (new QLabel(&screen))->setObjectName("lblTantou");
-        screen.showModeless();
+        const auto reportStandIn = [](bool staffAnalysis) {
+            auto s = staffAnalysis ? standIn<frmResult5Contract>() : standIn<frmResult1Contract>();
+            setControlText(s.get(), "lblTantouID", "0");
+            s->showModeless();
+            return s;
+        };
+        const auto other = reportStandIn(report != "frmResult5");  // keeps its labels
+        const auto screen = reportStandIn(report == "frmResult5");
         giTantou = quint8(mode);
         runModal(new frmTantouSelect, [&](Screen* d) {
             clickRow(d, 1);
@@ -204,9 +199,9 @@ private slots:
             QVERIFY(!ctl<QLabel>(d, "lblTantouKubomi", 1)->autoFillBackground());
             QTest::keyClick(d, Qt::Key_F1);
         });
-        QCOMPARE(controlText(&screen, "lblTantouID"), QString("300"));
-        QCOMPARE(controlText(&screen, "lblTantou"), QString("旧  "));
-        QCOMPARE(controlText(&other, "lblTantouID"), QString("0"));
+        QCOMPARE(controlText(screen.get(), "lblTantouID"), QString("300"));
+        QCOMPARE(controlText(screen.get(), "lblTantou"), QString("旧  "));
+        QCOMPARE(controlText(other.get(), "lblTantouID"), QString("0"));
         QCOMPARE(giTantou, quint8(0));
     }
 
@@ -268,7 +263,8 @@ private slots:
                  (QStringList{"ﾒﾆｭｰ担当が「3:姓3  名3」フリー", "ﾒﾆｭｰ担当が「2:姓2  名2」",
                               "ﾒﾆｭｰ担当が「1:姓1  名1」指名", "主担当が「7:他  」"}));
         QVERIFY(gbRefresh);
-        QVERIFY(gbCanUnload);
+        // The chooser closed itself; that lets the search screen no closer to closing.
+        QVERIFY(!search.screen->unload());
     }
 };
 

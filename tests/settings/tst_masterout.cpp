@@ -6,6 +6,7 @@
 #include "common/services.h"
 #include "common/widgets.h"
 #include "data/connection.h"
+#include "settings/contracts.h"
 #include "settings/csvexport.h"
 #include "settings/frmMasterOut.h"
 #include "settings/frmUriageCsv.h"
@@ -279,6 +280,7 @@ private slots:
         dialogs.chooseFolder(out.path());
         QStringList offered;
         dialogs.drive["frmUriageCsv"] = [&](Screen* d) {
+            verifyContract(d, frmUriageCsvContract::controls);  // what the calendar writes
             offered = entries(ctl<QListWidget>(d, "lstKoumoku"));
             QCOMPARE(controlText(d, "lblDateFrom"), QString("2024年5月1日"));
             click(d, "lblDateTo");
@@ -297,7 +299,8 @@ private slots:
         glDlgResult = 5;
         // As the menu's command 3 opens it.
         auto* s = new frmMasterOut;
-        setControlText(s, "lblSelect", "1");
+        verifyContract(s, frmMasterOutContract::controls);
+        setControlText(s, frmMasterOutContract::lblSelect, "1");
         s->setHidesMenu(true);
         s->showModeless();
 

@@ -7,6 +7,7 @@
 #include "common/widgets.h"
 #include "common/services.h"
 #include "data/connection.h"
+#include "settings/contracts.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -14,17 +15,34 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
 #include <QSpontaneKeyEvent>
 #include <QTest>
 
 #include <stdexcept>
 
+namespace {
+
+void failOnMissingControl(const QString& problem) {
+    if (QTest::currentTestFunction())
+        QTest::qFail(qPrintable(problem), __FILE__, __LINE__);
+    else
+        qFatal("%s", qPrintable(problem));
+}
+
+void installMissingControlFailure() { setMissingControlHandler(failOnMissingControl); }
+
+}  // namespace
+
+// Every screen test links this file, so every one of them gets the failure.
+Q_COREAPP_STARTUP_FUNCTION(installMissingControlFailure)
+
 TestFolder::TestFolder(bool openDb) : DataFolder(openDb) { resetHandOverValues(); }
 
 TestFolder::~TestFolder() {
     for (Screen* s : openScreens()) {
-        gbCanUnload = true;
-        s->unload();
+        s->leave();
         delete s;
     }
     setMenuScreen(nullptr);
@@ -79,24 +97,70 @@ QString focused() {
     return w ? w->objectName() : QString();
 }
 
+namespace {
+
+// The controls of one declaration: itself, or each element of an array.
+QStringList controlNames(const Control& c) {
+    if (c.first < 0) return {c};
+    QStringList out;
+    for (int i = c.first; i <= c.last; ++i) out << controlName(c, i);
+    return out;
+}
+
+bool isOfKind(const QWidget* w, Control::Kind kind) {
+    switch (kind) {
+    case Control::Label: return qobject_cast<const QLabel*>(w);
+    case Control::List: return qobject_cast<const QListWidget*>(w);
+    case Control::Option: return qobject_cast<const QRadioButton*>(w);
+    }
+    return false;
+}
+
+}  // namespace
+
+std::unique_ptr<Screen> makeStandIn(const QString& name, std::span<const Control> controls) {
+    auto s = std::make_unique<Screen>();
+    s->setObjectName(name);
+    for (const Control& c : controls)
+        for (const QString& n : controlNames(c)) {
+            QWidget* w = nullptr;
+            switch (c.kind) {
+            case Control::Label: w = new QLabel(s.get()); break;
+            case Control::List: w = new QListWidget(s.get()); break;
+            case Control::Option: w = new QRadioButton(s.get()); break;
+            }
+            w->setObjectName(n);
+        }
+    return s;
+}
+
+void verifyContract(const QWidget* screen, std::span<const Control> controls) {
+    for (const Control& c : controls)
+        for (const QString& n : controlNames(c)) {
+            const auto* w = screen->findChild<QWidget*>(n);
+            QVERIFY2(w && isOfKind(w, c.kind), qPrintable(screen->objectName() + '.' + n));
+        }
+}
+
 ExportStandIn::ExportStandIn() {
-    m_previousScreen = registerScreen(QStringLiteral("frmMasterOut"), [] {
-        auto* out = new Screen;
-        out->setObjectName(QStringLiteral("frmMasterOut"));
-        (new QLabel(out))->setObjectName(QStringLiteral("lblSelect"));
-        return out;
-    });
+    m_previousScreen = registerScreen(frmMasterOutContract::screen,
+                                      [] { return standIn<frmMasterOutContract>().release(); });
     m_previous = setModalHandler([this](Screen* out) {
-        opened << controlText(out, QStringLiteral("lblSelect"));
-        gbCanUnload = true;
-        out->unload();
+        opened << controlText(out, frmMasterOutContract::lblSelect);
+        out->leave();
     });
 }
 
 ExportStandIn::~ExportStandIn() {
     setModalHandler(m_previous);
-    registerScreen(QStringLiteral("frmMasterOut"), m_previousScreen);
+    registerScreen(frmMasterOutContract::screen, m_previousScreen);
 }
+
+MissingControls::MissingControls() {
+    setMissingControlHandler([this](const QString& problem) { reported << problem; });
+}
+
+MissingControls::~MissingControls() { installMissingControlFailure(); }
 
 int sweepScreenSave(Screen* screen, const std::function<void()>& save, ScriptedMessages& msgs) {
     const QString before = databaseDump(*gcnDB);

@@ -1,6 +1,7 @@
 #pragma once
 // Shared fixtures for the screens' tests: scripted message boxes, a person's
 // actions, stand-ins for screens. The rules' own fixtures are in rulesupport.h.
+#include "common/contracts.h"
 #include "common/messages.h"
 #include "support/rulesupport.h"
 
@@ -13,6 +14,8 @@ class QWidget;
 class Screen;
 
 #include <functional>
+#include <memory>
+#include <span>
 
 // A program folder with a fresh database, for screen tests: also closes every
 // screen still open and puts the screens' hand-over values back when it goes.
@@ -49,6 +52,16 @@ void type(QLineEdit* box, const QString& text);
 // The objectName of the widget that has the focus.
 QString focused();
 
+// A stand-in for a screen that is not under test: a screen of that name with every
+// control its contract declares (empty labels, an empty list, enabled options), so
+// the code under test finds exactly what the real screen will offer.
+std::unique_ptr<Screen> makeStandIn(const QString& name, std::span<const Control> controls);
+template <class Contract> std::unique_ptr<Screen> standIn() {
+    return makeStandIn(Contract::screen, Contract::controls);
+}
+// Checks that a real screen has every control its contract declares, of its kind.
+void verifyContract(const QWidget* screen, std::span<const Control> controls);
+
 // Stands in for the master export that the catalogue editors open modally:
 // records the lblSelect of each opening and closes it at once.
 struct ExportStandIn {
@@ -72,3 +85,11 @@ void pressCloseBox(QWidget* window);
 // the screen stays open; then the save runs whole. Answers the number of writes
 // the save ran (0 when a check failed).
 int sweepScreenSave(Screen* screen, const std::function<void()>& save, ScriptedMessages& msgs);
+
+// Every screen test fails when the code reaches for a control that is not there.
+// This collects those reports instead, while it lives (tests of the report itself).
+struct MissingControls {
+    MissingControls();
+    ~MissingControls();
+    QStringList reported;
+};

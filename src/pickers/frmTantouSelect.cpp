@@ -34,7 +34,11 @@ void frmTantouSelect::confirm() {
         // The visit's customer, as the board row that item entry was opened for shows it.
         const qint64 member =
             controlText(gfrmCaller, frmUketukeContract::lblNo, giRow).trimmed().toLongLong();
-        answer.customerFound = setMainStaff(*gcnDB, giTenpoCD, member, answer.staff.id);
+        // A write the database refuses keeps the chooser open for another try.
+        if (!guardedSave([&] {
+                answer.customerFound = setMainStaff(*gcnDB, giTenpoCD, member, answer.staff.id);
+            }))
+            return;
     }
     applyStaffAnswer(answer);
     if (m_mode == ChooserMode::Search) gbRefresh = true;

@@ -169,6 +169,34 @@ private slots:
         QVERIFY(msgs.shown.isEmpty());
     }
 
+    void aRefusedMainStaffWriteKeepsTheChooserOpen() {
+        ScriptedMessages msgs;
+        TestFolder folder;
+        addStaffMembers(2);
+        gcnDB->exec("INSERT INTO TblUser (User_TenpoCD, User_ID) VALUES (1, 25)");
+        auto board = standIn<frmUketukeContract>();
+        setControlText(board.get(), frmUketukeContract::lblNo, "25", 1);
+        board->showModeless();
+        const auto entry = standIn<frmKoumokuSelectContract>();
+        entry->showModeless();
+        gfrmCaller = board.get();
+        giRow = 1;
+        giTantou = 101;  // opened from item entry
+        auto* dlg = new frmTantouSelect;
+        bool stayed = false;
+        runModal(dlg, [&](Screen* d) {
+            StatementFaults faults;
+            faults.failAt(1);
+            QTest::mouseDClick(ctl(d, "lblTantou", 2), Qt::LeftButton);
+            stayed = !d->isUnloaded();
+        });
+        QVERIFY(stayed);
+        QCOMPARE(msgs.shown.size(), 1);
+        QVERIFY(msgs.shown[0].text.startsWith("データの更新に失敗しました。"));
+        QCOMPARE(controlText(entry.get(), "lblSyuTanID"), QString());
+        QVERIFY(gcnDB->scalar("SELECT User_Tantou FROM TblUser").isNull());
+    }
+
     void reportsTakeOneStaffMember_data() {
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("report");

@@ -1,5 +1,6 @@
 #include "app/datafolder.h"
 #include "app/frmMain.h"
+#include "app/japanese.h"
 #include "app/screens.h"
 #include "app/startup.h"
 #include "common/services.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Lumisalo"));
     app.setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 10));
+    useJapanese();
     setProgramFolder(dataFolder(args));
     registerAllScreens();
 

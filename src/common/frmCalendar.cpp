@@ -12,6 +12,7 @@
 #include "settings/contracts.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCalendarWidget>
 #include <QFocusEvent>
 #include <QLabel>
@@ -87,6 +88,23 @@ frmCalendar::frmCalendar() {
     // Our own month buttons lie over the calendar's month title in place of its arrows.
     for (const char* n : {"qt_calendar_prevmonth", "qt_calendar_nextmonth"})
         if (auto* t = m_calendar->findChild<QToolButton*>(QLatin1String(n))) t->hide();
+    // The heading reads as Japanese writes a month: 2026年12月, the year first.
+    auto* yearButton =
+        m_calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
+    auto* monthButton =
+        m_calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+    if (yearButton && monthButton && yearButton->parentWidget()) {
+        if (auto* bar = qobject_cast<QBoxLayout*>(yearButton->parentWidget()->layout())) {
+            bar->removeWidget(yearButton);
+            bar->insertWidget(bar->indexOf(monthButton), yearButton);
+        }
+        auto heading = [yearButton](int year) {
+            yearButton->setText(QString::number(year) + QStringLiteral("年"));
+        };
+        heading(m_calendar->yearShown());
+        connect(m_calendar, &QCalendarWidget::currentPageChanged, yearButton,
+                [heading](int year, int) { heading(year); });
+    }
     const QRect cal = m_calendar->geometry();
     auto* mae = button(this, "cmdMae", QStringLiteral("←"),
                        QRect(cal.left() + twips(60), cal.top() + 2, 28, 24));

@@ -18,6 +18,9 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -50,6 +53,21 @@ std::unique_ptr<Screen> opener(const QString& name, const QStringList& labels) {
 
 QString caption(const QWidget* w, const QString& name) {
     return w->findChild<QLabel*>(name)->text();
+}
+
+// The month heading as it reads, left to right.
+QString heading(const QWidget* dlg) {
+    QList<QToolButton*> shown;
+    for (auto* b : dlg->findChildren<QToolButton*>())
+        if (b->isVisibleTo(dlg) && !b->text().isEmpty() &&
+            b->objectName().startsWith("qt_calendar_"))
+            shown << b;
+    std::sort(shown.begin(), shown.end(), [dlg](QToolButton* a, QToolButton* b) {
+        return a->mapTo(dlg, QPoint()).x() < b->mapTo(dlg, QPoint()).x();
+    });
+    QString out;
+    for (auto* b : shown) out += b->text().remove('&');
+    return out;
 }
 
 // Opens the chooser for an opener and side and runs drive while it is open.
@@ -179,6 +197,7 @@ private slots:
         openCalendar(caller.get(), 0, [&](frmCalendar* dlg) {
             for (QChar c : presses) click(dlg, c == '<' ? "cmdMae" : "cmdAto");
             QCOMPARE(dlg->chosenDay(), end);
+            QCOMPARE(heading(dlg), QStringLiteral("%1年%2月").arg(end.year()).arg(end.month()));
             QVERIFY(dlg->focusHolder()->hasFocus() || !dlg->isActiveWindow());
             QTest::keyClick(dlg, Qt::Key_Escape);
         });

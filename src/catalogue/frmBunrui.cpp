@@ -28,10 +28,7 @@ frmBunrui::frmBunrui() {
     const CommandRow keys(
         this, {.first = QRect(20, 20, 96, 44), .bold = false, .takesFocus = false, .labelGap = 0},
         {{"ESC", QStringLiteral("戻　　る")}});
-    connect(keys.button("ESC"), &QPushButton::clicked, this, [this] {
-        focusHolder()->setFocus();
-        leave();
-    });
+    keys.onPress("ESC", [this] { leave(); });
 
     auto* over = new QPushButton(QStringLiteral("メ　ニ　ュ　ー　選　択"), this);
     over->setObjectName(QStringLiteral("Command1"));

@@ -1,5 +1,6 @@
 #include "common/commandrow.h"
 
+#include "common/screen.h"
 #include "common/widgets.h"
 
 #include <QLabel>
@@ -38,6 +39,15 @@ CommandRow::CommandRow(QWidget* screen, const CommandRowLayout& layout,
 }
 
 QPushButton* CommandRow::button(const QString& key) const { return m_buttons.value(key); }
+
+void CommandRow::onPress(const QString& key, std::function<void()> action) const {
+    QPushButton* b = button(key);
+    if (!b) return;
+    QObject::connect(b, &QPushButton::clicked, b, [b, action = std::move(action)] {
+        if (auto* screen = qobject_cast<Screen*>(b->window())) screen->focusHolder()->setFocus();
+        action();
+    });
+}
 
 QLabel* CommandRow::label(const QString& key) const { return m_labels.value(key); }
 

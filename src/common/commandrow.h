@@ -14,6 +14,7 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
 
 class QLabel;
@@ -47,6 +48,9 @@ public:
     QLabel* label(const QString& key) const;
     // A new caption; the key is active exactly when the caption is not blank.
     void setCaption(const QString& key, const QString& caption);
+    // What a press of the key does, after the focus went to the screen's focus holder
+    // (so a box being left is checked and formatted before the action).
+    void onPress(const QString& key, std::function<void()> action) const;
 
 private:
     QHash<QString, QPointer<QPushButton>> m_buttons;

@@ -67,14 +67,8 @@ frmFolderSelect::frmFolderSelect() {
                            {"F2"},
                            {"F3"},
                            {"F4"}});
-    connect(keys.button("ESC"), &QPushButton::clicked, this, [this] {
-        focusHolder()->setFocus();
-        back();
-    });
-    connect(keys.button("F1"), &QPushButton::clicked, this, [this] {
-        focusHolder()->setFocus();
-        confirm();
-    });
+    keys.onPress("ESC", [this] { back(); });
+    keys.onPress("F1", [this] { confirm(); });
 
     connect(m_tree, &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem* item) { openFolder(item->data(0, kPathRole).toString()); });

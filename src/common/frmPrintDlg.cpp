@@ -62,14 +62,8 @@ frmPrintDlg::frmPrintDlg() {
     const CommandRow keys(
         this, {.first = QRect(16, 138, 90, 36), .pitch = 98, .labelGap = 0},
         {{"ESC", QStringLiteral("戻　　る")}, {"F1", QStringLiteral("実    行")}});
-    connect(keys.button("ESC"), &QPushButton::clicked, this, [this] {
-        focusHolder()->setFocus();
-        back();
-    });
-    connect(keys.button("F1"), &QPushButton::clicked, this, [this] {
-        focusHolder()->setFocus();
-        confirm();
-    });
+    keys.onPress("ESC", [this] { back(); });
+    keys.onPress("F1", [this] { confirm(); });
 
     setTabOrder(m_printer, m_top);
     setTabOrder(m_top, m_left);

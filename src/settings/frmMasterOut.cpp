@@ -75,14 +75,8 @@ frmMasterOut::frmMasterOut() {
                            {"F2"},
                            {"F3"},
                            {"F4"}});
-    connect(keys.button("ESC"), &QPushButton::clicked, this, [this] {
-        focusHolder()->setFocus();
-        unload();
-    });
-    connect(keys.button("F1"), &QPushButton::clicked, this, [this] {
-        focusHolder()->setFocus();
-        guarded([this] { run(); });
-    });
+    keys.onPress("ESC", [this] { unload(); });
+    keys.onPress("F1", [this] { guarded([this] { run(); }); });
     connect(this, &Screen::activated, this, &frmMasterOut::onActivated);
 }
 

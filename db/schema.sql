@@ -600,8 +600,10 @@ CREATE TABLE WrkResult4 (
 -- (a sale's lines, a sale's carte, a staff member, an item).
 -- The sales CSV reads a date range of every shop; the reports read one shop's range.
 CREATE INDEX TblUriage_Date ON TblUriage (Uriage_Date, Uriage_TenpoCD);
--- The customer CSV counts each customer's settled visits, points and first and last days.
-CREATE INDEX TblUriage_User ON TblUriage (Uriage_TenpoCD, Uriage_User);
+-- The customer CSV counts each customer's settled visits, points and first and last days
+-- from this index alone, without reading the sales; the visit history lists a customer's sales.
+CREATE INDEX TblUriage_User ON TblUriage (Uriage_TenpoCD, Uriage_User, Uriage_Rezi, Uriage_Point,
+                                          Uriage_Date);
 -- The customer CSV counts the customers each one brought (紹介した人).
 CREATE INDEX TblUser_Syoukai ON TblUser (User_Syoukai);
 -- The kana pickers read a shop's customers whose reading starts with the typed kana
@@ -617,5 +619,5 @@ CREATE INDEX TblMove_Item ON TblMove (Move_DID, Move_TID, Move_SID);
 CREATE INDEX TblNebikiWariate_Sale ON TblNebikiWariate (Nebiki_TenpoCD, Nebiki_UriageID);
 -- The commit looks up the sale's journal entry by its ID.
 CREATE INDEX TblUriage_log_ID ON TblUriage_log (UriageLog_ID);
--- The visit history lists a customer's cartes.
+-- Deleting or renumbering a customer rewrites the customer's cartes.
 CREATE INDEX TblKarute_User ON TblKarute (Karute_User);

@@ -595,3 +595,29 @@ CREATE TABLE WrkResult4 (
     Result4_Suu       INTEGER,
     Result4_Kingaku   CURRENCY
 );
+
+-- Indexes for the reads that grow with the years; the keys above serve the rest
+-- (a sale's lines, a sale's carte, a staff member, an item).
+-- The sales CSV reads a date range of every shop; the reports read one shop's range.
+CREATE INDEX TblUriage_Date ON TblUriage (Uriage_Date, Uriage_TenpoCD);
+-- The customer CSV counts each customer's settled visits, points and first and last days
+-- from this index alone, without reading the sales; the visit history lists a customer's sales.
+CREATE INDEX TblUriage_User ON TblUriage (Uriage_TenpoCD, Uriage_User, Uriage_Rezi, Uriage_Point,
+                                          Uriage_Date);
+-- The customer CSV counts the customers each one brought (紹介した人).
+CREATE INDEX TblUser_Syoukai ON TblUser (User_Syoukai);
+-- The kana pickers read a shop's customers whose reading starts with the typed kana
+-- (LIKE matches through NOCASE, so only a NOCASE index serves it).
+CREATE INDEX TblUser_Kana ON TblUser (User_TenpoCD, User_Kana COLLATE NOCASE);
+-- A product's stock and the item editors' "still in use" check read one item's lines.
+CREATE INDEX TblUriageMeisai_Item ON TblUriageMeisai (UMeisai_DID, UMeisai_TID, UMeisai_SID);
+CREATE INDEX TblUriageTeiseiMeisai_Item ON TblUriageTeiseiMeisai (TMeisai_DID, TMeisai_TID,
+                                                                  TMeisai_SID);
+-- A product's stock sums its movements; the product editor rewrites its opening row.
+CREATE INDEX TblMove_Item ON TblMove (Move_DID, Move_TID, Move_SID);
+-- Item entry copies a sale's discount allocations to its work table and back.
+CREATE INDEX TblNebikiWariate_Sale ON TblNebikiWariate (Nebiki_TenpoCD, Nebiki_UriageID);
+-- The commit looks up the sale's journal entry by its ID.
+CREATE INDEX TblUriage_log_ID ON TblUriage_log (UriageLog_ID);
+-- Deleting or renumbering a customer rewrites the customer's cartes.
+CREATE INDEX TblKarute_User ON TblKarute (Karute_User);

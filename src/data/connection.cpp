@@ -1,5 +1,6 @@
 #include "data/connection.h"
 
+#include "data/datetext.h"
 #include "data/recordset.h"
 #include "data/transaction.h"
 
@@ -28,26 +29,22 @@ void injectedFault(const QString& sql) {
 }
 
 // Declared types decide how a stored value reads back (see connection.h).
-enum class Kind { Plain, Date, Boolean };
+enum Kind : char { Plain, Date, Boolean };
 
 Kind kindOf(const char* decltype_) {
-    if (!decltype_) return Kind::Plain;
+    if (!decltype_) return Plain;
     const QByteArray t = QByteArray(decltype_).toUpper();
-    if (t.startsWith("DATETIME") || t == "DATE") return Kind::Date;
-    if (t.startsWith("BOOLEAN")) return Kind::Boolean;
-    return Kind::Plain;
+    if (t.startsWith("DATETIME") || t == "DATE") return Date;
+    if (t.startsWith("BOOLEAN")) return Boolean;
+    return Plain;
 }
 
 QVariant dateValue(const QString& text) {
     // A date-time column may also hold an older plain date text.
-    if (text.size() == 10) {
-        const QDate d = QDate::fromString(text, Qt::ISODate);
-        if (d.isValid()) return d;
-    }
-    QDateTime dt = QDateTime::fromString(text, "yyyy-MM-dd HH:mm:ss");
-    if (!dt.isValid()) dt = QDateTime::fromString(text, "yyyy-MM-dd HH:mm");
-    if (dt.isValid()) return dt;
-    return text;
+    const StoredDate d = readIsoDate(text);
+    if (!d.isValid()) return text;
+    if (!d.hasTime) return d.date;
+    return QDateTime(d.date, d.time, Qt::UTC);
 }
 
 }  // namespace
@@ -60,6 +57,10 @@ Statement::Statement(sqlite3* db, const QString& sql) : m_db(db) {
     injectedFault(sql);
     const QByteArray utf8 = sql.toUtf8();
     check(sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr));
+    // Read once here rather than for every value.
+    const int n = sqlite3_column_count(m_stmt);
+    m_kinds.resize(n);
+    for (int i = 0; i < n; ++i) m_kinds[i] = kindOf(sqlite3_column_decltype(m_stmt, i));
 }
 
 Statement::~Statement() { sqlite3_finalize(m_stmt); }
@@ -142,7 +143,7 @@ QVariant Statement::value(int i) const {
     case SQLITE_NULL: return QVariant();
     case SQLITE_INTEGER: {
         const qlonglong v = sqlite3_column_int64(m_stmt, i);
-        if (kindOf(sqlite3_column_decltype(m_stmt, i)) == Kind::Boolean) return v != 0;
+        if (m_kinds[i] == Boolean) return v != 0;
         return v;
     }
     case SQLITE_FLOAT: return sqlite3_column_double(m_stmt, i);
@@ -153,7 +154,7 @@ QVariant Statement::value(int i) const {
     default: {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
         const QString s = QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, i));
-        if (kindOf(sqlite3_column_decltype(m_stmt, i)) == Kind::Date) return dateValue(s);
+        if (m_kinds[i] == Date) return dateValue(s);
         return s;
     }
     }
@@ -222,6 +223,36 @@ QVariant Connection::scalar(const QString& sql, const Params& params) {
     Statement st(m_db, sql);
     st.bind(params);
     return st.step() ? st.value(0) : QVariant();
+}
+
+Cursor::Cursor(Connection& db, const QString& sql, const Params& params) : m_st(db.handle(), sql) {
+    m_st.bind(params);
+    for (int i = 0; i < m_st.columnCount(); ++i) m_columns << m_st.columnName(i);
+}
+
+bool Cursor::next() {
+    // Stepping past the end would run the statement again from the start.
+    if (m_done) return false;
+    m_done = !m_st.step();
+    return !m_done;
+}
+
+int Cursor::findColumn(const QString& name) const {
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+int Cursor::column(const QString& name) const {
+    const int c = findColumn(name);
+    if (c < 0) throw DbError(1, QStringLiteral("no such column: ") + name);
+    return c;
+}
+
+QVariant Cursor::value(int column) const {
+    if (column < 0 || column >= m_columns.size())
+        throw DbError(SQLITE_RANGE, QStringLiteral("column out of range"));
+    return m_st.value(column);
 }
 
 qint64 Connection::lastInsertId() const { return sqlite3_last_insert_rowid(m_db); }

@@ -13,11 +13,18 @@
 //   db.exec("INSERT INTO WrkSurch (WSurch_ID) VALUES (?)", {id});
 //   t.commit();
 //
+//   Cursor c(db, "SELECT User_ID, User_Name FROM TblUser ORDER BY User_ID");  // a large read
+//   const int name = c.column("User_Name");   // found once, before the loop
+//   while (c.next()) out.add(c.value(name).toString());
+//
 // Failures throw DbError with SQLite's code and message; the shared failure reply
 // shows them. Values are QVariant: null for Null, qlonglong, double, QString, QByteArray.
 // Columns declared DATETIME come back as QDate (no time part) or QDateTime, columns
 // declared BOOLEAN as bool; a bool is stored as -1/0, a QDate or QDateTime as ISO text.
+// A QDateTime read back is the time as stored, in Qt::UTC: the text carries no zone and
+// none is looked up. Compare it by date() and time(), or with another value read back.
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 
@@ -68,6 +75,7 @@ private:
     void check(int rc) const;
     sqlite3* m_db;
     sqlite3_stmt* m_stmt = nullptr;
+    QVector<char> m_kinds;  // how each column reads back, by its declared type
 };
 
 class Connection {
@@ -96,6 +104,27 @@ public:
 private:
     QString m_path;
     sqlite3* m_db = nullptr;
+};
+
+// The rows of a query read one at a time, for results too large to hold (the CSV
+// files): only the current row is in memory, whatever the size of the result.
+class Cursor {
+public:
+    Cursor(Connection& db, const QString& sql, const Params& params = {});
+    // Moves to the next row; false after the last.
+    bool next();
+    int columnCount() const { return m_columns.size(); }
+    // A column's index, names compared without regard to case; -1 when there is none.
+    int findColumn(const QString& name) const;
+    // As findColumn, but throws DbError when there is no such column.
+    int column(const QString& name) const;
+    // A value of the current row, typed as Connection::query types it.
+    QVariant value(int column) const;
+
+private:
+    Statement m_st;
+    QStringList m_columns;
+    bool m_done = false;
 };
 
 // Raises a DbError from the connection's last error.

@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 Recordset::Recordset(QStringList columns, QVector<Row> rows)
     : m_columns(std::move(columns)), m_rows(std::move(rows)) {
     for (int i = 0; i < m_columns.size(); ++i) {
+        if (!m_exact.contains(m_columns[i])) m_exact.insert(m_columns[i], i);
         const QString key = m_columns[i].toLower();
         if (!m_index.contains(key)) m_index.insert(key, i);
     }
@@ -18,7 +20,13 @@ Recordset::Recordset(QStringList columns, QVector<Row> rows)
     std::iota(m_marks.begin(), m_marks.end(), 0);
 }
 
-int Recordset::columnIndex(const QString& name) const { return m_index.value(name.toLower(), -1); }
+int Recordset::columnIndex(const QString& name) const {
+    // Names are nearly always spelled as the query spelled them: only the others
+    // pay for the lower-casing.
+    const auto exact = m_exact.constFind(name);
+    if (exact != m_exact.constEnd()) return *exact;
+    return m_index.value(name.toLower(), -1);
+}
 
 int Recordset::checkedColumn(const QString& name) const {
     const int c = columnIndex(name);
@@ -149,7 +157,13 @@ int compareValues(const QVariant& a, const QVariant& b) {
         return a.toDate() < b.toDate() ? -1 : (a.toDate() > b.toDate() ? 1 : 0);
     if ((a.typeId() == QMetaType::QDateTime || a.typeId() == QMetaType::QDate) &&
         (b.typeId() == QMetaType::QDateTime || b.typeId() == QMetaType::QDate)) {
-        const QDateTime x = a.toDateTime(), y = b.toDateTime();
+        // By the times as stored: a date read back carries no zone, one typed here may.
+        auto fields = [](const QVariant& v) {
+            if (v.typeId() == QMetaType::QDate) return std::pair(v.toDate(), QTime(0, 0));
+            const QDateTime dt = v.toDateTime();
+            return std::pair(dt.date(), dt.time());
+        };
+        const auto x = fields(a), y = fields(b);
         return x < y ? -1 : (x > y ? 1 : 0);
     }
     return QString::compare(a.toString(), b.toString(), Qt::CaseSensitive) < 0

@@ -69,6 +69,7 @@ public:
 private:
     int checkedColumn(const QString& name) const;
     QStringList m_columns;
+    QHash<QString, int> m_exact;  // name as the query spelled it -> column
     QHash<QString, int> m_index;  // lower-case name -> column
     QVector<Row> m_rows;
     QVector<int> m_marks;  // the bookmark of each row

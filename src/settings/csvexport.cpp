@@ -6,6 +6,7 @@
 #include "common/helpers.h"
 #include "common/vbformat.h"
 #include "data/connection.h"
+#include "data/datetext.h"
 #include "data/recordset.h"
 #include "data/transaction.h"
 
@@ -14,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
+
 namespace {
 
 const QString kComma = QStringLiteral(",");
@@ -21,26 +24,24 @@ const QString kTouten = QStringLiteral("、");
 
 QString replaceCommas(QString text) { return text.replace(kComma, kTouten); }
 
-// A date held as text: ISO (how date columns are stored) or the shop's "YYYY/MM/DD".
-QDateTime dateTimeOfText(const QString& text) {
-    const QString t = text.trimmed();
-    for (const char* f :
-         {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy/MM/dd HH:mm:ss", "yyyy/M/d H:mm:ss"}) {
-        const QDateTime dt = QDateTime::fromString(t, QLatin1String(f));
-        if (dt.isValid()) return dt;
+// A date value: a date, a date-time, or a text in ISO (how date columns are stored)
+// or the shop's "YYYY/MM/DD".
+StoredDate storedDateOf(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return {};
+    if (v.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = v.toDateTime();
+        return {dt.date(), dt.time(), true};
     }
-    for (const char* f : {"yyyy-MM-dd", "yyyy/MM/dd", "yyyy/M/d"}) {
-        const QDate d = QDate::fromString(t, QLatin1String(f));
-        if (d.isValid()) return QDateTime(d, QTime(0, 0));
-    }
-    return {};
+    if (v.typeId() == QMetaType::QDate) return {v.toDate(), QTime(0, 0), false};
+    const QString text = v.toString();
+    return readDateText(QStringView(text).trimmed());
 }
 
-QDateTime dateTimeOf(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return {};
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
-    if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
-    return dateTimeOfText(v.toString());
+// "YYYY/MM/DD", written by hand: the exports write one or two per row.
+QString slashDate(const QDate& d) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", d.year(), d.month(), d.day());
+    return QString::fromLatin1(buf);
 }
 
 qint64 integerOf(const QVariant& v) {
@@ -73,8 +74,8 @@ QString csvPlain(const QVariant& value) { return gfunNullToEmpty(value); }
 QString csvDate(const QVariant& value) {
     if (!value.isValid() || value.isNull()) return {};
     if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty()) return {};
-    const QDateTime dt = dateTimeOf(value);
-    if (dt.isValid()) return dt.date().toString(QStringLiteral("yyyy/MM/dd"));
+    const StoredDate d = storedDateOf(value);
+    if (d.isValid()) return slashDate(d.date);
     // Not a date: written as it stands, never shifting the columns.
     return csvText(value);
 }
@@ -116,7 +117,7 @@ QStringList catalogueHeader(int cls) {
     }
 }
 
-CsvRows catalogueRows(Connection& db, int cls) {
+void catalogueRows(Connection& db, int cls, const CsvRowSink& row) {
     QString sql = QStringLiteral(
         "SELECT S.SBunrui_TID, T.TBunrui_Name, S.SBunrui_SID, S.SBunrui_Name, S.SBunrui_Kingaku, "
         "S.SBunrui_Tax, S.SBunrui_Point, S.SBunrui_Satei "
@@ -129,15 +130,11 @@ CsvRows catalogueRows(Connection& db, int cls) {
     else
         sql += QStringLiteral("WHERE S.SBunrui_DID = ? ");
     sql += QStringLiteral("ORDER BY S.SBunrui_TID, S.SBunrui_SID");
-    const Recordset rs = db.query(sql, {cls});
-    CsvRows rows;
-    rows.reserve(rs.recordCount());
-    for (int r = 0; r < rs.recordCount(); ++r)
-        rows << QStringList{csvPlain(rs.value(r, 0)), csvText(rs.value(r, 1)),
-                            csvPlain(rs.value(r, 2)), csvText(rs.value(r, 3)),
-                            csvPlain(rs.value(r, 4)), csvPlain(rs.value(r, 5)),
-                            csvPlain(rs.value(r, 6)), csvPlain(rs.value(r, 7))};
-    return rows;
+    Cursor c(db, sql, {cls});
+    while (c.next())
+        row(QStringList{csvPlain(c.value(0)), csvText(c.value(1)), csvPlain(c.value(2)),
+                        csvText(c.value(3)), csvPlain(c.value(4)), csvPlain(c.value(5)),
+                        csvPlain(c.value(6)), csvPlain(c.value(7))});
 }
 
 // ---- customers ----
@@ -156,79 +153,130 @@ QStringList userHeader(const std::array<QString, 3>& freeNames) {
     return h;
 }
 
-CsvRows userRows(Connection& db) {
+void userRows(Connection& db, const CsvRowSink& row) {
     // The referral counts and the settled-sale figures come grouped in one pass,
     // rather than two statements per customer.
-    const Recordset rs = db.query(QStringLiteral(
-        "SELECT U.*, A.Area_Name, J.Job_Name, K.Kikkake_Name, T.Tantou_Sei, T.Tantou_Mei, "
-        "COALESCE(R.Referred, 0) AS Referred, COALESCE(S.Visits, 0) AS Visits, "
-        "COALESCE(S.Points, 0) AS SalePoints, S.FirstDate, S.LastDate "
-        "FROM TblUser U "
-        "LEFT JOIN TblArea A ON A.Area_ID = U.User_Area "
-        "LEFT JOIN TblJob J ON J.Job_ID = U.User_Job "
-        "LEFT JOIN TblKikkake K ON K.Kikkake_ID = U.User_Kikkake "
-        "LEFT JOIN TblTantou T ON T.Tantou_TenpoCD = U.User_TenpoCD AND T.Tantou_ID = "
-        "U.User_Tantou "
-        "LEFT JOIN (SELECT User_Syoukai AS RID, COUNT(*) AS Referred FROM TblUser "
-        "           GROUP BY User_Syoukai) R ON R.RID = U.User_ID "
-        "LEFT JOIN (SELECT Uriage_TenpoCD AS STenpo, Uriage_User AS SUser, COUNT(*) AS Visits, "
-        "           SUM(COALESCE(Uriage_Point, 0)) AS Points, MIN(Uriage_Date) AS FirstDate, "
-        "           MAX(Uriage_Date) AS LastDate FROM TblUriage WHERE Uriage_Rezi IS NOT NULL "
-        "           GROUP BY Uriage_TenpoCD, Uriage_User) S "
-        "       ON S.STenpo = U.User_TenpoCD AND S.SUser = U.User_ID "
-        "WHERE U.User_ID <> 0 "
-        "ORDER BY U.User_TenpoCD, U.User_ID"));
-    CsvRows rows;
-    rows.reserve(rs.recordCount());
-    for (int r = 0; r < rs.recordCount(); ++r) {
-        auto v = [&](const char* column) { return rs.value(r, QLatin1String(column)); };
-        const QString birth = gfunNullToEmpty(v("User_Birth"));
-        QString bikou = csvText(v("User_Bikou"));
+    Cursor c(
+        db,
+        QStringLiteral(
+            "SELECT U.*, A.Area_Name, J.Job_Name, K.Kikkake_Name, T.Tantou_Sei, T.Tantou_Mei, "
+            "COALESCE(R.Referred, 0) AS Referred, COALESCE(S.Visits, 0) AS Visits, "
+            "COALESCE(S.Points, 0) AS SalePoints, S.FirstDate, S.LastDate "
+            "FROM TblUser U "
+            "LEFT JOIN TblArea A ON A.Area_ID = U.User_Area "
+            "LEFT JOIN TblJob J ON J.Job_ID = U.User_Job "
+            "LEFT JOIN TblKikkake K ON K.Kikkake_ID = U.User_Kikkake "
+            "LEFT JOIN TblTantou T ON T.Tantou_TenpoCD = U.User_TenpoCD AND T.Tantou_ID = "
+            "U.User_Tantou "
+            "LEFT JOIN (SELECT User_Syoukai AS RID, COUNT(*) AS Referred FROM TblUser "
+            "           GROUP BY User_Syoukai) R ON R.RID = U.User_ID "
+            "LEFT JOIN (SELECT Uriage_TenpoCD AS STenpo, Uriage_User AS SUser, COUNT(*) AS Visits, "
+            "           SUM(COALESCE(Uriage_Point, 0)) AS Points, MIN(Uriage_Date) AS FirstDate, "
+            "           MAX(Uriage_Date) AS LastDate FROM TblUriage WHERE Uriage_Rezi IS NOT NULL "
+            "           GROUP BY Uriage_TenpoCD, Uriage_User) S "
+            "       ON S.STenpo = U.User_TenpoCD AND S.SUser = U.User_ID "
+            "WHERE U.User_ID <> 0 "
+            "ORDER BY U.User_TenpoCD, U.User_ID"));
+    // Each column found once, not once per row.
+    enum Column {
+        User_TenpoCD,
+        User_ID,
+        User_Name,
+        User_Kana,
+        User_Zip,
+        User_Address1,
+        User_Address2,
+        User_Tel,
+        User_Tel2,
+        User_Keitai,
+        User_Mail,
+        User_Mail2,
+        User_Birth,
+        Area_Name,
+        Job_Name,
+        Tantou_Sei,
+        Tantou_Mei,
+        Kikkake_Name,
+        User_SyoukaiName,
+        User_Free1,
+        User_Free2,
+        User_Free3,
+        Referred,
+        User_Bikou,
+        User_Sex,
+        User_Marry,
+        User_DM,
+        User_DMMail,
+        User_RenmeiF,
+        User_First,
+        FirstDate,
+        Visits,
+        LastDate,
+        SalePoints,
+        User_Point,
+        User_Update,
+        User_PicUpdate,
+        kColumns
+    };
+    static const char* const kNames[kColumns] = {
+        "User_TenpoCD",  "User_ID",       "User_Name",    "User_Kana",        "User_Zip",
+        "User_Address1", "User_Address2", "User_Tel",     "User_Tel2",        "User_Keitai",
+        "User_Mail",     "User_Mail2",    "User_Birth",   "Area_Name",        "Job_Name",
+        "Tantou_Sei",    "Tantou_Mei",    "Kikkake_Name", "User_SyoukaiName", "User_Free1",
+        "User_Free2",    "User_Free3",    "Referred",     "User_Bikou",       "User_Sex",
+        "User_Marry",    "User_DM",       "User_DMMail",  "User_RenmeiF",     "User_First",
+        "FirstDate",     "Visits",        "LastDate",     "SalePoints",       "User_Point",
+        "User_Update",   "User_PicUpdate"};
+    std::array<int, kColumns> at{};
+    for (int i = 0; i < kColumns; ++i) at[i] = c.column(QLatin1String(kNames[i]));
+    while (c.next()) {
+        auto v = [&](Column column) { return c.value(at[column]); };
+        const QString birth = gfunNullToEmpty(v(User_Birth));
+        QString bikou = csvText(v(User_Bikou));
         bikou.replace(QLatin1Char('\r'), QLatin1Char(' '));
         bikou.remove(QLatin1Char('\n'));
         const QString staff =
-            trimBlanks(csvText(v("Tantou_Sei")) + QLatin1Char(' ') + csvText(v("Tantou_Mei")));
-        QString first = csvDate(v("User_First"));
-        if (first.isEmpty()) first = csvDate(v("FirstDate"));
-        const qint64 points = integerOf(v("SalePoints")) + integerOf(v("User_Point"));
-        rows << QStringList{
-            csvPlain(v("User_TenpoCD")),
-            csvPlain(v("User_ID")),
-            csvText(v("User_Name")),
-            csvText(v("User_Kana")),
-            trimBlanks(csvPlain(v("User_Zip"))),
-            csvText(v("User_Address1")),
-            csvText(v("User_Address2")),
-            csvText(v("User_Tel")),
-            csvText(v("User_Tel2")),
-            csvText(v("User_Keitai")),
-            csvText(v("User_Mail")),
-            csvText(v("User_Mail2")),
+            trimBlanks(csvText(v(Tantou_Sei)) + QLatin1Char(' ') + csvText(v(Tantou_Mei)));
+        QString first = csvDate(v(User_First));
+        if (first.isEmpty()) first = csvDate(v(FirstDate));
+        const qint64 points = integerOf(v(SalePoints)) + integerOf(v(User_Point));
+        row(QStringList{
+            csvPlain(v(User_TenpoCD)),
+            csvPlain(v(User_ID)),
+            csvText(v(User_Name)),
+            csvText(v(User_Kana)),
+            trimBlanks(csvPlain(v(User_Zip))),
+            csvText(v(User_Address1)),
+            csvText(v(User_Address2)),
+            csvText(v(User_Tel)),
+            csvText(v(User_Tel2)),
+            csvText(v(User_Keitai)),
+            csvText(v(User_Mail)),
+            csvText(v(User_Mail2)),
             birth == QLatin1String("0000/00/00") ? QString() : birth,
-            csvText(v("Area_Name")),
-            csvText(v("Job_Name")),
+            csvText(v(Area_Name)),
+            csvText(v(Job_Name)),
             staff,
-            csvText(v("Kikkake_Name")),
-            csvText(v("User_SyoukaiName")),
-            csvText(v("User_Free1")),
-            csvText(v("User_Free2")),
-            csvText(v("User_Free3")),
-            QString::number(integerOf(v("Referred"))) + QStringLiteral("人"),
+            csvText(v(Kikkake_Name)),
+            csvText(v(User_SyoukaiName)),
+            csvText(v(User_Free1)),
+            csvText(v(User_Free2)),
+            csvText(v(User_Free3)),
+            QString::number(integerOf(v(Referred))) + QStringLiteral("人"),
             bikou,
-            word(v("User_Sex"), QStringLiteral("男"), QStringLiteral("女")),
-            word(v("User_Marry"), QStringLiteral("既婚"), QStringLiteral("未婚")),
-            word(v("User_DM"), QStringLiteral("要"), QStringLiteral("不要")),
-            word(v("User_DMMail"), QStringLiteral("要"), QStringLiteral("不要")),
-            word(v("User_RenmeiF"), QStringLiteral("する"), QStringLiteral("しない")),
+            word(v(User_Sex), QStringLiteral("男"), QStringLiteral("女")),
+            word(v(User_Marry), QStringLiteral("既婚"), QStringLiteral("未婚")),
+            word(v(User_DM), QStringLiteral("要"), QStringLiteral("不要")),
+            word(v(User_DMMail), QStringLiteral("要"), QStringLiteral("不要")),
+            word(v(User_RenmeiF), QStringLiteral("する"), QStringLiteral("しない")),
             first,
-            QString::number(integerOf(v("Visits"))) + QStringLiteral("回"),
-            csvDate(v("LastDate")),
+            QString::number(integerOf(v(Visits))) + QStringLiteral("回"),
+            csvDate(v(LastDate)),
             QString::number(points),
-            csvDate(v("User_Update")),
-            csvDate(v("User_PicUpdate")),
-        };
+            csvDate(v(User_Update)),
+            csvDate(v(User_PicUpdate)),
+        });
     }
-    return rows;
 }
 
 // ---- sales ----
@@ -250,53 +298,92 @@ bool needsLineRows(const QStringList& names) {
 }
 
 QString visitDateTime(const QVariant& value) {
-    const QDateTime dt = dateTimeOf(value);
-    if (!dt.isValid()) return csvText(value);
-    QString text = dt.date().toString(QStringLiteral("yyyy/MM/dd"));
-    if (dt.time() != QTime(0, 0))
-        text += QLatin1Char(' ') + dt.time().toString(QStringLiteral("H:mm:ss"));
+    const StoredDate d = storedDateOf(value);
+    if (!d.isValid()) return csvText(value);
+    QString text = slashDate(d.date);
+    if (d.time != QTime(0, 0)) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, " %d:%02d:%02d", d.time.hour(), d.time.minute(),
+                      d.time.second());
+        text += QLatin1String(buf);
+    }
     return text;
 }
 
 namespace {
 
-QString salesField(const QString& name, const Recordset& rs, int r) {
-    auto v = [&](const char* column) { return rs.value(r, QLatin1String(column)); };
-    const QString gap = QStringLiteral("　");
-    if (name == QStringLiteral("売上番号")) return csvPlain(v("Uriage_ID"));
-    if (name == QStringLiteral("来店日時")) return visitDateTime(v("Uriage_Date"));
-    if (name == QStringLiteral("会員番号")) return csvPlain(v("Uriage_User"));
-    if (name == QStringLiteral("お客様名")) return csvText(v("User_Name"));
-    if (name == QStringLiteral("主担当"))
-        return csvText(v("MainSei")) + gap + csvText(v("MainMei"));
-    if (name == QStringLiteral("主担当指名有無")) return simeiWord(v("Uriage_Simei"));
-    if (name == QStringLiteral("金額合計")) return csvPlain(v("Uriage_Goukei1"));
-    if (name == QStringLiteral("消費税合計")) return csvPlain(v("Uriage_Tax1"));
-    if (rs.columnIndex(QStringLiteral("UMeisai_Renban")) < 0) return {};
-    if (name == QStringLiteral("項目名")) return csvText(v("SBunrui_Name"));
-    if (name == QStringLiteral("項目担当"))
-        return csvText(v("LineSei")) + gap + csvText(v("LineMei"));
-    if (name == QStringLiteral("項目担当指名有無")) return simeiWord(v("UMeisai_Simei"));
-    if (name == QStringLiteral("数量")) return csvPlain(v("UMeisai_Kosuu"));
-    if (name == QStringLiteral("単価")) return csvPlain(v("UMeisai_Kingaku"));
-    if (name == QStringLiteral("金額"))
-        return QString::number(integerOf(v("UMeisai_Kosuu")) * integerOf(v("UMeisai_Kingaku")));
-    if (name == QStringLiteral("消費税"))
-        return QString::number(integerOf(v("UMeisai_Kosuu")) * integerOf(v("UMeisai_Tax")));
-    return {};
+// The columns of the sales file, each name resolved once per export.
+enum class SalesField {
+    None,
+    ID,
+    Date,
+    User,
+    UserName,
+    Main,
+    MainSimei,
+    Goukei,
+    GoukeiTax,
+    Item,
+    LineStaff,
+    LineSimei,
+    Kosuu,
+    Tanka,
+    Kingaku,
+    Tax,
+};
+
+SalesField salesFieldOf(const QString& name, bool lines) {
+    static const QHash<QString, SalesField> sale{
+        {QStringLiteral("売上番号"), SalesField::ID},
+        {QStringLiteral("来店日時"), SalesField::Date},
+        {QStringLiteral("会員番号"), SalesField::User},
+        {QStringLiteral("お客様名"), SalesField::UserName},
+        {QStringLiteral("主担当"), SalesField::Main},
+        {QStringLiteral("主担当指名有無"), SalesField::MainSimei},
+        {QStringLiteral("金額合計"), SalesField::Goukei},
+        {QStringLiteral("消費税合計"), SalesField::GoukeiTax}};
+    static const QHash<QString, SalesField> line{
+        {QStringLiteral("項目名"), SalesField::Item},
+        {QStringLiteral("項目担当"), SalesField::LineStaff},
+        {QStringLiteral("項目担当指名有無"), SalesField::LineSimei},
+        {QStringLiteral("数量"), SalesField::Kosuu},
+        {QStringLiteral("単価"), SalesField::Tanka},
+        {QStringLiteral("金額"), SalesField::Kingaku},
+        {QStringLiteral("消費税"), SalesField::Tax}};
+    if (const auto f = sale.constFind(name); f != sale.constEnd()) return *f;
+    if (!lines) return SalesField::None;
+    return line.value(name, SalesField::None);
 }
 
-}  // namespace
+// The columns of the query, in the order salesSql selects them.
+enum SalesColumn {
+    cTenpo,
+    cID,
+    cDate,
+    cUser,
+    cSimei,
+    cGoukei,
+    cTax,
+    cUserName,
+    cMainSei,
+    cMainMei,
+    cRenban,
+    cLineSimei,
+    cKosuu,
+    cKingaku,
+    cLineTax,
+    cItem,
+    cLineSei,
+    cLineMei,
+};
 
-CsvRows salesRows(Connection& db, const QStringList& names, const QDate& from, const QDate& to) {
-    CsvRows rows;
-    if (!from.isValid() || !to.isValid() || from > to) return rows;
-    const bool lines = needsLineRows(names);
-    QString sql = QStringLiteral(
-        "SELECT U.Uriage_TenpoCD, U.Uriage_ID, U.Uriage_Date, U.Uriage_User, U.Uriage_Simei, "
-        "U.Uriage_Goukei1, U.Uriage_Tax1, C.User_Name, MT.Tantou_Sei AS MainSei, MT.Tantou_Mei AS "
-        "MainMei");
-    if (lines)
+QString salesSql(bool lines, bool existence) {
+    QString sql = existence ? QStringLiteral("SELECT 1")
+                            : QStringLiteral("SELECT U.Uriage_TenpoCD, U.Uriage_ID, U.Uriage_Date, "
+                                             "U.Uriage_User, U.Uriage_Simei, U.Uriage_Goukei1, "
+                                             "U.Uriage_Tax1, C.User_Name, MT.Tantou_Sei AS "
+                                             "MainSei, MT.Tantou_Mei AS MainMei");
+    if (lines && !existence)
         sql += QStringLiteral(
             ", M.UMeisai_Renban, M.UMeisai_Simei, M.UMeisai_Kosuu, M.UMeisai_Kingaku, "
             "M.UMeisai_Tax, S.SBunrui_Name, LT.Tantou_Sei AS LineSei, "
@@ -306,27 +393,70 @@ CsvRows salesRows(Connection& db, const QStringList& names, const QDate& from, c
         "INNER JOIN TblUser C ON C.User_TenpoCD = U.Uriage_TenpoCD AND C.User_ID = U.Uriage_User "
         "LEFT JOIN TblTantou MT ON MT.Tantou_TenpoCD = C.User_TenpoCD AND MT.Tantou_ID = "
         "C.User_Tantou ");
+    // The whole-bill discounts (classes 4 and 5) have no item row, and are lines all the same.
     if (lines)
         sql += QStringLiteral("INNER JOIN TblUriageMeisai M ON M.UMeisai_TenpoCD = "
                               "U.Uriage_TenpoCD AND M.UMeisai_ID = U.Uriage_ID "
-                              "INNER JOIN TblSyoBunrui S ON S.SBunrui_DID = M.UMeisai_DID AND "
+                              "LEFT JOIN TblSyoBunrui S ON S.SBunrui_DID = M.UMeisai_DID AND "
                               "S.SBunrui_TID = M.UMeisai_TID "
                               "AND S.SBunrui_SID = M.UMeisai_SID "
                               "INNER JOIN TblTantou LT ON LT.Tantou_TenpoCD = M.UMeisai_TenpoCD "
                               "AND LT.Tantou_ID = M.UMeisai_Tantou ");
     // Half-open: the first day from midnight up to the day after the last.
-    sql += QStringLiteral("WHERE U.Uriage_Date >= ? AND U.Uriage_Date < ? AND U.Uriage_User <> 0 "
-                          "ORDER BY U.Uriage_ID, U.Uriage_TenpoCD");
+    sql += QStringLiteral("WHERE U.Uriage_Date >= ? AND U.Uriage_Date < ? AND U.Uriage_User <> 0 ");
+    if (existence) return sql + QStringLiteral("LIMIT 1");
+    sql += QStringLiteral("ORDER BY U.Uriage_ID, U.Uriage_TenpoCD");
     if (lines) sql += QStringLiteral(", M.UMeisai_Renban");
-    const Recordset rs = db.query(sql, {from, to.addDays(1)});
-    rows.reserve(rs.recordCount());
-    for (int r = 0; r < rs.recordCount(); ++r) {
-        QStringList fields;
-        fields.reserve(names.size());
-        for (const QString& n : names) fields << salesField(n, rs, r);
-        rows << fields;
+    return sql;
+}
+
+QString salesField(SalesField field, const Cursor& c) {
+    const QString gap = QStringLiteral("　");
+    switch (field) {
+    case SalesField::None: return {};
+    case SalesField::ID: return csvPlain(c.value(cID));
+    case SalesField::Date: return visitDateTime(c.value(cDate));
+    case SalesField::User: return csvPlain(c.value(cUser));
+    case SalesField::UserName: return csvText(c.value(cUserName));
+    case SalesField::Main: return csvText(c.value(cMainSei)) + gap + csvText(c.value(cMainMei));
+    case SalesField::MainSimei: return simeiWord(c.value(cSimei));
+    case SalesField::Goukei: return csvPlain(c.value(cGoukei));
+    case SalesField::GoukeiTax: return csvPlain(c.value(cTax));
+    case SalesField::Item: return csvText(c.value(cItem));
+    case SalesField::LineStaff:
+        return csvText(c.value(cLineSei)) + gap + csvText(c.value(cLineMei));
+    case SalesField::LineSimei: return simeiWord(c.value(cLineSimei));
+    case SalesField::Kosuu: return csvPlain(c.value(cKosuu));
+    case SalesField::Tanka: return csvPlain(c.value(cKingaku));
+    case SalesField::Kingaku:
+        return QString::number(integerOf(c.value(cKosuu)) * integerOf(c.value(cKingaku)));
+    case SalesField::Tax:
+        return QString::number(integerOf(c.value(cKosuu)) * integerOf(c.value(cLineTax)));
     }
-    return rows;
+    return {};
+}
+
+}  // namespace
+
+void salesRows(Connection& db, const QStringList& names, const QDate& from, const QDate& to,
+               const CsvRowSink& row) {
+    if (!from.isValid() || !to.isValid() || from > to) return;
+    const bool lines = needsLineRows(names);
+    QVector<SalesField> fields;
+    fields.reserve(names.size());
+    for (const QString& n : names) fields << salesFieldOf(n, lines);
+    Cursor c(db, salesSql(lines, false), {from, to.addDays(1)});
+    QStringList out;
+    while (c.next()) {
+        out.clear();
+        for (SalesField f : fields) out << salesField(f, c);
+        row(out);
+    }
+}
+
+bool hasSalesRows(Connection& db, const QStringList& names, const QDate& from, const QDate& to) {
+    if (!from.isValid() || !to.isValid() || from > to) return false;
+    return !db.scalar(salesSql(needsLineRows(names), true), {from, to.addDays(1)}).isNull();
 }
 
 // ---- column choice ----
@@ -382,6 +512,55 @@ void writeCsvFile(const QString& path, const QByteArray& bytes) {
     }
     f.close();
     if (f.error() != QFileDevice::NoError) fileFailure(path, f.error());
+}
+
+namespace {
+// Lines are written out in pieces of about this size.
+constexpr qsizetype kWriteChunk = 256 * 1024;
+}  // namespace
+
+CsvFileWriter::CsvFileWriter(const QString& path, const QStringList& header)
+    : m_path(path), m_header(header), m_file(path) {}
+
+CsvFileWriter::~CsvFileWriter() {
+    if (m_finished || !m_file.isOpen()) return;
+    m_file.close();
+    m_file.remove();
+}
+
+void CsvFileWriter::add(const QStringList& fields) {
+    if (!m_file.isOpen()) {
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            fileFailure(m_path, m_file.error());
+        m_pending = csvLine(m_header);
+    }
+    m_pending += csvLine(fields);
+    ++m_rows;
+    if (m_pending.size() >= kWriteChunk) writeOut();
+}
+
+void CsvFileWriter::writeOut() {
+    if (m_file.write(m_pending) != m_pending.size() || !m_file.flush()) {
+        const QFileDevice::FileError error = m_file.error();
+        m_file.close();
+        m_file.remove();
+        fileFailure(m_path, error);
+    }
+    m_pending.resize(0);  // the room stays for the next piece
+}
+
+void CsvFileWriter::finish() {
+    if (m_finished) return;
+    if (m_file.isOpen()) {
+        writeOut();
+        m_file.close();
+        if (m_file.error() != QFileDevice::NoError) {
+            const QFileDevice::FileError error = m_file.error();
+            m_file.remove();
+            fileFailure(m_path, error);
+        }
+    }
+    m_finished = true;
 }
 
 void deleteCsvFile(const QString& path) {

@@ -3,6 +3,14 @@
 // the rows read for each file, the sales file's name, and writing the bytes.
 // No widget header.
 //
+// Rows are handed over one at a time as they are read and written straight to the
+// file, so an export holds one row and a buffer, whatever the size of the shop:
+//
+//   CsvFileWriter out(path, userHeader(gsFreeName));
+//   userRows(db, [&](const QStringList& fields) { out.add(fields); });
+//   out.finish();
+//   if (out.rows() == 0) ...  // no file was made
+//
 // Every file: fields joined by "," and never quoted, a "," inside a text value
 // written as "、", CP932, CR LF after every line including the last.
 #include <QByteArray>
@@ -12,11 +20,16 @@
 #include <QVariant>
 #include <QVector>
 
+#include <QFile>
+
 #include <array>
+#include <functional>
 
 class Connection;
 
 using CsvRows = QVector<QStringList>;
+// Takes the fields of one row, in the order the rows are read.
+using CsvRowSink = std::function<void(const QStringList& fields)>;
 
 // ---- Field forms ----
 // A text value: Null as empty, every "," written as "、".
@@ -38,14 +51,14 @@ QString catalogueFileName(int cls);
 QStringList catalogueHeader(int cls);
 // The items of the class with their middle class; class 2 only the products whose
 // supplier exists. Ordered by middle class and item number.
-CsvRows catalogueRows(Connection& db, int cls);
+void catalogueRows(Connection& db, int cls, const CsvRowSink& row);
 
 // ---- The customer file "User.csv" ----
 // The 34 titles; the free-item titles get the same "," replacement as the values,
 // so the header never shifts against the data.
 QStringList userHeader(const std::array<QString, 3>& freeNames);
 // Every customer of every shop (member number not 0), by shop and member number.
-CsvRows userRows(Connection& db);
+void userRows(Connection& db, const CsvRowSink& row);
 
 // ---- The sales file ----
 // "売上データ " + the first day + ("～" + the last day when they differ) + ".csv".
@@ -56,8 +69,12 @@ bool needsLineRows(const QStringList& names);
 QString visitDateTime(const QVariant& value);
 // The sales of customers from the first to the last day (both included), one row
 // per sale or per sale line as the chosen columns need; the fields of the chosen
-// names in order (an unknown name gives an empty field).
-CsvRows salesRows(Connection& db, const QStringList& names, const QDate& from, const QDate& to);
+// names in order (an unknown name gives an empty field). A whole-bill discount line
+// has no item: its item name is empty.
+void salesRows(Connection& db, const QStringList& names, const QDate& from, const QDate& to,
+               const CsvRowSink& row);
+// Whether salesRows would give any row, asked before anything is written.
+bool hasSalesRows(Connection& db, const QStringList& names, const QDate& from, const QDate& to);
 
 // ---- The column choice of the sales file (TblUriageCsv) ----
 // The names of set 1 (the catalogue) or 2 (the last choice) in order; Null as empty.
@@ -69,6 +86,31 @@ void storeUriageCsvChoice(Connection& db, const QStringList& names);
 // Writes the bytes to the path, replacing a file there. Throws Failure with the
 // number and text the shop's old messages used (61 disk full, 70 no write, 75, 76).
 void writeCsvFile(const QString& path, const QByteArray& bytes);
+// Writes a file line by line: the header, then each row added. The file is made
+// with the first row, so an export without rows makes none. Failures as writeCsvFile's;
+// a file not finished (a failure while the rows were read or written) is removed,
+// never left behind cut short.
+class CsvFileWriter {
+public:
+    CsvFileWriter(const QString& path, const QStringList& header);
+    ~CsvFileWriter();
+    CsvFileWriter(const CsvFileWriter&) = delete;
+    CsvFileWriter& operator=(const CsvFileWriter&) = delete;
+
+    void add(const QStringList& fields);
+    // Writes what is still held and closes the file.
+    void finish();
+    qint64 rows() const { return m_rows; }
+
+private:
+    void writeOut();
+    QString m_path;
+    QStringList m_header;
+    QFile m_file;
+    QByteArray m_pending;
+    qint64 m_rows = 0;
+    bool m_finished = false;
+};
 // Deletes a file; throws Failure when it stays.
 void deleteCsvFile(const QString& path);
 // The folder joined with a file name ("/" as the root stays one "/").

@@ -155,24 +155,20 @@ void frmMasterOut::run() {
 
 bool frmMasterOut::writeItem(int item) {
     try {
-        CsvRows rows;
-        QStringList header;
-        {
-            BusyCursor busy;
-            if (item == 5) {
-                rows = userRows(*gcnDB);
-                header = userHeader(gsFreeName);
-            } else {
-                rows = catalogueRows(*gcnDB, item - 1);
-                header = catalogueHeader(item - 1);
-            }
-        }
-        if (rows.isEmpty()) {
+        std::optional<BusyCursor> busy;
+        busy.emplace();
+        // Written as the rows are read; no rows, no file.
+        CsvFileWriter out(csvPath(gsFolder, fileOf(item)),
+                          item == 5 ? userHeader(gsFreeName) : catalogueHeader(item - 1));
+        const auto add = [&](const QStringList& row) { out.add(row); };
+        if (item == 5)
+            userRows(*gcnDB, add);
+        else
+            catalogueRows(*gcnDB, item - 1, add);
+        out.finish();
+        busy.reset();
+        if (out.rows() == 0)
             msgBox(QString::fromUtf8(kItems[item].noData), vbOKOnly, QStringLiteral("データ無し"));
-            return true;
-        }
-        BusyCursor busy;
-        writeCsvFile(csvPath(gsFolder, fileOf(item)), csvFile(header, rows));
         return true;
     } catch (const Failure& f) {
         msgBox(QString::number(f.code()) + QStringLiteral("   ") + f.message());

@@ -193,9 +193,9 @@ void frmUriageCsv::confirm() {
             return;
         std::optional<BusyCursor> busy;
         busy.emplace();
-        const CsvRows rows =
-            salesRows(*gcnDB, msSelect, parseWareki(m_from->text()), parseWareki(m_to->text()));
-        if (rows.isEmpty()) {
+        const QDate from = parseWareki(m_from->text());
+        const QDate to = parseWareki(m_to->text());
+        if (!hasSalesRows(*gcnDB, msSelect, from, to)) {
             busy.reset();
             msgBox(QStringLiteral("売上データがありません。"), vbOKOnly | vbInformation);
             return;
@@ -213,7 +213,9 @@ void frmUriageCsv::confirm() {
             busy.emplace();
             deleteCsvFile(path);
         }
-        writeCsvFile(path, csvFile(msSelect, rows));
+        CsvFileWriter out(path, msSelect);
+        salesRows(*gcnDB, msSelect, from, to, [&](const QStringList& row) { out.add(row); });
+        out.finish();
         busy.reset();
         unload();
     });

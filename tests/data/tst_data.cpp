@@ -1,6 +1,7 @@
 // The database layer: bound values, typed reads, the snapshot and transactions.
 #include "common/globals.h"
 #include "data/connection.h"
+#include "data/datetext.h"
 #include "data/recordset.h"
 #include "data/transaction.h"
 #include "support/rulesupport.h"
@@ -8,9 +9,128 @@
 #include <QFile>
 #include <QTest>
 
+#include <ctime>
+
 class DataTest : public QObject {
     Q_OBJECT
 private slots:
+    // Away from UTC, and with a daylight-saving gap (2014-03-30 02:30 does not exist
+    // there), so that a reading through the local zone shows.
+    void initTestCase() {
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+    }
+
+    void storedDates_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("shopForms");
+        QTest::addColumn<QString>("expected");  // "date time" as read, "-" when not a date
+        QTest::newRow("iso date") << "2024-05-01" << false << "2024-05-01 -";
+        QTest::newRow("iso seconds") << "2024-05-01 09:05:03" << false << "2024-05-01 09:05:03";
+        QTest::newRow("iso minutes") << "2024-05-01 23:59" << false << "2024-05-01 23:59:00";
+        QTest::newRow("iso midnight") << "2024-05-01 00:00:00" << false << "2024-05-01 00:00:00";
+        QTest::newRow("iso one-digit month") << "2024-5-01" << false << "-";
+        QTest::newRow("iso one-digit hour") << "2024-05-01 9:05:03" << false << "-";
+        QTest::newRow("iso T") << "2024-05-01T09:05:03" << false << "-";
+        QTest::newRow("iso no day") << "2024-02-30" << false << "-";
+        QTest::newRow("iso hour 24") << "2024-05-01 24:00:00" << false << "-";
+        QTest::newRow("iso trailing") << "2024-05-01 09:05:03x" << false << "-";
+        QTest::newRow("shop text not iso") << "2024/05/01" << false << "-";
+        QTest::newRow("shop date") << "2024/05/01" << true << "2024-05-01 -";
+        QTest::newRow("shop short") << "2024/5/1" << true << "2024-05-01 -";
+        QTest::newRow("shop time") << "2024/5/1 9:05:03" << true << "2024-05-01 09:05:03";
+        QTest::newRow("shop no seconds") << "2024/05/01 09:05" << true << "-";
+        QTest::newRow("shop mixed marks") << "2024/05-01" << true << "-";
+        QTest::newRow("shop zero day") << "1980/05/00" << true << "-";
+        QTest::newRow("shop zero year") << "0000/05/12" << true << "-";
+        QTest::newRow("leap day") << "2024/2/29" << true << "2024-02-29 -";
+        QTest::newRow("two-digit year") << "24/05/01" << true << "-";
+        QTest::newRow("empty") << "" << true << "-";
+    }
+    void storedDates() {
+        QFETCH(QString, text);
+        QFETCH(bool, shopForms);
+        QFETCH(QString, expected);
+        const StoredDate d = shopForms ? readDateText(text) : readIsoDate(text);
+        const QString got = !d.isValid()
+                                ? QStringLiteral("-")
+                                : d.date.toString(Qt::ISODate) + QLatin1Char(' ') +
+                                      (d.hasTime ? d.time.toString(QStringLiteral("HH:mm:ss"))
+                                                 : QStringLiteral("-"));
+        QCOMPARE(got, expected);
+        if (d.isValid() && !d.hasTime) QCOMPARE(d.time, QTime(0, 0));
+    }
+
+    void datesReadBackAsStored() {
+        DataFolder folder;
+        // The fields come back as written, whatever the zone; a text that is no date stays text.
+        for (const char* t : {"2014-03-30 02:30:00", "2024-05-01", "2024/05/01", "x"})
+            gcnDB->exec("INSERT INTO TblMove (Move_TenpoCD, Move_Date) VALUES (1, ?)", {t});
+        const Recordset rs = gcnDB->query("SELECT Move_Date FROM TblMove ORDER BY rowid");
+        QCOMPARE(rs.value(0, 0).toDateTime().toString("yyyy-MM-dd HH:mm:ss"),
+                 QString("2014-03-30 02:30:00"));
+        QCOMPARE(rs.value(1, 0).typeId(), QMetaType::QDate);
+        QCOMPARE(rs.value(2, 0), QVariant("2024/05/01"));
+        QCOMPARE(rs.value(3, 0), QVariant("x"));
+        // Bound back, a value read writes the same text.
+        gcnDB->exec("UPDATE TblMove SET Move_Date = ? WHERE rowid = 2", {rs.value(0, 0)});
+        QCOMPARE(gcnDB->scalar("SELECT Move_Date || '' FROM TblMove WHERE rowid = 2").toString(),
+                 QString("2014-03-30 02:30:00"));
+        // A date and a date-time sort by their fields.
+        QVERIFY(compareValues(QDate(2024, 5, 1), rs.value(0, 0)) > 0);
+        QCOMPARE(
+            compareValues(QDate(2014, 3, 30), QDateTime(QDate(2014, 3, 30), QTime(0, 0), Qt::UTC)),
+            0);
+    }
+
+    void cursorReadsRowByRow_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("expected");  // one "a|b" per row
+        QTest::newRow("no rows") << "SELECT Job_ID, Job_Name FROM TblJob WHERE Job_ID > 90"
+                                 << QStringList{};
+        QTest::newRow("ordered") << "SELECT Job_ID, Job_Name FROM TblJob ORDER BY Job_ID DESC"
+                                 << QStringList{"3|会社員", "2|<null>", "1|学生"};
+        QTest::newRow("bound") << "SELECT Job_ID, Job_Sort = ? FROM TblJob WHERE Job_ID = ?"
+                               << QStringList{"2|1"};
+    }
+    void cursorReadsRowByRow() {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, expected);
+        DataFolder folder;
+        gcnDB->exec("INSERT INTO TblJob (Job_ID, Job_Name, Job_Sort) VALUES (1, '学生', 3), "
+                    "(2, NULL, 7), (3, '会社員', 1)");
+        Cursor c(*gcnDB, sql, sql.contains('?') ? Params{7, 2} : Params{});
+        QCOMPARE(c.columnCount(), 2);
+        QStringList rows;
+        while (c.next()) {
+            QStringList cells;
+            for (int i = 0; i < 2; ++i)
+                cells << (c.value(i).isNull() ? QStringLiteral("<null>") : c.value(i).toString());
+            rows << cells.join('|');
+        }
+        QCOMPARE(rows, expected);
+        QVERIFY(!c.next());  // stays at the end rather than starting again
+    }
+
+    void cursorFindsColumnsOnce() {
+        DataFolder folder;
+        gcnDB->exec("INSERT INTO TblMove (Move_TenpoCD, Move_DeiriF, Move_Date) VALUES "
+                    "(1, -1, '2024-05-01 10:00:00'), (2, 0, '2024-05-02')");
+        Cursor c(*gcnDB, "SELECT Move_TenpoCD, Move_DeiriF, Move_Date FROM TblMove ORDER BY 1");
+        QCOMPARE(c.findColumn("move_deirif"), 1);  // without regard to case
+        QCOMPARE(c.findColumn("Move_Count"), -1);
+        QVERIFY_THROWS_EXCEPTION(DbError, c.column("Move_Count"));
+        const int in = c.column("Move_DeiriF"), date = c.column("Move_Date");
+        QVERIFY(c.next());
+        QCOMPARE(c.value(in), QVariant(true));  // typed as a query types it
+        QCOMPARE(c.value(date).typeId(), QMetaType::QDateTime);
+        QVERIFY(c.next());
+        QCOMPARE(c.value(in), QVariant(false));
+        QCOMPARE(c.value(date), QVariant(QDate(2024, 5, 2)));
+        QVERIFY_THROWS_EXCEPTION(DbError, c.value(3));
+        QVERIFY(!c.next());
+    }
+
     void typedValuesRoundTrip() {
         DataFolder folder;
         Connection& db = *gcnDB;
@@ -26,7 +146,7 @@ private slots:
                  QStringLiteral("2026-12-15"));
         db.exec("UPDATE TblMove SET Move_Date = ?", {QDateTime(QDate(2026, 1, 2), QTime(9, 5, 7))});
         QCOMPARE(db.scalar("SELECT Move_Date FROM TblMove").toDateTime(),
-                 QDateTime(QDate(2026, 1, 2), QTime(9, 5, 7)));
+                 QDateTime(QDate(2026, 1, 2), QTime(9, 5, 7), Qt::UTC));
         QVERIFY(db.scalar("SELECT Move_TID FROM TblMove").isNull());
     }
 

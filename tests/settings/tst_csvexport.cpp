@@ -3,6 +3,7 @@
 #include "data/connection.h"
 #include "common/vbformat.h"
 #include "settings/csvexport.h"
+#include "support/builders.h"
 #include "support/rulesupport.h"
 
 #include <QDateTime>
@@ -117,6 +118,67 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, storeUriageCsvChoice(*gcnDB, {"数量", "単価", "金額"}));
         QCOMPARE(uriageCsvNames(*gcnDB, 2), (QStringList{"売上番号", "お客様名"}));
         QVERIFY(!gcnDB->inTransaction());
+    }
+
+    void salesRowsAsRead() {
+        DataFolder folder;
+        addStaff({.id = 1, .sei = "佐藤", .mei = "一郎"});
+        addCustomer({.id = 5, .name = "山田,花子", .tantou = 1});
+        addItem({.did = 1, .tid = 1, .sid = 1, .name = "カット", .price = 4000, .tax = 400});
+        addSale({.id = 10, .date = QDateTime(QDate(2024, 5, 1), QTime(9, 5, 3)), .user = 5});
+        addSaleLine({.id = 10, .price = 4000, .tax = 400, .staff = 1});
+        // The register's whole-bill discounts of both classes: lines without an item row.
+        addSaleLine({.id = 10, .renban = 11, .did = 4, .sid = 0, .price = -400, .staff = 1});
+        addSaleLine({.id = 10, .renban = 12, .did = 5, .sid = 0, .price = -100, .staff = 1});
+        addSale({.id = 11, .date = QDateTime(QDate(2024, 5, 2), QTime(0, 0)), .user = 5});
+        const QStringList names{"売上番号", "来店日時", "お客様名", "項目名", "金額", "備考"};
+        auto read = [](const QStringList& names, const QDate& from, const QDate& to) {
+            CsvRows rows;
+            salesRows(*gcnDB, names, from, to, [&](const QStringList& r) { rows << r; });
+            return rows;
+        };
+        const QDate may1(2024, 5, 1), may2(2024, 5, 2);
+        QCOMPARE(read(names, may1, may2),
+                 (CsvRows{{"10", "2024/05/01 9:05:03", "山田、花子", "カット", "4000", ""},
+                          {"10", "2024/05/01 9:05:03", "山田、花子", "", "-400", ""},
+                          {"10", "2024/05/01 9:05:03", "山田、花子", "", "-100", ""}}));
+        QCOMPARE(read({"売上番号", "来店日時"}, may2, may2), (CsvRows{{"11", "2024/05/02"}}));
+        // The question before the file: the same rows, none read.
+        QVERIFY(hasSalesRows(*gcnDB, names, may1, may1));
+        QVERIFY(!hasSalesRows(*gcnDB, names, may2, may2));  // a sale without lines
+        QVERIFY(hasSalesRows(*gcnDB, {"売上番号"}, may2, may2));
+        QVERIFY(!hasSalesRows(*gcnDB, {"売上番号"}, may2, may1));
+    }
+
+    void writerStreamsAndLeavesNoPartFile() {
+        QTemporaryDir dir;
+        const QString path = csvPath(dir.path(), "a.csv");
+        {
+            CsvFileWriter w(path, {"h"});
+            w.finish();
+            QCOMPARE(w.rows(), 0);
+        }
+        QVERIFY(!QFile::exists(path));  // no rows, no file
+        QByteArray expected = "h1,h2\r\n";
+        {
+            CsvFileWriter w(path, {"h1", "h2"});
+            // Enough lines to be written out in several pieces.
+            for (int i = 0; i < 30000; ++i) {
+                w.add({QString::number(i), "山田〜"});
+                expected += csvLine({QString::number(i), "山田〜"});
+            }
+            w.finish();
+            QCOMPARE(w.rows(), 30000);
+        }
+        QCOMPARE(readFile(path), expected);
+        // A read that fails half way leaves no file cut short.
+        try {
+            CsvFileWriter w(path, {"h"});
+            w.add({"1"});
+            throw DbError(10, "disk I/O error");
+        } catch (const DbError&) {
+        }
+        QVERIFY(!QFile::exists(path));
     }
 
     void fileFailuresCarryTheirNumbers() {

@@ -1,0 +1,139 @@
+// One measured operation per run, as ./bench calls it; prints the milliseconds it took.
+//   lumisalo_bench startup FOLDER                 start-up to the menu shown
+//   lumisalo_bench masters FOLDER OUTDIR          分類１.csv, 分類２.csv, Nebiki.csv
+//   lumisalo_bench users FOLDER OUT               User.csv
+//   lumisalo_bench sales FOLDER OUT FROM TO       the sales file of every catalogue column
+//   lumisalo_bench exit FOLDER DRIVE              the exit's backup copy and compaction
+// FOLDER is a program folder holding Lumisalo.mdb. The same functions run as in the
+// program; only the dialogs around them are left out.
+#include "app/backup.h"
+#include "app/frmMain.h"
+#include "app/screens.h"
+#include "app/startup.h"
+#include "common/cp932.h"
+#include "common/globals.h"
+#include "common/messages.h"
+#include "common/services.h"
+#include "data/connection.h"
+#include "platform/drives.h"
+#include "settings/csvexport.h"
+#include "settings/systemrecord.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFont>
+#include <QWindow>
+
+#include <cstdio>
+
+namespace {
+
+// No box may wait for an answer while the clock runs: each is told on stderr and
+// answered with its default button.
+struct TellingMessages : MessageService {
+    int show(const Message& m) override {
+        std::fprintf(stderr, "message: %s\n", qPrintable(m.text));
+        return defaultAnswer(m.style);
+    }
+};
+
+int usage() {
+    std::fprintf(stderr, "usage: lumisalo_bench startup|masters|users|sales|exit FOLDER ...\n");
+    return 2;
+}
+
+void openDatabase(const QString& folder) {
+    setProgramFolder(folder);
+    gsDBPath = programPath(QStringLiteral("Lumisalo.mdb"));
+    gcnDB = std::make_unique<Connection>(gsDBPath);
+    loadSettingsValues(*gcnDB);
+}
+
+int startup(int argc, char** argv, const QString& folder) {
+    // A named title, so that the first activation asks nothing.
+    const QString ini = QDir(folder).filePath(QStringLiteral("Lumisalo.ini"));
+    if (!QFile::exists(ini)) {
+        QFile f(ini);
+        if (!f.open(QIODevice::WriteOnly)) return 1;
+        f.write(toCp932(QStringLiteral("[AppTitle]\r\nName=ヘアーサロン　ルミ\r\n")));
+    }
+    QElapsedTimer clock;
+    clock.start();
+    // As main() does it.
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Lumisalo"));
+    app.setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 10));
+    TellingMessages messages;
+    setMessageService(&messages);
+    setProgramFolder(folder);
+    registerAllScreens();
+    auto* menu = new frmMain;
+    if (!startUp(*menu) || programEnded()) return 1;
+    menu->showModeless();
+    while (!menu->windowHandle() || !menu->windowHandle()->isExposed())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
+    std::printf("%lld\n", clock.elapsed());
+    releaseInstanceLock();
+    gcnDB.reset();
+    setMessageService(nullptr);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) return usage();
+    const QString op = QString::fromLocal8Bit(argv[1]);
+    const QString folder = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
+    auto arg = [&](int i) { return i < argc ? QString::fromLocal8Bit(argv[i]) : QString(); };
+    if (op == QLatin1String("startup")) return startup(argc, argv, folder);
+
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        if (op == QLatin1String("masters") && argc == 4) {
+            openDatabase(folder);
+            for (int cls = 1; cls <= 3; ++cls) {
+                CsvFileWriter out(csvPath(arg(3), catalogueFileName(cls)), catalogueHeader(cls));
+                catalogueRows(*gcnDB, cls, [&](const QStringList& row) { out.add(row); });
+                out.finish();
+            }
+        } else if (op == QLatin1String("users") && argc == 4) {
+            openDatabase(folder);
+            CsvFileWriter out(arg(3), userHeader(gsFreeName));
+            userRows(*gcnDB, [&](const QStringList& row) { out.add(row); });
+            out.finish();
+        } else if (op == QLatin1String("sales") && argc == 6) {
+            openDatabase(folder);
+            const QStringList names = uriageCsvNames(*gcnDB, 1);
+            const QDate from = QDate::fromString(arg(4), Qt::ISODate);
+            const QDate to = QDate::fromString(arg(5), Qt::ISODate);
+            if (!hasSalesRows(*gcnDB, names, from, to)) return 1;
+            CsvFileWriter out(arg(3), names);
+            salesRows(*gcnDB, names, from, to, [&](const QStringList& row) { out.add(row); });
+            out.finish();
+        } else if (op == QLatin1String("exit") && argc == 4) {
+            // The drive is a folder here; the pause before the rename is the Part's and
+            // is left out, as it measures nothing of ours.
+            const QString drive = arg(3);
+            (void)setDriveLister([drive] { return QList<Drive>{{drive, QString()}}; });
+            (void)setCompactionPause([](int) {});
+            setProgramFolder(folder);
+            const FileResult copied = copyToDrive(
+                drive, programPath(QStringLiteral("Lumisalo.mdb")), QStringLiteral("Lumisalo.mdb"));
+            if (!copied.ok() || !compactDatabase(folder)) return 1;
+        } else {
+            return usage();
+        }
+    } catch (const Failure& f) {
+        std::fprintf(stderr, "%d %s\n", f.code(), qPrintable(f.message()));
+        return 1;
+    }
+    std::printf("%lld\n", clock.elapsed());
+    gcnDB.reset();
+    return 0;
+}

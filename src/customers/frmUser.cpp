@@ -148,7 +148,8 @@ frmUser::frmUser() {
                {QStringLiteral("明治"), QStringLiteral("大正"), QStringLiteral("昭和"),
                 QStringLiteral("平成"), QStringLiteral("西暦")},
                QRect(80, 350, 250, 24));
-    txtY = edit("txtY", kYearNarrow, 2, true);
+    // Four digits for a Western year; the era shape takes two (see eventFilter).
+    txtY = edit("txtY", kYearNarrow, 4, true);
     caption(QStringLiteral("年"), QRect(378, 350, 16, 24));
     txtM = edit("txtM", QRect(396, 350, 25, 24), 2, true);
     caption(QStringLiteral("月"), QRect(422, 350, 16, 24));
@@ -325,7 +326,6 @@ void frmUser::chooseGengou(int gengou) {
 
 void frmUser::setYearShape(bool wide) {
     txtY->setGeometry(wide ? kYearWide : kYearNarrow);
-    limitTypedChars(txtY, wide ? 4 : 2);
     txtY->setProperty("yearDigits", wide ? 4 : 2);
 }
 
@@ -372,6 +372,10 @@ void frmUser::buildNavigation() {
         });
     }
     m_grid->addField(m_renmei.frame);
+    // Past the last field Enter goes into the remarks, which take Enter themselves:
+    // this screen's filter sees it before the navigator's.
+    m_renmei.frame->removeEventFilter(this);
+    m_renmei.frame->installEventFilter(this);
     for (QComboBox* c : cboFree) c->installEventFilter(this);
     txtBikou->installEventFilter(this);
 
@@ -501,6 +505,9 @@ bool frmUser::eventFilter(QObject* obj, QEvent* event) {
         // Number boxes take the digits only, full width ones as their ASCII form.
         const QString t = halfWidthDigits(key->text());
         if (!(t.size() == 1 && t.at(0).isDigit() && t.at(0).unicode() < 0x80)) return true;
+        if (obj == txtY && txtY->text().size() - txtY->selectedText().size() >=
+                               txtY->property("yearDigits").toInt())
+            return true;
         if (t != key->text()) {
             static_cast<QLineEdit*>(obj)->insert(t);
             return true;

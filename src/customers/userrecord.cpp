@@ -240,43 +240,22 @@ void saveUser(Connection& db, int shop, const UserForm& f, const QDateTime& now,
     const QString send = sendAddress(f.mail, f.mail2, f.mailSend);
     const bool photo = !f.picExt.trimmed().isEmpty();
     const qint64 syoukai = parseDigits(f.syoukai.trimmed()).value_or(0);
-    const Params values = {f.name,
-                           toHalfKana(f.kana),
-                           zip,
-                           nullIfEmpty(f.address1),
-                           nullIfEmpty(f.address2),
-                           nullIfEmpty(toHalfWidth(f.tel)),
-                           nullIfEmpty(f.mail),
-                           nullIf0(f.area),
-                           f.sex,
-                           nullIf0(f.job),
-                           nullIf0(f.tantou),
-                           birth,
-                           f.first.isValid() ? QVariant(f.first) : QVariant(),
-                           point,
-                           nullIf0(f.kikkake),
-                           f.syoukaiTenpo,
-                           syoukai,
-                           nullIfEmpty(f.syoukaiName),
-                           nullIfEmpty(f.age),
-                           nullIfEmpty(f.free[0]),
-                           nullIfEmpty(f.free[1]),
-                           nullIfEmpty(f.free[2]),
-                           nullIfEmpty(f.bikou),
-                           f.marry,
-                           f.dm,
-                           f.dmMail,
-                           nullIfBlank(toHalfWidth(f.tel2)),
-                           nullIfBlank(toHalfWidth(f.keitai)),
-                           nullIfBlank(f.mail2),
-                           f.mailSend,
-                           nullIfEmpty(send),
-                           photo ? QVariant(f.picExt.trimmed()) : QVariant(),
-                           photo ? f.muki : 0,
-                           f.renmei,
-                           f.gengou == Seireki ? 1 : 0,
-                           slashed(today),
-                           f.picUpdate.isValid() ? QVariant(slashed(f.picUpdate)) : QVariant()};
+    const Params values = {
+        f.name, toHalfKana(f.kana), zip, nullIfEmpty(f.address1), nullIfEmpty(f.address2),
+        nullIfEmpty(toHalfWidth(f.tel)), nullIfEmpty(f.mail), nullIf0(f.area), f.sex,
+        nullIf0(f.job), nullIf0(f.tantou), birth,
+        f.first.isValid() ? QVariant(f.first) : QVariant(), point, nullIf0(f.kikkake),
+        // A referrer typed without its Enter is still one of this shop's.
+        syoukai == 0          ? 0
+        : f.syoukaiTenpo == 0 ? shop
+                              : f.syoukaiTenpo,
+        syoukai, nullIfEmpty(f.syoukaiName), nullIfEmpty(f.age), nullIfEmpty(f.free[0]),
+        nullIfEmpty(f.free[1]), nullIfEmpty(f.free[2]), nullIfEmpty(f.bikou), f.marry, f.dm,
+        f.dmMail, nullIfBlank(toHalfWidth(f.tel2)), nullIfBlank(toHalfWidth(f.keitai)),
+        nullIfBlank(f.mail2), f.mailSend, nullIfEmpty(send),
+        photo ? QVariant(f.picExt.trimmed()) : QVariant(), photo ? f.muki : 0, f.renmei,
+        f.gengou == Seireki ? 1 : 0, slashed(today),
+        f.picUpdate.isValid() ? QVariant(slashed(f.picUpdate)) : QVariant()};
     if (isNew) {
         QStringList marks(kColumns.size() + 2, QStringLiteral("?"));
         db.exec(QStringLiteral("INSERT INTO TblUser (User_TenpoCD, User_ID, %1) VALUES (%2)")

@@ -13,6 +13,7 @@
 #include "support/testsupport.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -204,6 +205,95 @@ private slots:
         o.screen->findChild<QWidget*>(from)->setFocus();
         press(key);
         QTEST(focused(), "to");
+    }
+
+    void enterChecksItsBox_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");  // empty: the focus moves on
+        QTest::addColumn<QString>("title");
+        const QString tooLong =
+            "入力文字が長すぎます。\r\n%1文字以内（半角換算）で入力してください。";
+        QTest::newRow("number taken") << "txtID"
+                                      << "1"
+                                      << "入力されたお客様番号はすでに使用されています。"
+                                      << "ＩＤ重複";
+        QTest::newRow("number 0")
+            << "txtID"
+            << "0"
+            << "会員番号が正しくありません。\r\n1～999999999以内で入力してください。"
+            << "入力値エラー";
+        QTest::newRow("number free") << "txtID"
+                                     << "5"
+                                     << ""
+                                     << "";
+        QTest::newRow("points empty")
+            << "txtPoint"
+            << ""
+            << "ポイントが正しくありません。\r\n-99999999～999999999以内で入力してください。"
+            << "入力値エラー";
+        QTest::newRow("name 41 units")
+            << "txtName" << QString(20, QChar(u'あ')) + "a" << tooLong.arg(40) << "文字数エラー";
+        QTest::newRow("kana 21 units")
+            << "txtKana" << QString(21, 'a') << tooLong.arg(20) << "文字数エラー";
+        QTest::newRow("tel 14 units")
+            << "txtTel" << QString(7, QChar(u'１')) << tooLong.arg(13) << "文字数エラー";
+        QTest::newRow("mail 51 units")
+            << "txtMail2" << QString(51, 'a') << tooLong.arg(50) << "文字数エラー";
+        QTest::newRow("free item 41 units")
+            << "cboFree1" << QString(41, 'a') << tooLong.arg(40) << "文字数エラー";
+        QTest::newRow("month 13") << "txtM"
+                                  << "13"
+                                  << "月が正しくありません。\r\n1～12以内で入力してください。"
+                                  << "入力値エラー";
+        QTest::newRow("day 32") << "txtD"
+                                << "32"
+                                << "日が正しくありません。\r\n1～31以内で入力してください。"
+                                << "入力値エラー";
+        QTest::newRow("era year 0") << "txtY"
+                                    << "0"
+                                    << "年が正しくありません。\r\n1～99以内で入力してください。"
+                                    << "入力値エラー";
+    }
+    void enterChecksItsBox() {
+        TestFolder folder;
+        ScriptedMessages msgs;
+        addCustomer({.id = 1});
+        Opened o = openFrom("frmMain");
+        press(Qt::Key_F6);
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        auto* w = o.screen->findChild<QWidget*>(box);
+        if (auto* c = qobject_cast<QComboBox*>(w))
+            c->setEditText(text);
+        else
+            static_cast<QLineEdit*>(w)->setText(text);
+        w->setFocus();
+        press(Qt::Key_Return);
+        QFETCH(QString, message);
+        QCOMPARE(msgs.shown.isEmpty() ? QString() : msgs.shown[0].text, message);
+        if (message.isEmpty()) {
+            QVERIFY(focused() != box);
+        } else {
+            QTEST(msgs.shown[0].title, "title");
+            QCOMPARE(QApplication::focusWidget() == w ||
+                         w->isAncestorOf(QApplication::focusWidget()),
+                     true);
+        }
+    }
+
+    void addressOneIsEnteredAtItsEnd() {
+        TestFolder folder;
+        Opened o = openFrom("frmMain");
+        press(Qt::Key_F6);
+        box(o.screen, "txtAddress1")->setText("東京都");
+        box(o.screen, "txtAddress2")->setText("1-2");
+        box(o.screen, "txtZip2")->setFocus();
+        press(Qt::Key_Return);
+        QTRY_VERIFY(!box(o.screen, "txtAddress1")->hasSelectedText());
+        QCOMPARE(box(o.screen, "txtAddress1")->cursorPosition(), 3);
+        press(Qt::Key_Return);
+        QVERIFY(box(o.screen, "txtAddress2")->hasSelectedText());
     }
 
     void numberBoxesTakeDigitsOnly() {

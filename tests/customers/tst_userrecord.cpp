@@ -119,7 +119,10 @@ private slots:
         f.mail = "";
         f.mail2 = " b@c.jp ";
         f.free = {"常連", "", ""};
+        f.syoukai = "3";
         saveUser(*gcnDB, 1, f, kNow, false);
+        QCOMPARE(column("User_Syoukai").toInt(), 3);
+        QCOMPARE(column("User_SyoukaiTenpo").toInt(), 1);
         QCOMPARE(column("User_Kana").toString(), QStringLiteral("ﾔﾏﾀﾞ ﾊﾅｺ"));
         QCOMPARE(column("User_Zip").toString(), QStringLiteral("       "));
         QCOMPARE(column("User_Tel").toString(), QStringLiteral("090-1234"));

@@ -131,6 +131,9 @@ frmUser::frmUser() {
     txtTel2 = edit("txtTel2", QRect(270, 260, 120, 24), 13);
     caption(QStringLiteral("携帯"), QRect(398, 260, 40, 24));
     txtKeitai = edit("txtKeitai", QRect(440, 260, 120, 24), 13);
+    // Telephones and mail addresses are typed with the input method off.
+    for (QLineEdit* e : {txtTel, txtTel2, txtKeitai})
+        e->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
     for (int i = 1; i <= 2; ++i) {
         chkMail[i] = new QCheckBox(QStringLiteral("メール%1").arg(i == 1 ? u'１' : u'２'), this);
         chkMail[i]->setObjectName(controlName(QStringLiteral("chkMail"), i));
@@ -142,6 +145,8 @@ frmUser::frmUser() {
     }
     txtMail = edit("txtMail", QRect(80, 290, 420, 24), 50);
     txtMail2 = edit("txtMail2", QRect(80, 320, 420, 24), 50);
+    for (QLineEdit* e : {txtMail, txtMail2})
+        e->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoPredictiveText);
 
     caption(QStringLiteral("生年月日"), QRect(8, 350, 70, 24));
     buildGroup(m_gengou, "picGengou", "lblGengou",
@@ -275,6 +280,7 @@ QLineEdit* frmUser::edit(const char* name, const QRect& geometry, int maxChars, 
             e->setCursorPosition(at);
         });
         e->setAttribute(Qt::WA_InputMethodEnabled, false);
+        e->setInputMethodHints(Qt::ImhDigitsOnly);
     }
     e->installEventFilter(this);
     return e;

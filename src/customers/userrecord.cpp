@@ -293,9 +293,11 @@ void extendFreeList(QStringList& list, const QString& typed) {
 
 QStringList readFreeList(Connection& db, int item) {
     const QString c = QStringLiteral("User_Free%1").arg(item);
-    const Recordset rs = db.query(QStringLiteral("SELECT DISTINCT %1 FROM TblUser WHERE %1 IS NOT "
-                                                 "NULL AND %1 <> '' ORDER BY %1")
-                                      .arg(c));
+    // Every shop's customers; a row of member 0 is no customer.
+    const Recordset rs =
+        db.query(QStringLiteral("SELECT DISTINCT %1 FROM TblUser WHERE User_ID > 0 "
+                                "AND %1 IS NOT NULL AND %1 <> '' ORDER BY %1")
+                     .arg(c));
     QStringList list{QString()};
     for (int i = 0; i < rs.recordCount(); ++i) list << gfunNullToEmpty(rs.value(i, 0));
     return list;

@@ -296,6 +296,17 @@ private slots:
         QVERIFY(box(o.screen, "txtAddress2")->hasSelectedText());
     }
 
+    void emptyingTheNameEmptiesTheKana() {
+        TestFolder folder;
+        Opened o = openFrom("frmMain");
+        press(Qt::Key_F6);
+        type(box(o.screen, "txtName"), "田中");
+        type(box(o.screen, "txtKana"), "ﾀﾅｶ");
+        box(o.screen, "txtName")->setFocus();
+        press(Qt::Key_Backspace);  // the whole name is selected on entering
+        QCOMPARE(box(o.screen, "txtKana")->text(), QString());
+    }
+
     void numberBoxesTakeDigitsOnly() {
         TestFolder folder;
         Opened o = openFrom("frmMain");

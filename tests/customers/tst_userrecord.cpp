@@ -229,6 +229,29 @@ private slots:
         QCOMPARE(list, (QStringList{"", " B", "A", "C"}));
     }
 
+    void freeListsOfferEveryShopsValues() {
+        DataFolder folder;
+        addCustomer({.shop = 1, .id = 1});
+        addCustomer({.shop = 2, .id = 1});
+        addCustomer({.shop = 1, .id = 0});
+        addCustomer({.shop = 1, .id = 2});
+        gcnDB->exec("UPDATE TblUser SET User_Free2 = CASE User_TenpoCD * 10 + User_ID WHEN 11 THEN "
+                    "'B' WHEN 21 THEN 'A' WHEN 10 THEN 'Z' ELSE '' END");
+        QCOMPARE(readFreeList(*gcnDB, 2), (QStringList{"", "A", "B"}));
+    }
+
+    void newNumbers() {
+        DataFolder folder;
+        QCOMPARE(lowestFreeNumber(*gcnDB, 1).value_or(-1), 1);
+        QCOMPARE(nextNumber(*gcnDB, 1).value_or(-1), 1);
+        for (int id : {0, 1, 2, 4}) addCustomer({.id = id});
+        addCustomer({.shop = 2, .id = 3});
+        QCOMPARE(lowestFreeNumber(*gcnDB, 1).value_or(-1), 3);
+        QCOMPARE(nextNumber(*gcnDB, 1).value_or(-1), 5);
+        addCustomer({.id = 999999999});
+        QVERIFY(!nextNumber(*gcnDB, 1));
+    }
+
     void aFailedSaveLeavesNothing_data() {
         QTest::addColumn<bool>("stored");
         QTest::newRow("new") << false;

@@ -272,7 +272,7 @@ QLineEdit* frmUser::edit(const char* name, const QRect& geometry, int maxChars, 
     if (digitsOnly) {
         e->setProperty("digitsOnly", true);
         // Digits typed with the input method on, or pasted, count as typed.
-        connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+        connect(e, &QLineEdit::textChanged, e, [e](const QString& t) {
             const QString half = halfWidthDigits(t);
             if (half == t) return;
             const int at = e->cursorPosition();

@@ -13,6 +13,7 @@
 #include "support/testsupport.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -319,6 +320,9 @@ private slots:
         commit.setCommitString("３");
         QApplication::sendEvent(id, &commit);
         QCOMPARE(id->text(), QStringLiteral("123"));
+        QGuiApplication::clipboard()->setText("４５");
+        QTest::keyClick(id, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(id->text(), QStringLiteral("12345"));
         // Leaving the points shows them separated.
         QLineEdit* points = box(o.screen, "txtPoint");
         points->setFocus();

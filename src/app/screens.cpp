@@ -4,6 +4,7 @@
 void registerAppScreens();
 void registerSettingsScreens();
 void registerCatalogueScreens();
+void registerCustomerScreens();
 
 void registerAllScreens() {
     static bool done = false;
@@ -12,4 +13,5 @@ void registerAllScreens() {
     registerAppScreens();
     registerSettingsScreens();
     registerCatalogueScreens();
+    registerCustomerScreens();
 }

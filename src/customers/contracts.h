@@ -6,5 +6,16 @@ struct frmUserContract {
     static constexpr QLatin1StringView screen{"frmUser"};
     // The first visit, "ggge年m月d日" or "来店なし"; the calendar reads and writes it.
     static constexpr Control lblFirst{"lblFirst"};
-    static constexpr Control controls[] = {lblFirst};
+    // The name of the customer shown (hidden); the visit history reads it.
+    static constexpr Control lblName{"lblName"};
+    static constexpr Control controls[] = {lblFirst, lblName};
+};
+
+// The kana picker, which the customer screen opens for a customer to load (the
+// member-number pad frmNoSelect too): each answers in glPickedUser, 0 for 戻る.
+struct frmNameSelectContract {
+    static constexpr QLatin1StringView screen{"frmNameSelect"};
+    // The name of a customer just registered from the picker; the customer screen's save writes it.
+    static constexpr Control txtShinki{"txtShinki"};
+    static constexpr Control controls[] = {txtShinki};
 };

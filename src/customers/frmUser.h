@@ -1,0 +1,100 @@
+#pragma once
+// The customer screen "お客様登録": one customer of the shop at a time, typed in as
+// a new customer or loaded by its member number, checked and saved.
+#include "common/screen.h"
+#include "common/commandrow.h"
+#include "customers/userform.h"
+
+#include <QStringList>
+
+#include <array>
+
+class GridNavigator;
+class LabelButton;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+
+class frmUser : public Screen {
+    Q_OBJECT
+public:
+    frmUser();
+
+    // 0 nothing, 1 a new customer, 2 a stored one.
+    int mode() const { return miMode; }
+    // What the boxes and choices hold now, as the check and the save read them.
+    UserForm form() const;
+
+protected:
+    bool functionKey(int key) override;
+    bool eventFilter(QObject* obj, QEvent* event) override;
+
+private:
+    // A choice group: a focusable frame with its label buttons.
+    struct Group {
+        QFrame* frame = nullptr;
+        std::array<LabelButton*, 6> entries{};  // 1..count
+        int count = 0;
+        int value = 0;
+    };
+
+    QLineEdit* edit(const char* name, const QRect& geometry, int maxChars, bool digitsOnly = false);
+    QLabel* caption(const QString& text, const QRect& geometry);
+    void buildGroup(Group& g, const char* frame, const char* entry, const QStringList& captions,
+                    const QRect& geometry);
+    void buildNavigation();
+    void choose(Group& g, int value);
+    void chooseGengou(int gengou);
+    void setYearShape(bool wide);
+
+    void onFirstActivation();
+    void setItemsEnabled(bool on);
+    void clearItems();
+    void lockScreen();
+    void takeNewNumber(bool lowest);
+    void loadCustomer(int index);
+    void showCustomer(const struct LoadedUser& u);
+    void registerCustomer();
+    void cancel();
+    bool openedForOneCustomer() const;
+    QString opener() const;
+
+    bool checkId();
+    bool checkPoint();
+    bool checkLength(QLineEdit* box, int limit);
+    bool checkBirthPart(QLineEdit* box);
+    void yearFromAge();
+
+    CommandRow m_keys;
+    GridNavigator* m_grid = nullptr;
+
+    int miMode = 0;
+    int mlTenpoCD = 0;
+    qint32 m_loadedId = 0;
+    qint64 mlPoint = 0;
+    int miSyoukaiTenpo = 0;
+    int miArea = 0, miJob = 0, miTantou = 0, miKikkake = 0;
+    QString msPicExt;
+    int mlMuki = 0;
+    QDate m_first;
+    QDate m_picUpdate;
+    bool mbFirstActivate = true;
+    std::array<QStringList, 3> msFreeList;
+
+    QLineEdit *txtID, *txtPoint, *txtName, *txtKana, *txtZip1, *txtZip2, *txtAddress1, *txtAddress2,
+        *txtTel, *txtTel2, *txtKeitai, *txtMail, *txtMail2, *txtY, *txtM, *txtD, *txtOld,
+        *txtSyoukai, *txtSyoukaiName;
+    QPlainTextEdit* txtBikou = nullptr;
+    std::array<QComboBox*, 3> cboFree{};
+    std::array<QCheckBox*, 3> chkMail{};  // 1, 2
+    QLabel *lblName, *lblFirst, *lblUpdate, *lblPicUpdate, *lblRaitenKaisuu, *lblSaisyuuRaiten,
+        *lblSyoukaiCnt, *lblArea, *lblJob, *lblTantou, *lblKikkake;
+    QPushButton *cmdZip, *cmdSyoukaiList, *cmdFamilyList, *cmdPicRead, *cmdPicMuki, *cmdPicCls;
+    QListWidget *dblZip, *dblSyoukai;
+    Group m_sex, m_gengou, m_marry, m_dm, m_dmMail, m_renmei;
+};

@@ -1,0 +1,469 @@
+// The customer screen driven as the front desk uses it: opened by each of its
+// openers, a customer typed in with Enter alone, found again by number, changed
+// and saved, and a save the database refuses leaving nothing behind.
+#include "common/basTidewell.h"
+#include "common/screenregistry.h"
+#include "common/services.h"
+#include "common/widgets.h"
+#include "customers/contracts.h"
+#include "customers/frmUser.h"
+#include "data/connection.h"
+#include "data/recordset.h"
+#include "support/builders.h"
+#include "support/testsupport.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+void registerCustomerScreens();
+
+namespace {
+
+const QDateTime kNow(QDate(2006, 5, 2), QTime(10, 0));
+
+void press(int key) {
+    QWidget* w = QApplication::focusWidget();
+    QTest::keyClick(w ? w : QApplication::activeWindow(), Qt::Key(key));
+}
+
+// Enter in box after box, as far as the named one.
+void enterUntil(const QString& name) {
+    for (int i = 0; i < 40 && focused() != name; ++i) press(Qt::Key_Return);
+    QCOMPARE(focused(), name);
+}
+
+QLineEdit* box(QWidget* s, const char* name) { return ctl<QLineEdit>(s, name); }
+bool active(QWidget* s, const char* name) { return Screen::isActive(ctl<QPushButton>(s, name)); }
+QVariant stored(const char* column, int id) {
+    return gcnDB->scalar(
+        QString("SELECT %1 FROM TblUser WHERE User_TenpoCD = 1 AND User_ID = ?").arg(column), {id});
+}
+
+// The screen as an opener shows it: the opener stands in, having set the hand-over values.
+struct Opened {
+    std::unique_ptr<Screen> opener;
+    QPointer<frmUser> screen;
+};
+Opened openFrom(const QString& opener, int id = 0) {
+    Opened o;
+    o.opener = opener == frmNameSelectContract::screen ? standIn<frmNameSelectContract>()
+                                                       : makeStandIn(opener, {});
+    gfrmUserCaller = o.opener.get();
+    glID = id;
+    o.screen = new frmUser;
+    o.screen->showModeless();
+    if (!QTest::qWaitForWindowActive(o.screen))
+        qWarning("the customer screen did not become active");
+    return o;
+}
+
+// The member-number pad, answering a number as a person would pick it.
+struct NumberPad {
+    explicit NumberPad(int answer) {
+        m_factory =
+            registerScreen("frmNoSelect", [] { return makeStandIn("frmNoSelect", {}).release(); });
+        m_modal = setModalHandler([answer](Screen* pad) {
+            glPickedUser = answer;
+            pad->leave();
+        });
+    }
+    ~NumberPad() {
+        setModalHandler(m_modal);
+        registerScreen("frmNoSelect", m_factory);
+    }
+    ScreenFactory m_factory;
+    std::function<void(Screen*)> m_modal;
+};
+
+}  // namespace
+
+class FrmUserTest : public QObject {
+    Q_OBJECT
+    std::function<QDateTime()> m_clock;
+
+private slots:
+    void init() {
+        m_clock = setClock([] { return kNow; });
+    }
+    void cleanup() { setClock(m_clock); }
+
+    void theMenuOpensItLocked() {
+        TestFolder folder;
+        registerCustomerScreens();
+        QVERIFY(hasScreen("frmUser"));
+        Opened o = openFrom("frmMain");
+        verifyContract(o.screen, frmUserContract::controls);
+        QCOMPARE(o.screen->windowTitle(), QStringLiteral("お客様登録"));
+        QCOMPARE(o.screen->mode(), 0);
+        for (const char* b : {"cmdF5", "cmdNew", "cmdSurch_1", "cmdSurch_2", "cmdF9", "cmdESC"})
+            QVERIFY2(active(o.screen, b), b);
+        for (const char* b : {"cmdF1", "cmdF2", "cmdF3", "cmdF4"})
+            QVERIFY2(!active(o.screen, b), b);
+        QVERIFY(!box(o.screen, "txtName")->isEnabled());
+        pressCloseBox(o.screen);
+        QVERIFY(o.screen && !o.screen->isUnloaded());
+    }
+
+    void aCustomerIsTypedInWithEnterAloneFoundAgainAndChanged() {
+        TestFolder folder;
+        ScriptedMessages msgs;
+        addCustomer({.id = 1});
+        Opened o = openFrom("frmMain");
+        press(Qt::Key_F6);
+        QCOMPARE(focused(), QStringLiteral("txtID"));
+        QCOMPARE(box(o.screen, "txtID")->text(), QStringLiteral("2"));
+        enterUntil("txtName");
+        type(box(o.screen, "txtName"), "鈴木 一郎");
+        enterUntil("txtKana");
+        type(box(o.screen, "txtKana"), "ｽｽﾞｷ ｲﾁﾛｳ");
+        enterUntil("txtTel");
+        type(box(o.screen, "txtTel"), "090-1111-2222");
+        enterUntil("picRenmei");
+        press(Qt::Key_Return);
+        QCOMPARE(focused(), QStringLiteral("txtBikou"));
+        msgs.answer(vbYes);
+        press(Qt::Key_F1);
+        QCOMPARE(msgs.shown.value(0).text, QStringLiteral("データを登録します。よろしいですか？"));
+        QCOMPARE(msgs.shown.value(0).title, QStringLiteral("更新確認"));
+        QCOMPARE(stored("User_Name", 2).toString(), QStringLiteral("鈴木 一郎"));
+        QCOMPARE(stored("User_Tel", 2).toString(), QStringLiteral("090-1111-2222"));
+        QCOMPARE(stored("User_DM", 2).toInt(), 1);
+        // Opened from the menu, the screen stays, locked again.
+        QVERIFY(o.screen && !active(o.screen, "cmdF1"));
+        QCOMPARE(box(o.screen, "txtID")->text(), QString());
+
+        NumberPad pad(2);
+        press(Qt::Key_F8);
+        QCOMPARE(o.screen->mode(), 2);
+        QCOMPARE(box(o.screen, "txtName")->text(), QStringLiteral("鈴木 一郎"));
+        QCOMPARE(controlText(o.screen, frmUserContract::lblFirst), QStringLiteral("来店なし"));
+        QCOMPARE(controlText(o.screen, frmUserContract::lblName), QStringLiteral("鈴木 一郎"));
+        type(box(o.screen, "txtName"), "鈴木 次郎");
+        msgs.answer(vbYes);
+        press(Qt::Key_F1);
+        QCOMPARE(stored("User_Name", 2).toString(), QStringLiteral("鈴木 次郎"));
+        QCOMPARE(gcnDB->scalar("SELECT COUNT(*) FROM TblUser").toInt(), 2);
+    }
+
+    void aNumberWithoutACustomerChangesNothing() {
+        TestFolder folder;
+        ScriptedMessages msgs;
+        Opened o = openFrom("frmMain");
+        NumberPad pad(9);
+        press(Qt::Key_F8);
+        QCOMPARE(msgs.texts(), QStringList{"選択されたお客様が不正です。"});
+        QCOMPARE(msgs.shown[0].title, QStringLiteral("データエラー"));
+        QCOMPARE(o.screen->mode(), 0);
+    }
+
+    void aRefusedCheckKeepsWhatWasTyped() {
+        TestFolder folder;
+        ScriptedMessages msgs;
+        Opened o = openFrom("frmMain");
+        press(Qt::Key_F6);
+        type(box(o.screen, "txtTel"), "03");
+        msgs.answer(vbYes);
+        press(Qt::Key_F1);
+        QCOMPARE(msgs.shown.value(1).text, QStringLiteral("お客様名は必須です。"));
+        QCOMPARE(msgs.shown.value(1).title, QStringLiteral("入力値エラー"));
+        QCOMPARE(focused(), QStringLiteral("txtName"));
+        QCOMPARE(box(o.screen, "txtTel")->text(), QStringLiteral("03"));
+        QCOMPARE(gcnDB->scalar("SELECT COUNT(*) FROM TblUser").toInt(), 0);
+    }
+
+    void keysMoveAsTheShopsOldScreen_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("number, up") << "txtID" << int(Qt::Key_Up) << "txtID";
+        QTest::newRow("number, down") << "txtID" << int(Qt::Key_Down) << "txtPoint";
+        QTest::newRow("name, enter") << "txtName" << int(Qt::Key_Return) << "picSex";
+        QTest::newRow("kana, enter") << "txtKana" << int(Qt::Key_Return) << "picDM";
+        QTest::newRow("tel 1, down skips tel 2") << "txtTel" << int(Qt::Key_Down) << "txtKeitai";
+        QTest::newRow("tel 1, enter") << "txtTel" << int(Qt::Key_Return) << "txtTel2";
+        QTest::newRow("tel 2, up") << "txtTel2" << int(Qt::Key_Up) << "txtAddress2";
+        QTest::newRow("mail 2, down") << "txtMail2" << int(Qt::Key_Down) << "picGengou";
+        QTest::newRow("era, enter") << "picGengou" << int(Qt::Key_Return) << "txtY";
+        QTest::newRow("year, up") << "txtY" << int(Qt::Key_Up) << "txtMail2";
+        QTest::newRow("year, right") << "txtY" << int(Qt::Key_Right) << "txtM";
+        QTest::newRow("month, left") << "txtM" << int(Qt::Key_Left) << "txtY";
+        QTest::newRow("day, down") << "txtD" << int(Qt::Key_Down) << "txtSyoukai";
+        QTest::newRow("age, right") << "txtOld" << int(Qt::Key_Right) << "txtOld";
+        QTest::newRow("remarks, up at the start") << "txtBikou" << int(Qt::Key_Up) << "picRenmei";
+    }
+    void keysMoveAsTheShopsOldScreen() {
+        TestFolder folder;
+        Opened o = openFrom("frmMain");
+        press(Qt::Key_F6);
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        o.screen->findChild<QWidget*>(from)->setFocus();
+        press(key);
+        QTEST(focused(), "to");
+    }
+
+    void enterChecksItsBox_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");  // empty: the focus moves on
+        QTest::addColumn<QString>("title");
+        const QString tooLong =
+            "入力文字が長すぎます。\r\n%1文字以内（半角換算）で入力してください。";
+        QTest::newRow("number taken") << "txtID"
+                                      << "1"
+                                      << "入力されたお客様番号はすでに使用されています。"
+                                      << "ＩＤ重複";
+        QTest::newRow("number 0")
+            << "txtID"
+            << "0"
+            << "会員番号が正しくありません。\r\n1～999999999以内で入力してください。"
+            << "入力値エラー";
+        QTest::newRow("number free") << "txtID"
+                                     << "5"
+                                     << ""
+                                     << "";
+        QTest::newRow("points empty")
+            << "txtPoint"
+            << ""
+            << "ポイントが正しくありません。\r\n-99999999～999999999以内で入力してください。"
+            << "入力値エラー";
+        QTest::newRow("name 41 units")
+            << "txtName" << QString(20, QChar(u'あ')) + "a" << tooLong.arg(40) << "文字数エラー";
+        QTest::newRow("kana 21 units")
+            << "txtKana" << QString(21, 'a') << tooLong.arg(20) << "文字数エラー";
+        QTest::newRow("tel 14 units")
+            << "txtTel" << QString(7, QChar(u'１')) << tooLong.arg(13) << "文字数エラー";
+        QTest::newRow("mail 51 units")
+            << "txtMail2" << QString(51, 'a') << tooLong.arg(50) << "文字数エラー";
+        QTest::newRow("free item 41 units")
+            << "cboFree1" << QString(41, 'a') << tooLong.arg(40) << "文字数エラー";
+        QTest::newRow("month 13") << "txtM"
+                                  << "13"
+                                  << "月が正しくありません。\r\n1～12以内で入力してください。"
+                                  << "入力値エラー";
+        QTest::newRow("day 32") << "txtD"
+                                << "32"
+                                << "日が正しくありません。\r\n1～31以内で入力してください。"
+                                << "入力値エラー";
+        QTest::newRow("era year 0") << "txtY"
+                                    << "0"
+                                    << "年が正しくありません。\r\n1～99以内で入力してください。"
+                                    << "入力値エラー";
+    }
+    void enterChecksItsBox() {
+        TestFolder folder;
+        ScriptedMessages msgs;
+        addCustomer({.id = 1});
+        Opened o = openFrom("frmMain");
+        press(Qt::Key_F6);
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        auto* w = o.screen->findChild<QWidget*>(box);
+        if (auto* c = qobject_cast<QComboBox*>(w))
+            c->setEditText(text);
+        else
+            static_cast<QLineEdit*>(w)->setText(text);
+        w->setFocus();
+        press(Qt::Key_Return);
+        QFETCH(QString, message);
+        QCOMPARE(msgs.shown.isEmpty() ? QString() : msgs.shown[0].text, message);
+        if (message.isEmpty()) {
+            QVERIFY(focused() != box);
+        } else {
+            QTEST(msgs.shown[0].title, "title");
+            QCOMPARE(QApplication::focusWidget() == w ||
+                         w->isAncestorOf(QApplication::focusWidget()),
+                     true);
+        }
+    }
+
+    void addressOneIsEnteredAtItsEnd() {
+        TestFolder folder;
+        Opened o = openFrom("frmMain");
+        press(Qt::Key_F6);
+        box(o.screen, "txtAddress1")->setText("東京都");
+        box(o.screen, "txtAddress2")->setText("1-2");
+        box(o.screen, "txtZip2")->setFocus();
+        press(Qt::Key_Return);
+        QTRY_VERIFY(!box(o.screen, "txtAddress1")->hasSelectedText());
+        QCOMPARE(box(o.screen, "txtAddress1")->cursorPosition(), 3);
+        press(Qt::Key_Return);
+        QVERIFY(box(o.screen, "txtAddress2")->hasSelectedText());
+    }
+
+    void emptyingTheNameEmptiesTheKana() {
+        TestFolder folder;
+        Opened o = openFrom("frmMain");
+        press(Qt::Key_F6);
+        type(box(o.screen, "txtName"), "田中");
+        type(box(o.screen, "txtKana"), "ﾀﾅｶ");
+        box(o.screen, "txtName")->setFocus();
+        press(Qt::Key_Backspace);  // the whole name is selected on entering
+        QCOMPARE(box(o.screen, "txtKana")->text(), QString());
+    }
+
+    void numberBoxesTakeDigitsOnly() {
+        TestFolder folder;
+        Opened o = openFrom("frmMain");
+        press(Qt::Key_F6);
+        QLineEdit* id = box(o.screen, "txtID");
+        id->setFocus();
+        id->clear();
+        QTest::keyClicks(id, "1a.-,2");
+        QInputMethodEvent commit;
+        commit.setCommitString("３");
+        QApplication::sendEvent(id, &commit);
+        QCOMPARE(id->text(), QStringLiteral("123"));
+        QGuiApplication::clipboard()->setText("４５");
+        QTest::keyClick(id, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(id->text(), QStringLiteral("12345"));
+        // Leaving the points shows them separated.
+        QLineEdit* points = box(o.screen, "txtPoint");
+        points->setFocus();
+        QTest::keyClicks(points, "1234");
+        press(Qt::Key_Down);
+        QCOMPARE(points->text(), QStringLiteral("1,234"));
+    }
+
+    void eraAgeAndYear() {
+        TestFolder folder;
+        ScriptedMessages msgs;
+        Opened o = openFrom("frmMain");
+        press(Qt::Key_F6);
+        QWidget* era = o.screen->findChild<QWidget*>("picGengou");
+        era->setFocus();
+        press(Qt::Key_Left);  // with no era: 明治
+        QVERIFY(ctl<LabelButton>(o.screen, "lblGengou", 1)->isChosen());
+        press(Qt::Key_Left);  // round to 西暦, the wide year box
+        QVERIFY(ctl<LabelButton>(o.screen, "lblGengou", 5)->isChosen());
+        QCOMPARE(box(o.screen, "txtY")->width(), twips(615));
+        QTest::mouseClick(ctl<LabelButton>(o.screen, "lblGengou", 3), Qt::LeftButton);
+        QCOMPARE(focused(), QStringLiteral("picGengou"));
+        press(Qt::Key_Return);
+        QTest::keyClicks(box(o.screen, "txtY"), "501");  // an era year takes two digits
+        QCOMPARE(box(o.screen, "txtY")->text(), QStringLiteral("50"));
+        press(Qt::Key_Return);
+        QTest::keyClicks(box(o.screen, "txtM"), "5");
+        press(Qt::Key_Return);
+        QTest::keyClicks(box(o.screen, "txtD"), "3");
+        press(Qt::Key_Return);
+        QCOMPARE(focused(), QStringLiteral("txtOld"));
+        QCOMPARE(box(o.screen, "txtOld")->text(), QStringLiteral("30"));
+
+        // An age with month and day, the year empty: leaving the age gives the year.
+        box(o.screen, "txtY")->clear();
+        box(o.screen, "txtM")->setText("12");
+        box(o.screen, "txtD")->setText("25");
+        box(o.screen, "txtOld")->setText("40");
+        press(Qt::Key_Down);
+        QCOMPARE(box(o.screen, "txtY")->text(), QStringLiteral("40"));
+        QVERIFY(ctl<LabelButton>(o.screen, "lblGengou", 3)->isChosen());
+
+        // Enter checks a Western year in its range.
+        QTest::mouseClick(ctl<LabelButton>(o.screen, "lblGengou", 5), Qt::LeftButton);
+        QCOMPARE(box(o.screen, "txtY")->text(), QString());
+        press(Qt::Key_Return);
+        QTest::keyClicks(box(o.screen, "txtY"), "1867");
+        QCOMPARE(box(o.screen, "txtY")->text(), QStringLiteral("1867"));
+        press(Qt::Key_Return);
+        QCOMPARE(msgs.texts(),
+                 QStringList{"年が正しくありません。\r\n1868～2099以内で入力してください。"});
+        QCOMPARE(focused(), QStringLiteral("txtY"));
+    }
+
+    void eachOpenerGetsItsState_data() {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("escCaption");
+        QTest::addColumn<bool>("escEnabled");
+        QTest::addColumn<bool>("deleteActive");
+        const QString menu = "メ ニ ュ ーへ 戻 る", detail = "登録せず戻　　る";
+        QTest::newRow("kana picker, lowest free")
+            << "frmNameSelect" << 0 << 1 << "2" << menu << false << false;
+        QTest::newRow("digit picker, new")
+            << "frmNameSelect3" << 0 << 1 << "4" << menu << false << false;
+        QTest::newRow("digit picker, detail")
+            << "frmNameSelect3" << 3 << 2 << "3" << detail << true << false;
+        QTest::newRow("board") << "frmUketuke" << 3 << 2 << "3" << detail << true << false;
+        QTest::newRow("search") << "frmKokyakuSurch" << 3 << 2 << "3" << detail << true << true;
+    }
+    void eachOpenerGetsItsState() {
+        TestFolder folder;
+        addCustomer({.id = 1});
+        addCustomer({.id = 3});
+        QFETCH(QString, opener);
+        QFETCH(int, id);
+        glDlgResult = 1;
+        Opened o = openFrom(opener, id);
+        QTEST(o.screen->mode(), "mode");
+        QTEST(box(o.screen, "txtID")->text(), "number");
+        auto* esc = ctl<QPushButton>(o.screen, "cmdESC");
+        QTEST(esc->text(), "escCaption");
+        QTEST(esc->isEnabled(), "escEnabled");
+        QTEST(active(o.screen, "cmdF4"), "deleteActive");
+        QVERIFY(!active(o.screen, "cmdSurch_1") && !active(o.screen, "cmdSurch_2"));
+        // ESC closes it in every state, without saving.
+        press(Qt::Key_Escape);
+        QTRY_VERIFY(!o.screen);
+        QCOMPARE(gcnDB->scalar("SELECT COUNT(*) FROM TblUser").toInt(), 2);
+    }
+
+    void aNewCustomerIsHandedToTheKanaPicker() {
+        TestFolder folder;
+        ScriptedMessages msgs;
+        Opened o = openFrom("frmNameSelect");
+        type(box(o.screen, "txtName"), "田中");
+        type(box(o.screen, "txtKana"), "ﾀﾅｶ");
+        press(Qt::Key_F1);
+        QCOMPARE(glPickedUser, 1);
+        QCOMPARE(controlText(o.opener.get(), frmNameSelectContract::txtShinki),
+                 QStringLiteral("田中"));
+        QCOMPARE(gcnDB->scalar("SELECT UserLog_Mode FROM TblUser_log WHERE UserLog_ID = 1").toInt(),
+                 1);
+        QTRY_VERIFY(!o.screen);  // a picker's screen serves one customer
+    }
+
+    void aRefusedSaveLeavesNothing_data() {
+        QTest::addColumn<bool>("fromSearch");
+        QTest::newRow("new, from the menu") << false;
+        QTest::newRow("stored, from the search") << true;
+    }
+    void aRefusedSaveLeavesNothing() {
+        TestFolder folder;
+        ScriptedMessages msgs;
+        QFETCH(bool, fromSearch);
+        addCustomer({.id = 3});
+        gcnDB->exec("INSERT INTO WrkSurch (WSurch_ID, WSurch_Name) VALUES (3, '山田 花子')");
+        gcnDB->exec("INSERT INTO TblYoyaku (Yoyaku_ID, Yoyaku_User, Yoyaku_UserName) VALUES (1, 3, "
+                    "'山田 花子')");
+        Opened o = openFrom(fromSearch ? "frmKokyakuSurch" : "frmMain", fromSearch ? 3 : 0);
+        if (!fromSearch) {
+            press(Qt::Key_F6);
+            type(box(o.screen, "txtKana"), "ﾀﾅｶ");
+        }
+        type(box(o.screen, "txtName"), "田中");
+        const int writes = sweepScreenSave(
+            o.screen, [] { press(Qt::Key_F1); }, msgs);
+        QVERIFY(writes >= 3);
+        const int id = fromSearch ? 3 : 4;
+        QCOMPARE(stored("User_Name", id).toString(), QStringLiteral("田中"));
+        if (fromSearch) {
+            QCOMPARE(gcnDB->scalar("SELECT WSurch_Name FROM WrkSurch").toString(),
+                     QStringLiteral("田中"));
+            QCOMPARE(gcnDB->scalar("SELECT Yoyaku_UserName FROM TblYoyaku").toString(),
+                     QStringLiteral("田中"));
+            QVERIFY(gbRefresh);
+        }
+    }
+};
+
+QTEST_MAIN(FrmUserTest)
+#include "tst_frmUser.moc"

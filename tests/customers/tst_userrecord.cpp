@@ -43,7 +43,7 @@ QString journal(int id) {
         "SELECT UserLog_Mode, UserLog_Date FROM TblUser_log WHERE UserLog_ID = ?", {id});
     return rs.recordCount() == 0 ? QString("none")
                                  : rs.value(0, 0).toString() + " " +
-                                       rs.value(0, 1).toDateTime().toString(Qt::ISODate);
+                                       rs.value(0, 1).toDateTime().toString("yyyy-MM-ddTHH:mm:ss");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "common/basTidewell.h"
 #include "common/helpers.h"
 #include "common/messages.h"
+#include "common/typedlimit.h"
 #include "common/vbformat.h"
 #include "common/widgets.h"
 #include "data/connection.h"
@@ -117,6 +118,7 @@ void frmSystem::build() {
         e->setObjectName(QLatin1String(name));
         e->setGeometry(x, y, w, 26);
         e->setMaxLength(maxChars);
+        filterTypedText(e);
         if (right) e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         setIme(e, ime);
         e->installEventFilter(this);

@@ -81,11 +81,17 @@ QString csvDate(const QVariant& value) {
 
 // ---- lines and files ----
 
-QByteArray csvLine(const QStringList& fields) { return toCp932(fields.join(kComma)) + "\r\n"; }
+QByteArray csvLine(const QStringList& fields, int* replaced) {
+    QString line = fields.join(kComma);
+    // Old data can hold line breaks the boxes now refuse; they would split the record.
+    for (QChar& c : line)
+        if (c.category() == QChar::Other_Control) c = QLatin1Char(' ');
+    return toCp932(line, replaced) + "\r\n";
+}
 
-QByteArray csvFile(const QStringList& header, const CsvRows& rows) {
-    QByteArray out = csvLine(header);
-    for (const QStringList& r : rows) out += csvLine(r);
+QByteArray csvFile(const QStringList& header, const CsvRows& rows, int* replaced) {
+    QByteArray out = csvLine(header, replaced);
+    for (const QStringList& r : rows) out += csvLine(r, replaced);
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include "common/messages.h"
 #include "common/services.h"
 #include "common/widgets.h"
+#include "common/cp932.h"
 #include "settings/csvexport.h"
 #include "common/listwidgets.h"
 
@@ -214,8 +215,10 @@ void frmUriageCsv::confirm() {
             busy.emplace();
             deleteCsvFile(path);
         }
-        writeCsvFile(path, csvFile(msSelect, rows));
+        int replaced = 0;
+        writeCsvFile(path, csvFile(msSelect, rows, &replaced));
         busy.reset();
+        if (replaced > 0) msgBox(getaReplacementText(replaced), vbOKOnly | vbInformation);
         unload();
     });
 }

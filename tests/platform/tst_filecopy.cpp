@@ -9,28 +9,6 @@
 
 #include <cerrno>
 
-#include <sys/resource.h>
-
-namespace {
-int openDescriptors() {
-    return int(QDir("/proc/self/fd")
-                   .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
-                   .size());
-}
-
-// Lowers the open-file limit for one test and puts it back.
-struct DescriptorLimit {
-    explicit DescriptorLimit(rlim_t limit) {
-        getrlimit(RLIMIT_NOFILE, &saved);
-        rlimit low = saved;
-        low.rlim_cur = limit;
-        setrlimit(RLIMIT_NOFILE, &low);
-    }
-    ~DescriptorLimit() { setrlimit(RLIMIT_NOFILE, &saved); }
-    rlimit saved{};
-};
-}  // namespace
-
 Q_DECLARE_METATYPE(FileStep)
 
 class FileCopyTest : public QObject {
@@ -108,7 +86,7 @@ private slots:
         writeFile(dir.filePath("src"), "photo");
         const int limit = openDescriptors() + 16;
         {
-            DescriptorLimit low(limit);
+            OpenFileLimit low(limit);
             for (int i = 0; i < 3 * limit; ++i) {
                 QVERIFY2(safeCopy(dir.filePath("src"), dir.filePath(QString::number(i))).ok(),
                          qPrintable(QString::number(i)));

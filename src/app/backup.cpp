@@ -50,8 +50,12 @@ FileResult finishRestore(const QString& folder) {
     for (const QByteArray& line : f.readAll().split('\n')) {
         const qsizetype tab = line.indexOf('\t');
         if (tab <= 0) continue;
-        const QString target = in(folder, QString::fromUtf8(line.left(tab)));
-        const QString staged = in(folder, QString::fromUtf8(line.mid(tab + 1)));
+        const QString name = QString::fromUtf8(line.left(tab));
+        const QString stagedName = QString::fromUtf8(line.mid(tab + 1));
+        // Only our two files, from copies of ours beside them.
+        if ((name != kDb && name != kIni) || !isStagedName(stagedName)) continue;
+        const QString target = in(folder, name);
+        const QString staged = in(folder, stagedName);
         if (!QFileInfo::exists(staged)) continue;
         if (!removeJournals(target)) return fileFailure(FileResult::kAccess);
         const FileResult r = safeRename(staged, target);

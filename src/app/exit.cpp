@@ -8,10 +8,6 @@
 #include "common/services.h"
 #include "common/widgets.h"
 #include "data/connection.h"
-#include "platform/drives.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 #include <optional>
 

@@ -14,7 +14,6 @@
 #include "settings/systemrecord.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 

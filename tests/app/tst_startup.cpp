@@ -336,6 +336,25 @@ private slots:
         QCOMPARE(appTitle(), QStringLiteral("ルミサロ"));
     }
 
+    void folderNamedLikeTheSettingsFileIsTold() {
+        TestFolder folder(false);
+        makeDatabase(folder.file("Lumisalo.mdb"));
+        QVERIFY(QDir().mkdir(folder.file("Lumisalo.ini")));
+        ScriptedMessages msgs;
+        msgs.answer(vbNo);  // no new title: the product's name is stored
+        EndRecorder end;
+        frmMain menu;
+        QVERIFY(startUp(menu));
+        menu.showModeless();
+        QCOMPARE(msgs.shown.size(), 2);
+        QCOMPARE(msgs.shown[1].text, "設定ファイルに書き込めませんでした。\r\nパス/ファイル "
+                                     "アクセス エラーです。 " +
+                                         folder.file("Lumisalo.ini"));
+        QCOMPARE(msgs.shown[1].style, int(vbOKOnly | vbCritical));
+        QCOMPARE(end.count, 0);
+        QVERIFY(menu.isVisible());
+    }
+
     void namedTitleIsTheSoftwareTitle() {
         TestFolder folder(false);
         makeDatabase(folder.file("Lumisalo.mdb"));

@@ -114,7 +114,7 @@ void IniFile::parse() {
         l.next = next;
         m_lines.append(l);
     });
-    // One conversion for the whole file: CR and LF are never part of a CP932 character,
+    // One conversion for the whole file: CR and LF never fall inside a CP932 character,
     // so the decoded text breaks into the same lines.
     m_text = fromCp932(m_bytes);
     int i = 0;

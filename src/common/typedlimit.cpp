@@ -19,7 +19,7 @@ public:
 
 protected:
     bool eventFilter(QObject* obj, QEvent* event) override {
-        // A box being destroyed is no longer a QLineEdit while its QWidget part goes.
+        // A box being destroyed is a QLineEdit no more while its QWidget base goes.
         auto* box = qobject_cast<QLineEdit*>(obj);
         if (!box) return false;
         switch (event->type()) {

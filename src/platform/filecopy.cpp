@@ -20,7 +20,7 @@ namespace {
 std::function<int(FileStep, const QString&)> g_faults;
 bool g_killed = false;
 
-const QString kStagedPrefix = QStringLiteral(".lumisalo-part.");
+const QString kStagedPrefix = QStringLiteral(".lumisalo-tmp.");
 
 int injected(FileStep step, const QString& path) { return g_faults ? g_faults(step, path) : 0; }
 

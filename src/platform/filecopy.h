@@ -31,7 +31,7 @@ FileResult fileFailure(int code);
 FileResult errnoFailure(int err, int notFoundCode = FileResult::kNoPath);
 
 // A temporary copy beside its target, removed unless committed. Its name is
-// ".lumisalo-part.<target's name>.XXXXXX", so a run after a crash can tell its
+// ".lumisalo-tmp.<target's name>.XXXXXX", so a run after a crash can tell its
 // leftovers from anything else in the folder.
 class StagedFile {
 public:

@@ -246,8 +246,8 @@ private slots:
         TestFolder folder;
         BackupDrive drive;
         writeFile(folder.file("KarutePicture/1_1.jpg"), "one");
-        for (const char* left : {".lumisalo-part.Lumisalo.mdb.a1b2c3", ".Lumisalo.ini.Zz09Aa",
-                                 "KarutePicture/.lumisalo-part.1_1.jpg.q1w2e3", "notes.txt",
+        for (const char* left : {".lumisalo-tmp.Lumisalo.mdb.a1b2c3", ".Lumisalo.ini.Zz09Aa",
+                                 "KarutePicture/.lumisalo-tmp.1_1.jpg.q1w2e3", "notes.txt",
                                  ".Trash-0", "KarutePicture/.1_1.jpg.abcdef"})
             writeFile(drive.file(left), "x");
         ScriptedMessages msgs;

@@ -168,8 +168,8 @@ private slots:
     void leftoversOfACrashAreRemoved() {
         TestFolder folder(false);
         makeDatabase(folder.file("Lumisalo.mdb"));
-        const QStringList ours{".lumisalo-part.Lumisalo.mdb.a1b2C3",
-                               ".lumisalo-part.Lumisalo.ini.zz99zz",
+        const QStringList ours{".lumisalo-tmp.Lumisalo.mdb.a1b2C3",
+                               ".lumisalo-tmp.Lumisalo.ini.zz99zz",
                                ".Lumisalo.mdb.Xy12ab",
                                "DbClean.mdb",
                                "DbClean.mdb-journal",
@@ -195,13 +195,13 @@ private slots:
         TestFolder folder(false);
         makeDatabase(folder.file("Lumisalo.mdb"));
         // The staged pair, and the journal naming it: the settings file was renamed already.
-        makeDatabase(folder.file(".lumisalo-part.Lumisalo.mdb.r1r2r3"));
-        Connection(folder.file(".lumisalo-part.Lumisalo.mdb.r1r2r3"))
+        makeDatabase(folder.file(".lumisalo-tmp.Lumisalo.mdb.r1r2r3"));
+        Connection(folder.file(".lumisalo-tmp.Lumisalo.mdb.r1r2r3"))
             .exec("INSERT INTO TblMail (Mail_ID, Mail_Title) VALUES (1, 'restored')");
         writeFile(folder.file("Lumisalo.ini"), "[AppTitle]\r\nName=restored\r\n");
         writeFile(folder.file(".Lumisalo.restore"),
-                  "Lumisalo.mdb\t.lumisalo-part.Lumisalo.mdb.r1r2r3\n"
-                  "Lumisalo.ini\t.lumisalo-part.Lumisalo.ini.s1s2s3\n");
+                  "Lumisalo.mdb\t.lumisalo-tmp.Lumisalo.mdb.r1r2r3\n"
+                  "Lumisalo.ini\t.lumisalo-tmp.Lumisalo.ini.s1s2s3\n");
         writeFile(folder.file("Lumisalo.mdb-journal"), "a stale journal");
         // The photo swap was cut short after the current photos were moved aside.
         writeFile(folder.file(".KarutePicture.old/1_1.jpg"), "current photo");
@@ -213,7 +213,7 @@ private slots:
                  QStringLiteral("restored"));
         QCOMPARE(appTitle(), QStringLiteral("restored"));
         QCOMPARE(folderEntries(folder.file("KarutePicture")), QStringList{"1_1.jpg"});
-        for (const char* gone : {".Lumisalo.restore", ".lumisalo-part.Lumisalo.mdb.r1r2r3",
+        for (const char* gone : {".Lumisalo.restore", ".lumisalo-tmp.Lumisalo.mdb.r1r2r3",
                                  "Lumisalo.mdb-journal", ".KarutePicture.old"})
             QVERIFY2(!QFileInfo::exists(folder.file(gone)), gone);
     }

@@ -104,13 +104,13 @@ private slots:
     void leftoversAreOnlyOurs_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("ours");
-        QTest::newRow("a copy's") << ".lumisalo-part.Lumisalo.mdb.aZ09xy" << true;
-        QTest::newRow("a photo's") << ".lumisalo-part.100_1.jpg.Q1w2E3" << true;
+        QTest::newRow("a copy's") << ".lumisalo-tmp.Lumisalo.mdb.aZ09xy" << true;
+        QTest::newRow("a photo's") << ".lumisalo-tmp.100_1.jpg.Q1w2E3" << true;
         QTest::newRow("the database's, named as before") << ".Lumisalo.mdb.a1B2c3" << true;
         QTest::newRow("the settings', named as before") << ".Lumisalo.ini.zzzzzz" << true;
-        QTest::newRow("five letters") << ".lumisalo-part.x.abcde" << false;
-        QTest::newRow("not letters") << ".lumisalo-part.x.abc-de" << false;
-        QTest::newRow("no name") << ".lumisalo-part..abcdef" << false;
+        QTest::newRow("five letters") << ".lumisalo-tmp.x.abcde" << false;
+        QTest::newRow("not letters") << ".lumisalo-tmp.x.abc-de" << false;
+        QTest::newRow("no name") << ".lumisalo-tmp..abcdef" << false;
         QTest::newRow("someone else's") << ".100_1.jpg.abcdef" << false;
         QTest::newRow("the database") << "Lumisalo.mdb" << false;
         QTest::newRow("a journal") << "Lumisalo.mdb-journal" << false;

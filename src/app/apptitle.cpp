@@ -1,6 +1,7 @@
 #include "app/apptitle.h"
 
 #include "app/inifile.h"
+#include "common/cp932.h"
 #include "common/messages.h"
 
 #include <QLabel>
@@ -15,8 +16,8 @@ int pixelsOf(int tw) { return int(std::floor(tw / 15.0 + 0.5)); }
 
 int centredTwips(int frameTwips, int labelTwips) { return frameTwips / 2 - labelTwips / 2; }
 
-void applyTitleStyle(QLabel* label, const QString& path) {
-    auto get = [&](const char* key) { return mfunGetIni(kSection, QLatin1String(key), path); };
+void applyTitleStyle(QLabel* label, const IniFile& ini) {
+    auto get = [&](const char* key) { return ini.value(kSection, QLatin1String(key)); };
     if (const auto c = iniColour(get("Color"))) {
         QPalette p = label->palette();
         p.setColor(QPalette::WindowText,
@@ -32,18 +33,29 @@ void applyTitleStyle(QLabel* label, const QString& path) {
     label->setFont(f);
 }
 
-void saveTitleLook(const QLabel* label, const QString& path) {
+bool saveTitleLook(const QLabel* label, const QString& path) {
     const QColor c = label->palette().color(QPalette::WindowText);
     const QFont f = label->font();
     const QString one = QStringLiteral("1"), zero = QStringLiteral("0");
-    mprcPutIni(kSection, QStringLiteral("Name"), label->text(), path);
-    mprcPutIni(kSection, QStringLiteral("Color"),
-               QString::number(c.red() + 256 * c.green() + 65536 * c.blue()), path);
-    mprcPutIni(kSection, QStringLiteral("FontName"), f.family(), path);
-    mprcPutIni(kSection, QStringLiteral("FontSize"), iniFontSizeText(f.pointSizeF()), path);
-    mprcPutIni(kSection, QStringLiteral("FontBold"), f.bold() ? one : zero, path);
-    mprcPutIni(kSection, QStringLiteral("FontItalic"), f.italic() ? one : zero, path);
+    int replaced = 0;
+    try {
+        replaced = mprcPutIni(kSection,
+                              {{QStringLiteral("Name"), label->text()},
+                               {QStringLiteral("Color"),
+                                QString::number(c.red() + 256 * c.green() + 65536 * c.blue())},
+                               {QStringLiteral("FontName"), f.family()},
+                               {QStringLiteral("FontSize"), iniFontSizeText(f.pointSizeF())},
+                               {QStringLiteral("FontBold"), f.bold() ? one : zero},
+                               {QStringLiteral("FontItalic"), f.italic() ? one : zero}},
+                              path);
+    } catch (const Failure& e) {
+        msgBox(QStringLiteral("設定ファイルに書き込めませんでした。\r\n") + e.message(),
+               vbOKOnly | vbCritical);
+        return false;
+    }
     setAppTitle(label->text());
+    if (replaced > 0) msgBox(getaReplacementText(replaced), vbOKOnly | vbInformation);
+    return true;
 }
 
 void centreTitleLabel(QLabel* label, const QWidget* frame) {

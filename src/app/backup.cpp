@@ -21,6 +21,10 @@ const QString kDb = QStringLiteral("Lumisalo.mdb");
 const QString kIni = QStringLiteral("Lumisalo.ini");
 const QString kPhotos = QStringLiteral("KarutePicture");
 const QString kClean = QStringLiteral("DbClean.mdb");
+// Names the staged copies of a restore until both are in place.
+const QString kJournal = QStringLiteral(".Lumisalo.restore");
+const QString kPhotoStaging = QStringLiteral(".KarutePicture.restore");
+const QString kPhotoOld = QStringLiteral(".KarutePicture.old");
 
 std::function<void(int)> g_pause;
 
@@ -31,9 +35,51 @@ bool removeJournals(const QString& db) {
     bool ok = true;
     for (const char* suffix : {"-journal", "-wal", "-shm"}) {
         const QString j = db + QLatin1String(suffix);
-        if (QFileInfo::exists(j) && !QFile::remove(j)) ok = false;
+        if (QFileInfo::exists(j) && !removeFile(j).ok()) ok = false;
     }
     return ok;
+}
+
+// Puts in place every staged copy the journal names, then removes the journal. A
+// copy no longer there was put in place before. The first failure to move one.
+FileResult finishRestore(const QString& folder) {
+    const QString journal = in(folder, kJournal);
+    if (!QFileInfo::exists(journal)) return fileOk();
+    QFile f(journal);
+    if (!f.open(QIODevice::ReadOnly)) return fileFailure(FileResult::kAccess);
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const qsizetype tab = line.indexOf('\t');
+        if (tab <= 0) continue;
+        const QString name = QString::fromUtf8(line.left(tab));
+        const QString stagedName = QString::fromUtf8(line.mid(tab + 1));
+        // Only our two files, from copies of ours beside them.
+        if ((name != kDb && name != kIni) || !isStagedName(stagedName)) continue;
+        const QString target = in(folder, name);
+        const QString staged = in(folder, stagedName);
+        if (!QFileInfo::exists(staged)) continue;
+        if (!removeJournals(target)) return fileFailure(FileResult::kAccess);
+        const FileResult r = safeRename(staged, target);
+        if (QFileInfo::exists(staged)) return r;
+    }
+    f.close();
+    // A journal that stays names nothing that is there; the next start removes it.
+    if (removeFile(journal).ok()) (void)syncFolder(folder);
+    return fileOk();
+}
+
+// A crash in the photo swap: the previous photos come back unless the restored ones
+// were already in place.
+FileResult putPhotoFolderBack(const QString& folder) {
+    const QString live = in(folder, kPhotos);
+    const QString old = in(folder, kPhotoOld);
+    const QString staging = in(folder, kPhotoStaging);
+    if (QFileInfo::exists(staging) && !QDir(staging).removeRecursively())
+        return fileFailure(FileResult::kAccess);
+    if (!QFileInfo(old).isDir()) return fileOk();
+    if (QFileInfo::exists(live))
+        return QDir(old).removeRecursively() ? fileOk() : fileFailure(FileResult::kAccess);
+    const FileResult r = safeRename(old, live);
+    return QFileInfo::exists(old) ? r : fileOk();
 }
 }  // namespace
 
@@ -55,6 +101,30 @@ FileResult copyToDrive(const QString& drive, const QString& source, const QStrin
     return safeCopy(source, onDrive(drive, name));
 }
 
+FileResult backUpDatabaseAndSettings(const QString& drive, const QString& folder) {
+    FileResult last;
+    // A missing settings file is nothing to copy, and no reason to give up the database copy.
+    if (QFileInfo(in(folder, kIni)).isFile()) {
+        const FileResult r = copyToDrive(drive, in(folder, kIni), kIni);
+        if (!r.ok()) last = r;
+    }
+    const FileResult r = copyToDrive(drive, in(folder, kDb), kDb);
+    return r.ok() ? last : r;
+}
+
+FileResult backUpPhoto(const QString& drive, const QString& folder, const QString& name) {
+    if (isDrivePresent(drive)) QDir(drive).mkdir(kPhotos);
+    return copyToDrive(drive, in(in(folder, kPhotos), name), kPhotos + QLatin1Char('/') + name);
+}
+
+void removeLeftoversOnDrive(const QString& drive) {
+    if (!isDrivePresent(drive)) return;
+    // Whatever stays is tried again by the next backup.
+    (void)removeStagedLeftovers(drive);
+    if (QFileInfo(onDrive(drive, kPhotos)).isDir())
+        (void)removeStagedLeftovers(onDrive(drive, kPhotos));
+}
+
 std::function<void(int)> setCompactionPause(std::function<void(int)> pause) {
     return std::exchange(g_pause, std::move(pause));
 }
@@ -62,11 +132,16 @@ std::function<void(int)> setCompactionPause(std::function<void(int)> pause) {
 bool compactDatabase(const QString& folder) {
     const QString db = in(folder, kDb);
     const QString clean = in(folder, kClean);
+    // A failed VACUUM INTO can leave a journal of the copy as well as the copy.
+    auto removeClean = [&] {
+        const bool removed = removeFile(clean).ok();
+        return removeJournals(clean) && removed;
+    };
     auto fail = [&] {
-        QFile::remove(clean);
+        removeClean();
         return false;
     };
-    if (QFileInfo::exists(clean) && !QFile::remove(clean)) return false;
+    if (!removeClean()) return false;
     try {
         Connection source(db);
         source.exec(QStringLiteral("VACUUM INTO ?"), {clean});
@@ -80,7 +155,9 @@ bool compactDatabase(const QString& folder) {
     else
         QThread::msleep(1000);
     if (!removeJournals(db)) return fail();
-    if (!safeRename(clean, db).ok()) return fail();
+    (void)safeRename(clean, db);
+    // Once renamed the copy is the database, whatever the folder sync said.
+    if (QFileInfo::exists(clean)) return fail();
     return true;
 }
 
@@ -88,10 +165,19 @@ FileResult checkDatabase(const QString& path) {
     try {
         Connection c(path);
         const QString verdict = c.scalar(QStringLiteral("PRAGMA quick_check")).toString();
-        if (verdict == QLatin1String("ok")) return fileOk();
         FileResult r;
-        r.code = 11;
-        r.description = verdict;
+        if (verdict != QLatin1String("ok")) {
+            r.code = 11;
+            r.description = verdict;
+            return r;
+        }
+        // An empty file opens as an empty database: whole, but none of ours.
+        if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' "
+                                    "AND name = 'TblSystem'"))
+                .toInt() == 0) {
+            r.code = 26;
+            r.description = QStringLiteral("ルミサロのデータベースではありません。");
+        }
         return r;
     } catch (const Failure& e) {
         FileResult r;
@@ -101,24 +187,37 @@ FileResult checkDatabase(const QString& path) {
     }
 }
 
-FileResult restoreDatabaseAndSettings(const QString& drive, const QString& folder) {
-    if (!isDrivePresent(drive)) return fileFailure(FileResult::kNotReady);
+RestoreResult restoreDatabaseAndSettings(const QString& drive, const QString& folder) {
+    auto unchanged = [](const FileResult& r) { return RestoreResult{RestoreResult::Unchanged, r}; };
+    // A pair that an earlier restore left half in place is finished before anything else.
+    if (const FileResult r = finishRestore(folder); !r.ok())
+        return RestoreResult{RestoreResult::Pending, r};
+    if (!isDrivePresent(drive)) return unchanged(fileFailure(FileResult::kNotReady));
     const QString sourceIni = onDrive(drive, kIni);
     StagedFile db(in(folder, kDb));
     FileResult r = db.copyFrom(onDrive(drive, kDb));
-    if (!r.ok()) return r;
+    if (!r.ok()) return unchanged(r);
     r = checkDatabase(db.tempPath());
-    if (!r.ok()) return r;
+    if (!r.ok()) return unchanged(r);
     std::unique_ptr<StagedFile> ini;
     if (QFileInfo(sourceIni).isFile()) {
         ini = std::make_unique<StagedFile>(in(folder, kIni));
         r = ini->copyFrom(sourceIni);
-        if (!r.ok()) return r;
+        if (!r.ok()) return unchanged(r);
     }
-    if (!removeJournals(in(folder, kDb))) return fileFailure(FileResult::kAccess);
-    r = db.commit();
-    if (!r.ok()) return r;
-    return ini ? ini->commit() : fileOk();
+    if (!removeJournals(in(folder, kDb))) return unchanged(fileFailure(FileResult::kAccess));
+
+    // From the journal on, both files are replaced: now, or by the next start.
+    QByteArray journal = kDb.toUtf8() + '\t' + QFileInfo(db.tempPath()).fileName().toUtf8() + '\n';
+    if (ini)
+        journal += kIni.toUtf8() + '\t' + QFileInfo(ini->tempPath()).fileName().toUtf8() + '\n';
+    r = safeWrite(in(folder, kJournal), journal);
+    if (!QFileInfo::exists(in(folder, kJournal))) return unchanged(r);
+    db.release();
+    if (ini) ini->release();
+    r = finishRestore(folder);
+    if (!r.ok()) return RestoreResult{RestoreResult::Pending, r};
+    return {};
 }
 
 bool restorePhotos(const QString& drive, const QString& folder, FileResult& failure) {
@@ -128,8 +227,8 @@ bool restorePhotos(const QString& drive, const QString& folder, FileResult& fail
         return false;
     }
     const QString live = in(folder, kPhotos);
-    const QString staging = in(folder, QStringLiteral(".KarutePicture.restore"));
-    const QString old = in(folder, QStringLiteral(".KarutePicture.old"));
+    const QString staging = in(folder, kPhotoStaging);
+    const QString old = in(folder, kPhotoOld);
     QDir(staging).removeRecursively();
     QDir(old).removeRecursively();
     if (!QDir().mkdir(staging)) {
@@ -166,4 +265,19 @@ bool restorePhotos(const QString& drive, const QString& folder, FileResult& fail
     }
     QDir(old).removeRecursively();
     return true;
+}
+
+void finishInterruptedWork(const QString& folder) {
+    auto check = [&](const FileResult& r) {
+        if (!r.ok()) throw Failure(r.code, r.description + QLatin1Char(' ') + folder);
+    };
+    check(finishRestore(folder));
+    check(putPhotoFolderBack(folder));
+    check(removeStagedLeftovers(folder));
+    const QString clean = in(folder, kClean);
+    if (QFileInfo::exists(clean)) {
+        QFile f(clean);
+        f.setPermissions(f.permissions() | QFileDevice::WriteOwner);
+    }
+    if (!removeFile(clean).ok() || !removeJournals(clean)) throw vbFailure(75, clean);
 }

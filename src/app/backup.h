@@ -23,6 +23,15 @@ QStringList plainFiles(const QString& folder);
 // (a drive that is not a mounted volume is a failure, never a relative path).
 FileResult copyToDrive(const QString& drive, const QString& source, const QString& name);
 
+// The backup's first copies: the settings file (when the folder has one), then the
+// database; both are tried. The last failure, ok when both went.
+FileResult backUpDatabaseAndSettings(const QString& drive, const QString& folder);
+// One carte photo of the folder to the drive's KarutePicture, made when missing.
+FileResult backUpPhoto(const QString& drive, const QString& folder, const QString& name);
+// Removes the temporary files an interrupted backup left on the drive (its root and
+// its KarutePicture), and nothing else.
+void removeLeftoversOnDrive(const QString& drive);
+
 // Compacts Lumisalo.mdb of the folder through DbClean.mdb: the copy is checked and
 // renamed over the database only when whole; on any failure the database stays as
 // it was and DbClean.mdb is removed. True when the database was replaced.
@@ -31,12 +40,31 @@ bool compactDatabase(const QString& folder);
 // Answers the one it replaces, so a stand-in can put it back.
 std::function<void(int)> setCompactionPause(std::function<void(int ms)> pause);
 
-// Brings the database and the settings file back from the drive into the folder:
-// both are staged and checked first and replace the current files only when whole.
-// A drive without Lumisalo.ini restores the database all the same.
-FileResult restoreDatabaseAndSettings(const QString& drive, const QString& folder);
+// What a restore of the database and the settings file came to.
+struct RestoreResult {
+    enum State {
+        Done,       // both are the backup's
+        Unchanged,  // both are as they were
+        Pending     // both are staged; the next start puts them in place
+    };
+    State state = Done;
+    FileResult failure;  // why it is not Done
+};
+
+// Brings the database and the settings file back from the drive into the folder as a
+// pair: both are staged and checked, a journal names them, then both are put in
+// place. A failure before the journal leaves both as they were; after it, the next
+// start finishes the pair. A drive without Lumisalo.ini restores the database all
+// the same and leaves the settings file as it is.
+RestoreResult restoreDatabaseAndSettings(const QString& drive, const QString& folder);
 // Brings the carte photos back: they are staged and swapped in only when all came.
 // False with the last failure (code 0 when the drive has no photo folder).
 bool restorePhotos(const QString& drive, const QString& folder, FileResult& failure);
-// Checks that a file is a whole SQLite database.
+// Checks that a file is a whole SQLite database holding this program's tables.
 FileResult checkDatabase(const QString& path);
+
+// For the start-up: finishes a restore that a crash cut short (or puts the photo
+// folder back), then removes the temporary files and the compaction's copy that an
+// interrupted run left in the folder. Throws a Failure when the folder cannot be
+// put right.
+void finishInterruptedWork(const QString& folder);

@@ -8,10 +8,6 @@
 #include "common/services.h"
 #include "common/widgets.h"
 #include "data/connection.h"
-#include "platform/drives.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 #include <optional>
 
@@ -31,28 +27,14 @@ void backUp(const QString& drive) {
     busy.emplace();
     bool failed = false;
 
+    removeLeftoversOnDrive(drive);
     // The settings file and the database, again from the start on Retry.
     for (;;) {
-        failed = false;
-        FileResult last;
-        const QString ini = programPath(QStringLiteral("Lumisalo.ini"));
-        // A missing settings file is nothing to copy, and no reason to give up the database copy.
-        if (QFileInfo(ini).isFile()) {
-            const FileResult r = copyToDrive(drive, ini, QStringLiteral("Lumisalo.ini"));
-            if (!r.ok()) {
-                failed = true;
-                last = r;
-            }
-        }
-        const FileResult r = copyToDrive(drive, programPath(QStringLiteral("Lumisalo.mdb")),
-                                         QStringLiteral("Lumisalo.mdb"));
-        if (!r.ok()) {
-            failed = true;
-            last = r;
-        }
+        const FileResult r = backUpDatabaseAndSettings(drive, programFolder());
+        failed = !r.ok();
         if (!failed) break;
         busy.reset();
-        if (!askRetry(last, drive)) break;
+        if (!askRetry(r, drive)) break;
         busy.emplace();
     }
 
@@ -70,9 +52,7 @@ void backUp(const QString& drive) {
             bool cancelled = false;
             for (const QString& name : files) {
                 for (;;) {
-                    if (isDrivePresent(drive)) QDir(drive).mkdir(QStringLiteral("KarutePicture"));
-                    const FileResult r = copyToDrive(drive, QDir(photos).filePath(name),
-                                                     QStringLiteral("KarutePicture/") + name);
+                    const FileResult r = backUpPhoto(drive, programFolder(), name);
                     if (r.ok()) {
                         failed = false;
                         break;

@@ -7,6 +7,7 @@
 #include "common/helpers.h"
 #include "common/lengthmessage.h"
 #include "common/messages.h"
+#include "common/typedlimit.h"
 #include "common/widgets.h"
 
 #include <QColorDialog>
@@ -86,6 +87,7 @@ frmAppTitle::frmAppTitle() {
     m_text->setObjectName(QStringLiteral("txtAppTitle"));
     m_text->setGeometry(130, 134, 520, 32);
     m_text->setMaxLength(40);
+    filterTypedText(m_text);
     {
         QFont f = m_text->font();
         f.setPointSize(14);
@@ -135,20 +137,18 @@ frmAppTitle::frmAppTitle() {
 }
 
 bool frmAppTitle::mfunLoadTitle() {
-    const QString path = iniPath();
-    const QString name = mfunGetIni(QStringLiteral("AppTitle"), QStringLiteral("Name"), path);
+    // One reading of the file for the name and the look.
+    const IniFile ini = IniFile::read(iniPath());
+    const QString name = ini.value(QStringLiteral("AppTitle"), QStringLiteral("Name"));
     m_text->setText(name);
     m_title->setText(name);
-    applyTitleStyle(m_title, path);
+    applyTitleStyle(m_title, ini);
     centreTitleLabel(m_title, m_frame);
     setAppTitle(m_title->text());
     return true;
 }
 
-bool frmAppTitle::mfunSaveTitle() {
-    saveTitleLook(m_title, iniPath());
-    return true;
-}
+bool frmAppTitle::mfunSaveTitle() { return saveTitleLook(m_title, iniPath()); }
 
 void frmAppTitle::cmdESC_Click() {
     focusHolder()->setFocus();
@@ -165,7 +165,9 @@ void frmAppTitle::cmdESC_Click() {
         m_text->setFocus();
         return;
     }
-    if (!guarded([&] { mfunSaveTitle(); })) return;
+    // A file that cannot be written is told, and the editor stays open with the text.
+    bool saved = false;
+    if (!guarded([&] { saved = mfunSaveTitle(); }) || !saved) return;
     leave();
 }
 

@@ -303,11 +303,11 @@ void frmMain::onActivated() {
 }
 
 void frmMain::mfunLoadTitle() {
-    const QString path = iniPath();
-    m_appTitle->setText(
-        trimSpaces(mfunGetIni(QStringLiteral("AppTitle"), QStringLiteral("Name"), path)));
+    // One reading of the file for the name and the look.
+    const IniFile ini = IniFile::read(iniPath());
+    m_appTitle->setText(trimSpaces(ini.value(QStringLiteral("AppTitle"), QStringLiteral("Name"))));
     // A blank title keeps the label's look; the start-up shows the product's name then.
-    if (!m_appTitle->text().isEmpty()) applyTitleStyle(m_appTitle, path);
+    if (!m_appTitle->text().isEmpty()) applyTitleStyle(m_appTitle, ini);
     centreTitleLabel(m_appTitle, m_appFrame);
     m_appFrame->update();
     setAppTitle(m_appTitle->text());

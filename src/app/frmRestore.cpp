@@ -94,23 +94,31 @@ void frmRestore::cmdF1_Click() {
     std::optional<BusyCursor> busy;
     for (;;) {
         busy.emplace();
-        const FileResult r = restoreDatabaseAndSettings(drive, programFolder());
-        if (r.ok()) {
+        const RestoreResult r = restoreDatabaseAndSettings(drive, programFolder());
+        if (r.state != RestoreResult::Unchanged) {
+            if (r.state == RestoreResult::Pending) {
+                busy.reset();
+                msgBox(QStringLiteral("データベースと設定ファイルの置き換えを完了できませんでした。"
+                                      "次回の起動時に完了します。\r\n") +
+                           codeAndText(r.failure),
+                       vbOKOnly | vbExclamation);
+                busy.emplace();
+            }
             FileResult failure;
             const bool photos = restorePhotos(drive, programFolder(), failure);
             busy.reset();
-            if (photos)
-                msgBox(QStringLiteral("バックアップから復元が終了しました"),
-                       vbOKOnly | vbInformation);
-            else
+            if (!photos)
                 msgBox(QStringLiteral("カルテ写真の復元に失敗しました。\r\n") +
                            codeAndText(failure),
                        vbOKOnly | vbCritical);
+            else if (r.state == RestoreResult::Done)
+                msgBox(QStringLiteral("バックアップから復元が終了しました"),
+                       vbOKOnly | vbInformation);
             break;
         }
         busy.reset();
         if (msgBox(QStringLiteral("バックアップから復元に失敗しました\r\r復元元 : ") + drive +
-                       QStringLiteral("\r\n") + codeAndText(r),
+                       QStringLiteral("\r\n") + codeAndText(r.failure),
                    vbRetryCancel | vbCritical) != vbRetry)
             break;
     }

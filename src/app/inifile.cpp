@@ -15,37 +15,32 @@
 
 namespace {
 
-// One line of the file: its text in [start, end), its line break in [end, next).
-struct Line {
-    qsizetype start = 0;
-    qsizetype end = 0;
-    qsizetype next = 0;
-    bool hasBreak() const { return next > end; }
-};
-
-QVector<Line> splitLines(const QByteArray& b) {
-    QVector<Line> lines;
+// Calls line(start, end, next) for each line: lines end with CR LF, CR or LF.
+template <class Text, class Char, class F>
+void forEachLine(const Text& b, Char cr, Char lf, F line) {
     qsizetype i = 0;
     const qsizetype n = b.size();
     while (i < n) {
-        Line l;
-        l.start = i;
-        while (i < n && b[i] != '\r' && b[i] != '\n') ++i;
-        l.end = i;
-        if (i < n) i += (b[i] == '\r' && i + 1 < n && b[i + 1] == '\n') ? 2 : 1;
-        l.next = i;
-        lines << l;
+        const qsizetype start = i;
+        while (i < n && b[i] != cr && b[i] != lf) ++i;
+        const qsizetype end = i;
+        if (i < n) i += (b[i] == cr && i + 1 < n && b[i + 1] == lf) ? 2 : 1;
+        line(start, end, i);
     }
-    return lines;
 }
 
 bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\v'; }
 
-QString trimProfileBlanks(const QString& s) {
-    qsizetype a = 0, z = s.size();
+// [a, z) of s without the profile blanks at both ends.
+void trimProfileBlanks(QStringView s, qsizetype& a, qsizetype& z) {
     while (a < z && isBlank(s[a])) ++a;
     while (z > a && isBlank(s[z - 1])) --z;
-    return s.mid(a, z - a);
+}
+
+QString trimProfileBlanks(QStringView s) {
+    qsizetype a = 0, z = s.size();
+    trimProfileBlanks(s, a, z);
+    return s.mid(a, z - a).toString();
 }
 
 // A name as the caller passed it: spaces at both ends do not count.
@@ -56,45 +51,39 @@ QString trimAsciiSpaces(const QString& s) {
     return s.mid(a, z - a);
 }
 
-bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameName(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-struct Parsed {
-    enum Kind { Blank, Section, Key, Comment } kind = Blank;
-    QString name;       // the section's or the key's name
-    QString value;      // what follows "=", untrimmed
-    qsizetype eq = -1;  // the position of "=" in the line's text
-};
-
-Parsed parse(const QString& text) {
-    Parsed p;
-    const QString t = trimProfileBlanks(text);
-    if (t.isEmpty()) return p;
-    if (t.startsWith(u'[')) {
-        const qsizetype close = t.indexOf(u']');
-        p.kind = Parsed::Section;
-        p.name = trimProfileBlanks(t.mid(1, close < 0 ? -1 : close - 1));
-        return p;
+// What the line [l.text, l.textEnd) of text is; its name as offsets into text.
+void parseLine(QStringView text, IniFile::Line& l) {
+    qsizetype a = l.text, z = l.textEnd;
+    trimProfileBlanks(text, a, z);
+    if (a == z) return;
+    if (text[a] == u'[') {
+        qsizetype close = a + 1;
+        while (close < z && text[close] != u']') ++close;
+        l.kind = IniFile::Line::Section;
+        l.name = a + 1;
+        l.nameEnd = close;
+        trimProfileBlanks(text, l.name, l.nameEnd);
+        return;
     }
-    if (t.startsWith(u';')) {
-        p.kind = Parsed::Comment;
-        return p;
+    if (text[a] == u';') {
+        l.kind = IniFile::Line::Comment;
+        return;
     }
-    p.kind = Parsed::Key;
-    p.eq = text.indexOf(u'=');
-    if (p.eq < 0) {
-        p.name = t;
-    } else {
-        p.name = trimProfileBlanks(text.left(p.eq));
-        p.value = text.mid(p.eq + 1);
+    l.kind = IniFile::Line::Key;
+    const qsizetype eq = text.mid(l.text, l.textEnd - l.text).indexOf(u'=');
+    l.name = a;
+    l.nameEnd = z;
+    if (eq >= 0) {
+        l.eq = l.text + eq;
+        l.name = l.text;
+        l.nameEnd = l.eq;
+        trimProfileBlanks(text, l.name, l.nameEnd);
     }
-    return p;
 }
 
-QString lineText(const QByteArray& b, const Line& l) {
-    return fromCp932(b.mid(l.start, l.end - l.start));
-}
-
-QString finishValue(const QString& raw) {
+QString finishValue(QStringView raw) {
     QString v = trimProfileBlanks(raw);
     if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
         v = v.mid(1, v.size() - 2);
@@ -105,111 +94,179 @@ QString finishValue(const QString& raw) {
     return v;
 }
 
-// The lines [first, last) of the first section of that name; first < 0 when there is none.
-void findSection(const QByteArray& file, const QVector<Line>& lines, const QString& section,
-                 int& first, int& last) {
+}  // namespace
+
+IniFile::IniFile(const QByteArray& bytes) : m_bytes(bytes) { parse(); }
+
+IniFile IniFile::read(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return IniFile(f.readAll());
+}
+
+void IniFile::parse() {
+    m_lines.clear();
+    m_lines.reserve(m_bytes.count('\n') + m_bytes.count('\r') + 1);
+    forEachLine(m_bytes, '\r', '\n', [&](qsizetype start, qsizetype end, qsizetype next) {
+        Line l;
+        l.start = start;
+        l.end = end;
+        l.next = next;
+        m_lines.append(l);
+    });
+    // One conversion for the whole file: CR and LF never fall inside a CP932 character,
+    // so the decoded text breaks into the same lines.
+    m_text = fromCp932(m_bytes);
+    int i = 0;
+    bool same = true;
+    forEachLine(m_text, QChar(u'\r'), QChar(u'\n'), [&](qsizetype start, qsizetype end, qsizetype) {
+        if (i < m_lines.size()) {
+            m_lines[i].text = start;
+            m_lines[i].textEnd = end;
+        }
+        ++i;
+    });
+    same = i == m_lines.size();
+    if (!same) {
+        // Not expected; each line decoded on its own then.
+        m_text.clear();
+        for (Line& l : m_lines) {
+            l.text = m_text.size();
+            m_text += fromCp932(m_bytes.mid(l.start, l.end - l.start));
+            l.textEnd = m_text.size();
+        }
+    }
+    for (Line& l : m_lines) parseLine(m_text, l);
+}
+
+QStringView IniFile::textOf(const Line& l) const {
+    return QStringView(m_text).mid(l.text, l.textEnd - l.text);
+}
+
+QStringView IniFile::nameOf(const Line& l) const {
+    return QStringView(m_text).mid(l.name, l.nameEnd - l.name);
+}
+
+void IniFile::findSection(const QString& section, int& first, int& last) const {
     first = -1;
-    last = int(lines.size());
-    for (int i = 0; i < lines.size(); ++i) {
-        const Parsed p = parse(lineText(file, lines[i]));
-        if (p.kind != Parsed::Section) continue;
+    last = int(m_lines.size());
+    for (int i = 0; i < m_lines.size(); ++i) {
+        if (m_lines[i].kind != Line::Section) continue;
         if (first >= 0) {
             last = i;
             return;
         }
-        if (sameName(p.name, section)) first = i;
+        if (sameName(nameOf(m_lines[i]), section)) first = i;
     }
 }
 
-}  // namespace
-
-QString iniPath() { return programPath(QStringLiteral("Lumisalo.ini")); }
-
-QString iniValue(const QByteArray& file, const QString& section, const QString& key) {
-    const QString sec = trimAsciiSpaces(section);
+QString IniFile::value(const QString& section, const QString& key) const {
     const QString k = trimAsciiSpaces(key);
     if (k.isEmpty()) return {};
-    const QVector<Line> lines = splitLines(file);
     int first = 0, last = 0;
-    findSection(file, lines, sec, first, last);
+    findSection(trimAsciiSpaces(section), first, last);
     if (first < 0) return {};
     for (int i = first + 1; i < last; ++i) {
-        const Parsed p = parse(lineText(file, lines[i]));
-        if (p.kind == Parsed::Key && sameName(p.name, k))
-            return p.eq < 0 ? QString() : finishValue(p.value);
+        const Line& l = m_lines[i];
+        if (l.kind == Line::Key && sameName(nameOf(l), k))
+            return l.eq < 0 ? QString()
+                            : finishValue(QStringView(m_text).mid(l.eq + 1, l.textEnd - l.eq - 1));
     }
     return {};
 }
 
-QByteArray iniWithValue(const QByteArray& file, const QString& section, const QString& key,
-                        const QString& value) {
+int IniFile::setValue(const QString& section, const QString& key, const QString& value) {
     static const QByteArray crlf("\r\n");
     const QString sec = trimAsciiSpaces(section);
     const QString k = trimAsciiSpaces(key);
-    const QVector<Line> lines = splitLines(file);
+    int replaced = 0;
     int first = 0, last = 0;
-    findSection(file, lines, sec, first, last);
+    findSection(sec, first, last);
 
     if (first < 0) {
-        QByteArray out = file;
-        if (!lines.isEmpty() && !lines.back().hasBreak()) out += crlf;
-        out += toCp932(QLatin1Char('[') + sec + QLatin1Char(']')) + crlf;
-        out += toCp932(k + QLatin1Char('=') + value) + crlf;
-        return out;
+        if (!m_lines.isEmpty() && !m_lines.back().hasBreak()) m_bytes += crlf;
+        m_bytes += toCp932(QLatin1Char('[') + sec + QLatin1Char(']'), &replaced) + crlf;
+        m_bytes += toCp932(k + QLatin1Char('=') + value, &replaced) + crlf;
+        parse();
+        return replaced;
     }
 
     int replace = -1;
     int after = first;  // the last line of the section that is not blank
     QString newText;
     for (int i = first + 1; i < last; ++i) {
-        const QString text = lineText(file, lines[i]);
-        const Parsed p = parse(text);
-        if (p.kind != Parsed::Blank) after = i;
-        if (p.kind == Parsed::Key && sameName(p.name, k)) {
+        const Line& l = m_lines[i];
+        if (l.kind != Line::Blank) after = i;
+        if (l.kind == Line::Key && sameName(nameOf(l), k)) {
             replace = i;
             // The key keeps its spelling and everything before "=".
-            newText = (p.eq < 0 ? p.name + QLatin1Char('=') : text.left(p.eq + 1)) + value;
-            if (p.eq >= 0 && text == newText && lines[i].hasBreak()) return file;
+            newText = (l.eq < 0 ? nameOf(l).toString() + QLatin1Char('=')
+                                : textOf(l).left(l.eq - l.text + 1).toString()) +
+                      value;
+            if (l.eq >= 0 && textOf(l) == newText && l.hasBreak()) return 0;
             break;
         }
     }
 
     QByteArray out;
-    for (int i = 0; i < lines.size(); ++i) {
-        const Line& l = lines[i];
+    out.reserve(m_bytes.size() + 64);
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const Line& l = m_lines[i];
         if (i == replace) {
-            out += toCp932(newText);
-            out += l.hasBreak() ? file.mid(l.end, l.next - l.end) : crlf;
+            out += toCp932(newText, &replaced);
+            out += l.hasBreak() ? m_bytes.mid(l.end, l.next - l.end) : crlf;
             continue;
         }
-        out += file.mid(l.start, l.next - l.start);
+        out += m_bytes.mid(l.start, l.next - l.start);
         if (replace < 0 && i == after) {
             if (!l.hasBreak()) out += crlf;
-            out += toCp932(k + QLatin1Char('=') + value) + crlf;
+            out += toCp932(k + QLatin1Char('=') + value, &replaced) + crlf;
         }
     }
-    return out;
+    m_bytes = out;
+    parse();
+    return replaced;
+}
+
+QString iniPath() { return programPath(QStringLiteral("Lumisalo.ini")); }
+
+QString iniValue(const QByteArray& file, const QString& section, const QString& key) {
+    return IniFile(file).value(section, key);
+}
+
+QByteArray iniWithValue(const QByteArray& file, const QString& section, const QString& key,
+                        const QString& value) {
+    IniFile f(file);
+    f.setValue(section, key, value);
+    return f.bytes();
 }
 
 QString mfunGetIni(const QString& section, const QString& key, const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return iniValue(f.readAll(), section, key);
+    return IniFile::read(path).value(section, key);
 }
 
-void mprcPutIni(const QString& section, const QString& key, const QString& value,
-                const QString& path) {
-    QByteArray old;
-    const bool exists = QFileInfo::exists(path);
-    if (exists) {
+int mprcPutIni(const QString& section, const QString& key, const QString& value,
+               const QString& path) {
+    return mprcPutIni(section, {{key, value}}, path);
+}
+
+int mprcPutIni(const QString& section, const QList<QPair<QString, QString>>& values,
+               const QString& path) {
+    const QFileInfo info(path);
+    if (info.isDir()) throw vbFailure(FileResult::kAccess, path);
+    IniFile file;
+    if (info.exists()) {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) throw vbFailure(FileResult::kAccess, path);
-        old = f.readAll();
+        file = IniFile(f.readAll());
     }
-    const QByteArray bytes = iniWithValue(old, section, key, value);
-    if (exists && bytes == old) return;
-    const FileResult r = safeWrite(path, bytes);
+    const QByteArray old = file.bytes();
+    int replaced = 0;
+    for (const auto& [key, value] : values) replaced += file.setValue(section, key, value);
+    if (info.exists() && file.bytes() == old) return replaced;
+    const FileResult r = safeWrite(path, file.bytes());
     if (!r.ok()) throw Failure(r.code, r.description + QLatin1Char(' ') + path);
+    return replaced;
 }
 
 QString trimSpaces(const QString& text) {

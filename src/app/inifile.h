@@ -15,10 +15,54 @@
 //   missing key after the last line of its section, and a missing section at the
 //   end; the value is written as given; new lines end with CR LF; every other line
 //   keeps its bytes.
+//   Characters CP932 cannot hold are written as 〓 and counted.
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QVector>
 
 #include <optional>
+
+// A settings file decoded and parsed once, for reading several keys.
+class IniFile {
+public:
+    IniFile() = default;
+    explicit IniFile(const QByteArray& bytes);
+    // The file at path; an empty one when it is missing or unreadable.
+    static IniFile read(const QString& path);
+
+    // The value of a key; "" when the section or the key is missing.
+    QString value(const QString& section, const QString& key) const;
+    // Writes a key; answers the characters written as 〓.
+    int setValue(const QString& section, const QString& key, const QString& value);
+    const QByteArray& bytes() const { return m_bytes; }
+
+    // One line: where its bytes and its decoded text are, and what it is.
+    struct Line {
+        enum Kind : quint8 { Blank, Section, Key, Comment };
+        Kind kind = Blank;
+        qsizetype start = 0;  // its bytes in [start, end), its line break in [end, next)
+        qsizetype end = 0;
+        qsizetype next = 0;
+        qsizetype text = 0;  // its decoded text in [text, textEnd) of the decoded file
+        qsizetype textEnd = 0;
+        qsizetype name = 0;  // the section's or the key's name in [name, nameEnd)
+        qsizetype nameEnd = 0;
+        qsizetype eq = -1;  // where "=" is in the decoded file; -1 when there is none
+        bool hasBreak() const { return next > end; }
+    };
+
+private:
+    void parse();
+    QStringView textOf(const Line& l) const;
+    QStringView nameOf(const Line& l) const;
+    // The lines [first, last) of the first section of that name; first < 0 when there is none.
+    void findSection(const QString& section, int& first, int& last) const;
+    QByteArray m_bytes;
+    QString m_text;  // the bytes decoded
+    QVector<Line> m_lines;
+};
 
 // The value of a key in the file's bytes; "" when the section or the key is missing.
 QString iniValue(const QByteArray& file, const QString& section, const QString& key);
@@ -31,9 +75,13 @@ QString mfunGetIni(const QString& section, const QString& key, const QString& pa
 
 // Writes a key, creating the file and the section when they are missing. The file
 // is replaced whole and synced, so a failure leaves it as it was. Throws a Failure
-// when the file cannot be read or written.
-void mprcPutIni(const QString& section, const QString& key, const QString& value,
-                const QString& path);
+// when the file cannot be read or written (a folder of that name among them).
+// Answers the characters written as 〓.
+int mprcPutIni(const QString& section, const QString& key, const QString& value,
+               const QString& path);
+// Writes several keys of a section in this order, in one replacement of the file.
+int mprcPutIni(const QString& section, const QList<QPair<QString, QString>>& values,
+               const QString& path);
 
 // The settings file beside the program.
 QString iniPath();

@@ -2,6 +2,7 @@
 
 #include "common/failures.h"
 
+#include "app/backup.h"
 #include "app/frmMain.h"
 #include "common/basTidewell.h"
 #include "common/helpers.h"
@@ -13,7 +14,6 @@
 #include "settings/systemrecord.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 
@@ -30,21 +30,28 @@ QChar fold(QChar c) {
     return c.toLower();
 }
 
-bool takeInstanceLock() {
+// Why the single-copy lock could not be taken; NoError when it was.
+QLockFile::LockError takeInstanceLock() {
     g_lock = std::make_unique<QLockFile>(programPath(QStringLiteral("Lumisalo.lock")));
     // A lock left by a crashed run names a dead process and is taken over.
     g_lock->setStaleLockTime(0);
-    if (g_lock->tryLock(0)) return true;
+    if (g_lock->tryLock(0)) return QLockFile::NoError;
+    const QLockFile::LockError error = g_lock->error();
     g_lock.reset();
+    return error;
+}
+
+// Ends the start-up with a message.
+bool refuse(const QString& text, int style) {
+    msgBox(text, style);
+    endProgram(0);
     return false;
 }
 
-void removeLeftoverCompaction() {
-    const QString path = programPath(QStringLiteral("DbClean.mdb"));
-    if (!QFileInfo::exists(path)) return;
-    QFile f(path);
-    f.setPermissions(f.permissions() | QFileDevice::WriteOwner);
-    if (!f.remove()) throw vbFailure(75, path);
+bool holdsTables(Connection& db) {
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND "
+                                    "name = 'TblSystem'"))
+               .toInt() > 0;
 }
 
 void createFolders() {
@@ -104,21 +111,42 @@ void releaseInstanceLock() { g_lock.reset(); }
 
 bool startUp(frmMain& menu) {
     setAppTitle(QStringLiteral("Lumisalo"));
-    if (!takeInstanceLock()) {
-        msgBox(QStringLiteral("すでに起動されています"), vbOKOnly | vbCritical);
-        endProgram(0);
-        return false;
+    switch (takeInstanceLock()) {
+    case QLockFile::NoError: break;
+    case QLockFile::LockFailedError:
+        return refuse(QStringLiteral("すでに起動されています"), vbOKOnly | vbCritical);
+    default:
+        // A read-only or missing folder is no other copy running.
+        return refuse(QStringLiteral("フォルダに書き込めないため、ルミサロを起動できません。\r\n") +
+                          programFolder(),
+                      vbOKOnly | vbCritical);
     }
+    const QString clean = programPath(QStringLiteral("DbClean.mdb"));
+    if (QFileInfo(clean).isDir())
+        return refuse(QStringLiteral("「DbClean.mdb」という名前のフォルダがあるため、ルミサロを起動"
+                                     "できません。フォルダを移すか、名前を変えてください。\r\n") +
+                          clean,
+                      vbOKOnly | vbExclamation);
+    // A restore or a copy that a crash cut short is settled before the database is looked at.
+    if (!guarded([] { finishInterruptedWork(programFolder()); })) return false;
     gsDBPath = programPath(QStringLiteral("Lumisalo.mdb"));
     if (!QFileInfo(gsDBPath).isFile()) {
         msgBox(QStringLiteral("データベースが見つかりませんでした。"), vbOKOnly | vbExclamation);
         endProgram(0);
         return false;
     }
-    return guarded([&] {
-        removeLeftoverCompaction();
-        createFolders();
+    bool ours = true;
+    const bool opened = guarded([&] {
         gcnDB = std::make_unique<Connection>(gsDBPath);
+        ours = holdsTables(*gcnDB);
+        if (!ours) gcnDB.reset();
+    });
+    if (!opened) return false;
+    if (!ours)
+        return refuse(QStringLiteral("ルミサロのデータベースではありません。\r\n") + gsDBPath,
+                      vbOKOnly | vbExclamation);
+    return guarded([&] {
+        createFolders();
         loadSettingsValues(*gcnDB);
         menu.mfunLoadTitle();
         if (menu.shownTitle().trimmed().isEmpty()) {

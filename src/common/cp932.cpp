@@ -49,14 +49,12 @@ const QByteArray& cached(char32_t c) {
 QString mapForCp932(const QString& text) {
     QString out;
     out.reserve(text.size());
-    for (char32_t c : text.toUcs4()) {
-        const char32_t m = mapChar(c);
-        out += QString::fromUcs4(&m, 1);
-    }
+    // QChar::fromUcs4, not QString::fromUcs4: that one takes a lone U+FEFF for a byte-order mark.
+    for (char32_t c : text.toUcs4()) out += QChar::fromUcs4(mapChar(c));
     return out;
 }
 
-QByteArray toCp932(const QString& text) {
+QByteArray toCp932(const QString& text, int* replaced) {
     QByteArray out;
     out.reserve(text.size() * 2);
     for (char32_t c : text.toUcs4()) {
@@ -66,9 +64,18 @@ QByteArray toCp932(const QString& text) {
             continue;
         }
         const QByteArray& b = cached(c);
-        out += b.isEmpty() ? QByteArray("?") : b;
+        if (!b.isEmpty()) {
+            out += b;
+            continue;
+        }
+        out += kGetaCp932;
+        if (replaced) ++*replaced;
     }
     return out;
+}
+
+QString getaReplacementText(int count) {
+    return QStringLiteral("Shift_JISで表せない文字%1文字を「〓」に置き換えました。").arg(count);
 }
 
 QString fromCp932(const QByteArray& bytes) {

@@ -80,7 +80,9 @@ QString gfunCutByteLen(const QString& text, qint32 maxUnits) {
         const int w = isDoubleByte(c) ? 2 : 1;
         if (used + w > maxUnits) break;
         used += w;
-        out += QString::fromUcs4(&c, 1);
+        // QChar::fromUcs4, not QString::fromUcs4: that one takes a lone U+FEFF for a byte-order
+        // mark.
+        out += QChar::fromUcs4(c);
     }
     return out;
 }

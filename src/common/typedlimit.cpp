@@ -1,54 +1,105 @@
 #include "common/typedlimit.h"
 
+#include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 
 namespace {
-// Cuts what typing, pasting or a commit would insert to the room left; the text the
-// program put in is never touched.
+// Filters what typing, pasting or a commit would insert; the text the program put
+// in is never touched. maxChars < 0 leaves the length to the box's maxLength.
 class TypedLimit : public QObject {
 public:
     TypedLimit(int maxChars, QLineEdit* box) : QObject(box), m_max(maxChars) {}
 
 protected:
     bool eventFilter(QObject* obj, QEvent* event) override {
-        auto* box = static_cast<QLineEdit*>(obj);
-        const int kept = int(box->text().size() - box->selectedText().size());
-        const int room = qMax(0, m_max - kept);
-        if (event->type() == QEvent::KeyPress) {
+        // A box being destroyed is a QLineEdit no more while its QWidget base goes.
+        auto* box = qobject_cast<QLineEdit*>(obj);
+        if (!box) return false;
+        switch (event->type()) {
+        case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->matches(QKeySequence::Paste)) {
-                QString text = QGuiApplication::clipboard()->text();
-                text.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-                box->insert(text.left(room));
+                paste(box, QClipboard::Clipboard);
                 return true;
             }
             const QString text = key->text();
             const bool typing = !text.isEmpty() && text.at(0).isPrint() &&
                                 !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-            return typing && int(text.size()) > room;
+            return typing && m_max >= 0 && int(text.size()) > room(box);
         }
-        if (event->type() == QEvent::InputMethod) {
+        case QEvent::InputMethod: {
             auto* ime = static_cast<QInputMethodEvent*>(event);
-            if (ime->commitString().size() <= room) return false;
+            const QString commit = typedInsertion(ime->commitString(), room(box));
+            if (commit == ime->commitString()) return false;
             QInputMethodEvent cut(ime->preeditString(), ime->attributes());
-            cut.setCommitString(ime->commitString().left(room), ime->replacementStart(),
-                                ime->replacementLength());
+            cut.setCommitString(commit, ime->replacementStart(), ime->replacementLength());
             QCoreApplication::sendEvent(box, &cut);
             return true;
         }
-        return false;
+        case QEvent::ContextMenu: {
+            // The menu's own paste would bypass the filter; it is wired to the one Ctrl+V uses.
+            QMenu* menu = box->createStandardContextMenu();
+            for (QAction* a : menu->actions()) {
+                // Qt wires its paste by name, so only a disconnect by name finds it.
+                if (!QObject::disconnect(a, SIGNAL(triggered()), box, SLOT(paste()))) continue;
+                QObject::connect(a, &QAction::triggered, box,
+                                 [this, box] { paste(box, QClipboard::Clipboard); });
+            }
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            // The middle button pastes the selection where the desktop has one (X11).
+            if (static_cast<QMouseEvent*>(event)->button() != Qt::MiddleButton ||
+                !QGuiApplication::clipboard()->supportsSelection() || box->isReadOnly())
+                return false;
+            box->deselect();
+            paste(box, QClipboard::Selection);
+            return true;
+        }
+        default: return false;
+        }
     }
 
 private:
+    int room(const QLineEdit* box) const {
+        if (m_max < 0) return -1;
+        const int kept = int(box->text().size() - box->selectedText().size());
+        return qMax(0, m_max - kept);
+    }
+
+    void paste(QLineEdit* box, QClipboard::Mode mode) const {
+        if (box->isReadOnly()) return;
+        box->insert(typedInsertion(QGuiApplication::clipboard()->text(mode), room(box)));
+    }
+
     int m_max;
 };
 }  // namespace
+
+QString typedInsertion(const QString& text, int room) {
+    QString out;
+    for (char32_t c : text.toUcs4()) {
+        // A line break pasted into a name would split the record of every file it goes to.
+        if (QChar::category(c) == QChar::Other_Control) continue;
+        const int units = QChar::requiresSurrogates(c) ? 2 : 1;
+        if (room >= 0 && out.size() + units > room) break;
+        out += QChar::fromUcs4(c);
+    }
+    return out;
+}
 
 void limitTypedChars(QLineEdit* box, int maxChars) {
     box->installEventFilter(new TypedLimit(maxChars, box));
     box->setAcceptDrops(false);
 }
+
+void filterTypedText(QLineEdit* box) { limitTypedChars(box, -1); }

@@ -2,7 +2,20 @@
 // A typed-length limit for a box that keeps longer texts the program puts in:
 // QLineEdit::setMaxLength would cut a stored text that is longer than the limit,
 // and a save would then write the cut text back.
+//
+// Every way text gets into such a box (typing, Ctrl+V or Shift+Insert, the context
+// menu's paste, the middle-button paste, an input-method commit) goes through one
+// filter: no line break or other control character gets in, and no more than the
+// room left. Drops are refused.
+#include <QString>
+
 class QLineEdit;
 
 // Typing, pasting or an input-method commit cannot make the text longer than maxChars.
 void limitTypedChars(QLineEdit* box, int maxChars);
+// The same filter for a box whose length QLineEdit::maxLength keeps.
+void filterTypedText(QLineEdit* box);
+
+// What of an inserted text gets into a box with room characters left (negative: no
+// limit): control characters dropped, then cut at a whole character.
+QString typedInsertion(const QString& text, int room);

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include <fcntl.h>
@@ -17,12 +18,35 @@
 namespace {
 
 std::function<int(FileStep, const QString&)> g_faults;
+bool g_killed = false;
+
+const QString kStagedPrefix = QStringLiteral(".lumisalo-tmp.");
 
 int injected(FileStep step, const QString& path) { return g_faults ? g_faults(step, path) : 0; }
 
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
 QString folderOf(const QString& path) { return QFileInfo(path).absolutePath(); }
+
+// One open descriptor, closed on every way out (a thrown one too): a copy that
+// left its descriptor open stopped the photo backup at the open-file limit.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : m_fd(fd) {}
+    ~Fd() { close(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+    // Answers 0 or the errno: a close can be the first to report a failed write.
+    int close() {
+        const int fd = std::exchange(m_fd, -1);
+        return fd >= 0 && ::close(fd) != 0 ? errno : 0;
+    }
+
+private:
+    int m_fd;
+};
 
 // Writes all of len bytes; answers 0 or the errno.
 int writeAll(int fd, const char* data, qint64 len, const QString& target) {
@@ -48,6 +72,25 @@ int syncFd(int fd, FileStep step, const QString& path) {
         return errno;
     }
     return 0;
+}
+
+// Syncs and closes a written file; answers 0 or the first errno.
+int syncAndClose(Fd& out, const QString& target) {
+    const int e = syncFd(out.get(), FileStep::SyncFile, target);
+    const int c = out.close();
+    return e ? e : c;
+}
+
+bool isAsciiAlnum(QChar c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// "<stem>" followed by "." and mkostemp's six letters or digits.
+bool endsInTempLetters(const QString& name, qsizetype stem) {
+    if (name.size() != stem + 7 || name[stem] != u'.') return false;
+    for (qsizetype i = stem + 1; i < name.size(); ++i)
+        if (!isAsciiAlnum(name[i])) return false;
+    return true;
 }
 
 }  // namespace
@@ -83,7 +126,8 @@ FileResult errnoFailure(int err, int notFoundCode) {
 StagedFile::StagedFile(const QString& target) : m_target(QFileInfo(target).absoluteFilePath()) {}
 
 StagedFile::~StagedFile() {
-    if (!m_committed) discard();
+    // A killed program removes nothing; the next run clears what it left.
+    if (!m_committed && !g_killed) discard();
 }
 
 void StagedFile::discard() {
@@ -91,97 +135,76 @@ void StagedFile::discard() {
     m_temp.clear();
 }
 
-FileResult StagedFile::create() {
+FileResult StagedFile::create(int& fd) {
     discard();
     m_committed = false;
+    fd = -1;
     if (const int e = injected(FileStep::CreateTemp, m_target)) return errnoFailure(e);
     const QFileInfo info(m_target);
-    QByteArray templ = native(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                              QStringLiteral(".XXXXXX"));
-    const int fd = ::mkostemp(templ.data(), O_CLOEXEC);
+    QByteArray templ = native(info.absolutePath() + QLatin1Char('/') + kStagedPrefix +
+                              info.fileName() + QStringLiteral(".XXXXXX"));
+    fd = ::mkostemp(templ.data(), O_CLOEXEC);
     if (fd < 0) return errnoFailure(errno);
     m_temp = QFile::decodeName(templ);
-    return fileOk();
-}
-
-FileResult StagedFile::finish(int fd) {
-    if (const int e = syncFd(fd, FileStep::SyncFile, m_target)) {
-        ::close(fd);
-        discard();
-        return errnoFailure(e);
-    }
-    if (::close(fd) != 0) {
-        const int e = errno;
-        discard();
-        return errnoFailure(e);
-    }
     return fileOk();
 }
 
 FileResult StagedFile::copyFrom(const QString& source) {
     if (const int e = injected(FileStep::OpenSource, m_target))
         return errnoFailure(e, FileResult::kNotFound);
-    const int in = ::open(native(source).constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return errnoFailure(errno, FileResult::kNotFound);
+    Fd in(::open(native(source).constData(), O_RDONLY | O_CLOEXEC));
+    if (!in.valid()) return errnoFailure(errno, FileResult::kNotFound);
     struct stat st {};
-    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int e = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        ::close(in);
-        return errnoFailure(e ? e : EINVAL, FileResult::kNotFound);
-    }
-    if (FileResult r = create(); !r.ok()) {
-        ::close(in);
-        return r;
-    }
-    const int out = ::open(native(m_temp).constData(), O_WRONLY | O_CLOEXEC);
-    if (out < 0) {
-        const int e = errno;
-        ::close(in);
-        discard();
-        return errnoFailure(e);
-    }
+    if (::fstat(in.get(), &st) != 0) return errnoFailure(errno, FileResult::kNotFound);
+    if (!S_ISREG(st.st_mode))
+        return errnoFailure(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, FileResult::kNotFound);
+    int fd = -1;
+    FileResult r = create(fd);
+    Fd out(fd);
+    if (!r.ok()) return r;
     // The copy keeps the source's permission bits (a file system without them ignores this).
-    (void)::fchmod(out, (st.st_mode & 0777) | S_IRUSR | S_IWUSR);
+    (void)::fchmod(out.get(), (st.st_mode & 0777) | S_IRUSR | S_IWUSR);
     QByteArray buffer(64 * 1024, Qt::Uninitialized);
     for (;;) {
-        const ssize_t n = ::read(in, buffer.data(), size_t(buffer.size()));
+        const ssize_t n = ::read(in.get(), buffer.data(), size_t(buffer.size()));
         if (n < 0) {
             if (errno == EINTR) continue;
             const int e = errno;
-            ::close(in);
-            ::close(out);
+            out.close();
             discard();
             return errnoFailure(e, FileResult::kNotFound);
         }
         if (n == 0) break;
-        if (const int e = writeAll(out, buffer.constData(), n, m_target)) {
-            ::close(in);
-            ::close(out);
+        if (const int e = writeAll(out.get(), buffer.constData(), n, m_target)) {
+            out.close();
             discard();
             return errnoFailure(e);
         }
     }
-    ::close(in);
-    return finish(out);
+    in.close();
+    if (const int e = syncAndClose(out, m_target)) {
+        discard();
+        return errnoFailure(e);
+    }
+    return fileOk();
 }
 
 FileResult StagedFile::write(const QByteArray& bytes) {
     struct stat old {};
     const bool hadTarget = ::stat(native(m_target).constData(), &old) == 0;
-    if (FileResult r = create(); !r.ok()) return r;
-    const int out = ::open(native(m_temp).constData(), O_WRONLY | O_CLOEXEC);
-    if (out < 0) {
-        const int e = errno;
+    int fd = -1;
+    FileResult r = create(fd);
+    Fd out(fd);
+    if (!r.ok()) return r;
+    (void)::fchmod(out.get(), hadTarget ? (old.st_mode & 0777) : 0644);
+    int e = writeAll(out.get(), bytes.constData(), bytes.size(), m_target);
+    if (!e) e = syncAndClose(out, m_target);
+    if (e) {
+        out.close();
         discard();
         return errnoFailure(e);
     }
-    (void)::fchmod(out, hadTarget ? (old.st_mode & 0777) : 0644);
-    if (const int e = writeAll(out, bytes.constData(), bytes.size(), m_target)) {
-        ::close(out);
-        discard();
-        return errnoFailure(e);
-    }
-    return finish(out);
+    return fileOk();
 }
 
 FileResult StagedFile::commit() {
@@ -214,22 +237,54 @@ FileResult safeRename(const QString& from, const QString& to) {
 }
 
 FileResult syncFile(const QString& path) {
-    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errnoFailure(errno, FileResult::kNotFound);
-    const int e = syncFd(fd, FileStep::SyncFile, path);
-    ::close(fd);
+    Fd fd(::open(native(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) return errnoFailure(errno, FileResult::kNotFound);
+    const int e = syncFd(fd.get(), FileStep::SyncFile, path);
     return e ? errnoFailure(e) : fileOk();
 }
 
 FileResult syncFolder(const QString& folder) {
-    const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return errnoFailure(errno);
-    const int e = syncFd(fd, FileStep::SyncFolder, folder);
-    ::close(fd);
+    Fd fd(::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.valid()) return errnoFailure(errno);
+    const int e = syncFd(fd.get(), FileStep::SyncFolder, folder);
     return e ? errnoFailure(e) : fileOk();
+}
+
+FileResult removeFile(const QString& path) {
+    struct stat st {};
+    if (::lstat(native(path).constData(), &st) != 0 && errno == ENOENT) return fileOk();
+    if (const int e = injected(FileStep::Remove, path)) return errnoFailure(e);
+    if (::unlink(native(path).constData()) != 0 && errno != ENOENT) return errnoFailure(errno);
+    return fileOk();
+}
+
+bool isStagedName(const QString& name) {
+    if (name.startsWith(kStagedPrefix))
+        return name.size() > kStagedPrefix.size() + 7 && endsInTempLetters(name, name.size() - 7);
+    // The names the two files' copies had before.
+    for (const char* old : {".Lumisalo.mdb", ".Lumisalo.ini"})
+        if (name.startsWith(QLatin1String(old)) && endsInTempLetters(name, qsizetype(strlen(old))))
+            return true;
+    return false;
+}
+
+FileResult removeStagedLeftovers(const QString& folder) {
+    FileResult last;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!isStagedName(name)) continue;
+        if (const FileResult r = removeFile(dir.filePath(name)); !r.ok()) last = r;
+    }
+    return last;
 }
 
 std::function<int(FileStep, const QString&)>
 setFileFaults(std::function<int(FileStep, const QString&)> faults) {
+    g_killed = false;
     return std::exchange(g_faults, std::move(faults));
+}
+
+void simulateKill() {
+    g_killed = true;
+    throw SimulatedKill{};
 }

@@ -30,7 +30,9 @@ FileResult fileFailure(int code);
 // The failure an errno stands for; ENOENT reads as notFoundCode (53 for a source, 76 for a target).
 FileResult errnoFailure(int err, int notFoundCode = FileResult::kNoPath);
 
-// A temporary copy beside its target, removed unless committed.
+// A temporary copy beside its target, removed unless committed. Its name is
+// ".lumisalo-tmp.<target's name>.XXXXXX", so a run after a crash can tell its
+// leftovers from anything else in the folder.
 class StagedFile {
 public:
     explicit StagedFile(const QString& target);
@@ -46,13 +48,15 @@ public:
     FileResult commit();
     // Removes the temporary file now (a failed or unwanted copy).
     void discard();
+    // Lets the temporary file stay under its name for whoever renames it later.
+    void release() { m_committed = true; }
 
     QString target() const { return m_target; }
     QString tempPath() const { return m_temp; }
 
 private:
-    FileResult create();
-    FileResult finish(int fd);
+    // Makes the temporary file; fd is its one descriptor, for the caller to close.
+    FileResult create(int& fd);
     QString m_target;
     QString m_temp;
     bool m_committed = false;
@@ -67,12 +71,28 @@ FileResult safeRename(const QString& from, const QString& to);
 // Syncs a file's bytes, or a folder's entries, to the medium.
 FileResult syncFile(const QString& path);
 FileResult syncFolder(const QString& folder);
+// Removes a file; a file that is not there is no failure.
+FileResult removeFile(const QString& path);
+
+// Whether a file name is one of StagedFile's temporary names, or one that the
+// copies of the database and the settings file had before they were named so.
+bool isStagedName(const QString& fileName);
+// Removes the temporary files a crash left in a folder (nothing else); answers
+// the last failure, ok when every one went.
+FileResult removeStagedLeftovers(const QString& folder);
 
 // The steps a test can make fail.
-enum class FileStep { OpenSource, CreateTemp, Write, SyncFile, Rename, SyncFolder };
+enum class FileStep { OpenSource, CreateTemp, Write, SyncFile, Rename, SyncFolder, Remove };
 // Called before each step with the path it works for (the target of a copy, the
 // file or folder synced, the new name of a rename); an errno fails the step, 0 lets it run.
-// nullptr lets every step run.
+// nullptr lets every step run. Also forgets an earlier simulated kill.
 // Answers the one it replaces, so a stand-in can put it back.
 std::function<int(FileStep, const QString&)>
 setFileFaults(std::function<int(FileStep step, const QString& path)> faults);
+
+// A test's stand-in for the program being killed at a step: a fault function calls
+// simulateKill(), which throws SimulatedKill (no std::exception, so nothing on the
+// way catches it). Until the next setFileFaults, no StagedFile removes its
+// temporary file, as a killed program would leave it.
+struct SimulatedKill {};
+[[noreturn]] void simulateKill();

@@ -82,11 +82,17 @@ QString csvDate(const QVariant& value) {
 
 // ---- lines and files ----
 
-QByteArray csvLine(const QStringList& fields) { return toCp932(fields.join(kComma)) + "\r\n"; }
+QByteArray csvLine(const QStringList& fields, int* replaced) {
+    QString line = fields.join(kComma);
+    // Old data can hold line breaks the boxes now refuse; they would split the record.
+    for (QChar& c : line)
+        if (c.category() == QChar::Other_Control) c = QLatin1Char(' ');
+    return toCp932(line, replaced) + "\r\n";
+}
 
-QByteArray csvFile(const QStringList& header, const CsvRows& rows) {
-    QByteArray out = csvLine(header);
-    for (const QStringList& r : rows) out += csvLine(r);
+QByteArray csvFile(const QStringList& header, const CsvRows& rows, int* replaced) {
+    QByteArray out = csvLine(header, replaced);
+    for (const QStringList& r : rows) out += csvLine(r, replaced);
     return out;
 }
 
@@ -532,9 +538,9 @@ void CsvFileWriter::add(const QStringList& fields) {
     if (!m_file.isOpen()) {
         if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             fileFailure(m_path, m_file.error());
-        m_pending = csvLine(m_header);
+        m_pending = csvLine(m_header, &m_replaced);
     }
-    m_pending += csvLine(fields);
+    m_pending += csvLine(fields, &m_replaced);
     ++m_rows;
     if (m_pending.size() >= kWriteChunk) writeOut();
 }

@@ -12,7 +12,9 @@
 //   if (out.rows() == 0) ...  // no file was made
 //
 // Every file: fields joined by "," and never quoted, a "," inside a text value
-// written as "、", CP932, CR LF after every line including the last.
+// written as "、", CP932, CR LF after every line including the last. A line break
+// or another control character in a value is written as a blank, so one record is
+// always one line; a character CP932 cannot hold is written as 〓 and counted.
 #include <QByteArray>
 #include <QDate>
 #include <QString>
@@ -40,10 +42,11 @@ QString csvPlain(const QVariant& value);
 QString csvDate(const QVariant& value);
 
 // ---- Lines and files ----
-// One line: the fields joined by ",", in CP932, ending in CR LF.
-QByteArray csvLine(const QStringList& fields);
+// One line: the fields joined by ",", in CP932, ending in CR LF. replaced, when
+// given, is increased by the characters written as 〓.
+QByteArray csvLine(const QStringList& fields, int* replaced = nullptr);
 // The header line, then one line per row.
-QByteArray csvFile(const QStringList& header, const CsvRows& rows);
+QByteArray csvFile(const QStringList& header, const CsvRows& rows, int* replaced = nullptr);
 
 // ---- The catalogue files (first-level class 1, 2 or 3) ----
 // "分類１.csv", "分類２.csv", "Nebiki.csv".
@@ -101,6 +104,8 @@ public:
     // Writes what is still held and closes the file.
     void finish();
     qint64 rows() const { return m_rows; }
+    // The characters written as 〓 so far, header included.
+    int replaced() const { return m_replaced; }
 
 private:
     void writeOut();
@@ -110,6 +115,7 @@ private:
     QByteArray m_pending;
     qint64 m_rows = 0;
     bool m_finished = false;
+    int m_replaced = 0;
 };
 // Deletes a file; throws Failure when it stays.
 void deleteCsvFile(const QString& path);

@@ -2,6 +2,7 @@
 
 #include "common/basTidewell.h"
 #include "common/commandrow.h"
+#include "common/cp932.h"
 #include "common/frmFolderSelect.h"
 #include "common/messages.h"
 #include "common/widgets.h"
@@ -122,6 +123,11 @@ void frmMasterOut::run() {
         if (answer == -1) return;  // cancelled, or the old file kept: no more, no message
     }
 
+    // The characters CP932 could not hold, told once for the whole run.
+    int replaced = 0;
+    auto tellReplaced = [&] {
+        if (replaced > 0) msgBox(getaReplacementText(replaced), vbOKOnly | vbInformation);
+    };
     for (int n = 2; n <= 5; ++n) {
         if (!mbKoumoku[n]) continue;
         const QString path = csvPath(gsFolder, fileOf(n));
@@ -136,24 +142,29 @@ void frmMasterOut::run() {
                 deleteCsvFile(path);
             } catch (const Failure& f) {
                 msgBox(f.message());  // the run ends; files already written stay
+                tellReplaced();
                 return;
             }
         }
         // The writer shows the busy pointer itself, and its messages the normal one.
         busy.reset();
         mbCsvOK = false;
-        mbCsvOK = writeItem(n);
-        if (!mbCsvOK) return;
+        mbCsvOK = writeItem(n, replaced);
+        if (!mbCsvOK) {
+            tellReplaced();
+            return;
+        }
         busy.emplace();
     }
 
     gsFolder.clear();
     busy.reset();
+    tellReplaced();
     msgBox(QStringLiteral("処理が終了しました。"), vbOKOnly | vbInformation,
            QStringLiteral("処理終了"));
 }
 
-bool frmMasterOut::writeItem(int item) {
+bool frmMasterOut::writeItem(int item, int& replaced) {
     try {
         std::optional<BusyCursor> busy;
         busy.emplace();
@@ -166,6 +177,7 @@ bool frmMasterOut::writeItem(int item) {
         else
             catalogueRows(*gcnDB, item - 1, add);
         out.finish();
+        replaced += out.replaced();
         busy.reset();
         if (out.rows() == 0)
             msgBox(QString::fromUtf8(kItems[item].noData), vbOKOnly, QStringLiteral("データ無し"));

@@ -23,7 +23,8 @@ private:
     void toggle(int item);
     void run();
     // Writes one of items 2 to 5; false when it failed (its message shown).
-    bool writeItem(int item);
+    // replaced counts the characters written as 〓.
+    bool writeItem(int item, int& replaced);
 
     std::array<LabelButton*, 6> m_items{};
     std::array<bool, 6> mbKoumoku{};

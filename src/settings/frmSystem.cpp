@@ -7,6 +7,7 @@
 #include "common/commandrow.h"
 #include "common/helpers.h"
 #include "common/messages.h"
+#include "common/typedlimit.h"
 #include "common/vbformat.h"
 #include "common/widgets.h"
 #include "data/connection.h"
@@ -139,6 +140,7 @@ void frmSystem::build() {
         e->setObjectName(QLatin1String(name));
         e->setGeometry(x, y, w, 26);
         e->setMaxLength(maxChars);
+        filterTypedText(e);
         if (right) e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         setIme(e, ime);
         e->installEventFilter(this);

@@ -7,6 +7,7 @@
 #include "common/messages.h"
 #include "common/services.h"
 #include "common/widgets.h"
+#include "common/cp932.h"
 #include "settings/contracts.h"
 #include "settings/csvexport.h"
 #include "common/listwidgets.h"
@@ -216,7 +217,9 @@ void frmUriageCsv::confirm() {
         CsvFileWriter out(path, msSelect);
         salesRows(*gcnDB, msSelect, from, to, [&](const QStringList& row) { out.add(row); });
         out.finish();
+        const int replaced = out.replaced();
         busy.reset();
+        if (replaced > 0) msgBox(getaReplacementText(replaced), vbOKOnly | vbInformation);
         unload();
     });
 }

@@ -15,6 +15,7 @@
 #include "support/testsupport.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QInputMethodEvent>
@@ -184,6 +185,48 @@ private slots:
                                               : QStringLiteral("文字数エラー"));
             QVERIFY(s && !s->isUnloaded());
             QVERIFY(!QFile::exists(folder.file("Lumisalo.ini")));
+        }
+    }
+
+    // A folder in the settings file's place, or a name Shift_JIS cannot hold all of.
+    void saveThatCannotBeWrittenWhole_data() {
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("a folder named Lumisalo.ini") << true << "花"
+                                                     << "設定ファイルに書き込めませんでした。\r\n"
+                                                     << "";
+        QTest::newRow("characters put as geta")
+            << false << "𠮷田サロン😀"
+            << "Shift_JISで表せない文字2文字を「〓」に置き換えました。"
+            << "〓田サロン〓";
+    }
+    void saveThatCannotBeWrittenWhole() {
+        QFETCH(bool, folder);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, stored);
+        TestFolder dir(false);
+        const QString ini = dir.file("Lumisalo.ini");
+        if (folder) QVERIFY(QDir().mkdir(ini));
+        ScriptedMessages msgs;
+        EndRecorder end;
+        QPointer<frmAppTitle> s = openEditor();
+        type(ctl<QLineEdit>(s, "txtAppTitle"), typed);
+        QTest::keyClick(s, Qt::Key_Escape);
+        QCOMPARE(msgs.shown.size(), 1);
+        QVERIFY2(msgs.shown[0].text.startsWith(message), qPrintable(msgs.shown[0].text));
+        QCOMPARE(end.count, 0);
+        if (folder) {
+            QCOMPARE(msgs.shown[0].style, int(vbOKOnly | vbCritical));
+            QVERIFY(msgs.shown[0].text.contains(ini));
+            QVERIFY(s && !s->isUnloaded());  // the editor stays with the text
+            QVERIFY(QFileInfo(ini).isDir());
+        } else {
+            QCOMPARE(msgs.shown[0].style, int(vbOKOnly | vbInformation));
+            QVERIFY(!s || s->isUnloaded());
+            QCOMPARE(mfunGetIni("AppTitle", "Name", ini), stored);
         }
     }
 

@@ -220,6 +220,47 @@ private slots:
         QCOMPARE(folderEntries(folder.path()), QStringList{"Lumisalo.mdb"});
     }
 
+    void failedVacuumLeavesNothingBehind() {
+        TestFolder folder;
+        BackupDrive drive;
+        growAndShrink();
+        const QByteArray db = readFile(folder.file("Lumisalo.mdb"));
+        // The copy fails on a full disk after it made its file and its journal.
+        const auto previous = setStatementFault([&](const QString& sql) {
+            if (!sql.startsWith("VACUUM INTO")) return 0;
+            writeFile(folder.file("DbClean.mdb"), "");
+            writeFile(folder.file("DbClean.mdb-journal"), "half");
+            return 13;
+        });
+        ScriptedMessages msgs;
+        msgs.answer(vbNo);
+        EndRecorder end;
+        pressExit();
+        setStatementFault(previous);
+        QCOMPARE(end.count, 1);
+        QCOMPARE(readFile(folder.file("Lumisalo.mdb")), db);
+        QCOMPARE(folderEntries(folder.path()), QStringList{"Lumisalo.mdb"});
+    }
+
+    void backupClearsOnlyItsOwnLeftoversOnTheDrive() {
+        TestFolder folder;
+        BackupDrive drive;
+        writeFile(folder.file("KarutePicture/1_1.jpg"), "one");
+        for (const char* left : {".lumisalo-tmp.Lumisalo.mdb.a1b2c3", ".Lumisalo.ini.Zz09Aa",
+                                 "KarutePicture/.lumisalo-tmp.1_1.jpg.q1w2e3", "notes.txt",
+                                 ".Trash-0", "KarutePicture/.1_1.jpg.abcdef"})
+            writeFile(drive.file(left), "x");
+        ScriptedMessages msgs;
+        for (int a : {vbYes, vbYes, vbOK}) msgs.answer(a);
+        EndRecorder end;
+        pressExit();
+        QCOMPARE(msgs.texts().value(2), QStringLiteral("バックアップの作成が終了しました。"));
+        QCOMPARE(folderEntries(drive.path()),
+                 (QStringList{".Trash-0", "KarutePicture", "Lumisalo.mdb", "notes.txt"}));
+        QCOMPARE(folderEntries(drive.file("KarutePicture")),
+                 (QStringList{".1_1.jpg.abcdef", "1_1.jpg"}));
+    }
+
     void missingSettingsFileIsSkipped() {
         TestFolder folder;
         BackupDrive drive;

@@ -74,6 +74,8 @@ private slots:
             << sj("[ゾーン]\r\nName=x\r\n") << "ゾーン" << k << "x";
         static const char withNul[] = "[AppTitle]\r\nName=ab\0cd\r\n";
         QTest::newRow("ends at NUL") << QByteArray(withNul, sizeof withNul - 1) << s << k << "ab";
+        QTest::newRow("a broken character before a line break")
+            << QByteArray("[AppTitle]\r\nA=\x82\r\nB=\x82\nName=x\x81\r\n") << s << k << "x\uFFFD";
         QTest::newRow("1023 bytes") << QByteArray("[AppTitle]\r\nName=") + QByteArray(1030, 'a')
                                     << s << k << QString(1023, QLatin1Char('a'));
         QTest::newRow("1023 bytes in whole characters")
@@ -132,6 +134,9 @@ private slots:
             << "x" << QByteArray("[AppTitle]\r\n;Name=old\r\nName=x\r\n");
         QTest::newRow("a key without value") << QByteArray("[AppTitle]\r\nName\r\n") << "Name"
                                              << "x" << QByteArray("[AppTitle]\r\nName=x\r\n");
+        QTest::newRow("geta for what CP932 cannot hold")
+            << QByteArray("[AppTitle]\r\nName=a\r\n") << "Name" << QStringLiteral("𠮷田")
+            << QByteArray("[AppTitle]\r\nName=\x81\xAC\x93\x63\r\n");
         QTest::newRow("unchanged value") << QByteArray("[AppTitle]\r\nName=a\n") << "Name"
                                          << "a" << QByteArray("[AppTitle]\r\nName=a\n");
     }
@@ -166,9 +171,15 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("Lumisalo.ini");
         QCOMPARE(mfunGetIni("AppTitle", "Name", path), QString());
-        mprcPutIni("AppTitle", "Name", "花", path);
-        mprcPutIni("AppTitle", "Color", "255", path);
+        QCOMPARE(mprcPutIni("AppTitle", "Name", "花", path), 0);
+        QCOMPARE(mprcPutIni("AppTitle", "Color", "255", path), 0);
         QCOMPARE(readAll(path), sj("[AppTitle]\r\nName=花\r\nColor=255\r\n"));
+        // Several keys in one replacement, as the same keys one by one would write them.
+        const QString many = dir.filePath("many.ini");
+        QCOMPARE(mprcPutIni("AppTitle", {{"Name", "𠮷"}, {"Color", "255"}, {"Name", "花"}}, many),
+                 1);
+        QCOMPARE(readAll(many), readAll(path));
+        QVERIFY(QFile::remove(many));
         QCOMPARE(mfunGetIni("apptitle", "name", path), QStringLiteral("花"));
 
         // A failed write leaves the file as it was, and nothing beside it.
@@ -190,6 +201,11 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(
             Failure, mprcPutIni("AppTitle", "Name", "x", dir.filePath("no/Lumisalo.ini")));
         QVERIFY(!QFile::exists(dir.filePath("no")));
+        QVERIFY(QDir().mkdir(dir.filePath("folder.ini")));
+        QVERIFY_THROWS_EXCEPTION(Failure,
+                                 mprcPutIni("AppTitle", "Name", "x", dir.filePath("folder.ini")));
+        QVERIFY(QFileInfo(dir.filePath("folder.ini")).isDir());
+        QCOMPARE(mfunGetIni("AppTitle", "Name", dir.filePath("folder.ini")), QString());
     }
 };
 

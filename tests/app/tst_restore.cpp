@@ -2,6 +2,7 @@
 #include "app/backup.h"
 #include "app/frmMain.h"
 #include "app/frmRestore.h"
+#include "app/startup.h"
 #include "common/basTidewell.h"
 #include "common/messages.h"
 #include "common/screen.h"
@@ -16,6 +17,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
 
 namespace {
 // A backup drive holding a copy of the current database, made now.
@@ -60,18 +63,22 @@ private slots:
     }
 
     void damagedBackupLeavesTheCurrentData_data() {
-        QTest::addColumn<bool>("truncated");
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("failure");
-        QTest::newRow("not a database") << false << "26 file is not a database";
-        QTest::newRow("cut short") << true << "11 database disk image is malformed";
+        QTest::newRow("not a database") << "garbage"
+                                        << "26 file is not a database";
+        QTest::newRow("cut short") << "truncated"
+                                   << "11 database disk image is malformed";
+        QTest::newRow("empty file") << "empty"
+                                    << "26 ルミサロのデータベースではありません。";
     }
     void damagedBackupLeavesTheCurrentData() {
-        QFETCH(bool, truncated);
+        QFETCH(QString, kind);
         QFETCH(QString, failure);
         TestFolder folder;
         BackupDrive drive;
-        QByteArray damaged(8192, 'x');
-        if (truncated) {
+        QByteArray damaged(kind == "empty" ? 0 : 8192, 'x');
+        if (kind == "truncated") {
             for (int i = 1; i <= 4; ++i)
                 gcnDB->exec("INSERT INTO TblMail (Mail_ID, Mail_Text) VALUES (?, ?)",
                             {i, QString(30000, 'm')});
@@ -128,6 +135,44 @@ private slots:
                  QStringLiteral("in the backup"));
         QCOMPARE(readFile(folder.file("Lumisalo.ini")), QByteArray("[AppTitle]\r\nName=now\r\n"));
         QCOMPARE(folderEntries(folder.file("KarutePicture")), QStringList{"2_1.jpg"});
+    }
+
+    // The database is in place but the settings file cannot follow: the user is told, and
+    // the next start puts it in place, so the two stay a pair.
+    void pairCutShortIsFinishedByTheNextStart() {
+        TestFolder folder;
+        BackupDrive drive;
+        gcnDB->exec("INSERT INTO TblMail (Mail_ID, Mail_Title) VALUES (1, 'in the backup')");
+        backUpDatabase(folder, drive);
+        writeFile(drive.file("Lumisalo.ini"), "[AppTitle]\r\nName=backed up\r\n");
+        writeFile(folder.file("Lumisalo.ini"), "[AppTitle]\r\nName=now\r\n");
+        const QString ini = folder.file("Lumisalo.ini");
+        setFileFaults([&](FileStep step, const QString& path) {
+            return step == FileStep::Rename && path == ini ? EIO : 0;
+        });
+        ScriptedMessages msgs;
+        for (int a : {vbYes, vbOK, vbOK, vbOK}) msgs.answer(a);
+        EndRecorder end;
+        QTest::keyClick(openRestore(), Qt::Key_F1);
+        QCOMPARE(
+            msgs.texts().mid(1),
+            (QStringList{"データベースと設定ファイルの置き換えを完了できませんでした。次回の起動"
+                         "時に完了します。\r\n57 デバイス I/O エラーです。",
+                         "カルテ写真の復元に失敗しました。\r\n0 ",
+                         "ルミサロを終了します。再度立ち上げてください"}));
+        QCOMPARE(msgs.shown[1].style, int(vbOKOnly | vbExclamation));
+        QCOMPARE(end.count, 1);
+        QCOMPARE(readFile(ini), QByteArray("[AppTitle]\r\nName=now\r\n"));
+
+        setFileFaults(nullptr);
+        frmMain menu;
+        QVERIFY(startUp(menu));
+        QCOMPARE(gcnDB->scalar("SELECT Mail_Title FROM TblMail").toString(),
+                 QStringLiteral("in the backup"));
+        QCOMPARE(appTitle(), QStringLiteral("backed up"));
+        QCOMPARE(folderEntries(folder.path()),
+                 (QStringList{"KarutePicture", "Lumisalo.ini", "Lumisalo.lock", "Lumisalo.mdb",
+                              "SendBk", "UserPicture", "work"}));
     }
 
     void retryAfterTheDriveIsPluggedIn() {

@@ -89,6 +89,135 @@ private slots:
         QVERIFY(QFile::exists(folder.file("Lumisalo.lock")));  // the running copy keeps its lock
     }
 
+    // No lock for a reason other than another copy: the folder is named, not a running copy.
+    void folderThatCannotBeWrittenIsSaid_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("read-only folder") << "read-only";
+        QTest::newRow("missing folder") << "missing";
+        QTest::newRow("a file where the folder should be") << "file";
+    }
+    void folderThatCannotBeWrittenIsSaid() {
+        QFETCH(QString, kind);
+        TestFolder folder(false);
+        QString program = folder.path();
+        if (kind == "read-only") {
+            makeDatabase(folder.file("Lumisalo.mdb"));
+            QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            if (QFile(folder.file("probe")).open(QIODevice::WriteOnly)) {
+                QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ExeOwner);
+                QSKIP("the permissions do not stop this user");
+            }
+        } else {
+            program = folder.file("shop");
+            if (kind == "file") touch(program);
+        }
+        setProgramFolder(program);
+        ScriptedMessages msgs;
+        EndRecorder end;
+        frmMain menu;
+        QVERIFY(!startUp(menu));
+        QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                 QFileDevice::ExeOwner);
+        QCOMPARE(
+            msgs.texts(),
+            QStringList{"フォルダに書き込めないため、ルミサロを起動できません。\r\n" + program});
+        QCOMPARE(msgs.shown[0].style, int(vbOKOnly | vbCritical));
+        QCOMPARE(end.count, 1);
+        QVERIFY(!gcnDB);
+    }
+
+    void refusedWithAMessage_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a folder named DbClean.mdb")
+            << "DbClean.mdb"
+            << "「DbClean.mdb」という名前のフォルダがあるため、ルミサロを起動できません。フォルダを"
+               "移すか、名前を変えてください。\r\n";
+        QTest::newRow("an empty database") << "empty"
+                                           << "ルミサロのデータベースではありません。\r\n";
+        QTest::newRow("a database of something else")
+            << "other"
+            << "ルミサロのデータベースではありません。\r\n";
+    }
+    void refusedWithAMessage() {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        TestFolder folder(false);
+        QString named = folder.file("Lumisalo.mdb");
+        if (kind == "DbClean.mdb") {
+            makeDatabase(named);
+            named = folder.file("DbClean.mdb");
+            QVERIFY(QDir().mkdir(named));
+        } else {
+            touch(named);
+            if (kind == "other") Connection(named).exec("CREATE TABLE Notes (x)");
+        }
+        const QByteArray before = readFile(named);
+        ScriptedMessages msgs;
+        EndRecorder end;
+        frmMain menu;
+        QVERIFY(!startUp(menu));
+        QCOMPARE(msgs.texts(), QStringList{message + named});
+        QCOMPARE(msgs.shown[0].style, int(vbOKOnly | vbExclamation));
+        QCOMPARE(end.count, 1);
+        QVERIFY(!gcnDB);
+        QCOMPARE(readFile(named), before);
+    }
+
+    void leftoversOfACrashAreRemoved() {
+        TestFolder folder(false);
+        makeDatabase(folder.file("Lumisalo.mdb"));
+        const QStringList ours{".lumisalo-tmp.Lumisalo.mdb.a1b2C3",
+                               ".lumisalo-tmp.Lumisalo.ini.zz99zz",
+                               ".Lumisalo.mdb.Xy12ab",
+                               "DbClean.mdb",
+                               "DbClean.mdb-journal",
+                               ".KarutePicture.restore/1_1.jpg"};
+        const QStringList others{".lumisalo-notes", "Lumisalo.mdb.bak", ".1_1.jpg.abcdef"};
+        for (const QString& n : ours + others) writeFile(folder.file(n), "x");
+        ScriptedMessages msgs;
+        EndRecorder end;
+        frmMain menu;
+        QVERIFY(startUp(menu));
+        QVERIFY(msgs.shown.isEmpty());
+        QStringList left = folderEntries(folder.path());
+        for (const char* made :
+             {"KarutePicture", "Lumisalo.lock", "Lumisalo.mdb", "SendBk", "UserPicture", "work"})
+            left.removeOne(QLatin1String(made));
+        QStringList kept = others;
+        kept.sort();
+        left.sort();
+        QCOMPARE(left, kept);
+    }
+
+    void restoreCutShortIsFinished() {
+        TestFolder folder(false);
+        makeDatabase(folder.file("Lumisalo.mdb"));
+        // The staged pair, and the journal naming it: the settings file was renamed already.
+        makeDatabase(folder.file(".lumisalo-tmp.Lumisalo.mdb.r1r2r3"));
+        Connection(folder.file(".lumisalo-tmp.Lumisalo.mdb.r1r2r3"))
+            .exec("INSERT INTO TblMail (Mail_ID, Mail_Title) VALUES (1, 'restored')");
+        writeFile(folder.file("Lumisalo.ini"), "[AppTitle]\r\nName=restored\r\n");
+        writeFile(folder.file(".Lumisalo.restore"),
+                  "Lumisalo.mdb\t.lumisalo-tmp.Lumisalo.mdb.r1r2r3\n"
+                  "Lumisalo.ini\t.lumisalo-tmp.Lumisalo.ini.s1s2s3\n");
+        writeFile(folder.file("Lumisalo.mdb-journal"), "a stale journal");
+        // The photo swap was cut short after the current photos were moved aside.
+        writeFile(folder.file(".KarutePicture.old/1_1.jpg"), "current photo");
+        ScriptedMessages msgs;
+        EndRecorder end;
+        frmMain menu;
+        QVERIFY(startUp(menu));
+        QCOMPARE(gcnDB->scalar("SELECT Mail_Title FROM TblMail").toString(),
+                 QStringLiteral("restored"));
+        QCOMPARE(appTitle(), QStringLiteral("restored"));
+        QCOMPARE(folderEntries(folder.file("KarutePicture")), QStringList{"1_1.jpg"});
+        for (const char* gone : {".Lumisalo.restore", ".lumisalo-tmp.Lumisalo.mdb.r1r2r3",
+                                 "Lumisalo.mdb-journal", ".KarutePicture.old"})
+            QVERIFY2(!QFileInfo::exists(folder.file(gone)), gone);
+    }
+
     void staleLockDoesNotBlock() {
         TestFolder folder(false);
         makeDatabase(folder.file("Lumisalo.mdb"));
@@ -229,6 +358,25 @@ private slots:
         menu.showModeless();
         QVERIFY(msgs.shown.isEmpty());
         QCOMPARE(appTitle(), QStringLiteral("ルミサロ"));
+    }
+
+    void folderNamedLikeTheSettingsFileIsTold() {
+        TestFolder folder(false);
+        makeDatabase(folder.file("Lumisalo.mdb"));
+        QVERIFY(QDir().mkdir(folder.file("Lumisalo.ini")));
+        ScriptedMessages msgs;
+        msgs.answer(vbNo);  // no new title: the product's name is stored
+        EndRecorder end;
+        frmMain menu;
+        QVERIFY(startUp(menu));
+        menu.showModeless();
+        QCOMPARE(msgs.shown.size(), 2);
+        QCOMPARE(msgs.shown[1].text, "設定ファイルに書き込めませんでした。\r\nパス/ファイル "
+                                     "アクセス エラーです。 " +
+                                         folder.file("Lumisalo.ini"));
+        QCOMPARE(msgs.shown[1].style, int(vbOKOnly | vbCritical));
+        QCOMPARE(end.count, 0);
+        QVERIFY(menu.isVisible());
     }
 
     void namedTitleIsTheSoftwareTitle() {

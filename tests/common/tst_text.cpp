@@ -65,6 +65,19 @@ private slots:
         QCOMPARE(gfunCutByteLen(text, max), cut);
     }
 
+    // U+FEFF alone is no byte-order mark to drop, and a character outside the BMP stays whole.
+    void codePointsStayWhole_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero-width no-break space") << QStringLiteral("a\uFEFFb");
+        QTest::newRow("leading U+FEFF") << QStringLiteral("\uFEFF山");
+        QTest::newRow("outside the BMP") << QStringLiteral("𠮷田");
+    }
+    void codePointsStayWhole() {
+        QFETCH(QString, text);
+        QCOMPARE(gfunCutByteLen(text, 100), text);
+        QCOMPARE(mapForCp932(text), text);
+    }
+
     void singleByte_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("single");
@@ -83,8 +96,35 @@ private slots:
         const QString text = QStringLiteral("山田　ﾔﾏﾀﾞ ～－￠①");
         QCOMPARE(fromCp932(toCp932(text)), text);
         QCOMPARE(toCp932(QStringLiteral("〜")), toCp932(QStringLiteral("～")));
-        QCOMPARE(toCp932(QStringLiteral("a😀b")), QByteArray("a?b"));
         QCOMPARE(toCp932(QStringLiteral("山")), QByteArray("\x8e\x52"));
+    }
+
+    void unrepresentableBecomesGeta_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("written");  // as it reads back
+        QTest::addColumn<int>("replaced");
+        QTest::newRow("outside the BMP") << "𠮷田"
+                                         << "〓田" << 1;
+        QTest::newRow("emoji") << "a😀b😀"
+                               << "a〓b〓" << 2;
+        QTest::newRow("accented letters") << "Café Noël"
+                                          << "Caf〓 No〓l" << 2;
+        QTest::newRow("Hangul") << "김"
+                                << "〓" << 1;
+        QTest::newRow("U+FEFF") << "a\uFEFF"
+                                << "a〓" << 1;
+        QTest::newRow("all representable") << "山田　ﾔﾏﾀﾞ"
+                                           << "山田　ﾔﾏﾀﾞ" << 0;
+    }
+    void unrepresentableBecomesGeta() {
+        QFETCH(QString, text);
+        QFETCH(QString, written);
+        QFETCH(int, replaced);
+        int count = 0;
+        const QByteArray bytes = toCp932(text, &count);
+        QCOMPARE(fromCp932(bytes), written);
+        QCOMPARE(count, replaced);
+        QVERIFY(!bytes.contains('?'));
     }
 };
 

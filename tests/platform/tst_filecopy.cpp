@@ -81,6 +81,68 @@ private slots:
         QVERIFY(folderEntries(dir.path()).isEmpty());
     }
 
+    void copiesMoreFilesThanTheDescriptorLimit() {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("src"), "photo");
+        const int limit = openDescriptors() + 16;
+        {
+            OpenFileLimit low(limit);
+            for (int i = 0; i < 3 * limit; ++i) {
+                QVERIFY2(safeCopy(dir.filePath("src"), dir.filePath(QString::number(i))).ok(),
+                         qPrintable(QString::number(i)));
+                QVERIFY(safeWrite(dir.filePath("w"), "x").ok());
+            }
+            // Failed copies close theirs too.
+            setFileFaults(
+                [](FileStep s, const QString&) { return s == FileStep::Write ? ENOSPC : 0; });
+            for (int i = 0; i < 2 * limit; ++i)
+                QCOMPARE(safeCopy(dir.filePath("src"), dir.filePath("failed")).code, 61);
+        }
+        QVERIFY(openDescriptors() < limit);
+    }
+
+    void leftoversAreOnlyOurs_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("ours");
+        QTest::newRow("a copy's") << ".lumisalo-tmp.Lumisalo.mdb.aZ09xy" << true;
+        QTest::newRow("a photo's") << ".lumisalo-tmp.100_1.jpg.Q1w2E3" << true;
+        QTest::newRow("the database's, named as before") << ".Lumisalo.mdb.a1B2c3" << true;
+        QTest::newRow("the settings', named as before") << ".Lumisalo.ini.zzzzzz" << true;
+        QTest::newRow("five letters") << ".lumisalo-tmp.x.abcde" << false;
+        QTest::newRow("not letters") << ".lumisalo-tmp.x.abc-de" << false;
+        QTest::newRow("no name") << ".lumisalo-tmp..abcdef" << false;
+        QTest::newRow("someone else's") << ".100_1.jpg.abcdef" << false;
+        QTest::newRow("the database") << "Lumisalo.mdb" << false;
+        QTest::newRow("a journal") << "Lumisalo.mdb-journal" << false;
+    }
+    void leftoversAreOnlyOurs() {
+        QFETCH(QString, name);
+        QFETCH(bool, ours);
+        QCOMPARE(isStagedName(name), ours);
+        QTemporaryDir dir;
+        writeFile(dir.filePath(name), "x");
+        QVERIFY(removeStagedLeftovers(dir.path()).ok());
+        QCOMPARE(QFile::exists(dir.filePath(name)), !ours);
+    }
+
+    void killedCopyLeavesItsTemporaryForTheNextRun() {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("src"), QByteArray(200000, 'n'));
+        writeFile(dir.filePath("dst"), "old");
+        setFileFaults([](FileStep s, const QString&) -> int {
+            if (s == FileStep::SyncFile) simulateKill();
+            return 0;
+        });
+        QVERIFY_THROWS_EXCEPTION(SimulatedKill, safeCopy(dir.filePath("src"), dir.filePath("dst")));
+        const QStringList left = folderEntries(dir.path());
+        QCOMPARE(left.size(), 3);
+        QVERIFY(isStagedName(left.first()));
+        setFileFaults(nullptr);
+        QVERIFY(removeStagedLeftovers(dir.path()).ok());
+        QCOMPARE(folderEntries(dir.path()), (QStringList{"dst", "src"}));
+        QCOMPARE(readFile(dir.filePath("dst")), QByteArray("old"));
+    }
+
     void stagedFileIsRemovedUnlessCommitted() {
         QTemporaryDir dir;
         QString temp;

@@ -1,4 +1,5 @@
 // The field forms, lines, names and column choice of the CSV export.
+#include "common/cp932.h"
 #include "common/globals.h"
 #include "data/connection.h"
 #include "common/vbformat.h"
@@ -62,6 +63,30 @@ private slots:
         QCOMPARE(csvFile({"h1", "h2"}, {{"1", "2"}, {"3", "4"}}),
                  QByteArray("h1,h2\r\n1,2\r\n3,4\r\n"));
         QCOMPARE(csvFile({"h"}, {}), QByteArray("h\r\n"));
+    }
+
+    void oneRecordIsOneLine_data() {
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QString>("line");  // as it reads back, without its CR LF
+        QTest::addColumn<int>("replaced");
+        QTest::newRow("CR LF") << QStringList{"山田\r\n花子", "x"} << "山田  花子,x" << 0;
+        QTest::newRow("lone LF and CR") << QStringList{"a\nb\rc"} << "a b c" << 0;
+        QTest::newRow("tab, escape, DEL, C1")
+            << QStringList{"a\tb\x1b\x7f\u0085c"} << "a b   c" << 0;
+        QTest::newRow("geta counted over the fields")
+            << QStringList{"𠮷田", "Café", "김"} << "〓田,Caf〓,〓" << 3;
+    }
+    void oneRecordIsOneLine() {
+        QFETCH(QStringList, fields);
+        QFETCH(QString, line);
+        QFETCH(int, replaced);
+        int count = 0;
+        const QByteArray bytes = csvLine(fields, &count);
+        QCOMPARE(fromCp932(bytes), line + "\r\n");
+        QCOMPARE(count, replaced);
+        int total = 0;
+        csvFile(fields, {fields, fields}, &total);
+        QCOMPARE(total, 3 * replaced);
     }
 
     void salesFileName_data() {

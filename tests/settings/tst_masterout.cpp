@@ -474,6 +474,45 @@ private slots:
         QCOMPARE(msgs.shown[1].style, int(vbOKOnly));
     }
 
+    // Names the shop really has, and line breaks left in old data.
+    void unholdableCharactersAreMarkedAndCountedOncePerRun() {
+        ScriptedMessages msgs;
+        TestFolder folder;
+        item(1, 1, 1, "Café, 𠮷", 1000, 100, 0, 0);
+        insert("TblUser", {{"User_TenpoCD", 1},
+                           {"User_ID", 1},
+                           {"User_Name", "𠮷田\r\n花子"},
+                           {"User_Address1", "本町\n1\t丁目"},
+                           {"User_Bikou", "一行目\r\n二行目"}});
+        sale(1, 201, "2024-05-01 10:00:00", 1, 1);
+        storeUriageCsvChoice(*gcnDB, {"売上番号", "お客様名"});
+        QTemporaryDir out;
+        Dialogs dialogs;
+        dialogs.chooseFolder(out.path());
+        dialogs.drive["frmUriageCsv"] = [](Screen* d) { QTest::keyClick(d, Qt::Key_F1); };
+        auto* s = new frmMasterOut;
+        s->showModeless();
+        for (int n : {1, 2, 5}) click(s, "lblKoumoku", n);
+        QTest::keyClick(s, Qt::Key_F1);
+        QCOMPARE(msgs.texts(),
+                 (QStringList{"Shift_JISで表せない文字1文字を「〓」に置き換えました。",
+                              "Shift_JISで表せない文字3文字を「〓」に置き換えました。",
+                              "処理が終了しました。"}));
+        QCOMPARE(msgs.shown[0].style, int(vbOKOnly | vbInformation));
+        QCOMPARE(fileBytes(out.filePath("売上データ 2024年5月1日.csv")),
+                 toCp932("売上番号,お客様名\r\n201,〓田  花子\r\n"));
+        QVERIFY(fileBytes(out.filePath("分類１.csv")).contains(toCp932(",Caf〓、 〓,")));
+        const QByteArray user = fileBytes(out.filePath("User.csv"));
+        QCOMPARE(user.count('\n'), 2);  // the header and one record
+        QCOMPARE(user.count('\r'), 2);
+        QVERIFY(user.contains(toCp932(",〓田  花子,")));
+        QVERIFY(user.contains(toCp932(",本町 1 丁目,")));
+        QVERIFY(user.contains(toCp932(",一行目 二行目,")));
+        // The database keeps the names as they are.
+        QCOMPARE(gcnDB->scalar("SELECT User_Name FROM TblUser").toString(),
+                 QStringLiteral("𠮷田\r\n花子"));
+    }
+
     void aFailingWriterStopsTheRun() {
         ScriptedMessages msgs;
         TestFolder folder;

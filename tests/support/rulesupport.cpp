@@ -16,6 +16,8 @@
 
 #include <stdexcept>
 
+#include <sys/resource.h>
+
 namespace {
 QString readText(const QString& path) {
     QFile f(path);
@@ -155,4 +157,25 @@ int sweepStatementFaults(const std::function<void()>& attempt,
         if (QTest::currentTestFailed()) return 0;
     }
     return 0;
+}
+
+int openDescriptors() {
+    return int(QDir(QStringLiteral("/proc/self/fd"))
+                   .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                   .size());
+}
+
+OpenFileLimit::OpenFileLimit(int limit) {
+    rlimit r{};
+    getrlimit(RLIMIT_NOFILE, &r);
+    m_soft = r.rlim_cur;
+    r.rlim_cur = rlim_t(limit);
+    setrlimit(RLIMIT_NOFILE, &r);
+}
+
+OpenFileLimit::~OpenFileLimit() {
+    rlimit r{};
+    getrlimit(RLIMIT_NOFILE, &r);
+    r.rlim_cur = rlim_t(m_soft);
+    setrlimit(RLIMIT_NOFILE, &r);
 }

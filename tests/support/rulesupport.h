@@ -102,3 +102,18 @@ private:
 // action ran (0 when a check failed).
 int sweepStatementFaults(const std::function<void()>& attempt,
                          const std::function<void(int n)>& failed, int rc = 13);
+
+// The descriptors the test program has open now.
+int openDescriptors();
+
+// Lowers the soft limit of open files for one test and puts it back when it goes.
+class OpenFileLimit {
+public:
+    explicit OpenFileLimit(int limit);
+    ~OpenFileLimit();
+    OpenFileLimit(const OpenFileLimit&) = delete;
+    OpenFileLimit& operator=(const OpenFileLimit&) = delete;
+
+private:
+    unsigned long long m_soft = 0;
+};

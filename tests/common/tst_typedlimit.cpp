@@ -1,0 +1,119 @@
+// Every way text gets into a limited box goes through one filter: no line break or
+// other control character, and no more than the room left.
+#include "common/typedlimit.h"
+#include "support/testsupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+enum class Way { CtrlV, ShiftInsert, ContextMenu, Commit };
+
+// Pastes or commits text into the box as a person would.
+void insertInto(QLineEdit* box, Way way, const QString& text) {
+    box->setFocus();
+    box->end(false);
+    switch (way) {
+    case Way::CtrlV:
+    case Way::ShiftInsert:
+        QGuiApplication::clipboard()->setText(text);
+        if (way == Way::CtrlV)
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        else
+            QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+        break;
+    case Way::ContextMenu: {
+        QGuiApplication::clipboard()->setText(text);
+        QContextMenuEvent open(QContextMenuEvent::Mouse, QPoint(5, 5),
+                               box->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(box, &open);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QAction* paste = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text().startsWith(QLatin1String("&Paste"))) paste = a;
+        QVERIFY(paste);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+        break;
+    }
+    case Way::Commit: {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(box, &commit);
+        break;
+    }
+    }
+}
+}  // namespace
+
+Q_DECLARE_METATYPE(Way)
+
+class TypedLimitTest : public QObject {
+    Q_OBJECT
+private slots:
+    void insertionsAreFiltered_data() {
+        QTest::addColumn<Way>("way");
+        QTest::addColumn<int>("limit");  // -1: the box's maxLength of 10
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("result");  // after "ab" already in the box
+        const struct {
+            const char* name;
+            Way way;
+        } ways[] = {{"Ctrl+V", Way::CtrlV},
+                    {"Shift+Insert", Way::ShiftInsert},
+                    {"context menu", Way::ContextMenu},
+                    {"input-method commit", Way::Commit}};
+        for (const auto& w : ways) {
+            auto row = [&](const char* what) -> QTestData& {
+                return QTest::addRow("%s, %s", w.name, what) << w.way;
+            };
+            row("line breaks") << 20 << "山田\r\n花子\n"
+                               << "ab山田花子";
+            row("tab and other controls") << 20 << "x\ty\x1b\u0085z"
+                                          << "abxyz";
+            row("cut to the room") << 5 << "12345"
+                                   << "ab123";
+            row("a pair is never split") << 4 << "1𠮷"
+                                         << "ab1";
+            row("unlimited box") << -1 << "\r\n1234567890"
+                                 << "ab12345678";
+        }
+    }
+    void insertionsAreFiltered() {
+        QFETCH(Way, way);
+        QFETCH(int, limit);
+        QFETCH(QString, text);
+        QFETCH(QString, result);
+        QWidget window;
+        auto* box = new QLineEdit(&window);
+        if (limit < 0) {
+            box->setMaxLength(10);
+            filterTypedText(box);
+        } else {
+            limitTypedChars(box, limit);
+        }
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        box->setText("ab");
+        insertInto(box, way, text);
+        QCOMPARE(box->text(), result);
+        QVERIFY(!box->acceptDrops());
+    }
+
+    void programTextIsKept() {
+        QLineEdit box;
+        limitTypedChars(&box, 3);
+        box.setText("a\nlonger text");
+        QCOMPARE(box.text(), QStringLiteral("a\nlonger text"));
+    }
+};
+
+QTEST_MAIN(TypedLimitTest)
+#include "tst_typedlimit.moc"

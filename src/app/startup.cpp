@@ -136,12 +136,21 @@ bool startUp(frmMain& menu) {
         return false;
     }
     bool ours = true;
+    QString cannotOpen;
     const bool opened = guarded([&] {
-        gcnDB = std::make_unique<Connection>(gsDBPath);
+        try {
+            gcnDB = std::make_unique<Connection>(gsDBPath);
+        } catch (const DbError& e) {
+            QFile f(gsDBPath);
+            const QByteArray head = f.open(QIODevice::ReadOnly) ? f.read(32) : QByteArray();
+            cannotOpen = dbOpenFailureText(gsDBPath, e, head);
+            return;
+        }
         ours = holdsTables(*gcnDB);
         if (!ours) gcnDB.reset();
     });
     if (!opened) return false;
+    if (!cannotOpen.isEmpty()) return refuse(cannotOpen, vbOKOnly | vbCritical);
     if (!ours)
         return refuse(QStringLiteral("ルミサロのデータベースではありません。\r\n") + gsDBPath,
                       vbOKOnly | vbExclamation);

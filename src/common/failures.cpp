@@ -47,6 +47,20 @@ QString dbFailureReason(const DbError& error) {
                : reason + QStringLiteral("（") + error.message() + QStringLiteral("）");
 }
 
+QString dbOpenFailureText(const QString& path, const DbError& error, const QByteArray& head) {
+    QString what;
+    if (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB")
+        what = QStringLiteral("旧Windows版のデータベースです。ルミサロで使うには変換が必要です。");
+    else if (error.code() == 11)  // SQLITE_CORRUPT
+        what = QStringLiteral("データベースが壊れています。バックアップから復旧してください。");
+    else if (error.code() == 26)  // SQLITE_NOTADB
+        what = QStringLiteral("ルミサロのデータベースではありません。");
+    else
+        what = QStringLiteral("データベースを開けませんでした。");
+    return what + QStringLiteral("\r\n") + path + QStringLiteral("\r\n（") + error.message() +
+           QStringLiteral("）");
+}
+
 QString saveFailedText(const DbError& error) {
     return QStringLiteral("データの更新に失敗しました。\r\n") + dbFailureReason(error);
 }

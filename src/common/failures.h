@@ -15,5 +15,9 @@ Failure vbFailure(int code, const QString& detail = QString());
 // Why the database refused a write, for the line under "データの更新に失敗しました。":
 // the reason in the shop's words, SQLite's own text after it for whoever looks into it.
 QString dbFailureReason(const DbError& error);
+// What the start-up says of a database file it cannot open: made by the old Windows
+// program (it needs converting), damaged, or no database of this program; SQLite's
+// own text follows as the detail line. head is the file's first bytes.
+QString dbOpenFailureText(const QString& path, const DbError& error, const QByteArray& head);
 // The whole stop message of a refused save.
 QString saveFailedText(const DbError& error);

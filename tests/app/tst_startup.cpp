@@ -292,7 +292,7 @@ private slots:
             2);
     }
 
-    void damagedDatabaseGetsTheFailureReply() {
+    void anOldWindowsDatabaseIsToldInJapanese() {
         TestFolder folder(false);
         touch(folder.file("Lumisalo.mdb"),
               QByteArray("\x00\x01\x00\x00Standard Jet DB", 19) + QByteArray(2048, 'x'));
@@ -306,7 +306,10 @@ private slots:
         frmMain menu;
         QVERIFY(!startUp(menu));
         QCOMPARE(msgs.shown.size(), 1);
-        QVERIFY2(msgs.shown[0].text.startsWith("[No.26]\r\n"), qPrintable(msgs.shown[0].text));
+        QVERIFY2(msgs.shown[0].text.startsWith(
+                     "旧Windows版のデータベースです。ルミサロで使うには変換が必要です。\r\n"),
+                 qPrintable(msgs.shown[0].text));
+        QVERIFY(msgs.shown[0].text.endsWith("（file is not a database）"));
         QCOMPARE(end.count, 1);
         QFile f(folder.file("Lumisalo.mdb"));
         QVERIFY(f.open(QIODevice::ReadOnly));

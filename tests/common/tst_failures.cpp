@@ -43,6 +43,28 @@ private slots:
         QCOMPARE(saveFailedText(DbError(code, message)),
                  QStringLiteral("データの更新に失敗しました。\r\n") + reason);
     }
+
+    void databaseOpenFailures_data() {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("the old program's file")
+            << QByteArray("\x00\x01\x00\x00Standard Jet DB", 19) << 26
+            << "旧Windows版のデータベースです。ルミサロで使うには変換が必要です。";
+        QTest::newRow("damaged")
+            << QByteArray("SQLite format 3") << 11
+            << "データベースが壊れています。バックアップから復旧してください。";
+        QTest::newRow("something else")
+            << QByteArray("hello") << 26 << "ルミサロのデータベースではありません。";
+        QTest::newRow("other failures") << QByteArray() << 14 << "データベースを開けませんでした。";
+    }
+    void databaseOpenFailures() {
+        QFETCH(QByteArray, head);
+        QFETCH(int, code);
+        QFETCH(QString, first);
+        const QString text = dbOpenFailureText("/d/Lumisalo.mdb", DbError(code, "why"), head);
+        QCOMPARE(text, first + "\r\n/d/Lumisalo.mdb\r\n（why）");
+    }
 };
 
 QTEST_APPLESS_MAIN(FailuresTest)

@@ -6,6 +6,7 @@
 #include "common/imecapture.h"
 #include "common/era.h"
 #include "common/lengthmessage.h"
+#include "common/listwidgets.h"
 #include "common/messages.h"
 #include "common/screenregistry.h"
 #include "common/services.h"
@@ -13,10 +14,13 @@
 #include "common/widgets.h"
 #include "customers/birthdate.h"
 #include "customers/contracts.h"
+#include "customers/handback.h"
 #include "customers/numbers.h"
 #include "customers/usercheck.h"
 #include "customers/userrecord.h"
 #include "data/connection.h"
+#include "settings/contracts.h"
+#include "pickers/frmMasterSelect.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,6 +31,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -77,6 +82,8 @@ frmUser::frmUser() {
     m_keys.onPress("F2", [this] { cancel(); });
     m_keys.onPress("F5", [this] { takeNewNumber(true); });
     m_keys.onPress("F6", [this] { takeNewNumber(false); });
+    m_keys.onPress("F3", [this] { showHistory(); });
+    m_keys.onPress("F9", [this] { exportCsv(); });
     m_keys.onPress("F7", [this] { loadCustomer(1); });
     m_keys.onPress("F8", [this] { loadCustomer(2); });
 
@@ -169,8 +176,9 @@ frmUser::frmUser() {
     QLabel** lookupLabels[] = {&lblArea, &lblJob, &lblTantou, &lblKikkake};
     for (int i = 0; i < 4; ++i) {
         caption(QString::fromUtf16(lookupCaptions[i]), QRect(8 + 150 * i, 380, 60, 24));
-        auto* l = new QLabel(this);
+        auto* l = new ClickLabel(this);
         l->setObjectName(QString::fromLatin1(lookups[i]));
+        connect(l, &ClickLabel::clicked, this, [this] { chooseLookups(); });
         l->setGeometry(70 + 150 * i, 380, 84, 24);
         l->setFrameStyle(QFrame::Panel | QFrame::Raised);
         *lookupLabels[i] = l;
@@ -214,6 +222,7 @@ frmUser::frmUser() {
     cmdFamilyList = new QPushButton(QStringLiteral("一覧表示"), this);
     cmdFamilyList->setObjectName(QStringLiteral("cmdFamilyList"));
     cmdFamilyList->setGeometry(604, 524, 76, 24);
+    connect(cmdFamilyList, &QPushButton::clicked, this, [this] { showFamily(); });
 
     auto figure = [this](const QString& title, const char* name, int y) {
         caption(title, QRect(640, y, 90, 20));
@@ -367,7 +376,11 @@ void frmUser::buildNavigation() {
             txtOld->setText(*age);
         return true;
     });
-    m_grid->addField(txtOld, [this] { return checkBirthPart(txtOld); });
+    m_grid->addField(txtOld, [this] {
+        if (!checkBirthPart(txtOld)) return false;
+        chooseLookups();
+        return true;
+    });
     m_grid->addField(txtSyoukai);
     m_grid->addField(txtSyoukaiName, length(txtSyoukaiName, 40));
     for (QComboBox* c : cboFree) {
@@ -791,9 +804,7 @@ void frmUser::showCustomer(const LoadedUser& u) {
     txtName->setFocus(Qt::OtherFocusReason);
     for (const char* k : {"F1", "F2"}) m_keys.button(k)->setEnabled(true);
     const QString o = opener();
-    m_keys.button("F4")->setEnabled(o != QLatin1String("frmNameSelect2") &&
-                                    o != QLatin1String("frmNameSelect3") &&
-                                    o != QLatin1String("frmUketuke"));
+    m_keys.button("F4")->setEnabled(deleteAllowed(o));
     for (const char* k : {"F5", "F6", "F7", "F8"}) m_keys.button(k)->setEnabled(false);
     m_keys.button("F3")->setEnabled(u.visits != QLatin1String("0回"));
     cmdPicRead->setEnabled(true);
@@ -846,10 +857,7 @@ UserForm frmUser::form() const {
     return f;
 }
 
-void frmUser::registerCustomer() {
-    if (msgBox(QStringLiteral("データを登録します。よろしいですか？"), vbYesNo | vbQuestion,
-               QStringLiteral("更新確認")) != vbYes)
-        return;
+bool frmUser::checkAndSave() {
     const UserForm f = form();
     const auto failure = checkUserForm(f, *gcnDB, mlTenpoCD, [] {
         return msgBox(
@@ -859,26 +867,117 @@ void frmUser::registerCustomer() {
     if (failure) {
         if (!failure->text.isEmpty()) msgBox(failure->text, vbOKOnly | vbCritical, failure->title);
         if (QWidget* w = findChild<QWidget*>(failure->focus)) w->setFocus(Qt::OtherFocusReason);
-        return;
+        return false;
     }
     const bool bySearch = opener() == QLatin1String("frmKokyakuSurch");
     if (!guardedSave([&] {
             BusyCursor busy;
             saveUser(*gcnDB, mlTenpoCD, f, now(), bySearch);
         }))
-        return;
+        return false;
     for (int i = 0; i < 3; ++i) extendFreeList(msFreeList[i], f.free[i]);
     if (bySearch) gbRefresh = true;
-    if (f.mode == 1) {
-        const qint32 id = qint32(*parseDigits(f.id));
-        if (opener() == QLatin1String("frmNameSelect")) {
-            glPickedUser = id;
-            setControlText(gfrmUserCaller, frmNameSelectContract::txtShinki, f.name);
-        } else if (opener() == QLatin1String("frmNameSelect3")) {
-            glPickedUser = id;
-        }
-    }
+    applyHandBack(handBackAfterSave(opener(), qint32(*parseDigits(f.id)), f.name));
+    return true;
+}
+
+void frmUser::applyHandBack(const HandBack& h) {
+    if (!h.applies) return;
+    glPickedUser = h.id;
+    if (h.writesName) setControlText(gfrmUserCaller, frmNameSelectContract::txtShinki, h.name);
+}
+
+void frmUser::registerCustomer() {
+    if (msgBox(QStringLiteral("データを登録します。よろしいですか？"), vbYesNo | vbQuestion,
+               QStringLiteral("更新確認")) != vbYes)
+        return;
+    if (!checkAndSave()) return;
     cancel();
+}
+
+bool frmUser::saveBeforeOpening(const QString& question) {
+    if (msgBox(question + QStringLiteral("\r\n登録します。よろしいですか？"),
+               vbYesNo | vbQuestion) != vbYes)
+        return false;
+    if (!checkAndSave()) return false;
+    // The customer is stored now: a later 登録 updates this row.
+    const qint32 id = qint32(*parseDigits(txtID->text()));
+    miMode = 2;
+    m_loadedId = id;
+    // The stored figures the next save measures its changes against.
+    if (const auto u = loadUser(*gcnDB, mlTenpoCD, id, today())) {
+        mlPoint = u->form.shownPoint;
+        m_first = u->form.first;
+        m_picUpdate = u->form.picUpdate;
+    }
+    for (const char* k : {"F1", "F2"}) m_keys.button(k)->setEnabled(true);
+    m_keys.button("F4")->setEnabled(deleteAllowed(opener()));
+    for (const char* k : {"F5", "F6", "F7", "F8"}) m_keys.button(k)->setEnabled(false);
+    return true;
+}
+
+void frmUser::showHistory() {
+    focusHolder()->setFocus(Qt::OtherFocusReason);
+    glID = miMode == 1 ? qint32(parseDigits(txtID->text()).value_or(0)) : m_loadedId;
+    const QPointer<QWidget> kept = gfrmCaller;
+    gfrmCaller = this;
+    if (guarded([] {
+            if (Screen* s = createScreen(QStringLiteral("frmRireki"))) s->showModal();
+        }))
+        gfrmCaller = kept;
+}
+
+void frmUser::exportCsv() {
+    focusHolder()->setFocus(Qt::OtherFocusReason);
+    if (m_keys.button("F1")->isEnabled() &&
+        !saveBeforeOpening(QStringLiteral("登録後、ＣＳＶ出力を行います。")))
+        return;
+    guarded([] {
+        if (Screen* s = createScreen(frmMasterOutContract::screen)) {
+            setControlText(s, frmMasterOutContract::lblSelect, QStringLiteral("5"));
+            s->showModal();
+        }
+    });
+}
+
+void frmUser::showFamily() {
+    focusHolder()->setFocus(Qt::OtherFocusReason);
+    if (!saveBeforeOpening(QStringLiteral("登録後、連名グループ一覧を表示します。"))) return;
+    const qint32 kept = glID;
+    glID = m_loadedId;
+    if (guarded([] {
+            if (Screen* s = createScreen(QStringLiteral("frmFamily"))) s->showModal();
+        }))
+        glID = kept;
+}
+
+void frmUser::chooseLookups() {
+    focusHolder()->setFocus(Qt::OtherFocusReason);
+    giPickedArea = quint8(miArea);
+    giPickedJob = quint8(miJob);
+    giTantou = quint8(miTantou);
+    giPickedKikkake = quint8(miKikkake);
+    gsPickedArea = lblArea->text();
+    gsPickedJob = lblJob->text();
+    gsPickedStaff = lblTantou->text();
+    gsPickedKikkake = lblKikkake->text();
+    // 戻る writes nothing back, so the values handed in return as they were.
+    if (guarded([] { (new frmMasterSelect)->showModal(); })) {
+        miArea = giPickedArea;
+        miJob = giPickedJob;
+        miTantou = giTantou;
+        miKikkake = giPickedKikkake;
+        lblArea->setText(gsPickedArea);
+        lblJob->setText(gsPickedJob);
+        lblTantou->setText(gsPickedStaff);
+        lblKikkake->setText(gsPickedKikkake);
+    }
+    giPickedArea = giPickedJob = giTantou = giPickedKikkake = 0;
+    gsPickedArea.clear();
+    gsPickedJob.clear();
+    gsPickedStaff.clear();
+    gsPickedKikkake.clear();
+    txtSyoukai->setFocus(Qt::OtherFocusReason);
 }
 
 void frmUser::cancel() {

@@ -60,7 +60,17 @@ private:
     void loadCustomer(int index);
     void showCustomer(const struct LoadedUser& u);
     void registerCustomer();
+    // The check and the save with the hand-back to a picker; false when either refused.
+    bool checkAndSave();
+    void applyHandBack(const struct HandBack& h);
+    // ＣＳＶ出力 and 一覧表示 save first; the screen then holds the stored customer.
+    bool saveBeforeOpening(const QString& question);
+    void showHistory();
+    void exportCsv();
+    void showFamily();
     void cancel();
+    // The four lookups at once through the chooser.
+    void chooseLookups();
     bool openedForOneCustomer() const;
     QString opener() const;
 

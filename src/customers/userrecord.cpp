@@ -127,7 +127,10 @@ std::optional<LoadedUser> loadUser(Connection& db, int shop, qint64 id, const QD
                       : formatWareki(QDate::fromString(last.toString().left(10), Qt::ISODate));
     u.referred =
         QString::number(
-            db.scalar(QStringLiteral("SELECT COUNT(*) FROM TblUser WHERE User_Syoukai = ?"), {id})
+            // The referral list's condition, so the count and the list agree.
+            db.scalar(QStringLiteral("SELECT COUNT(*) FROM TblUser WHERE User_Syoukai = ? AND "
+                                     "User_SyoukaiTenpo = ?"),
+                      {id, shop})
                 .toLongLong()) +
         QStringLiteral("人");
     f.shownPoint = col("User_Point").toLongLong() + any.value(0, 1).toLongLong();
@@ -245,14 +248,12 @@ void saveUser(Connection& db, int shop, const UserForm& f, const QDateTime& now,
         nullIfEmpty(toHalfWidth(f.tel)), nullIfEmpty(f.mail), nullIf0(f.area), f.sex,
         nullIf0(f.job), nullIf0(f.tantou), birth,
         f.first.isValid() ? QVariant(f.first) : QVariant(), point, nullIf0(f.kikkake),
-        // A referrer typed without its Enter is still one of this shop's.
-        syoukai == 0          ? 0
-        : f.syoukaiTenpo == 0 ? shop
-                              : f.syoukaiTenpo,
-        syoukai, nullIfEmpty(f.syoukaiName), nullIfEmpty(f.age), nullIfEmpty(f.free[0]),
-        nullIfEmpty(f.free[1]), nullIfEmpty(f.free[2]), nullIfEmpty(f.bikou), f.marry, f.dm,
-        f.dmMail, nullIfBlank(toHalfWidth(f.tel2)), nullIfBlank(toHalfWidth(f.keitai)),
-        nullIfBlank(f.mail2), f.mailSend, nullIfEmpty(send),
+        // The number lookup finds only this shop's customers, and the referral list
+        // looks for this shop's code: a stored referrer is always one of this shop's.
+        syoukai == 0 ? 0 : shop, syoukai, nullIfEmpty(f.syoukaiName), nullIfEmpty(f.age),
+        nullIfEmpty(f.free[0]), nullIfEmpty(f.free[1]), nullIfEmpty(f.free[2]),
+        nullIfEmpty(f.bikou), f.marry, f.dm, f.dmMail, nullIfBlank(toHalfWidth(f.tel2)),
+        nullIfBlank(toHalfWidth(f.keitai)), nullIfBlank(f.mail2), f.mailSend, nullIfEmpty(send),
         photo ? QVariant(f.picExt.trimmed()) : QVariant(), photo ? f.muki : 0, f.renmei,
         f.gengou == Seireki ? 1 : 0, slashed(today),
         f.picUpdate.isValid() ? QVariant(slashed(f.picUpdate)) : QVariant()};

@@ -7,6 +7,7 @@
 #include "common/widgets.h"
 #include "customers/contracts.h"
 #include "customers/frmUser.h"
+#include "settings/contracts.h"
 #include "data/connection.h"
 #include "data/recordset.h"
 #include "support/builders.h"
@@ -16,6 +17,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -81,17 +83,49 @@ struct NumberPad {
     std::function<void(Screen*)> m_modal;
 };
 
+// The screens ＣＳＶ出力 and 一覧表示 open, standing in; each records how it was opened.
+struct OpenedScreens {
+    OpenedScreens() {
+        for (const QString& n : {QString("frmMasterOut"), QString("frmFamily")})
+            m_factories << registerScreen(n, [n] {
+                return (n == "frmMasterOut" ? standIn<frmMasterOutContract>() : makeStandIn(n, {}))
+                    .release();
+            });
+        m_modal = setModalHandler([this](Screen* s) {
+            opened << s->objectName() + (s->objectName() == "frmMasterOut"
+                                             ? " " + controlText(s, frmMasterOutContract::lblSelect)
+                                             : QString(" %1").arg(glID));
+            s->leave();
+        });
+    }
+    ~OpenedScreens() {
+        setModalHandler(m_modal);
+        registerScreen("frmMasterOut", m_factories[0]);
+        registerScreen("frmFamily", m_factories[1]);
+    }
+    QStringList opened;
+    QList<ScreenFactory> m_factories;
+    std::function<void(Screen*)> m_modal;
+};
+
 }  // namespace
 
 class FrmUserTest : public QObject {
     Q_OBJECT
     std::function<QDateTime()> m_clock;
+    std::function<void(Screen*)> m_modal;
 
 private slots:
     void init() {
         m_clock = setClock([] { return kNow; });
+        // Enter in the age box opens the lookup chooser: returned at once unless a
+        // test drives it.
+        m_modal = setModalHandler([](Screen* s) { s->leave(); });
     }
-    void cleanup() { setClock(m_clock); }
+    void cleanup() {
+        setClock(m_clock);
+        setModalHandler(m_modal);
+    }
 
     void theMenuOpensItLocked() {
         TestFolder folder;
@@ -429,6 +463,103 @@ private slots:
         QCOMPARE(gcnDB->scalar("SELECT UserLog_Mode FROM TblUser_log WHERE UserLog_ID = 1").toInt(),
                  1);
         QTRY_VERIFY(!o.screen);  // a picker's screen serves one customer
+    }
+
+    // ＣＳＶ出力 and 一覧表示 save a customer being entered and leave it shown as stored.
+    void savingBeforeOpeningHoldsTheStoredCustomer_data() {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("deleteActive");
+        QTest::addColumn<int>("handedBack");  // glPickedUser; -1: not written
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("menu, new, export")
+            << "frmMain" << 0 << "cmdF9" << true << -1 << "frmMasterOut 5";
+        QTest::newRow("menu, new, group list")
+            << "frmMain" << 0 << "cmdFamilyList" << true << -1 << "frmFamily 4";
+        QTest::newRow("kana picker, new, export")
+            << "frmNameSelect" << 0 << "cmdF9" << true << 4 << "frmMasterOut 5";
+        QTest::newRow("digit picker, new, group list")
+            << "frmNameSelect3" << 0 << "cmdFamilyList" << false << 4 << "frmFamily 4";
+        QTest::newRow("digit picker, detail, export")
+            << "frmNameSelect3" << 3 << "cmdF9" << false << 3 << "frmMasterOut 5";
+        QTest::newRow("board, group list")
+            << "frmUketuke" << 3 << "cmdFamilyList" << false << -1 << "frmFamily 3";
+        QTest::newRow("search, export")
+            << "frmKokyakuSurch" << 3 << "cmdF9" << true << -1 << "frmMasterOut 5";
+    }
+    void savingBeforeOpeningHoldsTheStoredCustomer() {
+        TestFolder folder;
+        ScriptedMessages msgs;
+        addCustomer({.id = 3});
+        QFETCH(QString, opener);
+        QFETCH(int, id);
+        QFETCH(QString, command);
+        glDlgResult = 0;
+        Opened o = openFrom(opener, id);
+        glPickedUser = -1;  // what the load set is no hand-back
+        OpenedScreens screens;
+        if (opener == "frmMain") press(Qt::Key_F6);
+        type(box(o.screen, "txtName"), "田中");
+        type(box(o.screen, "txtKana"), "ﾀﾅｶ");
+        const int number = box(o.screen, "txtID")->text().toInt();
+        msgs.answer(vbYes);
+        QTest::mouseClick(ctl(o.screen, command), Qt::LeftButton);
+        QCOMPARE(msgs.shown.value(0).text.section("\r\n", 1),
+                 QString("登録します。よろしいですか？"));
+        QCOMPARE(stored("User_Name", number).toString(), QStringLiteral("田中"));
+        QTEST(screens.opened.join(","), "opened");
+        QCOMPARE(o.screen->mode(), 2);
+        QVERIFY(active(o.screen, "cmdF1") && active(o.screen, "cmdF2"));
+        QTEST(active(o.screen, "cmdF4"), "deleteActive");
+        for (const char* b : {"cmdF5", "cmdNew", "cmdSurch_1", "cmdSurch_2"})
+            QVERIFY2(!active(o.screen, b), b);
+        QTEST(glPickedUser, "handedBack");
+        if (opener == "frmNameSelect")
+            QCOMPARE(controlText(o.opener.get(), frmNameSelectContract::txtShinki),
+                     QString("田中"));
+        // A later 登録 updates that row.
+        type(box(o.screen, "txtName"), "田中 二郎");
+        msgs.answer(vbYes);
+        press(Qt::Key_F1);
+        QCOMPARE(gcnDB->scalar("SELECT COUNT(*) FROM TblUser").toInt(), number == 3 ? 1 : 2);
+        QCOMPARE(stored("User_Name", number).toString(), QStringLiteral("田中 二郎"));
+    }
+
+    void theLockedScreenExportsWithoutAsking() {
+        TestFolder folder;
+        ScriptedMessages msgs;
+        Opened o = openFrom("frmMain");
+        OpenedScreens screens;
+        press(Qt::Key_F9);
+        QCOMPARE(msgs.texts(), QStringList{});
+        QCOMPARE(screens.opened, QStringList{"frmMasterOut 5"});
+    }
+
+    void aFormerStaffMemberStaysTheMainStaff() {
+        TestFolder folder;
+        ScriptedMessages msgs;
+        addStaff({.id = 120, .sei = "旧", .mei = "人"});
+        addStaff({.id = 2, .sei = "佐藤"});
+        addCustomer({.id = 3, .tantou = 120});
+        gcnDB->exec("INSERT INTO TblArea VALUES (4, '北区', 1)");
+        Opened o = openFrom("frmKokyakuSurch", 3);
+        const QString former = ctl<QLabel>(o.screen, "lblTantou")->text();
+        QVERIFY(!former.isEmpty());
+        const auto previous = setModalHandler([](Screen* chooser) {
+            QTest::mouseClick(ctl(chooser, "lblArea", 1), Qt::LeftButton);
+            QTest::keyClick(chooser, Qt::Key_F1);
+        });
+        QTest::mouseClick(ctl(o.screen, "lblJob"), Qt::LeftButton);
+        setModalHandler(previous);
+        QCOMPARE(focused(), QStringLiteral("txtSyoukai"));
+        QCOMPARE(ctl<QLabel>(o.screen, "lblTantou")->text(), former);
+        QCOMPARE(ctl<QLabel>(o.screen, "lblArea")->text(), QStringLiteral("北区"));
+        QCOMPARE(int(giTantou), 0);  // the hand-over values are reset
+        msgs.answer(vbYes);
+        press(Qt::Key_F1);
+        QCOMPARE(stored("User_Tantou", 3).toInt(), 120);
+        QCOMPARE(stored("User_Area", 3).toInt(), 4);
     }
 
     void aRefusedSaveLeavesNothing_data() {

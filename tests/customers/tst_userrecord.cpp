@@ -60,7 +60,11 @@ private slots:
                     "User_Tantou = 2 WHERE User_ID = 3");
         addStaff({.id = 2, .sei = "佐藤", .mei = "一郎"});
         addCustomer({.shop = 2, .id = 9});
-        gcnDB->exec("UPDATE TblUser SET User_Syoukai = 3 WHERE User_ID = 9");
+        addCustomer({.shop = 2, .id = 10});
+        // Counted as the referral list finds them: this shop's code, whatever the
+        // referred customer's own shop.
+        gcnDB->exec("UPDATE TblUser SET User_Syoukai = 3, User_SyoukaiTenpo = User_ID - 8 "
+                    "WHERE User_ID IN (9, 10)");
         sale(1, QDate(2005, 4, 1), 3, 1, 600);
         sale(2, QDate(2006, 1, 10), 3, 1, 400);
         sale(3, QDate(2006, 3, 15), 3, QVariant(), 0);  // open, not yet settled
@@ -71,7 +75,7 @@ private slots:
         QCOMPARE(u->first, formatWareki(QDate(2005, 4, 1)));
         QCOMPARE(u->visits, QStringLiteral("2回"));
         QCOMPARE(u->lastVisit, formatWareki(QDate(2006, 1, 10)));
-        QCOMPARE(u->referred, QStringLiteral("1人"));  // referrals of any shop count
+        QCOMPARE(u->referred, QStringLiteral("1人"));
         QCOMPARE(u->form.point, QStringLiteral("1200"));
         QCOMPARE(u->form.shownPoint, 1200);
         QCOMPARE(u->form.zip1, QStringLiteral("123"));
@@ -108,6 +112,25 @@ private slots:
         QFETCH(int, shop);
         QFETCH(int, id);
         QVERIFY(!loadUser(*gcnDB, shop, id, QDate(2006, 3, 15)));
+    }
+
+    void referrerIsOneOfTheShops_data() {
+        QTest::addColumn<QString>("syoukai");
+        QTest::addColumn<int>("tenpo");  // as the screen holds it
+        QTest::addColumn<int>("stored");
+        QTest::newRow("typed without Enter") << "3" << 0 << 1;
+        QTest::newRow("another shop's from the kana list") << "3" << 2 << 1;
+        QTest::newRow("blank") << "  " << 2 << 0;
+    }
+    void referrerIsOneOfTheShops() {
+        DataFolder folder;
+        UserForm f = newForm();
+        QFETCH(QString, syoukai);
+        QFETCH(int, tenpo);
+        f.syoukai = syoukai;
+        f.syoukaiTenpo = tenpo;
+        saveUser(*gcnDB, 1, f, kNow, false);
+        QTEST(column("User_SyoukaiTenpo").toInt(), "stored");
     }
 
     void aNewCustomerRoundTrips() {
@@ -240,16 +263,30 @@ private slots:
         QCOMPARE(readFreeList(*gcnDB, 2), (QStringList{"", "A", "B"}));
     }
 
+    void newNumbers_data() {
+        QTest::addColumn<QList<int>>("ids");
+        QTest::addColumn<QList<int>>("otherShop");
+        QTest::addColumn<int>("lowest");  // -1: none
+        QTest::addColumn<int>("next");
+        QTest::newRow("no customers") << QList<int>{} << QList<int>{} << 1 << 1;
+        QTest::newRow("only another shop's")
+            << QList<int>{} << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10} << 1 << 1;
+        QTest::newRow("a gap") << QList<int>{1, 2, 3, 5} << QList<int>{4} << 4 << 6;
+        QTest::newRow("1 free") << QList<int>{2, 3} << QList<int>{1} << 1 << 4;
+        QTest::newRow("no gap") << QList<int>{1, 2, 3} << QList<int>{} << 4 << 4;
+        QTest::newRow("member 0 is no customer")
+            << QList<int>{0, 1, 2, 4} << QList<int>{3} << 3 << 5;
+        QTest::newRow("the highest taken, gaps below")
+            << QList<int>{1, 2, 999999999} << QList<int>{3} << 3 << -1;
+    }
     void newNumbers() {
         DataFolder folder;
-        QCOMPARE(lowestFreeNumber(*gcnDB, 1).value_or(-1), 1);
-        QCOMPARE(nextNumber(*gcnDB, 1).value_or(-1), 1);
-        for (int id : {0, 1, 2, 4}) addCustomer({.id = id});
-        addCustomer({.shop = 2, .id = 3});
-        QCOMPARE(lowestFreeNumber(*gcnDB, 1).value_or(-1), 3);
-        QCOMPARE(nextNumber(*gcnDB, 1).value_or(-1), 5);
-        addCustomer({.id = 999999999});
-        QVERIFY(!nextNumber(*gcnDB, 1));
+        QFETCH(QList<int>, ids);
+        QFETCH(QList<int>, otherShop);
+        for (int id : ids) addCustomer({.id = id});
+        for (int id : otherShop) addCustomer({.shop = 2, .id = id});
+        QTEST(int(lowestFreeNumber(*gcnDB, 1).value_or(-1)), "lowest");
+        QTEST(int(nextNumber(*gcnDB, 1).value_or(-1)), "next");
     }
 
     void aFailedSaveLeavesNothing_data() {

@@ -185,7 +185,8 @@ frmUser::frmUser() {
     }
 
     caption(QStringLiteral("紹介者"), QRect(8, 410, 70, 24));
-    txtSyoukai = edit("txtSyoukai", QRect(80, 410, 90, 24), 9, true);
+    // A number, or the beginning of a kana reading to search by.
+    txtSyoukai = edit("txtSyoukai", QRect(80, 410, 90, 24), 9);
     txtSyoukaiName = edit("txtSyoukaiName", QRect(176, 410, 220, 24), 40);
     dblSyoukai = new QListWidget(this);
     dblSyoukai->setObjectName(QStringLiteral("dblSyoukai"));
@@ -381,7 +382,10 @@ void frmUser::buildNavigation() {
         chooseLookups();
         return true;
     });
-    m_grid->addField(txtSyoukai);
+    m_grid->addField(txtSyoukai, [this] { return referrerEntered(); });
+    txtSyoukai->installEventFilter(this);
+    dblSyoukai->installEventFilter(this);
+    connect(dblSyoukai, &QListWidget::itemDoubleClicked, this, [this] { takeReferrer(); });
     m_grid->addField(txtSyoukaiName, length(txtSyoukaiName, 40));
     for (QComboBox* c : cboFree) {
         m_grid->addField(c, [this, c] {
@@ -475,12 +479,20 @@ void frmUser::yearFromAge() {
 bool frmUser::eventFilter(QObject* obj, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
         if (obj == txtOld) yearFromAge();
+        // The candidates live only while the list has the focus.
+        if (obj == dblSyoukai) {
+            dblSyoukai->hide();
+            dblSyoukai->setEnabled(false);
+            dblSyoukai->clear();
+            m_referrers.clear();
+        }
         if (auto* f = qobject_cast<QFrame*>(obj); f && f == m_gengou.frame) {
             f->setFrameStyle(QFrame::NoFrame);
             f->setStyleSheet(QString());
         }
     }
     if (event->type() == QEvent::FocusIn) {
+        if (obj == txtSyoukai) msSyoukaiEntry = txtSyoukai->text();
         if (obj == m_gengou.frame && m_gengou.entries[1]->isEnabled()) {
             m_gengou.frame->setFrameStyle(QFrame::Box);
             m_gengou.frame->setStyleSheet(
@@ -501,6 +513,10 @@ bool frmUser::eventFilter(QObject* obj, QEvent* event) {
         return true;
     };
 
+    if (obj == dblSyoukai && (k == Qt::Key_Return || k == Qt::Key_Enter)) {
+        takeReferrer();
+        return true;
+    }
     // The choice groups: Left and Right move the choice round.
     for (Group* g : {&m_sex, &m_marry, &m_dm, &m_dmMail, &m_renmei, &m_gengou}) {
         if (obj != g->frame || (k != Qt::Key_Left && k != Qt::Key_Right)) continue;
@@ -836,7 +852,7 @@ UserForm frmUser::form() const {
     f.day = txtD->text();
     f.age = txtOld->text();
     f.syoukaiTenpo = miSyoukaiTenpo;
-    f.syoukai = txtSyoukai->text();
+    f.syoukai = halfWidthDigits(txtSyoukai->text());  // typed with the input method on
     f.syoukaiName = txtSyoukaiName->text();
     for (int i = 0; i < 3; ++i) f.free[i] = cboFree[i]->currentText();
     f.bikou = txtBikou->toPlainText();
@@ -949,6 +965,49 @@ void frmUser::showFamily() {
             if (Screen* s = createScreen(QStringLiteral("frmFamily"))) s->showModal();
         }))
         glID = kept;
+}
+
+bool frmUser::referrerEntered() {
+    const QString typed = txtSyoukai->text();
+    if (typed.trimmed().isEmpty()) return true;
+    const QString number = halfWidthDigits(typed.trimmed());
+    const QString noData = QStringLiteral("お客様データ無し");
+    if (!digitsInRange(number, 1, 999999999)) {
+        m_referrers = searchReferrers(*gcnDB, mlTenpoCD, typed);
+        if (m_referrers.isEmpty()) {
+            msgBox(QStringLiteral("該当するフリガナのお客様は登録されていません。"), vbOKOnly,
+                   noData);
+            return false;
+        }
+        dblSyoukai->clear();
+        for (const ReferrerRow& r : m_referrers) dblSyoukai->addItem(r.name);
+        dblSyoukai->setEnabled(true);
+        dblSyoukai->show();
+        dblSyoukai->raise();
+        dblSyoukai->setCurrentRow(0);
+        dblSyoukai->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    // Unchanged since the box was entered: nothing to look up again.
+    if (typed == msSyoukaiEntry) return true;
+    const auto r = findReferrer(*gcnDB, mlTenpoCD, *parseDigits(number));
+    if (!r) {
+        msgBox(QStringLiteral("お客様が存在しません。"), vbOKOnly, noData);
+        return false;
+    }
+    miSyoukaiTenpo = r->shop;
+    txtSyoukaiName->setText(r->name);
+    return true;
+}
+
+void frmUser::takeReferrer() {
+    const int row = dblSyoukai->currentRow();
+    if (row < 0 || row >= m_referrers.size()) return;
+    const ReferrerRow r = m_referrers[row];
+    miSyoukaiTenpo = r.shop;
+    txtSyoukai->setText(QString::number(r.id));
+    txtSyoukaiName->setText(r.name);
+    cboFree[0]->setFocus(Qt::OtherFocusReason);
 }
 
 void frmUser::chooseLookups() {

@@ -4,8 +4,10 @@
 #include "common/screen.h"
 #include "common/commandrow.h"
 #include "customers/userform.h"
+#include "customers/userrecord.h"
 
 #include <QStringList>
+#include <QVector>
 
 #include <array>
 
@@ -71,6 +73,9 @@ private:
     void cancel();
     // The four lookups at once through the chooser.
     void chooseLookups();
+    // Enter in the referrer's number box: the number looked up, or a kana searched.
+    bool referrerEntered();
+    void takeReferrer();
     bool openedForOneCustomer() const;
     QString opener() const;
 
@@ -95,6 +100,8 @@ private:
     QDate m_picUpdate;
     bool mbFirstActivate = true;
     std::array<QStringList, 3> msFreeList;
+    QString msSyoukaiEntry;
+    QVector<ReferrerRow> m_referrers;
 
     QLineEdit *txtID, *txtPoint, *txtName, *txtKana, *txtZip1, *txtZip2, *txtAddress1, *txtAddress2,
         *txtTel, *txtTel2, *txtKeitai, *txtMail, *txtMail2, *txtY, *txtM, *txtD, *txtOld,

@@ -326,3 +326,34 @@ std::optional<qint64> nextNumber(Connection& db, int shop) {
     if (v > 999999999) return std::nullopt;
     return v;
 }
+
+namespace {
+QVector<ReferrerRow> referrerRows(const Recordset& rs) {
+    QVector<ReferrerRow> out;
+    for (int r = 0; r < rs.recordCount(); ++r)
+        out.append({rs.value(r, 0).toInt(), qint32(rs.value(r, 1).toLongLong()),
+                    gfunNullToEmpty(rs.value(r, 2))});
+    return out;
+}
+}  // namespace
+
+std::optional<ReferrerRow> findReferrer(Connection& db, int shop, qint64 id) {
+    const QVector<ReferrerRow> rows = referrerRows(db.query(
+        QStringLiteral("SELECT User_TenpoCD, User_ID, User_Name FROM TblUser WHERE User_TenpoCD "
+                       "= ? AND User_ID = ? AND User_ID > 0"),
+        {shop, id}));
+    if (rows.size() != 1) return std::nullopt;
+    return rows.first();
+}
+
+QVector<ReferrerRow> searchReferrers(Connection& db, int shop, const QString& kanaStart) {
+    QString key = kanaStart;
+    key.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return referrerRows(db.query(
+        QStringLiteral("SELECT User_TenpoCD, User_ID, User_Name FROM TblUser WHERE User_TenpoCD "
+                       "= ? AND User_ID > 0 AND User_Kana LIKE ? ESCAPE '\\' ORDER BY User_Kana, "
+                       "User_ID"),
+        {shop, key + QLatin1Char('%')}));
+}

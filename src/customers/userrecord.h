@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <optional>
 
@@ -60,3 +61,15 @@ QStringList readFreeList(Connection& db, int item);
 // the highest plus one; nothing when the numbers up to 999999999 are used up.
 std::optional<qint64> lowestFreeNumber(Connection& db, int shop);
 std::optional<qint64> nextNumber(Connection& db, int shop);
+
+// A referrer as the number lookup or the kana search finds it.
+struct ReferrerRow {
+    int shop = 0;
+    qint32 id = 0;
+    QString name;
+};
+// The shop's customer of that number (above 0), if there is exactly one.
+std::optional<ReferrerRow> findReferrer(Connection& db, int shop, qint64 id);
+// The shop's customers whose reading begins with the text, in reading order. Only
+// this shop's: a stored referrer is always one of the shop's customers.
+QVector<ReferrerRow> searchReferrers(Connection& db, int shop, const QString& kanaStart);

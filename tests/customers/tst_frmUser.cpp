@@ -7,6 +7,7 @@
 #include "common/widgets.h"
 #include "customers/contracts.h"
 #include "customers/frmUser.h"
+#include "customers/numbers.h"
 #include "settings/contracts.h"
 #include "data/connection.h"
 #include "data/recordset.h"
@@ -560,6 +561,102 @@ private slots:
         press(Qt::Key_F1);
         QCOMPARE(stored("User_Tantou", 3).toInt(), 120);
         QCOMPARE(stored("User_Area", 3).toInt(), 4);
+    }
+
+    void theReferrerByNumberOrKana_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");  // empty: none
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("number");  // the number box afterwards
+        QTest::addColumn<QString>("name");
+        QTest::newRow("number") << "5"
+                                << ""
+                                << "txtSyoukaiName"
+                                << "5"
+                                << "佐藤 一郎";
+        QTest::newRow("full-width number") << "５"
+                                           << ""
+                                           << "txtSyoukaiName"
+                                           << "５"
+                                           << "佐藤 一郎";
+        QTest::newRow("another shop's number") << "7"
+                                               << "お客様が存在しません。"
+                                               << "txtSyoukai"
+                                               << "7"
+                                               << "";
+        QTest::newRow("unknown number") << "8"
+                                        << "お客様が存在しません。"
+                                        << "txtSyoukai"
+                                        << "8"
+                                        << "";
+        QTest::newRow("kana, the shop's only") << "ｻﾄ"
+                                               << ""
+                                               << "cboFree1"
+                                               << "6"
+                                               << "佐藤 二郎";
+        QTest::newRow("0 is a kana key") << "0"
+                                         << "該当するフリガナのお客様は登録されていません。"
+                                         << "txtSyoukai"
+                                         << "0"
+                                         << "";
+        QTest::newRow("a wildcard is no wildcard")
+            << "%"
+            << "該当するフリガナのお客様は登録されていません。"
+            << "txtSyoukai"
+            << "%"
+            << "";
+    }
+    void theReferrerByNumberOrKana() {
+        TestFolder folder;
+        ScriptedMessages msgs;
+        addCustomer({.id = 6, .name = "佐藤 二郎", .kana = "ｻﾄｳ ｼﾞﾛｳ"});
+        addCustomer({.id = 5, .name = "佐藤 一郎", .kana = "ｻﾄｳ ｲﾁﾛｳ"});
+        addCustomer({.shop = 2, .id = 7, .name = "佐藤 他店", .kana = "ｻﾄｳ ｱ"});
+        Opened o = openFrom("frmMain");
+        press(Qt::Key_F6);
+        QFETCH(QString, typed);
+        box(o.screen, "txtSyoukai")->setFocus();
+        type(box(o.screen, "txtSyoukai"), typed);
+        press(Qt::Key_Return);
+        const bool list = QString(QTest::currentDataTag()).startsWith("kana");
+        if (list) {
+            QCOMPARE(focused(), QStringLiteral("dblSyoukai"));
+            press(Qt::Key_Down);  // 佐藤 一郎, then 佐藤 二郎 in reading order
+            press(Qt::Key_Return);
+            QVERIFY(!ctl(o.screen, "dblSyoukai")->isVisible());
+        }
+        QFETCH(QString, message);
+        QCOMPARE(msgs.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+        if (!message.isEmpty()) QCOMPARE(msgs.shown[0].title, QStringLiteral("お客様データ無し"));
+        QTEST(focused(), "focus");
+        QTEST(box(o.screen, "txtSyoukai")->text(), "number");
+        QTEST(box(o.screen, "txtSyoukaiName")->text(), "name");
+        if (!message.isEmpty()) return;
+        type(box(o.screen, "txtName"), "田中");
+        type(box(o.screen, "txtKana"), "ﾀﾅｶ");
+        msgs.answer(vbYes);
+        press(Qt::Key_F1);
+        const int id =
+            gcnDB->scalar("SELECT MAX(User_ID) FROM TblUser WHERE User_TenpoCD = 1").toInt();
+        QFETCH(QString, number);
+        QCOMPARE(stored("User_Syoukai", id).toString(), halfWidthDigits(number));
+        QCOMPARE(stored("User_SyoukaiTenpo", id).toInt(), 1);
+    }
+
+    void anUnchangedReferrerIsNotLookedUpAgain() {
+        TestFolder folder;
+        ScriptedMessages msgs;
+        addCustomer({.id = 5, .name = "佐藤 一郎"});
+        Opened o = openFrom("frmMain");
+        press(Qt::Key_F6);
+        box(o.screen, "txtSyoukai")->setFocus();
+        type(box(o.screen, "txtSyoukai"), "5");
+        press(Qt::Key_Return);
+        type(box(o.screen, "txtSyoukaiName"), "佐藤さん");
+        box(o.screen, "txtSyoukai")->setFocus();
+        press(Qt::Key_Return);
+        QCOMPARE(focused(), QStringLiteral("txtSyoukaiName"));
+        QCOMPARE(box(o.screen, "txtSyoukaiName")->text(), QStringLiteral("佐藤さん"));
     }
 
     void aRefusedSaveLeavesNothing_data() {

@@ -5,6 +5,7 @@
 #include "common/kanaconv.h"
 #include "customers/birthdate.h"
 #include "customers/numbers.h"
+#include "customers/usercascade.h"
 #include "customers/usercheck.h"
 #include "data/connection.h"
 #include "data/recordset.h"
@@ -217,17 +218,20 @@ void saveUser(Connection& db, int shop, const UserForm& f, const QDateTime& now,
     const QDate today = now.date();
     const qint64 id = parseDigits(f.id).value_or(0);
     const bool isNew = f.mode == 1;
-    if (id <= 0 || (!isNew && (f.mode != 2 || id != f.loadedId)))
+    if (id <= 0 || id > 999999999 || (!isNew && (f.mode != 2 || f.loadedId <= 0)))
         throw Failure(5, QStringLiteral("会員番号が不正です。"));
+    // A number equal in value (leading zeros) is no change.
+    const bool renumbered = !isNew && id != f.loadedId;
     const qint64 typedPoint = parsePoints(f.point).value_or(0);
 
     Transaction t(db);
     qint64 point = typedPoint;
     if (!isNew) {
+        if (renumbered) renumberUser(db, shop, f.loadedId, qint32(id), now);
         // The base moves by exactly the change made to the balance shown.
         point = db.scalar(QStringLiteral("SELECT User_Point FROM TblUser WHERE User_TenpoCD = ? "
                                          "AND User_ID = ?"),
-                          {shop, id})
+                          {shop, f.loadedId})
                     .toLongLong() +
                 typedPoint - f.shownPoint;
         db.exec(QStringLiteral("UPDATE TblYoyaku SET Yoyaku_UserName = ? WHERE Yoyaku_User = ?"),
@@ -242,7 +246,8 @@ void saveUser(Connection& db, int shop, const UserForm& f, const QDateTime& now,
     const QString birth = birthText(f.gengou, f.year, f.month, f.day, f.age, today);
     const QString send = sendAddress(f.mail, f.mail2, f.mailSend);
     const bool photo = !f.picExt.trimmed().isEmpty();
-    const qint64 syoukai = parseDigits(f.syoukai.trimmed()).value_or(0);
+    qint64 syoukai = parseDigits(f.syoukai.trimmed()).value_or(0);
+    if (renumbered && syoukai == f.loadedId) syoukai = id;  // its own referrer
     const Params values = {
         f.name, toHalfKana(f.kana), zip, nullIfEmpty(f.address1), nullIfEmpty(f.address2),
         nullIfEmpty(toHalfWidth(f.tel)), nullIfEmpty(f.mail), nullIf0(f.area), f.sex,
@@ -264,9 +269,10 @@ void saveUser(Connection& db, int shop, const UserForm& f, const QDateTime& now,
                 Params{shop, id} + values);
         journalAdded(db, id, now);
     } else {
-        db.exec(QStringLiteral("UPDATE TblUser SET %1 = ? WHERE User_TenpoCD = ? AND User_ID = ?")
+        db.exec(QStringLiteral("UPDATE TblUser SET User_ID = ?, %1 = ? WHERE User_TenpoCD = ? AND "
+                               "User_ID = ?")
                     .arg(kColumns.join(QStringLiteral(" = ?, "))),
-                values + Params{shop, id});
+                Params{id} + values + Params{shop, f.loadedId});
         if (openedBySearch) {
             const QVariant staff =
                 f.tantou == 0 ? QVariant()
@@ -282,7 +288,12 @@ void saveUser(Connection& db, int shop, const UserForm& f, const QDateTime& now,
                 {id, values[0], values[1], staff, searchAge(birth, today), values[5], values[12],
                  values[2], values[3], values[4], values[30], typedPoint, f.renmei, f.loadedId});
         }
-        journalChanged(db, id, now);
+        if (renumbered) {
+            journalRemoved(db, f.loadedId, now);
+            journalAdded(db, id, now);
+        } else {
+            journalChanged(db, id, now);
+        }
     }
     t.commit();
 }

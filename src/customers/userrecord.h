@@ -46,7 +46,8 @@ QVariant searchAge(const QString& birth, const QDate& today);
 // Saves the form in one transaction: a new customer (mode 1) as a new row and its
 // journal entry; a stored one (mode 2) over its row, its name carried into the
 // reservations and the board, and, when the search opened the screen, the search's
-// row rewritten. The member number of a stored customer is the one it was loaded by.
+// row rewritten. A stored customer whose number changed is first renumbered
+// (renumberUser), and the journal records the old number removed and the new added.
 void saveUser(Connection& db, int shop, const UserForm& form, const QDateTime& now,
               bool openedBySearch);
 

@@ -1,0 +1,97 @@
+#include "customers/storedphoto.h"
+
+#include "common/services.h"
+#include "data/connection.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString pictureFolder() { return programPath(QStringLiteral("UserPicture")); }
+
+QString storedPath(qint32 id, const QString& ext) {
+    return pictureFolder() + QLatin1Char('/') + QString::number(id) + ext;
+}
+
+}  // namespace
+
+bool photoExtensionValid(const QString& ext) {
+    if (ext.size() < 2 || ext.size() > 11 || ext.at(0) != QLatin1Char('.')) return false;
+    for (qsizetype i = 1; i < ext.size(); ++i) {
+        const QChar c = ext.at(i);
+        if (c.unicode() >= 0x80 || !c.isLetterOrNumber()) return false;
+    }
+    return true;
+}
+
+QStringList photoFilesOf(qint32 id) {
+    QStringList out;
+    if (id <= 0) return out;
+    const QString stem = QString::number(id);
+    const QDir dir(pictureFolder());
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        // The exact stem: the number, one dot, an extension.
+        const QFileInfo info(name);
+        if (info.completeBaseName() == stem && !info.suffix().isEmpty()) out << dir.filePath(name);
+    }
+    return out;
+}
+
+FileResult removePhotoFiles(qint32 id) {
+    FileResult first = fileOk();
+    for (const QString& path : photoFilesOf(id)) {
+        const FileResult r = removeFile(path);
+        if (first.ok() && !r.ok()) first = r;
+    }
+    return first;
+}
+
+DbError photoStagingFailure(const FileResult& r) {
+    // The database's own codes, so the save's message gives the same reason a full
+    // disk or an I/O error gives there.
+    return DbError(r.diskFull() ? 13 : 10, QStringLiteral("写真ファイル：") + r.description);
+}
+
+QString photoFilesFailureText(const FileResult& r) {
+    return QStringLiteral("写真ファイルの更新に失敗しました。\r\n") + r.description;
+}
+
+PhotoFiles::PhotoFiles(qint32 oldId, qint32 newId, const QString& ext)
+    : m_old(oldId), m_new(newId), m_ext(ext.trimmed()), m_cleared(m_ext.isEmpty()) {
+    if (m_cleared || !photoExtensionValid(m_ext) || newId <= 0) return;
+    // The work copy the screen shows; without one, the photo stored so far.
+    QString source = programPath(QStringLiteral("work/User")) + m_ext;
+    if (!QFileInfo(source).isFile()) source = oldId > 0 ? storedPath(oldId, m_ext) : QString();
+    if (source.isEmpty() || !QFileInfo(source).isFile()) return;  // nothing on disk to store
+    QDir().mkpath(pictureFolder());
+    auto staged = std::make_unique<StagedFile>(storedPath(newId, m_ext));
+    const FileResult r = staged->copyFrom(source);
+    if (!r.ok()) throw photoStagingFailure(r);
+    m_staged = std::move(staged);
+}
+
+PhotoFiles::~PhotoFiles() = default;
+
+FileResult PhotoFiles::finish() {
+    if (!m_cleared && !m_staged) return fileOk();  // nothing was there to store: files stay
+    QString kept;
+    FileResult first = fileOk();
+    if (m_staged) {
+        first = m_staged->commit();
+        // Renamed means landed, whatever the folder's sync said afterwards; a copy
+        // that did not land leaves the photo stored so far in place.
+        if (!m_staged->tempPath().isEmpty()) return first;
+        kept = m_staged->target();
+    }
+    auto remove = [&](qint32 id) {
+        for (const QString& path : photoFilesOf(id)) {
+            if (QFileInfo(path).absoluteFilePath() == kept) continue;
+            const FileResult r = removeFile(path);
+            if (first.ok() && !r.ok()) first = r;
+        }
+    };
+    remove(m_new);
+    if (m_old > 0 && m_old != m_new) remove(m_old);
+    return first;
+}

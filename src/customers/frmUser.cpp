@@ -16,6 +16,8 @@
 #include "customers/contracts.h"
 #include "customers/handback.h"
 #include "customers/numbers.h"
+#include "customers/storedphoto.h"
+#include "customers/usercascade.h"
 #include "customers/usercheck.h"
 #include "customers/userrecord.h"
 #include "data/connection.h"
@@ -83,6 +85,7 @@ frmUser::frmUser() {
     m_keys.onPress("F5", [this] { takeNewNumber(true); });
     m_keys.onPress("F6", [this] { takeNewNumber(false); });
     m_keys.onPress("F3", [this] { showHistory(); });
+    m_keys.onPress("F4", [this] { deleteCustomer(); });
     m_keys.onPress("F9", [this] { exportCsv(); });
     m_keys.onPress("F7", [this] { loadCustomer(1); });
     m_keys.onPress("F8", [this] { loadCustomer(2); });
@@ -813,9 +816,6 @@ void frmUser::showCustomer(const LoadedUser& u) {
     mlMuki = f.muki;
 
     setItemsEnabled(true);
-    // A changed member number must carry the customer's sales, cartes and
-    // reservations with it; until that carry-over is here the number stays as loaded.
-    txtID->setEnabled(false);
     cmdSyoukaiList->setEnabled(u.referred != QLatin1String("0人"));
     txtName->setFocus(Qt::OtherFocusReason);
     for (const char* k : {"F1", "F2"}) m_keys.button(k)->setEnabled(true);
@@ -886,11 +886,13 @@ bool frmUser::checkAndSave() {
         return false;
     }
     const bool bySearch = opener() == QLatin1String("frmKokyakuSurch");
+    FileResult files;
     if (!guardedSave([&] {
             BusyCursor busy;
-            saveUser(*gcnDB, mlTenpoCD, f, now(), bySearch);
+            files = saveUserAndPhoto(*gcnDB, mlTenpoCD, f, now(), bySearch);
         }))
         return false;
+    if (!files.ok()) msgBox(photoFilesFailureText(files), vbOKOnly | vbCritical);
     for (int i = 0; i < 3; ++i) extendFreeList(msFreeList[i], f.free[i]);
     if (bySearch) gbRefresh = true;
     applyHandBack(handBackAfterSave(opener(), qint32(*parseDigits(f.id)), f.name));
@@ -927,9 +929,28 @@ bool frmUser::saveBeforeOpening(const QString& question) {
         m_picUpdate = u->form.picUpdate;
     }
     for (const char* k : {"F1", "F2"}) m_keys.button(k)->setEnabled(true);
-    m_keys.button("F4")->setEnabled(deleteAllowed(opener()));
+    m_keys.button("F4")->setEnabled(deleteAllowedAfterSave(opener()));
     for (const char* k : {"F5", "F6", "F7", "F8"}) m_keys.button(k)->setEnabled(false);
     return true;
+}
+
+void frmUser::deleteCustomer() {
+    focusHolder()->setFocus(Qt::OtherFocusReason);
+    if (msgBox(QStringLiteral("データを削除します。過去の売上が有る場合お客様未設定に変更されます。"
+                              "\rよろしいですか？"),
+               vbYesNo | vbQuestion, QStringLiteral("削除確認")) != vbYes)
+        return;
+    const qint32 id = m_loadedId;
+    FileResult files;
+    if (!guardedSave([&] {
+            BusyCursor busy;
+            files = deleteUser(*gcnDB, mlTenpoCD, id, now());
+        }))
+        return;
+    if (!files.ok()) msgBox(photoFilesFailureText(files), vbOKOnly | vbCritical);
+    gbUserDeleted = true;
+    applyHandBack(handBackAfterDelete(opener(), id, glPickedUser));
+    cancel();
 }
 
 void frmUser::showHistory() {

@@ -67,6 +67,8 @@ private:
     void applyHandBack(const struct HandBack& h);
     // ＣＳＶ出力 and 一覧表示 save first; the screen then holds the stored customer.
     bool saveBeforeOpening(const QString& question);
+    // 削除: the stored customer deleted, its history kept without a customer.
+    void deleteCustomer();
     void showHistory();
     void exportCsv();
     void showFamily();

@@ -10,6 +10,10 @@ bool deleteAllowed(const QString& opener) {
            opener != QLatin1String("frmNameSelect3");
 }
 
+bool deleteAllowedAfterSave(const QString& opener) {
+    return deleteAllowed(opener) && opener != QLatin1String("frmNameSelect");
+}
+
 HandBack handBackAfterSave(const QString& opener, qint32 id, const QString& name) {
     if (!isPicker(opener)) return {};
     return {true, id, name, opener == QLatin1String("frmNameSelect")};

@@ -9,6 +9,9 @@ bool isPicker(const QString& opener);
 // 削除 is offered for a stored customer unless the opener handed that customer in
 // to be shown only: the reception board, frmNameSelect2, frmNameSelect3.
 bool deleteAllowed(const QString& opener);
+// The same once ＣＳＶ出力 or 一覧表示 has stored the customer, and never for the kana
+// picker: it opened the screen for the new customer that it is being handed.
+bool deleteAllowedAfterSave(const QString& opener);
 
 struct HandBack {
     bool applies = false;  // false: nothing is written

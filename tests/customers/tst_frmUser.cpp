@@ -393,7 +393,7 @@ private slots:
         QTest::newRow("menu, new, group list")
             << "frmMain" << 0 << "cmdFamilyList" << true << -1 << "frmFamily 4";
         QTest::newRow("kana picker, new, export")
-            << "frmNameSelect" << 0 << "cmdF9" << true << 4 << "frmMasterOut 5";
+            << "frmNameSelect" << 0 << "cmdF9" << false << 4 << "frmMasterOut 5";
         QTest::newRow("digit picker, new, group list")
             << "frmNameSelect3" << 0 << "cmdFamilyList" << false << 4 << "frmFamily 4";
         QTest::newRow("digit picker, detail, export")

@@ -11,12 +11,14 @@ private slots:
         QTest::addColumn<bool>("saveApplies");
         QTest::addColumn<bool>("writesName");
         QTest::addColumn<bool>("deleteAllowed");
-        QTest::newRow("kana picker, new") << "frmNameSelect" << true << true << true;
-        QTest::newRow("picker 2") << "frmNameSelect2" << true << false << false;
-        QTest::newRow("digit picker") << "frmNameSelect3" << true << false << false;
-        QTest::newRow("board") << "frmUketuke" << false << false << false;
-        QTest::newRow("search") << "frmKokyakuSurch" << false << false << true;
-        QTest::newRow("menu") << "frmMain" << false << false << true;
+        // Once ＣＳＶ出力 or 一覧表示 stored the customer the kana picker is being handed.
+        QTest::addColumn<bool>("deleteAfterSave");
+        QTest::newRow("kana picker, new") << "frmNameSelect" << true << true << true << false;
+        QTest::newRow("picker 2") << "frmNameSelect2" << true << false << false << false;
+        QTest::newRow("digit picker") << "frmNameSelect3" << true << false << false << false;
+        QTest::newRow("board") << "frmUketuke" << false << false << false << false;
+        QTest::newRow("search") << "frmKokyakuSurch" << false << false << true << true;
+        QTest::newRow("menu") << "frmMain" << false << false << true << true;
     }
     void afterSaveAndDelete() {
         QFETCH(QString, opener);
@@ -30,6 +32,7 @@ private slots:
             QCOMPARE(saved.writesName, writesName);
         }
         QTEST(deleteAllowed(opener), "deleteAllowed");
+        QTEST(deleteAllowedAfterSave(opener), "deleteAfterSave");
         // A delete takes back only the number the picker holds.
         const HandBack deleted = handBackAfterDelete(opener, 7, 7);
         QCOMPARE(deleted.applies, saveApplies);

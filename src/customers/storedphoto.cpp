@@ -48,9 +48,11 @@ FileResult removePhotoFiles(qint32 id) {
 }
 
 DbError photoStagingFailure(const FileResult& r) {
-    // The database's own codes, so the save's message gives the same reason a full
-    // disk or an I/O error gives there.
-    return DbError(r.diskFull() ? 13 : 10, QStringLiteral("写真ファイル：") + r.description);
+    // The database's own codes, so the save's message gives the reason a full disk or
+    // an I/O error gives there.
+    return DbError(r.diskFull() ? 13 : 10,
+                   QStringLiteral("写真ファイルを書き込めませんでした") +
+                       (r.diskFull() ? QString() : QStringLiteral("：") + r.description));
 }
 
 QString photoFilesFailureText(const FileResult& r) {

@@ -97,7 +97,10 @@ private slots:
         msgs.answer(vbYes);
         press(Qt::Key_F1);
         setFileFaults(previous);
-        QVERIFY(msgs.shown.value(1).text.startsWith("データの更新に失敗しました。\r\n"));
+        QCOMPARE(
+            msgs.shown.value(1).text,
+            QStringLiteral("データの更新に失敗しました。\r\nディスクの空き容量が不足しています。"
+                           "（写真ファイルを書き込めませんでした）"));
         QCOMPARE(databaseDump(*gcnDB), before);
         QCOMPARE(folderEntries(programPath("UserPicture")), QStringList{"3.jpg"});
         QCOMPARE(o.screen->mode(), 2);

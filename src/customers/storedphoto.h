@@ -42,6 +42,9 @@ public:
 
     // Whether the row may name the photo: a copy of it is staged.
     bool stored() const { return m_staged != nullptr; }
+    // After finish(): whether the staged copy is in place under its name.
+    bool landed() const { return m_staged && m_staged->tempPath().isEmpty(); }
+    QString target() const { return m_staged ? m_staged->target() : QString(); }
     // The staged copy renamed into place, then the other files of the new number and
     // every file of the old one removed. A copy that did not land removes nothing.
     FileResult finish();

@@ -29,7 +29,7 @@ void deleteUserRows(Connection& db, int shop, qint32 id, const QDateTime& now);
 // The save of the customer screen with its photo files: the photo's copy staged,
 // saveUser in its transaction, then the files put in place. Throws DbError with no
 // row and no file changed (a failed staging too); answers how the file steps after
-// the commit went.
+// the commit went. The row names a photo only while a file stands behind it.
 FileResult saveUserAndPhoto(Connection& db, int shop, const UserForm& form, const QDateTime& now,
                             bool openedBySearch);
 // deleteUserRows, then the customer's photo files removed.

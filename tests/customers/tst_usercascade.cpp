@@ -279,16 +279,18 @@ private slots:
         QTest::addColumn<int>("step");
         QTest::addColumn<bool>("refused");
         QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("picture");  // 16's User_Picture after a kept save
         const QStringList untouched{"15.bmp", "15.jpg", "150.jpg"};
-        QTest::newRow("source") << int(FileStep::OpenSource) << true << untouched;
-        QTest::newRow("temporary file") << int(FileStep::CreateTemp) << true << untouched;
-        QTest::newRow("write") << int(FileStep::Write) << true << untouched;
-        QTest::newRow("sync") << int(FileStep::SyncFile) << true << untouched;
-        QTest::newRow("rename") << int(FileStep::Rename) << false << untouched;
+        QTest::newRow("source") << int(FileStep::OpenSource) << true << untouched << "";
+        QTest::newRow("temporary file") << int(FileStep::CreateTemp) << true << untouched << "";
+        QTest::newRow("write") << int(FileStep::Write) << true << untouched << "";
+        QTest::newRow("sync") << int(FileStep::SyncFile) << true << untouched << "";
+        // The row then names no photo rather than a file that is not there.
+        QTest::newRow("rename") << int(FileStep::Rename) << false << untouched << "-";
         QTest::newRow("folder sync after the rename")
-            << int(FileStep::SyncFolder) << false << QStringList{"150.jpg", "16.bmp"};
+            << int(FileStep::SyncFolder) << false << QStringList{"150.jpg", "16.bmp"} << ".bmp";
         QTest::newRow("removal") << int(FileStep::Remove) << false
-                                 << QStringList{"15.bmp", "15.jpg", "150.jpg", "16.bmp"};
+                                 << QStringList{"15.bmp", "15.jpg", "150.jpg", "16.bmp"} << ".bmp";
     }
     void aFailedPhotoFileStep() {
         DataFolder folder;
@@ -317,6 +319,9 @@ private slots:
             QVERIFY(!files.ok());
             QVERIFY(!photoFilesFailureText(files).isEmpty());
             QCOMPARE(stored16(), 1);
+            const QVariant name = gcnDB->scalar(
+                "SELECT User_Picture FROM TblUser WHERE User_TenpoCD = 1 AND User_ID = 16");
+            QTEST(name.isNull() ? QString("-") : name.toString(), "picture");
         }
         QTEST(pictures(), "files");
     }

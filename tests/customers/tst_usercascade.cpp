@@ -62,6 +62,7 @@ void fixture(const QString& journal15) {
         "'山田 花子')");
     sql("INSERT INTO TblFamily (Family_ID, Family_Rank, Family_Tenpo, Family_User) VALUES "
         "(1, 1, 1, 20), (1, 2, 1, 15), (1, 3, 1, 21)");
+    sql("INSERT INTO WrkSurch (WSurch_ID, WSurch_Name) VALUES (15, '山田 花子')");
     if (journal15 != "none")
         sql(QString("INSERT INTO TblUser_log VALUES (15, %1, '%2')").arg(journal15, kThen));
     writeFile(picture("15.jpg"), "old jpg");
@@ -90,6 +91,7 @@ QStringList state() {
     s << rows("SELECT 'carte ' || Karute_UriageID || ' ' || Karute_User FROM TblKarute ORDER BY 1");
     s << rows("SELECT 'reservation ' || Yoyaku_User || ' ' || Yoyaku_UserName FROM TblYoyaku");
     s << rows("SELECT 'board ' || WUketuke_User || ' ' || WUketuke_UserName FROM WrkUketuke");
+    s << rows("SELECT 'search ' || WSurch_ID || ' ' || WSurch_Name FROM WrkSurch");
     s << rows("SELECT 'group ' || Family_Rank || ' ' || Family_User FROM TblFamily ORDER BY 1");
     s << rows(
         "SELECT 'customer ' || User_TenpoCD || '/' || User_ID || ' ' || "
@@ -126,7 +128,9 @@ private slots:
         DataFolder folder;
         fixture("2");
         writeFile(programPath("work/User.jpg"), "new jpg");
-        const FileResult files = saveUserAndPhoto(*gcnDB, 1, loaded15("16"), kNow, false);
+        UserForm f = loaded15("16");
+        f.name = "山田 次子";
+        const FileResult files = saveUserAndPhoto(*gcnDB, 1, f, kNow, true);
         QVERIFY(files.ok());
         const QString at = " " + kStamp;
         QCOMPARE(
@@ -136,8 +140,8 @@ private slots:
                          "salelog 101 2" + at, "salelog 102 1 " + kThen, "salelog 103 1 " + kThen,
                          "salelog 104 1 " + kThen, "archive 1/201 16", "archive 2/202 15",
                          "archivelog 201 2" + at, "archivelog 202 1 " + kThen, "carte 101 16",
-                         "carte 104 150", "reservation 16 山田 花子", "board 16 山田 花子",
-                         "group 1 20", "group 2 16", "group 3 21",
+                         "carte 104 150", "reservation 16 山田 次子", "board 16 山田 次子",
+                         "search 16 山田 次子", "group 1 20", "group 2 16", "group 3 21",
                          // The self-referral follows; shop 2's 15 is another customer.
                          "customer 1/150 0/0 - -", "customer 1/16 1/16 山田 .jpg2006/01/01",
                          "customer 1/20 1/16 山田 -", "customer 1/21 1/16 山田 -",
@@ -348,7 +352,7 @@ private slots:
             "salelog 103 1 " + kThen, "salelog 104 1 " + kThen, "archive 1/201 0",
             "archive 2/202 15", "archivelog 201 1 " + kThen, "archivelog 201 2 " + kThen,
             "archivelog 202 1 " + kThen, "carte 101 0", "carte 104 150", "reservation 0 ＊未設定＊",
-            "board 15 山田 花子",
+            "board 15 山田 花子", "search 15 山田 花子",
             // The rank after it closes up.
             "group 1 20", "group 2 21", "customer 1/150 0/0 - -",
             // The referred keep the referrer's name.

@@ -179,6 +179,36 @@ private slots:
         QVERIFY(s.view()->hasPhoto());
     }
 
+    void theSaveStoresThePhotoAsShown() {
+        PhotoScreen s;
+        QVERIFY(writePhoto(s.photo("a.JPG"), QSize(20, 20), "JPG"));
+        s.import(s.photo("a.JPG"));
+        click(s.o.screen, "cmdPicMuki");
+        type(box(s.o.screen, "txtName"), "鈴木 一郎");
+        type(box(s.o.screen, "txtKana"), "ｽｽﾞｷ ｲﾁﾛｳ");
+        s.msgs.answer(vbYes);
+        press(Qt::Key_F1);
+        QCOMPARE(s.msgs.texts(), QStringList{"データを登録します。よろしいですか？"});
+        QCOMPARE(stored("User_Picture", 1).toString(), QStringLiteral(".JPG"));
+        QCOMPARE(stored("User_Muki", 1).toInt(), 1);
+        QCOMPARE(stored("User_PicUpdate", 1).toString(), QStringLiteral("2006/05/02"));
+    }
+
+    void aRefusedFolderWriteTakesNothingIn() {
+        PhotoScreen s;
+        QVERIFY(writePhoto(s.photo("a.jpg"), QSize(20, 20), "JPG"));
+        StatementFaults faults;
+        faults.failAt(1);
+        s.import(s.photo("a.jpg"));
+        QVERIFY(faults.fired);
+        QCOMPARE(s.msgs.shown.size(), 1);
+        QVERIFY(s.msgs.shown[0].text.startsWith(QStringLiteral("データの更新に失敗しました。")));
+        QCOMPARE(gfunGetPicDir(*gcnDB), QString());
+        QVERIFY(!s.view()->hasPhoto());
+        QCOMPARE(s.work(), QStringList());
+        QCOMPARE(s.o.screen->form().picExt, QString());
+    }
+
     void theDialogOffersJpegAndBmpFiles() {
         QCOMPARE(fileDialogFilter("JPG;BMP;"),
                  QStringLiteral("JPEG/BMP ファイル (*.jpg *.jpeg *.bmp)"));

@@ -150,6 +150,14 @@ private slots:
         QCOMPARE(s.o.screen->form().picExt, QStringLiteral(".bmp"));
         QCOMPARE(s.o.screen->form().muki, 1);
         QVERIFY(active(s.o.screen, "cmdPicMuki"));
+
+        // A photo that reads then replaces it, the copy of the other extension too.
+        QVERIFY(writePhoto(s.photo("c.JPG"), QSize(10, 10), "JPG"));
+        s.import(s.photo("c.JPG"));
+        QCOMPARE(s.msgs.texts().size(), 1);
+        QCOMPARE(s.work(), QStringList{"User.JPG"});
+        QCOMPARE(s.o.screen->form().picExt, QStringLiteral(".JPG"));
+        QCOMPARE(s.o.screen->form().muki, 0);
     }
 
     void aFileNotNamedAsAPhotoIsRefused_data() {

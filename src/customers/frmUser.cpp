@@ -19,6 +19,7 @@
 #include "customers/storedphoto.h"
 #include "customers/usercascade.h"
 #include "customers/usercheck.h"
+#include "customers/userphoto.h"
 #include "customers/userrecord.h"
 #include "data/connection.h"
 #include "settings/contracts.h"
@@ -240,15 +241,22 @@ frmUser::frmUser() {
     lblSaisyuuRaiten = figure(QStringLiteral("最終来店日"), "lblSaisyuuRaiten", 124);
     lblUpdate = figure(QStringLiteral("データ更新日"), "lblUpdate", 168);
     lblPicUpdate = figure(QStringLiteral("画像更新日"), "lblPicUpdate", 212);
-    auto photoButton = [this](const QString& text, const char* name, int y) {
+    // The photo area, 2505 × 3000 twips, with its three commands in a row below it.
+    const QRect photoArea(625, 256, twips(2505), twips(3000));
+    auto photoButton = [this, photoArea](const QString& text, const char* name, int i) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(QString::fromLatin1(name));
-        b->setGeometry(700, y, 90, 24);
+        b->setGeometry(photoArea.x() + 56 * i, photoArea.bottom() + 4, 55, 28);
+        QFont f = b->font();
+        f.setPointSize(8);
+        b->setFont(f);
         return b;
     };
-    cmdPicRead = photoButton(QStringLiteral("画像取込"), "cmdPicRead", 260);
-    cmdPicMuki = photoButton(QStringLiteral("90度回転"), "cmdPicMuki", 290);
-    cmdPicCls = photoButton(QStringLiteral("画像消去"), "cmdPicCls", 320);
+    cmdPicRead = photoButton(QStringLiteral("画像取込"), "cmdPicRead", 0);
+    cmdPicMuki = photoButton(QStringLiteral("90度回転"), "cmdPicMuki", 1);
+    cmdPicCls = photoButton(QStringLiteral("画像消去"), "cmdPicCls", 2);
+    m_photo = new UserPhoto(this, photoArea, {lblPicUpdate, cmdPicRead, cmdPicMuki, cmdPicCls},
+                            {&msPicExt, &mlMuki, &m_picUpdate});
 
     // Readings of the name are kept in half-width form; an emptied name empties them.
     gprcImeCapture(txtName, txtKana, vbNarrow);
@@ -683,6 +691,7 @@ void frmUser::clearItems() {
     miArea = miJob = miTantou = miKikkake = 0;
     msPicExt.clear();
     mlMuki = 0;
+    m_photo->clear();
     m_first = QDate();
     m_picUpdate = QDate();
 }
@@ -826,6 +835,7 @@ void frmUser::showCustomer(const LoadedUser& u) {
     cmdPicRead->setEnabled(true);
     cmdPicMuki->setEnabled(false);
     cmdPicCls->setEnabled(false);
+    m_photo->showStored(f.loadedId);
 }
 
 UserForm frmUser::form() const {

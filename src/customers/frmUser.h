@@ -21,6 +21,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class UserPhoto;
 
 class frmUser : public Screen {
     Q_OBJECT
@@ -116,4 +117,6 @@ private:
     QPushButton *cmdZip, *cmdSyoukaiList, *cmdFamilyList, *cmdPicRead, *cmdPicMuki, *cmdPicCls;
     QListWidget *dblZip, *dblSyoukai;
     Group m_sex, m_gengou, m_marry, m_dm, m_dmMail, m_renmei;
+    // The photo area and its commands; they change msPicExt, mlMuki and m_picUpdate.
+    UserPhoto* m_photo = nullptr;
 };

@@ -1,0 +1,51 @@
+#include "common/photoview.h"
+
+#include "platform/photo.h"
+#include "platform/photofit.h"
+
+#include <QPainter>
+
+PhotoView::PhotoView(QWidget* parent, const QString& name, const QSizeF& bounds)
+    : QFrame(parent), m_bounds(bounds) {
+    setObjectName(name);
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+}
+
+bool PhotoView::showPhoto(const QImage& source, int quarterTurns) {
+    const QImage shown = turnedPhoto(source, quarterTurns);
+    if (shown.isNull()) return false;
+    m_source = source;
+    m_shown = shown;
+    m_turns = quarterTurns;
+    m_zoom = photoZoom(naturalTwips(source), quarterTurns, m_bounds);
+    update();
+    return true;
+}
+
+bool PhotoView::turnTo(int quarterTurns) { return hasPhoto() && showPhoto(m_source, quarterTurns); }
+
+void PhotoView::clear() {
+    m_source = QImage();
+    m_shown = QImage();
+    m_turns = 0;
+    m_zoom = 1.0;
+    update();
+}
+
+void PhotoView::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    if (m_shown.isNull()) return;
+    // Image pixels and screen pixels are both 15 twips, so the zoom scales pixels.
+    const QSizeF size = QSizeF(m_shown.size()) * m_zoom;
+    const QRectF area = contentsRect();
+    QRectF target(QPointF(), size);
+    target.moveCenter(area.center());
+    QPainter p(this);
+    p.setClipRect(contentsRect());
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(target, m_shown);
+}

@@ -146,7 +146,8 @@ frmUser::frmUser() {
     for (QLineEdit* e : {txtTel, txtTel2, txtKeitai})
         e->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
     for (int i = 1; i <= 2; ++i) {
-        chkMail[i] = new QCheckBox(QStringLiteral("メール%1").arg(i == 1 ? u'１' : u'２'), this);
+        chkMail[i] =
+            new QCheckBox(i == 1 ? QStringLiteral("メール１") : QStringLiteral("メール２"), this);
         chkMail[i]->setObjectName(controlName(QStringLiteral("chkMail"), i));
         chkMail[i]->setGeometry(8, 260 + 30 * i, 72, 24);
         // At most one address is the one mail goes to.

@@ -16,6 +16,7 @@
 #include "customers/userscreen.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QInputMethodEvent>
@@ -50,6 +51,8 @@ private slots:
         verifyContract(o.screen, frmUserContract::controls);
         QCOMPARE(o.screen->windowTitle(), QStringLiteral("お客様登録"));
         QCOMPARE(o.screen->mode(), 0);
+        QCOMPARE(ctl<QCheckBox>(o.screen, controlName("chkMail", 1))->text(), "メール１");
+        QCOMPARE(ctl<QCheckBox>(o.screen, controlName("chkMail", 2))->text(), "メール２");
         for (const char* b : {"cmdF5", "cmdNew", "cmdSurch_1", "cmdSurch_2", "cmdF9", "cmdESC"})
             QVERIFY2(active(o.screen, b), b);
         for (const char* b : {"cmdF1", "cmdF2", "cmdF3", "cmdF4"})

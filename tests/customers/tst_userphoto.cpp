@@ -200,6 +200,16 @@ private slots:
         QCOMPARE(stored("User_Picture", 1).toString(), QStringLiteral(".JPG"));
         QCOMPARE(stored("User_Muki", 1).toInt(), 1);
         QCOMPARE(stored("User_PicUpdate", 1).toString(), QStringLiteral("2006/05/02"));
+        // The file is in place after the save and comes back with the customer, turned.
+        QCOMPARE(folderEntries(s.folder.file("UserPicture")), QStringList{"1.JPG"});
+        {
+            NumberPad pad(1);
+            press(Qt::Key_F8);
+        }
+        QCOMPARE(s.o.screen->mode(), 2);
+        QVERIFY(s.view()->hasPhoto());
+        QCOMPARE(s.o.screen->form().muki, 1);
+        QCOMPARE(s.work(), QStringList{"User.JPG"});
     }
 
     void aRefusedFolderWriteTakesNothingIn() {

@@ -16,6 +16,7 @@
 #include "customers/contracts.h"
 #include "customers/handback.h"
 #include "customers/numbers.h"
+#include "customers/referrallist.h"
 #include "customers/usercheck.h"
 #include "customers/userrecord.h"
 #include "data/connection.h"
@@ -199,6 +200,16 @@ frmUser::frmUser() {
     cmdSyoukaiList = new QPushButton(QStringLiteral("一覧表示"), this);
     cmdSyoukaiList->setObjectName(QStringLiteral("cmdSyoukaiList"));
     cmdSyoukaiList->setGeometry(546, 410, 76, 24);
+    connect(cmdSyoukaiList, &QPushButton::clicked, this, [this] {
+        focusHolder()->setFocus(Qt::OtherFocusReason);
+        const auto show = [this](qint32) {
+            mbDirectLoad = true;
+            loadCustomer(1);
+            mbDirectLoad = false;
+        };
+        openReferralList(lblSyoukaiCnt->text(), txtID->text(),
+                         {.checkAndSave = [this] { return checkAndSave(); }, .show = show});
+    });
 
     for (int i = 0; i < 3; ++i) {
         auto* title = new QLabel(gfunNullToEmpty(gsFreeName[i]), this);
@@ -726,8 +737,10 @@ void frmUser::takeNewNumber(bool lowest) {
 void frmUser::loadCustomer(int index) {
     focusHolder()->setFocus(Qt::OtherFocusReason);
     const QString o = opener();
-    if (o == QLatin1String("frmKokyakuSurch") || o == QLatin1String("frmNameSelect2") ||
-        o == QLatin1String("frmNameSelect3") || o == QLatin1String("frmUketuke")) {
+    if (mbDirectLoad) {
+        // The referral list's choice, already in glPickedUser.
+    } else if (o == QLatin1String("frmKokyakuSurch") || o == QLatin1String("frmNameSelect2") ||
+               o == QLatin1String("frmNameSelect3") || o == QLatin1String("frmUketuke")) {
         glPickedUser = glID;
     } else {
         gfrmCaller = this;
@@ -816,13 +829,13 @@ void frmUser::showCustomer(const LoadedUser& u) {
     // A changed member number must carry the customer's sales, cartes and
     // reservations with it; until that carry-over is here the number stays as loaded.
     txtID->setEnabled(false);
-    cmdSyoukaiList->setEnabled(u.referred != QLatin1String("0人"));
+    cmdSyoukaiList->setEnabled(u.referred != QStringLiteral("0人"));
     txtName->setFocus(Qt::OtherFocusReason);
     for (const char* k : {"F1", "F2"}) m_keys.button(k)->setEnabled(true);
     const QString o = opener();
     m_keys.button("F4")->setEnabled(deleteAllowed(o));
     for (const char* k : {"F5", "F6", "F7", "F8"}) m_keys.button(k)->setEnabled(false);
-    m_keys.button("F3")->setEnabled(u.visits != QLatin1String("0回"));
+    m_keys.button("F3")->setEnabled(u.visits != QStringLiteral("0回"));
     cmdPicRead->setEnabled(true);
     cmdPicMuki->setEnabled(false);
     cmdPicCls->setEnabled(false);

@@ -580,6 +580,8 @@ bool frmUser::eventFilter(QObject* obj, QEvent* event) {
         {txtM, {txtMail2, txtSyoukai, txtY, txtD}},
         {txtD, {txtMail2, txtSyoukai, txtM, txtOld}},
         {txtOld, {txtMail2, txtSyoukai, txtD, nullptr}},
+        {txtSyoukai, {txtY, cboFree[0], nullptr, txtSyoukaiName}},
+        {txtSyoukaiName, {txtSyoukai, cboFree[0], txtSyoukai, nullptr}},
     };
     const auto it = moves.constFind(obj);
     if (it == moves.constEnd()) return Screen::eventFilter(obj, event);
@@ -587,7 +589,10 @@ bool frmUser::eventFilter(QObject* obj, QEvent* event) {
     switch (k) {
     case Qt::Key_Up: return it->up ? go(it->up) : true;
     case Qt::Key_Down: return it->down ? go(it->down) : true;
-    case Qt::Key_Left: return it->left && caretAtStart(box) && go(it->left);
+    case Qt::Key_Left:
+        // Left leaves the referrer's name only when nothing is selected (as entered, all is).
+        if (obj == txtSyoukaiName && box->hasSelectedText()) return Screen::eventFilter(obj, event);
+        return it->left && caretAtStart(box) && go(it->left);
     case Qt::Key_Right: return it->right && caretAtEnd(box) && go(it->right);
     default: return Screen::eventFilter(obj, event);
     }

@@ -108,6 +108,36 @@ private slots:
         }
     }
 
+    void theChosenCustomersChoicesReplaceTheShownOnes() {
+        TestFolder folder;
+        ScriptedMessages msgs;
+        addCustomer({.id = 3});
+        gcnDB->exec("UPDATE TblUser SET User_Sex = 2, User_Birth = '1990/01/01', "
+                    "User_BirthSeireki = 0 WHERE User_ID = 3");
+        addCustomer({.id = 101});
+        gcnDB->exec("UPDATE TblUser SET User_Sex = 1, User_Birth = '1975/03/16', "
+                    "User_BirthSeireki = 0, User_SyoukaiTenpo = 1, User_Syoukai = 3 "
+                    "WHERE User_ID = 101");
+        registerCustomerScreens();
+        Opened o = openFrom("frmMain");
+        {
+            NumberPad pad(3);
+            press(Qt::Key_F8);
+        }
+        QVERIFY(ctl<LabelButton>(o.screen, "lblGengou", 4)->isChosen());  // 平成
+        msgs.answer(vbNo);
+        ReferralList list(1, Qt::Key_F1);
+        click(o.screen, "cmdSyoukaiList");
+        QCOMPARE(box(o.screen, "txtID")->text(), QStringLiteral("101"));
+        QList<int> chosen;
+        for (int i = 1; i <= 2; ++i)
+            if (ctl<LabelButton>(o.screen, "lblSex", i)->isChosen()) chosen << 10 + i;
+        for (int i = 1; i <= 5; ++i)
+            if (ctl<LabelButton>(o.screen, "lblGengou", i)->isChosen()) chosen << 20 + i;
+        QCOMPARE(chosen, (QList<int>{11, 23}));  // 男性 and 昭和 only
+        QCOMPARE(box(o.screen, "txtY")->text(), QStringLiteral("50"));
+    }
+
     void aRefusedSaveKeepsTheReferrer() {
         TestFolder folder;
         ScriptedMessages msgs;

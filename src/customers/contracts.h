@@ -19,3 +19,8 @@ struct frmNameSelectContract {
     static constexpr Control txtShinki{"txtShinki"};
     static constexpr Control controls[] = {txtShinki};
 };
+
+// The referral list, which the customer screen opens: glID in, glPickedUser out.
+struct frmSyoukaiContract {
+    static constexpr QLatin1StringView screen{"frmSyoukai"};
+};

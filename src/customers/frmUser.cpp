@@ -18,6 +18,7 @@
 #include "customers/numbers.h"
 #include "customers/storedphoto.h"
 #include "customers/usercascade.h"
+#include "customers/referrallist.h"
 #include "customers/usercheck.h"
 #include "customers/userphoto.h"
 #include "customers/userrecord.h"
@@ -204,6 +205,16 @@ frmUser::frmUser() {
     cmdSyoukaiList = new QPushButton(QStringLiteral("一覧表示"), this);
     cmdSyoukaiList->setObjectName(QStringLiteral("cmdSyoukaiList"));
     cmdSyoukaiList->setGeometry(546, 410, 76, 24);
+    connect(cmdSyoukaiList, &QPushButton::clicked, this, [this] {
+        focusHolder()->setFocus(Qt::OtherFocusReason);
+        const auto show = [this](qint32) {
+            mbDirectLoad = true;
+            loadCustomer(1);
+            mbDirectLoad = false;
+        };
+        openReferralList(lblSyoukaiCnt->text(), txtID->text(),
+                         {.checkAndSave = [this] { return checkAndSave(); }, .show = show});
+    });
 
     for (int i = 0; i < 3; ++i) {
         auto* title = new QLabel(gfunNullToEmpty(gsFreeName[i]), this);
@@ -581,6 +592,8 @@ bool frmUser::eventFilter(QObject* obj, QEvent* event) {
         {txtM, {txtMail2, txtSyoukai, txtY, txtD}},
         {txtD, {txtMail2, txtSyoukai, txtM, txtOld}},
         {txtOld, {txtMail2, txtSyoukai, txtD, nullptr}},
+        {txtSyoukai, {txtY, cboFree[0], nullptr, txtSyoukaiName}},
+        {txtSyoukaiName, {txtSyoukai, cboFree[0], txtSyoukai, nullptr}},
     };
     const auto it = moves.constFind(obj);
     if (it == moves.constEnd()) return Screen::eventFilter(obj, event);
@@ -588,7 +601,10 @@ bool frmUser::eventFilter(QObject* obj, QEvent* event) {
     switch (k) {
     case Qt::Key_Up: return it->up ? go(it->up) : true;
     case Qt::Key_Down: return it->down ? go(it->down) : true;
-    case Qt::Key_Left: return it->left && caretAtStart(box) && go(it->left);
+    case Qt::Key_Left:
+        // Left leaves the referrer's name only when nothing is selected (as entered, all is).
+        if (obj == txtSyoukaiName && box->hasSelectedText()) return Screen::eventFilter(obj, event);
+        return it->left && caretAtStart(box) && go(it->left);
     case Qt::Key_Right: return it->right && caretAtEnd(box) && go(it->right);
     default: return Screen::eventFilter(obj, event);
     }
@@ -739,8 +755,10 @@ void frmUser::takeNewNumber(bool lowest) {
 void frmUser::loadCustomer(int index) {
     focusHolder()->setFocus(Qt::OtherFocusReason);
     const QString o = opener();
-    if (o == QLatin1String("frmKokyakuSurch") || o == QLatin1String("frmNameSelect2") ||
-        o == QLatin1String("frmNameSelect3") || o == QLatin1String("frmUketuke")) {
+    if (mbDirectLoad) {
+        // The referral list's choice, already in glPickedUser.
+    } else if (o == QLatin1String("frmKokyakuSurch") || o == QLatin1String("frmNameSelect2") ||
+               o == QLatin1String("frmNameSelect3") || o == QLatin1String("frmUketuke")) {
         glPickedUser = glID;
     } else {
         gfrmCaller = this;
@@ -826,13 +844,13 @@ void frmUser::showCustomer(const LoadedUser& u) {
     mlMuki = f.muki;
 
     setItemsEnabled(true);
-    cmdSyoukaiList->setEnabled(u.referred != QLatin1String("0人"));
+    cmdSyoukaiList->setEnabled(u.referred != QStringLiteral("0人"));
     txtName->setFocus(Qt::OtherFocusReason);
     for (const char* k : {"F1", "F2"}) m_keys.button(k)->setEnabled(true);
     const QString o = opener();
     m_keys.button("F4")->setEnabled(deleteAllowed(o));
     for (const char* k : {"F5", "F6", "F7", "F8"}) m_keys.button(k)->setEnabled(false);
-    m_keys.button("F3")->setEnabled(u.visits != QLatin1String("0回"));
+    m_keys.button("F3")->setEnabled(u.visits != QStringLiteral("0回"));
     cmdPicRead->setEnabled(true);
     cmdPicMuki->setEnabled(false);
     cmdPicCls->setEnabled(false);

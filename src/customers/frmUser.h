@@ -102,6 +102,7 @@ private:
     QDate m_first;
     QDate m_picUpdate;
     bool mbFirstActivate = true;
+    bool mbDirectLoad = false;  // while the referral list's choice is loaded
     std::array<QStringList, 3> msFreeList;
     QString msSyoukaiEntry;
     QVector<ReferrerRow> m_referrers;

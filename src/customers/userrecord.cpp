@@ -5,6 +5,7 @@
 #include "common/kanaconv.h"
 #include "customers/birthdate.h"
 #include "customers/numbers.h"
+#include "customers/referrals.h"
 #include "customers/usercascade.h"
 #include "customers/usercheck.h"
 #include "data/connection.h"
@@ -126,14 +127,8 @@ std::optional<LoadedUser> loadUser(Connection& db, int shop, qint64 id, const QD
     u.lastVisit = last.isNull()
                       ? kNoVisit
                       : formatWareki(QDate::fromString(last.toString().left(10), Qt::ISODate));
-    u.referred =
-        QString::number(
-            // The referral list's condition, so the count and the list agree.
-            db.scalar(QStringLiteral("SELECT COUNT(*) FROM TblUser WHERE User_Syoukai = ? AND "
-                                     "User_SyoukaiTenpo = ?"),
-                      {id, shop})
-                .toLongLong()) +
-        QStringLiteral("人");
+    // Counted as the referral list finds them, so the count and the list agree.
+    u.referred = QString::number(countReferrals(db, shop, id)) + QStringLiteral("人");
     f.shownPoint = col("User_Point").toLongLong() + any.value(0, 1).toLongLong();
     f.point = QString::number(f.shownPoint);
 

@@ -22,7 +22,7 @@ struct LoadedUser {
     QString picUpdate;
     QString visits;     // "3回"
     QString lastVisit;  // era date, or "来店なし"
-    QString referred;   // "2人": customers of any shop it referred
+    QString referred;   // "2人": the shop's customers it referred
     QString areaName, jobName, tantouName, kikkakeName;
 };
 

@@ -59,11 +59,11 @@ private slots:
                     "'1975/03/16', User_BirthSeireki = 0, User_Syoukai = 0, User_Old = '40', "
                     "User_Tantou = 2 WHERE User_ID = 3");
         addStaff({.id = 2, .sei = "佐藤", .mei = "一郎"});
-        addCustomer({.shop = 2, .id = 9});
+        addCustomer({.id = 9});
         addCustomer({.shop = 2, .id = 10});
-        // Counted as the referral list finds them: this shop's code, whatever the
-        // referred customer's own shop.
-        gcnDB->exec("UPDATE TblUser SET User_Syoukai = 3, User_SyoukaiTenpo = User_ID - 8 "
+        // Counted as the referral list finds them: the shop's own customers referred
+        // under this shop's code.
+        gcnDB->exec("UPDATE TblUser SET User_Syoukai = 3, User_SyoukaiTenpo = 1 "
                     "WHERE User_ID IN (9, 10)");
         sale(1, QDate(2005, 4, 1), 3, 1, 600);
         sale(2, QDate(2006, 1, 10), 3, 1, 400);

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPushButton>
 
 namespace {
@@ -99,13 +101,7 @@ KanaPad::KanaPad(QWidget* host, KanaPadOptions options) : QWidget(host), m_optio
         cellsTop = boxTop + 480;
     }
 
-    // Pale yellow stripes behind the odd rows of every column.
-    for (int row = 0; row < 10; row += 2) {
-        auto* stripe = new QLabel(this);
-        stripe->setGeometry(0, twips(cellsTop + row * kCellPitchY), twips(4 * kCellPitchX),
-                            twips(kCellH));
-        setFilled(stripe, true, 0x00EFFFFF);
-    }
+    m_cellsTop = twips(cellsTop);
     for (int n = 1; n <= kResultCells; ++n) {
         Cell& c = m_cells[n];
         const int x = twips(((n - 1) / 10) * kCellPitchX);
@@ -115,11 +111,9 @@ KanaPad::KanaPad(QWidget* host, KanaPadOptions options) : QWidget(host), m_optio
         c.kubomi->setGeometry(x, y, twips(kCellW), twips(kCellH));
         c.kubomi->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         c.kubomi->setLineWidth(0);
-        c.shape = new QLabel(this);
-        c.shape->setObjectName(controlName(QStringLiteral("Shape"), n));
-        c.shape->setGeometry(x, y, twips(kCellW), twips(kCellH));
-        c.shape->setFrameStyle(QFrame::Box | QFrame::Plain);
-        c.shape->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // Shown only while it shows something (chosen or pressed): forty idle companions
+        // would be painted under every search for nothing.
+        c.kubomi->hide();
         c.nameRest = QRect(x + 2, y, twips(kNameW) - 4, twips(kCellH));
         c.telRest = QRect(x + twips(kNameW) + 2, y, twips(kCellW - kNameW) - 4, twips(kCellH));
         c.name = new QLabel(this);
@@ -128,9 +122,6 @@ KanaPad::KanaPad(QWidget* host, KanaPadOptions options) : QWidget(host), m_optio
         c.tel = new QLabel(this);
         c.tel->setObjectName(controlName(QStringLiteral("lblTel"), n));
         c.tel->setGeometry(c.telRest);
-        auto* rule = new QLabel(this);
-        rule->setGeometry(x + twips(kNameW), y, 1, twips(kCellH));
-        rule->setFrameStyle(QFrame::VLine | QFrame::Plain);
         c.id = new QLabel(this);
         c.id->setObjectName(controlName(QStringLiteral("lblUser_ID"), n));
         c.id->hide();
@@ -145,6 +136,9 @@ KanaPad::KanaPad(QWidget* host, KanaPadOptions options) : QWidget(host), m_optio
            twips(cellsTop + 10 * kCellPitchY + 15));
 
     m_search = [](const QString& key) { return searchKana(*gcnDB, giTenpoCD, key); };
+    // The kana conversion is made once, at first use: here, while the picker opens under
+    // the hourglass, rather than on the first key.
+    (void)toHalfKana(QStringLiteral("あ"));
 }
 
 void KanaPad::setTarget(QLineEdit* box) {
@@ -204,6 +198,7 @@ void KanaPad::showChosen(int cell, bool chosen) {
     QPalette p = k->palette();
     p.setColor(QPalette::Window, chosen ? vbColor(0xFFFF80) : palette().color(QPalette::Button));
     k->setPalette(p);
+    k->setVisible(chosen);
 }
 
 void KanaPad::showHits(const CustomerHits& hits) {
@@ -252,9 +247,27 @@ void KanaPad::choose(int cell) {
 
 void KanaPad::drawPressed(Cell& c, bool pressed) {
     c.kubomi->setLineWidth(pressed ? 1 : 0);
+    c.kubomi->setVisible(pressed || giPick == cellOf(c.name, nullptr));
     // 10 twips right and down.
     c.name->setGeometry(pressed ? c.nameRest.translated(1, 1) : c.nameRest);
     c.tel->setGeometry(pressed ? c.telRest.translated(1, 1) : c.telRest);
+}
+
+void KanaPad::paintEvent(QPaintEvent* event) {
+    // The stripes, frames and rules of the cells, under the cells' labels: drawn here, so
+    // a search repaints the names and telephones and little else.
+    QPainter p(this);
+    p.setClipRegion(event->region());
+    for (int row = 0; row < 10; row += 2)
+        p.fillRect(0, m_cellsTop + twips(row * kCellPitchY), twips(4 * kCellPitchX), twips(kCellH),
+                   vbColor(0x00EFFFFF));
+    p.setPen(palette().color(QPalette::WindowText));
+    for (int n = 1; n <= kResultCells; ++n) {
+        const int x = twips(((n - 1) / 10) * kCellPitchX);
+        const int y = m_cellsTop + twips(((n - 1) % 10) * kCellPitchY);
+        p.drawRect(x, y, twips(kCellW) - 1, twips(kCellH) - 1);
+        p.drawLine(x + twips(kNameW), y, x + twips(kNameW), y + twips(kCellH) - 1);
+    }
 }
 
 int KanaPad::cellOf(QObject* label, bool* onName) const {

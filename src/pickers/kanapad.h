@@ -11,8 +11,9 @@
 //   (searched).
 //
 // Controls, as the pickers name them: cmdKana_1..60, cmdAbc, cmdSpace, cmdBack,
-// cmdClear, lblFilter, txtFilter; per cell n = 1..40 lblName_n, lblTel_n, lblKubomi_n,
-// Shape_n and the hidden lblUser_ID_n; the cover lblKakushi. A choice sets giPick.
+// cmdClear, lblFilter, txtFilter; per cell n = 1..40 lblName_n, lblTel_n, lblKubomi_n
+// and the hidden lblUser_ID_n (the cells' frames are drawn); the cover lblKakushi.
+// A choice sets giPick.
 #include "pickers/kanasearch.h"
 
 #include <QPointer>
@@ -78,6 +79,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* obj, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     struct Cell {
@@ -85,7 +87,6 @@ private:
         QLabel* name = nullptr;
         QLabel* tel = nullptr;
         QLabel* kubomi = nullptr;
-        QLabel* shape = nullptr;
         QRect nameRest, telRest;
     };
     void parkFocus();
@@ -107,4 +108,5 @@ private:
     Search m_search;
     bool m_adjusting = false;
     bool m_afterDoubleClick = false;
+    int m_cellsTop = 0;  // pixels
 };

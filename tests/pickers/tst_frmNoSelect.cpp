@@ -1,7 +1,9 @@
 // The member-number pad "会員No.検索", driven by its keys and the keyboard.
+#include "common/basTidewell.h"
 #include "common/globals.h"
 #include "common/screenregistry.h"
 #include "common/widgets.h"
+#include "customers/frmUser.h"
 #include "data/connection.h"
 #include "pickers/frmNoSelect.h"
 #include "support/builders.h"
@@ -155,6 +157,27 @@ private slots:
         QVERIFY(!pad || pad->isUnloaded());
         QCOMPARE(glPickedUser, 0);
         QVERIFY(!gbRefresh);
+    }
+
+    void theCustomerScreenLoadsTheNumberKeyed() {
+        delete pad;
+        auto menu = makeStandIn("frmMain", {});
+        gfrmUserCaller = menu.get();
+        glID = 0;
+        QPointer<frmUser> user = new frmUser;
+        user->showModeless();
+        QVERIFY(QTest::qWaitForWindowActive(user));
+        QStringList opened;
+        const auto previous = setModalHandler([&](Screen* s) {
+            opened << s->objectName();
+            for (const char* k : {"4", "2", "決定"}) press(s, k);
+        });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);  // 修正番号から
+        setModalHandler(previous);
+        QCOMPARE(opened, QStringList{"frmNoSelect"});
+        QCOMPARE(ctl<QLineEdit>(user, "txtID")->text(), QString("42"));
+        QCOMPARE(ctl<QLineEdit>(user, "txtName")->text(), QString("四十二"));
+        delete user;
     }
 };
 

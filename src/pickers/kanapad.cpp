@@ -258,13 +258,13 @@ void KanaPad::paintEvent(QPaintEvent* event) {
     // a search repaints the names and telephones and little else.
     QPainter p(this);
     p.setClipRegion(event->region());
-    for (int row = 0; row < 10; row += 2)
-        p.fillRect(0, m_cellsTop + twips(row * kCellPitchY), twips(4 * kCellPitchX), twips(kCellH),
-                   vbColor(0x00EFFFFF));
     p.setPen(palette().color(QPalette::WindowText));
     for (int n = 1; n <= kResultCells; ++n) {
         const int x = twips(((n - 1) / 10) * kCellPitchX);
         const int y = m_cellsTop + twips(((n - 1) % 10) * kCellPitchY);
+        // Rows 1, 3, 5, 7 and 9 on pale yellow, the others white as the pickers are.
+        p.fillRect(x, y, twips(kCellW), twips(kCellH),
+                   vbColor((n - 1) % 2 == 0 ? 0x00EFFFFF : 0xFFFFFF));
         p.drawRect(x, y, twips(kCellW) - 1, twips(kCellH) - 1);
         p.drawLine(x + twips(kNameW), y, x + twips(kNameW), y + twips(kCellH) - 1);
     }

@@ -607,8 +607,9 @@ CREATE INDEX TblUriage_User ON TblUriage (Uriage_TenpoCD, Uriage_User, Uriage_Re
 -- The customer CSV counts the customers each one brought (紹介した人).
 CREATE INDEX TblUser_Syoukai ON TblUser (User_Syoukai);
 -- The kana pickers read a shop's customers whose reading starts with the typed kana
--- (LIKE matches through NOCASE, so only a NOCASE index serves it).
-CREATE INDEX TblUser_Kana ON TblUser (User_TenpoCD, User_Kana COLLATE NOCASE);
+-- (LIKE matches through NOCASE, so only a NOCASE index serves it); with the member
+-- number the index is also their order, so the first forty come without a sort.
+CREATE INDEX TblUser_Kana ON TblUser (User_TenpoCD, User_Kana COLLATE NOCASE, User_ID);
 -- A product's stock and the item editors' "still in use" check read one item's lines.
 CREATE INDEX TblUriageMeisai_Item ON TblUriageMeisai (UMeisai_DID, UMeisai_TID, UMeisai_SID);
 CREATE INDEX TblUriageTeiseiMeisai_Item ON TblUriageTeiseiMeisai (TMeisai_DID, TMeisai_TID,

@@ -5,6 +5,7 @@ void registerAppScreens();
 void registerSettingsScreens();
 void registerCatalogueScreens();
 void registerCustomerScreens();
+void registerPickerScreens();
 
 void registerAllScreens() {
     static bool done = false;
@@ -14,4 +15,5 @@ void registerAllScreens() {
     registerSettingsScreens();
     registerCatalogueScreens();
     registerCustomerScreens();
+    registerPickerScreens();
 }

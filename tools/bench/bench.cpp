@@ -4,6 +4,7 @@
 //   lumisalo_bench users FOLDER OUT               User.csv
 //   lumisalo_bench sales FOLDER OUT FROM TO       the sales file of every catalogue column
 //   lumisalo_bench exit FOLDER DRIVE              the exit's backup copy and compaction
+//   lumisalo_bench kana FOLDER                    the kana pad: the slowest key, microseconds
 // FOLDER is a program folder holding Lumisalo.mdb. The same functions run as in the
 // program; only the dialogs around them are left out.
 #include "app/backup.h"
@@ -12,9 +13,11 @@
 #include "app/startup.h"
 #include "common/cp932.h"
 #include "common/globals.h"
+#include "common/helpers.h"
 #include "common/messages.h"
 #include "common/services.h"
 #include "data/connection.h"
+#include "pickers/kanapad.h"
 #include "platform/drives.h"
 #include "settings/csvexport.h"
 #include "settings/systemrecord.h"
@@ -25,8 +28,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFont>
+#include <QLineEdit>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -41,7 +46,8 @@ struct TellingMessages : MessageService {
 };
 
 int usage() {
-    std::fprintf(stderr, "usage: lumisalo_bench startup|masters|users|sales|exit FOLDER ...\n");
+    std::fprintf(stderr,
+                 "usage: lumisalo_bench startup|masters|users|sales|exit|kana FOLDER ...\n");
     return 2;
 }
 
@@ -83,6 +89,55 @@ int startup(int argc, char** argv, const QString& folder) {
     return 0;
 }
 
+// Every key of the pad once, then the readings of a hundred customers typed key by
+// key: each key is one search and the forty cells painted anew. A first pass loads
+// what the first customers of a day load (the glyphs of the names shown); the second
+// is timed. Prints the slowest key in microseconds, and names it on stderr.
+int kana(int argc, char** argv, const QString& folder) {
+    QApplication app(argc, argv);
+    openDatabase(folder);
+    QWidget host;
+    KanaPad pad(&host);
+    host.show();
+    QStringList keys;
+    for (int k = 1; k <= 60; ++k) {
+        if (!KanaPad::kanaCaption(k).isEmpty()) keys << KanaPad::kanaInput(k);
+        if (!KanaPad::letterCaption(k).isEmpty()) keys << KanaPad::letterCaption(k);
+    }
+    const Recordset rs = gcnDB->query(
+        QStringLiteral("SELECT User_Kana FROM TblUser WHERE User_TenpoCD = ? AND User_Kana <> '' "
+                       "ORDER BY User_ID % 997, User_ID LIMIT 100"),
+        {giTenpoCD});
+    QStringList typed;
+    for (const QString& k : keys) typed << k << QString();
+    for (int i = 0; i < rs.recordCount(); ++i) {
+        const QString reading = gfunCutByteLen(rs.value(i, 0).toString(), KanaPad::kMaxUnits);
+        for (int n = 1; n <= reading.size(); ++n) typed << reading.left(n);
+        typed << QString();
+    }
+    auto press = [&](const QString& text) {
+        pad.searchBox()->setText(text);
+        QCoreApplication::processEvents();
+    };
+    for (const QString& text : typed) press(text);
+    qint64 slowest = 0;
+    QString slowestKey;
+    QElapsedTimer clock;
+    for (const QString& text : typed) {
+        clock.start();
+        press(text);
+        if (const qint64 us = clock.nsecsElapsed() / 1000; us > slowest) {
+            slowest = us;
+            slowestKey = text;
+        }
+    }
+    std::fprintf(stderr, "%lld keys, the slowest \"%s\"\n", static_cast<long long>(typed.size()),
+                 qPrintable(slowestKey));
+    std::printf("%lld\n", static_cast<long long>(slowest));
+    gcnDB.reset();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,6 +146,7 @@ int main(int argc, char** argv) {
     const QString folder = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
     auto arg = [&](int i) { return i < argc ? QString::fromLocal8Bit(argv[i]) : QString(); };
     if (op == QLatin1String("startup")) return startup(argc, argv, folder);
+    if (op == QLatin1String("kana")) return kana(argc, argv, folder);
 
     QElapsedTimer clock;
     clock.start();

@@ -1,0 +1,257 @@
+// The kana pad and its result cells on a small host screen, driven by clicks.
+#include "common/commandrow.h"
+#include "common/globals.h"
+#include "common/screen.h"
+#include "common/widgets.h"
+#include "data/connection.h"
+#include "pickers/kanapad.h"
+#include "support/testsupport.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+// A picker as the widget's hosts are: a command row whose 決定 takes the focus after a choice.
+class Host : public Screen {
+public:
+    explicit Host(KanaPadOptions options = {}) {
+        setObjectName("frmHost");
+        keys = CommandRow(this, {.first = QRect(8, 8, 72, 36), .pitch = 80},
+                          {{"ESC", "戻　　る"}, {"F1", "決　　定"}});
+        pad = new KanaPad(this, options);
+        pad->move(8, 70);
+        resize(pad->width() + 16, pad->height() + 80);
+        connect(pad, &KanaPad::cellDoubleClicked, this, [this](int cell, bool onName) {
+            doubleClicks << QString("%1%2").arg(cell).arg(onName ? "n" : "t");
+        });
+        pad->search();
+    }
+    CommandRow keys;
+    KanaPad* pad;
+    QStringList doubleClicks;
+};
+
+void addKana(int id, const QString& kana, int shop = 1) {
+    gcnDB->exec("INSERT INTO TblUser (User_TenpoCD, User_ID, User_Kana, User_Name, User_Tel) "
+                "VALUES (?, ?, ?, ?, ?)",
+                {shop, id, kana, QString("名%1").arg(id), QString("tel%1").arg(id)});
+}
+
+QLabel* label(QWidget* s, const char* name, int n) { return ctl<QLabel>(s, name, n); }
+bool filled(QWidget* s, int n) { return !label(s, "lblUser_ID", n)->text().isEmpty(); }
+bool highlighted(QWidget* s, int n) { return label(s, "lblKubomi", n)->autoFillBackground(); }
+bool covered(QWidget* s) { return ctl(s, "lblKakushi")->isVisible(); }
+
+}  // namespace
+
+class KanaPadTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestFolder> folder;
+    QPointer<Host> host;
+
+    void open(KanaPadOptions options = {}) {
+        host = new Host(options);
+        host->showModeless();
+        QVERIFY(QTest::qWaitForWindowActive(host));
+    }
+
+private slots:
+    void init() {
+        folder = std::make_unique<TestFolder>();
+        giTenpoCD = 1;
+    }
+    void cleanup() {
+        delete host;
+        folder.reset();
+    }
+
+    void keysWriteTheSearchText_data() {
+        QTest::addColumn<QStringList>("keys");  // a number is cmdKana_n
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a kana and the voiced mark") << QStringList{"26", "49"} << "ﾊﾞ";
+        QTest::newRow("the semi-voiced mark") << QStringList{"26", "50"} << "ﾊﾟ";
+        QTest::newRow("← drops the mark alone") << QStringList{"26", "49", "cmdBack"} << "ﾊ";
+        QTest::newRow("small kana and を") << QStringList{"51", "56", "58", "47", "48"} << "ｧｯｬｦﾝ";
+        QTest::newRow("a blank key") << QStringList{"1", "39", "57"} << "ｱ";
+        QTest::newRow("letters, and kana again")
+            << QStringList{"cmdAbc", "6", "24", "5", "cmdAbc", "6"} << "BZｶ";
+        QTest::newRow("space") << QStringList{"1", "cmdSpace", "2"} << "ｱ ｲ";
+        QTest::newRow("← on an empty box") << QStringList{"cmdBack"} << "";
+        QTest::newRow("Clear") << QStringList{"1", "2", "cmdClear"} << "";
+        QStringList sixteen;
+        for (int i = 0; i < 16; ++i) sixteen << "1";
+        QTest::newRow("no 16th character") << sixteen << QString(15, QChar(u'ｱ'));
+    }
+    void keysWriteTheSearchText() {
+        QFETCH(QStringList, keys);
+        open();
+        for (const QString& k : keys) {
+            bool number = false;
+            const int n = k.toInt(&number);
+            auto* b = number ? ctl<QPushButton>(host, "cmdKana", n) : ctl<QPushButton>(host, k);
+            if (b->isEnabled()) QTest::mouseClick(b, Qt::LeftButton);
+            QCOMPARE(focused(), QString("PicFocus1"));
+        }
+        QTEST(host->pad->searchBox()->text(), "text");
+    }
+
+    void theModeKeySwitchesCaptionsAndActiveKeys() {
+        open();
+        auto key = [&](int k) { return ctl<QPushButton>(host, "cmdKana", k); };
+        QCOMPARE(key(6)->text(), QString("か"));
+        for (int k : {39, 40, 57}) QVERIFY(!key(k)->isEnabled());
+        click(host, "cmdAbc");
+        QCOMPARE(ctl<QPushButton>(host, "cmdAbc")->text(), QString("かな"));
+        QCOMPARE(key(1)->text() + key(31)->text() + key(2)->text() + key(4)->text() +
+                     key(24)->text(),
+                 QString("AGHVZ"));
+        int active = 0;
+        for (int k = 1; k <= 60; ++k) active += key(k)->isEnabled();
+        QCOMPARE(active, 26);
+        QVERIFY(!key(5)->isEnabled() && !key(29)->isEnabled() && !key(36)->isEnabled());
+        click(host, "cmdAbc");
+        QCOMPARE(ctl<QPushButton>(host, "cmdAbc")->text(), QString("ABC"));
+        QCOMPARE(key(50)->text(), QString("ﾟ"));
+        for (int k : {39, 40, 57}) QVERIFY(!key(k)->isEnabled());
+        QVERIFY(key(5)->isEnabled());
+    }
+
+    void eachKeySearchesTheCells() {
+        addKana(1, "ｶﾜ");
+        addKana(2, "ｶﾞｸ");
+        addKana(3, "ｻﾄｳ");
+        addKana(4, "ｶﾜ", 2);  // another shop's
+        open();
+        QVERIFY(covered(host));
+        click(host, "cmdKana", 6);  // ｶ
+        QVERIFY(!covered(host));
+        QCOMPARE(label(host, "lblName", 1)->text() + label(host, "lblName", 2)->text(),
+                 QString("名1名2"));
+        QCOMPARE(label(host, "lblTel", 2)->text(), QString("tel2"));
+        QVERIFY(!filled(host, 3));
+        QCOMPARE(giPick, qint16(0));
+        QCOMPARE(label(host, "lblName", 1)->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(label(host, "lblName", 3)->cursor().shape(), Qt::ArrowCursor);
+
+        click(host, "cmdKana", 49);  // ｶﾞ: one hit, chosen at once
+        QCOMPARE(label(host, "lblName", 1)->text(), QString("名2"));
+        QCOMPARE(giPick, qint16(1));
+        QVERIFY(highlighted(host, 1));
+        QCOMPARE(focused(), QString("cmdF1"));
+
+        click(host, "cmdKana", 26);  // ｶﾞﾊ: nobody
+        QVERIFY(covered(host));
+        QCOMPARE(giPick, qint16(0));
+        QVERIFY(!highlighted(host, 1));
+        QVERIFY(!filled(host, 1));
+    }
+
+    void aClickChoosesAFilledCell() {
+        for (int id = 1; id <= 3; ++id) addKana(id, "ﾀ" + QString::number(id));
+        open();
+        click(host, "cmdKana", 16);  // ﾀ
+        QTest::mouseClick(label(host, "lblTel", 2), Qt::LeftButton);
+        QCOMPARE(giPick, qint16(2));
+        QVERIFY(highlighted(host, 2));
+        QCOMPARE(focused(), QString("cmdF1"));
+        QTest::mouseClick(label(host, "lblName", 3), Qt::LeftButton);
+        QCOMPARE(giPick, qint16(3));
+        QVERIFY(!highlighted(host, 2) && highlighted(host, 3));
+        QCOMPARE(host->pad->cellId(3), 3);
+        QCOMPARE(host->pad->cellName(3), QString("名3"));
+
+        // An empty cell keeps the choice and still sends the focus to 決定.
+        host->pad->searchBox()->setFocus();
+        QTest::mouseClick(label(host, "lblName", 4), Qt::LeftButton);
+        QCOMPARE(giPick, qint16(3));
+        QCOMPARE(focused(), QString("cmdF1"));
+
+        // Clear: the list is covered and the choice gone.
+        click(host, "cmdClear");
+        QVERIFY(covered(host));
+        QCOMPARE(giPick, qint16(0));
+        QVERIFY(!highlighted(host, 3));
+    }
+
+    void pressedLookAndDoubleClick() {
+        for (int id = 1; id <= 2; ++id) addKana(id, "ﾅ" + QString::number(id));
+        open();
+        click(host, "cmdKana", 21);  // ﾅ
+        QLabel* name = label(host, "lblName", 1);
+        const QPoint rest = name->pos();
+        QTest::mousePress(name, Qt::LeftButton);
+        QVERIFY(gbPressed);
+        QCOMPARE(label(host, "lblKubomi", 1)->lineWidth(), 1);
+        QCOMPARE(name->pos(), rest + QPoint(1, 1));
+        QCOMPARE(label(host, "lblTel", 1)->pos().y(), rest.y() + 1);
+        QTest::mouseRelease(name, Qt::LeftButton);
+        QVERIFY(!gbPressed);
+        QCOMPARE(name->pos(), rest);
+        QCOMPARE(label(host, "lblKubomi", 1)->lineWidth(), 0);
+
+        // Neither the right button nor an empty cell draws anything pressed.
+        QTest::mousePress(label(host, "lblName", 2), Qt::RightButton);
+        QVERIFY(!gbPressed);
+        QTest::mouseRelease(label(host, "lblName", 2), Qt::RightButton);
+        QTest::mousePress(label(host, "lblName", 5), Qt::LeftButton);
+        QVERIFY(!gbPressed);
+        QTest::mouseRelease(label(host, "lblName", 5), Qt::LeftButton);
+
+        QTest::mouseDClick(label(host, "lblTel", 2), Qt::LeftButton);
+        QTest::mouseDClick(label(host, "lblName", 5), Qt::LeftButton);  // empty: nothing
+        QCOMPARE(host->doubleClicks, QStringList{"2t"});
+        QCOMPARE(giPick, qint16(2));
+    }
+
+    void typedTextIsTakenAsHalfWidthKana() {
+        addKana(1, "ｻﾄｳ");
+        open();
+        QLineEdit* box = host->pad->searchBox();
+        type(box, "さと");
+        QCOMPARE(box->text(), QString("ｻﾄ"));
+        QCOMPARE(giPick, qint16(1));  // the only hit
+        type(box, QString(16, QChar(u'ｱ')));
+        QCOMPARE(box->text(), QString(15, QChar(u'ｱ')));
+    }
+
+    void anotherBoxOrNone() {
+        addKana(1, "ﾏﾂ");
+        open();
+        QLineEdit other(host);
+        other.setObjectName("txtFilter2");
+        host->pad->setTarget(&other);
+        click(host, "cmdKana", 31);  // ﾏ
+        QCOMPARE(other.text(), QString("ﾏ"));
+        QVERIFY(host->pad->searchBox()->text().isEmpty());
+        host->pad->search();
+        QVERIFY(filled(host, 1));
+        host->pad->setTarget(nullptr);
+        click(host, "cmdKana", 32);
+        click(host, "cmdBack");
+        QCOMPARE(other.text(), QString("ﾏ"));
+        host->pad->search();
+        QVERIFY(covered(host));
+    }
+
+    void theCellsAloneWithASearchOfTheHost() {
+        open({.pad = false});
+        QVERIFY(!host->findChild<QWidget*>("cmdKana_1"));
+        QVERIFY(!host->findChild<QWidget*>("txtFilter"));
+        QLineEdit number(host);
+        host->pad->setTarget(&number);
+        host->pad->setSearch([](const QString& key) {
+            return CustomerHits{{{7, "番号" + key, ""}, {70, "", ""}}, false};
+        });
+        number.setText("7");
+        host->pad->search();
+        QCOMPARE(host->pad->cellName(1), QString("番号7"));
+        QCOMPARE(host->pad->cellId(2), 70);
+    }
+};
+
+QTEST_MAIN(KanaPadTest)
+#include "tst_kanapad.moc"

@@ -21,6 +21,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class ZipCodeEntry;
 
 class frmUser : public Screen {
     Q_OBJECT
@@ -87,6 +88,7 @@ private:
 
     CommandRow m_keys;
     GridNavigator* m_grid = nullptr;
+    ZipCodeEntry* m_zip = nullptr;  // the code boxes, their lookup and the address search
 
     int miMode = 0;
     int mlTenpoCD = 0;

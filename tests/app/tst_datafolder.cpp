@@ -1,8 +1,13 @@
 // Where the shop's data lives and the one-time set-up of a new shop.
 #include "app/datafolder.h"
+#include "customers/zipimport.h"
+#include "data/connection.h"
+#include "platform/filecopy.h"
 #include "support/rulesupport.h"
 
 #include <QDir>
+
+#include <cerrno>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -65,6 +70,50 @@ private slots:
         QVERIFY(!r.made);
         QVERIFY(r.failure.startsWith("出荷時のデータベースが見つかりません。"));
         QCOMPARE(folderEntries(dir.path()), QStringList());
+    }
+
+    // Earlier versions shipped the postal-code directory empty: such a shop gets the
+    // shipped one; a directory with codes, or a file that is none, is never replaced.
+    void anEmptyZipDirectoryGetsTheShippedOne() {
+        QTemporaryDir dir;
+        auto directory = [&](const QString& path, const char* town) {
+            makeZipDatabase(path);
+            if (!town) return;
+            Connection zip(path);
+            writeZipDirectory(zip, {{13, "1000001", "東京都", "千代田区", QString::fromUtf8(town),
+                                     "ﾄｳｷｮｳﾄ", "ﾁﾖﾀﾞｸ", ""}});
+        };
+        const QString shipped = dir.filePath("shipped/Zip.mdb");
+        QDir().mkpath(dir.filePath("shipped"));
+        directory(shipped, "千代田");
+        const QString shop = dir.filePath("shop");
+        QDir().mkpath(shop);
+        const QString target = shop + "/Zip.mdb";
+
+        QCOMPARE(fillEmptyZipDirectory(shop, dir.filePath("shipped")), QString());
+        QVERIFY(!QFileInfo::exists(target));  // none is made where there was none
+
+        directory(target, nullptr);
+        const QByteArray empty = readFile(target);
+        // A failed copy leaves the empty directory as it was, and nothing beside it.
+        auto previous = setFileFaults(
+            [](FileStep step, const QString&) { return step == FileStep::Rename ? EIO : 0; });
+        QVERIFY(!fillEmptyZipDirectory(shop, dir.filePath("shipped")).isEmpty());
+        setFileFaults(previous);
+        QCOMPARE(readFile(target), empty);
+        QCOMPARE(folderEntries(shop), QStringList{"Zip.mdb"});
+
+        QCOMPARE(fillEmptyZipDirectory(shop, dir.filePath("shipped")), QString());
+        QCOMPARE(readFile(target), readFile(shipped));
+        QCOMPARE(folderEntries(shop), QStringList{"Zip.mdb"});
+
+        directory(target, "shop's own");
+        const QByteArray own = readFile(target);
+        QCOMPARE(fillEmptyZipDirectory(shop, dir.filePath("shipped")), QString());
+        QCOMPARE(readFile(target), own);
+        writeFile(target, "not a database");
+        QCOMPARE(fillEmptyZipDirectory(shop, dir.filePath("shipped")), QString());
+        QCOMPARE(readFile(target), QByteArray("not a database"));
     }
 };
 

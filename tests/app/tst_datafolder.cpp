@@ -6,11 +6,11 @@
 #include "support/rulesupport.h"
 
 #include <QDir>
-
-#include <cerrno>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
 
 class DataFolderTest : public QObject {
     Q_OBJECT

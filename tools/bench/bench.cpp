@@ -4,6 +4,8 @@
 //   lumisalo_bench users FOLDER OUT               User.csv
 //   lumisalo_bench sales FOLDER OUT FROM TO       the sales file of every catalogue column
 //   lumisalo_bench exit FOLDER DRIVE              the exit's backup copy and compaction
+//   lumisalo_bench zip FOLDER PREFIX              the lookup by code in FOLDER/Zip.mdb, with
+//                                                 the candidate texts the list shows
 // FOLDER is a program folder holding Lumisalo.mdb. The same functions run as in the
 // program; only the dialogs around them are left out.
 #include "app/backup.h"
@@ -14,6 +16,7 @@
 #include "common/globals.h"
 #include "common/messages.h"
 #include "common/services.h"
+#include "customers/zipdirectory.h"
 #include "data/connection.h"
 #include "platform/drives.h"
 #include "settings/csvexport.h"
@@ -41,7 +44,7 @@ struct TellingMessages : MessageService {
 };
 
 int usage() {
-    std::fprintf(stderr, "usage: lumisalo_bench startup|masters|users|sales|exit FOLDER ...\n");
+    std::fprintf(stderr, "usage: lumisalo_bench startup|masters|users|sales|exit|zip FOLDER ...\n");
     return 2;
 }
 
@@ -91,6 +94,20 @@ int main(int argc, char** argv) {
     const QString folder = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
     auto arg = [&](int i) { return i < argc ? QString::fromLocal8Bit(argv[i]) : QString(); };
     if (op == QLatin1String("startup")) return startup(argc, argv, folder);
+    if (op == QLatin1String("zip") && argc == 4) {
+        // The directory is opened when the customer screen loads; Enter runs the lookup.
+        const auto zip = openZipDirectory(QDir(folder).filePath(QStringLiteral("Zip.mdb")));
+        if (!zip) return 1;
+        QElapsedTimer clock;
+        clock.start();
+        QStringList texts;
+        for (const ZipRow& r : lookupZip(*zip, arg(3))) texts << zipCandidateText(r);
+        const qint64 ms = clock.elapsed();
+        if (texts.isEmpty()) return 1;
+        std::fprintf(stderr, "%lld rows\n", qlonglong(texts.size()));
+        std::printf("%lld\n", ms);
+        return 0;
+    }
 
     QElapsedTimer clock;
     clock.start();

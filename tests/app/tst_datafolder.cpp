@@ -95,13 +95,19 @@ private slots:
 
         directory(target, nullptr);
         const QByteArray empty = readFile(target);
-        // A failed copy leaves the empty directory as it was, and nothing beside it.
-        auto previous = setFileFaults(
-            [](FileStep step, const QString&) { return step == FileStep::Rename ? EIO : 0; });
-        QVERIFY(!fillEmptyZipDirectory(shop, dir.filePath("shipped")).isEmpty());
-        setFileFaults(previous);
-        QCOMPARE(readFile(target), empty);
-        QCOMPARE(folderEntries(shop), QStringList{"Zip.mdb"});
+        // A copy failing at any step up to its rename leaves the empty directory as it
+        // was, and nothing beside it.
+        for (FileStep failing : {FileStep::OpenSource, FileStep::CreateTemp, FileStep::Write,
+                                 FileStep::SyncFile, FileStep::Rename}) {
+            auto previous = setFileFaults([failing](FileStep step, const QString&) {
+                return step == failing ? (step == FileStep::Write ? ENOSPC : EIO) : 0;
+            });
+            const QString failure = fillEmptyZipDirectory(shop, dir.filePath("shipped"));
+            setFileFaults(previous);
+            QVERIFY2(!failure.isEmpty(), qPrintable(QString::number(int(failing))));
+            QCOMPARE(readFile(target), empty);
+            QCOMPARE(folderEntries(shop), QStringList{"Zip.mdb"});
+        }
 
         QCOMPARE(fillEmptyZipDirectory(shop, dir.filePath("shipped")), QString());
         QCOMPARE(readFile(target), readFile(shipped));

@@ -158,7 +158,13 @@ ZipRead readZipPackage(const QString& folder) {
 
 ZipRead readKenAll(const QByteArray& cp932) {
     ZipRead r;
-    const QStringList lines = fromCp932(cp932).split(QRegularExpression(QStringLiteral("\r?\n")));
+    const QString text = fromCp932(cp932);
+    // A file in another encoding would store its names garbled.
+    if (text.contains(QChar::ReplacementCharacter)) {
+        r.failure = QStringLiteral("KEN_ALL.CSV が Shift_JIS ではありません。");
+        return r;
+    }
+    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r?\n")));
     QSet<QString> seen;
     ZipEntry open;  // a town whose "（" is not closed yet
     bool pending = false;

@@ -131,6 +131,13 @@ private slots:
         }));
         QCOMPARE(r.failure, QStringLiteral("2 行目が KEN_ALL.CSV の形式ではありません。"));
         QVERIFY(r.rows.isEmpty());
+        // The same line written in UTF-8 is not taken for Shift_JIS.
+        const ZipRead utf8 = readKenAll(
+            QStringLiteral(
+                R"k(13101,"100  ","1000001","ﾄｳｷｮｳﾄ","ﾁﾖﾀﾞｸ","ﾁﾖﾀﾞ","東京都","千代田区","千代田",0,0,0,0,0,0)k")
+                .toUtf8());
+        QCOMPARE(utf8.failure, QStringLiteral("KEN_ALL.CSV が Shift_JIS ではありません。"));
+        QVERIFY(utf8.rows.isEmpty());
     }
 
     void regions_data() {

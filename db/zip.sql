@@ -16,3 +16,7 @@ CREATE TABLE tblArea (
     Zip_Name1  VARCHAR(255),
     Zip_Kana1  VARCHAR(255)     -- same text as tblZip.Zip_Kana1
 );
+
+-- The lookup by code is a range over Zip_ID; the address search reads by the readings.
+CREATE INDEX tblZip_ID ON tblZip (Zip_ID);
+CREATE INDEX tblZip_Kana ON tblZip (Zip_Kana1, Zip_Kana2, Zip_Kana3);

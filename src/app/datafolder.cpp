@@ -1,10 +1,13 @@
 #include "app/datafolder.h"
 
+#include "data/connection.h"
 #include "platform/filecopy.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+
+#include <optional>
 
 QString chooseDataFolder(const QStringList& arguments, const QString& lumisaloHome,
                          const QString& userHome) {
@@ -64,4 +67,28 @@ NewShopResult setUpNewShop(const QString& folder, const QString& shipped) {
     }
     r.made = true;
     return r;
+}
+
+namespace {
+
+// Whether a file is a postal-code directory with or without codes; nothing when it
+// cannot be read as one.
+std::optional<bool> holdsCodes(const QString& path) {
+    if (!QFileInfo(path).isFile()) return std::nullopt;
+    try {
+        Connection zip(path, Connection::Mode::ReadOnly);
+        return zip.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM tblZip)")).toInt() != 0;
+    } catch (const DbError&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+QString fillEmptyZipDirectory(const QString& folder, const QString& shipped) {
+    const QString target = QDir(folder).filePath(QStringLiteral("Zip.mdb"));
+    const QString source = QDir(shipped).filePath(QStringLiteral("Zip.mdb"));
+    if (holdsCodes(target) != false || holdsCodes(source) != true) return {};
+    const FileResult copied = safeCopy(source, target);
+    return copied.ok() ? QString() : copied.description + QLatin1Char(' ') + target;
 }

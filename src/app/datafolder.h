@@ -22,3 +22,9 @@ struct NewShopResult {
 // shipped databases in. A folder that exists is never touched, even when its
 // database is missing (the program then says so).
 NewShopResult setUpNewShop(const QString& folder, const QString& shipped);
+
+// A shop whose Zip.mdb holds no postal codes (earlier versions shipped it empty)
+// gets the shipped directory, copied safely over it; a directory with codes, a
+// missing one or one that cannot be read is left alone. Answers why the copy
+// failed, empty when it went well or nothing was to be done.
+QString fillEmptyZipDirectory(const QString& folder, const QString& shipped);

@@ -39,6 +39,11 @@ int setUp(const QStringList& args, int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(r.failure));
         return 1;
     }
+    if (const QString failed = fillEmptyZipDirectory(folder, shippedFolder()); !failed.isEmpty()) {
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(QStringLiteral("郵便番号辞書を更新できませんでした。 ") + failed));
+        return 1;
+    }
     if (r.made)
         std::printf(
             "%s\n",

@@ -3,6 +3,7 @@
 #include "common/failures.h"
 
 #include "app/backup.h"
+#include "app/datafolder.h"
 #include "app/frmMain.h"
 #include "common/basTidewell.h"
 #include "common/helpers.h"
@@ -129,6 +130,11 @@ bool startUp(frmMain& menu) {
                       vbOKOnly | vbExclamation);
     // A restore or a copy that a crash cut short is settled before the database is looked at.
     if (!guarded([] { finishInterruptedWork(programFolder()); })) return false;
+    // A directory an earlier version left without codes gets the shipped one.
+    if (const QString failed = fillEmptyZipDirectory(programFolder(), shippedFolder());
+        !failed.isEmpty())
+        msgBox(QStringLiteral("郵便番号辞書を更新できませんでした。\r\n") + failed,
+               vbOKOnly | vbExclamation);
     gsDBPath = programPath(QStringLiteral("Lumisalo.mdb"));
     if (!QFileInfo(gsDBPath).isFile()) {
         msgBox(QStringLiteral("データベースが見つかりませんでした。"), vbOKOnly | vbExclamation);

@@ -8,7 +8,13 @@ struct frmUserContract {
     static constexpr Control lblFirst{"lblFirst"};
     // The name of the customer shown (hidden); the visit history reads it.
     static constexpr Control lblName{"lblName"};
-    static constexpr Control controls[] = {lblFirst, lblName};
+    // The postal code's two parts and the address lines; the address search fills them.
+    static constexpr Control txtZip1{"txtZip1", Control::Box};
+    static constexpr Control txtZip2{"txtZip2", Control::Box};
+    static constexpr Control txtAddress1{"txtAddress1", Control::Box};
+    static constexpr Control txtAddress2{"txtAddress2", Control::Box};
+    static constexpr Control controls[] = {lblFirst, lblName,     txtZip1,
+                                           txtZip2,  txtAddress1, txtAddress2};
 };
 
 // The kana picker, which the customer screen opens for a customer to load (the

@@ -21,6 +21,7 @@
 #include "customers/referrallist.h"
 #include "customers/usercheck.h"
 #include "customers/userphoto.h"
+#include "customers/zipentry.h"
 #include "customers/userrecord.h"
 #include "data/connection.h"
 #include "settings/contracts.h"
@@ -280,6 +281,8 @@ frmUser::frmUser() {
         if (const auto v = parsePoints(txtPoint->text()); v && *v >= -99999999 && *v <= 999999999)
             txtPoint->setText(grouped(*v));
     });
+    m_zip = new ZipCodeEntry(
+        this, {txtZip1, txtZip2, txtAddress1, txtAddress2, dblZip, m_dm.frame, cmdZip});
     buildNavigation();
 
     mlTenpoCD = gcnDB->scalar(QStringLiteral("SELECT System_Tenpo FROM TblSystem")).toInt();
@@ -381,8 +384,8 @@ void frmUser::buildNavigation() {
     m_grid->addField(txtKana, length(txtKana, 20));
     m_grid->addField(m_dm.frame);
     m_grid->addField(m_dmMail.frame);
-    m_grid->addField(txtZip1);
-    m_grid->addField(txtZip2);
+    m_grid->addField(txtZip1, [this] { return m_zip->enterZip1(); });
+    m_grid->addField(txtZip2, [this] { return m_zip->enterZip2(); });
     m_grid->addField(txtAddress1, length(txtAddress1, 50));
     m_grid->addField(txtAddress2, length(txtAddress2, 50));
     m_grid->addField(txtTel, length(txtTel, 13));
@@ -613,11 +616,7 @@ bool frmUser::eventFilter(QObject* obj, QEvent* event) {
 bool frmUser::functionKey(int key) {
     if (key == Qt::Key_Escape) {
         // The return acts in every state, also while its button is disabled.
-        if (dblZip->hasFocus()) {
-            dblZip->hide();
-            txtAddress1->setFocus(Qt::OtherFocusReason);
-            return true;
-        }
+        if (m_zip->escape()) return true;
         leave();
         return true;
     }

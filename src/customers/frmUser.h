@@ -22,6 +22,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class UserPhoto;
+class ZipCodeEntry;
 
 class frmUser : public Screen {
     Q_OBJECT
@@ -90,6 +91,7 @@ private:
 
     CommandRow m_keys;
     GridNavigator* m_grid = nullptr;
+    ZipCodeEntry* m_zip = nullptr;  // the code boxes, their lookup and the address search
 
     int miMode = 0;
     int mlTenpoCD = 0;

@@ -1,10 +1,13 @@
-// The customer screen, which the menu opens by name, and the referral list it opens.
+// The customer screen, which the menu opens by name, and the referral list and the
+// address search it opens.
 #include "common/screenregistry.h"
 #include "customers/contracts.h"
+#include "customers/frmSurchZip.h"
 #include "customers/frmSyoukai.h"
 #include "customers/frmUser.h"
 
 void registerCustomerScreens() {
     registerScreen(frmUserContract::screen, [] { return new frmUser; });
     registerScreen(frmSyoukaiContract::screen, [] { return new frmSyoukai; });
+    registerScreen(QStringLiteral("frmSurchZip"), [] { return new frmSurchZip; });
 }

@@ -80,9 +80,11 @@ private:
 
 class Connection {
 public:
-    // Opens an existing database read-write; never creates one. Throws DbError when
-    // the file is missing or is not an SQLite database.
-    explicit Connection(const QString& path);
+    enum class Mode { ReadWrite, ReadOnly };
+    // Opens an existing database read-write (or read-only, for a file no screen
+    // writes, such as the postal-code directory); never creates one. Throws DbError
+    // when the file is missing or is not an SQLite database.
+    explicit Connection(const QString& path, Mode mode = Mode::ReadWrite);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;

@@ -1,11 +1,16 @@
 // Where the shop's data lives and the one-time set-up of a new shop.
 #include "app/datafolder.h"
+#include "customers/zipimport.h"
+#include "data/connection.h"
+#include "platform/filecopy.h"
 #include "support/rulesupport.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
 
 class DataFolderTest : public QObject {
     Q_OBJECT
@@ -65,6 +70,56 @@ private slots:
         QVERIFY(!r.made);
         QVERIFY(r.failure.startsWith("出荷時のデータベースが見つかりません。"));
         QCOMPARE(folderEntries(dir.path()), QStringList());
+    }
+
+    // Earlier versions shipped the postal-code directory empty: such a shop gets the
+    // shipped one; a directory with codes, or a file that is none, is never replaced.
+    void anEmptyZipDirectoryGetsTheShippedOne() {
+        QTemporaryDir dir;
+        auto directory = [&](const QString& path, const char* town) {
+            makeZipDatabase(path);
+            if (!town) return;
+            Connection zip(path);
+            writeZipDirectory(zip, {{13, "1000001", "東京都", "千代田区", QString::fromUtf8(town),
+                                     "ﾄｳｷｮｳﾄ", "ﾁﾖﾀﾞｸ", ""}});
+        };
+        const QString shipped = dir.filePath("shipped/Zip.mdb");
+        QDir().mkpath(dir.filePath("shipped"));
+        directory(shipped, "千代田");
+        const QString shop = dir.filePath("shop");
+        QDir().mkpath(shop);
+        const QString target = shop + "/Zip.mdb";
+
+        QCOMPARE(fillEmptyZipDirectory(shop, dir.filePath("shipped")), QString());
+        QVERIFY(!QFileInfo::exists(target));  // none is made where there was none
+
+        directory(target, nullptr);
+        const QByteArray empty = readFile(target);
+        // A copy failing at any step up to its rename leaves the empty directory as it
+        // was, and nothing beside it.
+        for (FileStep failing : {FileStep::OpenSource, FileStep::CreateTemp, FileStep::Write,
+                                 FileStep::SyncFile, FileStep::Rename}) {
+            auto previous = setFileFaults([failing](FileStep step, const QString&) {
+                return step == failing ? (step == FileStep::Write ? ENOSPC : EIO) : 0;
+            });
+            const QString failure = fillEmptyZipDirectory(shop, dir.filePath("shipped"));
+            setFileFaults(previous);
+            QVERIFY2(!failure.isEmpty(), qPrintable(QString::number(int(failing))));
+            QCOMPARE(readFile(target), empty);
+            QCOMPARE(folderEntries(shop), QStringList{"Zip.mdb"});
+        }
+
+        QCOMPARE(fillEmptyZipDirectory(shop, dir.filePath("shipped")), QString());
+        QCOMPARE(readFile(target), readFile(shipped));
+        QCOMPARE(folderEntries(shop), QStringList{"Zip.mdb"});
+
+        directory(target, "shop's own");
+        const QByteArray own = readFile(target);
+        QCOMPARE(fillEmptyZipDirectory(shop, dir.filePath("shipped")), QString());
+        QCOMPARE(readFile(target), own);
+        writeFile(target, "not a database");
+        QCOMPARE(fillEmptyZipDirectory(shop, dir.filePath("shipped")), QString());
+        QCOMPARE(readFile(target), QByteArray("not a database"));
     }
 };
 

@@ -39,6 +39,17 @@ void makeDatabase(const QString& path, bool shipped) {
                   QStringLiteral("COMMIT;"));
 }
 
+void makeZipDatabase(const QString& path) {
+    QFile::remove(path);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot make " + path.toStdString());
+    f.close();
+    Connection db(path);
+    db.execScript(QStringLiteral("BEGIN;") + readText(QStringLiteral(LUMISALO_DB_DIR "/zip.sql")) +
+                  QStringLiteral("COMMIT;"));
+}
+
 DataFolder::DataFolder(bool openDb) {
     setProgramFolder(m_dir.path());
     resetPlainHandOverValues();

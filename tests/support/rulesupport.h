@@ -15,6 +15,8 @@ class Connection;
 
 // Makes a database file from db/schema.sql and db/shipped.sql.
 void makeDatabase(const QString& path, bool shipped = true);
+// Makes an empty postal-code directory from db/zip.sql.
+void makeZipDatabase(const QString& path);
 
 // A temporary program folder for one test. With openDb, Lumisalo.mdb is made there
 // and opened as gcnDB, and the settings values are read. Puts the program folder,

@@ -112,6 +112,7 @@ bool isOfKind(const QWidget* w, Control::Kind kind) {
     case Control::Label: return qobject_cast<const QLabel*>(w);
     case Control::List: return qobject_cast<const QListWidget*>(w);
     case Control::Option: return qobject_cast<const QRadioButton*>(w);
+    case Control::Box: return qobject_cast<const QLineEdit*>(w);
     }
     return false;
 }
@@ -128,6 +129,7 @@ std::unique_ptr<Screen> makeStandIn(const QString& name, std::span<const Control
             case Control::Label: w = new QLabel(s.get()); break;
             case Control::List: w = new QListWidget(s.get()); break;
             case Control::Option: w = new QRadioButton(s.get()); break;
+            case Control::Box: w = new QLineEdit(s.get()); break;
             }
             w->setObjectName(n);
         }

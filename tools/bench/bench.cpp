@@ -5,6 +5,8 @@
 //   lumisalo_bench sales FOLDER OUT FROM TO       the sales file of every catalogue column
 //   lumisalo_bench exit FOLDER DRIVE              the exit's backup copy and compaction
 //   lumisalo_bench kana FOLDER                    the kana pad: the slowest key, microseconds
+//   lumisalo_bench zip FOLDER PREFIX              the lookup by code in FOLDER/Zip.mdb, with
+//                                                 the candidate texts the list shows
 // FOLDER is a program folder holding Lumisalo.mdb. The same functions run as in the
 // program; only the dialogs around them are left out.
 #include "app/backup.h"
@@ -16,6 +18,7 @@
 #include "common/helpers.h"
 #include "common/messages.h"
 #include "common/services.h"
+#include "customers/zipdirectory.h"
 #include "data/connection.h"
 #include "pickers/kanapad.h"
 #include "platform/drives.h"
@@ -47,7 +50,7 @@ struct TellingMessages : MessageService {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: lumisalo_bench startup|masters|users|sales|exit|kana FOLDER ...\n");
+                 "usage: lumisalo_bench startup|masters|users|sales|exit|kana|zip FOLDER ...\n");
     return 2;
 }
 
@@ -147,6 +150,20 @@ int main(int argc, char** argv) {
     auto arg = [&](int i) { return i < argc ? QString::fromLocal8Bit(argv[i]) : QString(); };
     if (op == QLatin1String("startup")) return startup(argc, argv, folder);
     if (op == QLatin1String("kana")) return kana(argc, argv, folder);
+    if (op == QLatin1String("zip") && argc == 4) {
+        // The directory is opened when the customer screen loads; Enter runs the lookup.
+        const auto zip = openZipDirectory(QDir(folder).filePath(QStringLiteral("Zip.mdb")));
+        if (!zip) return 1;
+        QElapsedTimer clock;
+        clock.start();
+        QStringList texts;
+        for (const ZipRow& r : lookupZip(*zip, arg(3))) texts << zipCandidateText(r);
+        const qint64 ms = clock.elapsed();
+        if (texts.isEmpty()) return 1;
+        std::fprintf(stderr, "%lld rows\n", qlonglong(texts.size()));
+        std::printf("%lld\n", ms);
+        return 0;
+    }
 
     QElapsedTimer clock;
     clock.start();

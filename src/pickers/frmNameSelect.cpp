@@ -15,7 +15,7 @@
 #include "reception/contracts.h"
 
 #include <QCoreApplication>
-#include <QLineEdit>
+#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -50,10 +50,11 @@ frmNameSelect::frmNameSelect() {
     m_pad->move(12, 76);
     connect(m_pad, &KanaPad::cellDoubleClicked, this, [this] { decide(); });
 
-    txtShinki = new QLineEdit(this);
+    // Never shown nor typed into: a hidden label carries the name as the contract declares it.
+    txtShinki = new QLabel(this);
     txtShinki->setObjectName(frmNameSelectContract::txtShinki);
     txtShinki->hide();
-    connect(m_pad, &KanaPad::cleared, txtShinki, &QLineEdit::clear);
+    connect(m_pad, &KanaPad::cleared, txtShinki, &QLabel::clear);
 
     connect(this, &Screen::activated, this, [this] {
         if (!m_loaded) load();

@@ -14,7 +14,7 @@
 #include <QPointer>
 
 class KanaPad;
-class QLineEdit;
+class QLabel;
 
 class frmNameSelect : public Screen {
     Q_OBJECT
@@ -30,7 +30,7 @@ private:
 
     CommandRow m_keys;
     KanaPad* m_pad = nullptr;
-    QLineEdit* txtShinki = nullptr;
+    QLabel* txtShinki = nullptr;
     bool m_loaded = false;
     // The opener and the board row as they were handed over, kept while screens opened
     // from here use the hand-over values for their own openings.

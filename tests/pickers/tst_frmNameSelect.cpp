@@ -10,6 +10,7 @@
 #include "customers/contracts.h"
 #include "data/connection.h"
 #include "pickers/frmNameSelect.h"
+#include "pickers/frmNameSelect_Sub.h"
 #include "reception/contracts.h"
 #include "search/contracts.h"
 #include "support/builders.h"
@@ -17,10 +18,13 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+
+void registerCustomerScreens();
 
 namespace {
 using B = frmUketukeContract;
@@ -107,6 +111,7 @@ private slots:
 
     void aKeyNarrowsTheCells() {
         open(frmUserContract::screen);
+        verifyContract(picker, frmNameSelectContract::controls);
         QVERIFY(ctl(picker, "lblKakushi")->isVisible());
         QCOMPARE(focused(), QString("txtFilter"));
         click(picker, "cmdKana", 11);  // さ
@@ -309,12 +314,76 @@ private slots:
         QVERIFY(gbRefresh);
     }
 
+    // The whole road of a walk-in customer, on the real customer screen.
+    void aWalkInRegisteredOnTheCustomerScreenStandsOnTheRow() {
+        registerCustomerScreens();
+        const auto previous = setModalHandler([&](Screen* s) {
+            if (s->objectName() == "frmNameSelect_Sub") {
+                click(s, "cmdF1");  // 空番号
+                return;
+            }
+            QCOMPARE(controlText(s, "txtID"), QString("1"));
+            type(ctl<QLineEdit>(s, "txtName"), "新井");
+            type(ctl<QLineEdit>(s, "txtKana"), "ｱﾗｲ");
+            QTest::keyClick(s, Qt::Key_F1);  // 登録, answered yes
+            QVERIFY(s->isUnloaded());
+        });
+        open(B::screen);
+        QTest::keyClick(picker, Qt::Key_F4);
+        setModalHandler(previous);
+        QVERIFY(!picker || picker->isUnloaded());
+        QCOMPARE(boardCell(opener.get(), B::lblNo), QString("1"));
+        QCOMPARE(boardCell(opener.get(), B::lblName), QString("新井"));
+        QCOMPARE(value("SELECT User_Name FROM TblUser WHERE User_ID = 1").toString(),
+                 QString("新井"));
+        QCOMPARE(value("SELECT Uriage_User || '|' || Uriage_Shinki FROM TblUriage "
+                       "WHERE Uriage_ID = 7")
+                     .toString(),
+                 QString("1|1"));
+    }
+
+    void theNumberDialogAnswersByItsButtons_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("answer");  // -1: still open
+        QTest::newRow("空番号") << "cmdF1" << 1;
+        QTest::newRow("末尾") << "cmdF2" << 2;
+        QTest::newRow("ｷｬﾝｾﾙ") << "cmdESC" << 0;
+        QTest::newRow("ESC") << "key ESC" << 0;
+        QTest::newRow("F1 is no key here") << "key F1" << -1;
+        QTest::newRow("F2 neither") << "key F2" << -1;
+        QTest::newRow("Enter") << "key Enter" << -1;
+        QTest::newRow("the close box") << "close box" << -1;
+    }
+    void theNumberDialogAnswersByItsButtons() {
+        QFETCH(QString, action);
+        QFETCH(int, answer);
+        QPointer<frmNameSelect_Sub> dialog = new frmNameSelect_Sub;
+        dialog->showModeless();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        glDlgResult = -1;
+        const QHash<QString, Qt::Key> keys{{"key ESC", Qt::Key_Escape},
+                                           {"key F1", Qt::Key_F1},
+                                           {"key F2", Qt::Key_F2},
+                                           {"key Enter", Qt::Key_Return}};
+        if (keys.contains(action))
+            QTest::keyClick(QApplication::focusWidget(), keys[action]);
+        else if (action == "close box")
+            pressCloseBox(dialog);
+        else
+            click(dialog, action);
+        QCOMPARE(glDlgResult, answer);
+        QCOMPARE(!dialog || dialog->isUnloaded(), answer >= 0);
+        delete dialog;
+    }
+
     void escHandsBackNothing() {
         open(B::screen);
         click(picker, "cmdKana", 11);
         click(picker, "lblName", 2);
         gbRefresh = true;
         glPickedUser = 5;
+        pressCloseBox(picker);
+        QVERIFY(picker && !picker->isUnloaded());
         QTest::keyClick(picker, Qt::Key_Escape);
         QVERIFY(!picker || picker->isUnloaded());
         QCOMPARE(glPickedUser, 0);

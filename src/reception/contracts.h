@@ -9,5 +9,13 @@ struct frmUketukeContract {
     static constexpr Control lblDate{"lblDate"};
     // The member number shown on each row; dialogs opened for a row read it at giRow.
     static constexpr Control lblNo{"lblNo", Control::Label, 1, kRows};
-    static constexpr Control controls[] = {lblDate, lblNo};
+    // A row's customer, its history and detail cells ("表示" or empty), which the
+    // pickers write when they put a customer on the row, and its register staff,
+    // not empty once the visit is settled.
+    static constexpr Control lblName{"lblName", Control::Label, 1, kRows};
+    static constexpr Control lblRireki{"lblRireki", Control::Label, 1, kRows};
+    static constexpr Control lblSyousai{"lblSyousai", Control::Label, 1, kRows};
+    static constexpr Control lblReziTan{"lblReziTan", Control::Label, 1, kRows};
+    static constexpr Control controls[] = {lblDate,   lblNo,      lblName,
+                                           lblRireki, lblSyousai, lblReziTan};
 };

@@ -1,0 +1,48 @@
+#include "pickers/boardcustomer.h"
+
+#include "data/connection.h"
+#include "data/transaction.h"
+
+bool onAnotherBoardRow(Connection& db, qint32 member, qint32 sale) {
+    return !db.scalar(QStringLiteral("SELECT 1 FROM WrkUketuke WHERE WUketuke_User = ? "
+                                     "AND WUketuke_ID <> ? LIMIT 1"),
+                      {member, sale})
+                .isNull();
+}
+
+bool hasEarlierVisit(Connection& db, int shop, qint32 member, const QDate& boardDay) {
+    return !db.scalar(QStringLiteral("SELECT 1 FROM TblUriage WHERE Uriage_TenpoCD = ? "
+                                     "AND Uriage_User = ? AND Uriage_Rezi IS NOT NULL "
+                                     "AND Uriage_Date < ? LIMIT 1"),
+                      {shop, member, boardDay})
+                .isNull();
+}
+
+void mprcSetUser(Connection& db, int shop, const BoardCustomer& c, const QDateTime& now) {
+    auto missing = [](const char* what) {
+        // SQLITE_NOTFOUND: the reason is told as it stands.
+        return DbError(12, QString::fromUtf8(what));
+    };
+    const bool first =
+        !c.rireki && db.scalar(QStringLiteral("SELECT User_First FROM TblUser "
+                                              "WHERE User_TenpoCD = ? AND User_ID = ?"),
+                               {shop, c.member})
+                         .isNull();
+    Transaction t(db);
+    if (db.exec(QStringLiteral("UPDATE WrkUketuke SET WUketuke_User = ?, WUketuke_UserName = ?, "
+                               "WUketuke_Rireki = ?, Wuketuke_Syousai = ? WHERE WUketuke_ID = ?"),
+                {c.member, c.name, c.rireki, true, c.sale}) == 0)
+        throw missing("受付の行が見つかりません。");
+    if (db.exec(QStringLiteral("UPDATE TblUriage SET Uriage_User = ?, Uriage_Shinki = ? "
+                               "WHERE Uriage_TenpoCD = ? AND Uriage_ID = ?"),
+                {c.member, first ? 1 : 0, shop, c.sale}) == 0)
+        throw missing("売上の行が見つかりません。");
+    db.exec(QStringLiteral("UPDATE TblKarute SET Karute_User = ? WHERE Karute_UriageID = ?"),
+            {c.member, c.sale});
+    if (c.settled)
+        db.exec(QStringLiteral("INSERT INTO TblUriage_log (UriageLog_ID, UriageLog_Mode, "
+                               "UriageLog_Date) SELECT ?, 2, ? WHERE NOT EXISTS "
+                               "(SELECT 1 FROM TblUriage_log WHERE UriageLog_ID = ?)"),
+                {c.sale, now, c.sale});
+    t.commit();
+}

@@ -1,0 +1,32 @@
+#pragma once
+// A customer chosen on a picker put on a visit of the reception board: the checks
+// before it and the store of the visit's rows. No widget header; the board's cells
+// are written by the screens after the store (boardrow.h).
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+class Connection;
+
+// The customer for one visit, and what the row tells of the visit.
+struct BoardCustomer {
+    qint32 sale = 0;    // WUketuke_ID, Uriage_ID, Karute_UriageID and UriageLog_ID
+    qint32 member = 0;  // member number
+    QString name;
+    bool rireki = false;   // a settled visit in this shop before the board date
+    bool settled = false;  // the row shows its register staff
+};
+
+// Whether the customer already stands on another visit of the board (the work table
+// holds the board date's visits only). The visit's own customer may be chosen again.
+bool onAnotherBoardRow(Connection& db, qint32 member, qint32 sale);
+
+// Whether the customer has a settled visit in this shop before the board date.
+bool hasEarlierVisit(Connection& db, int shop, qint32 member, const QDate& boardDay);
+
+// The store of a visit's customer, in one transaction: the work row, the sale of this
+// shop (first visit unless it has history or a first-visit date in the customer
+// record), the carte if the visit has one, and a changed-journal row for a settled
+// visit that has none. A visit whose work row or sale is not there is refused (DbError),
+// so the board and the sale never disagree.
+void mprcSetUser(Connection& db, int shop, const BoardCustomer& c, const QDateTime& now);

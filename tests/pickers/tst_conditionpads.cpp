@@ -5,7 +5,6 @@
 #include "common/screen.h"
 #include "common/screenregistry.h"
 #include "common/widgets.h"
-#include "data/connection.h"
 #include "search/contracts.h"
 #include "support/builders.h"
 #include "support/testsupport.h"
@@ -122,7 +121,7 @@ class ConditionPadsTest : public QObject {
         QFETCH(QStringList, steps);
         QFETCH(QString, shown);
         SearchStandIn search(before);
-        gbRefresh = true;  // left by an earlier pad: only 決定 keeps it
+        gbRefresh = false;  // as the search clears it on each activation
         gbCanUnload = false;
         const Outcome out = runPad(name, edited, steps, read);
         QTEST(msgs->texts(), "messages");
@@ -319,7 +318,7 @@ private slots:
         const QStringList none, noLines;
         const QString closed;
         const QString order = "大小関係が正しくありません";
-        // Readings: 1 ﾀﾅｶ, 2 ﾀﾆ, 3 ｻﾄｳ, 4 ｻｲﾄｳ, 5 ｶ_ﾄ, 6 ｶｷﾄ.
+        // Readings: 1 ﾀﾅｶ, 2 ﾀﾆ, 3 ｻﾄｳ, 4 ｻｲﾄｳ, 5 ｶ_ﾄ, 6 ｶｷﾄ, 7 ABE.
         QTest::newRow("from only, on the pad")
             << none << "" << QStringList{"cmdKana_11", "F1"} << none << closed
             << QStringList{"ふりがなが「ｻ以降」"};
@@ -356,6 +355,9 @@ private slots:
         QTest::newRow("one match is chosen, typing goes on in the box")
             << none << "" << QStringList{"type:txtFilter:ﾀﾅ"} << none << "ﾀﾅ||from|1|1|txtFilter"
             << noLines;
+        QTest::newRow("and a key after it adds to the text")
+            << none << "" << QStringList{"keys:A", "keys:B"} << none << "AB||from|7|1|txtFilter"
+            << noLines;
         QTest::newRow("a typed _ is no wildcard") << none << "" << QStringList{"type:txtFilter:ｶ_"}
                                                   << none << "ｶ_||from|5|1|txtFilter" << noLines;
         QTest::newRow("the line's marks are not taken")
@@ -381,7 +383,7 @@ private slots:
     }
     void kanaPad() {
         int id = 0;
-        for (const char* kana : {"ﾀﾅｶ", "ﾀﾆ", "ｻﾄｳ", "ｻｲﾄｳ", "ｶ_ﾄ", "ｶｷﾄ"})
+        for (const char* kana : {"ﾀﾅｶ", "ﾀﾆ", "ｻﾄｳ", "ｻｲﾄｳ", "ｶ_ﾄ", "ｶｷﾄ", "ABE"})
             addCustomer({.id = ++id, .name = QString("名%1").arg(id), .kana = kana});
         // from | to | the red box | the customers listed | the chosen cell | the focus
         run("frmNameSelect4", [](Screen* s) {

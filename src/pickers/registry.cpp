@@ -2,9 +2,16 @@
 #include "common/screenregistry.h"
 #include "customers/contracts.h"
 #include "pickers/frmNameSelect.h"
+#include "pickers/frmNameSelect4.h"
 #include "pickers/frmNoSelect.h"
+#include "pickers/frmNoSelect2.h"
+#include "pickers/frmTel.h"
 
 void registerPickerScreens() {
     registerScreen(frmNameSelectContract::screen, [] { return new frmNameSelect; });
     registerScreen(frmNoSelect::screen, [] { return new frmNoSelect; });
+    // The customer search's condition pads.
+    registerScreen(frmNameSelect4::screen, [] { return new frmNameSelect4; });
+    registerScreen(frmNoSelect2::screen, [] { return new frmNoSelect2; });
+    registerScreen(frmTel::screen, [] { return new frmTel; });
 }

@@ -1,0 +1,76 @@
+#include "pickers/frmTel.h"
+
+#include "common/globals.h"
+#include "common/messages.h"
+#include "common/screenhelpers.h"
+#include "common/widgets.h"
+#include "pickers/conditionlines.h"
+#include "pickers/digitpad.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+frmTel::frmTel() {
+    setObjectName(screen);
+    setWindowTitle(QStringLiteral("電話番号"));
+    setFixedSize(420, 480);
+    setChecksCanUnload(true);
+    m_keys = CommandRow(this, {.first = QRect(12, 24, 72, 40), .pitch = 80},
+                        {{"ESC", QStringLiteral("戻　　る")},
+                         {"F1", QStringLiteral("決　　定")},
+                         {"F2"},
+                         {"F3"},
+                         {"F4"}});
+    // Nothing is handed over: the search sees the gbRefresh it left, and takes it as cancelled.
+    connect(m_keys.button("ESC"), &QPushButton::clicked, this, [this] { leave(); });
+    m_keys.onPress("F1", [this] { confirm(); });
+
+    auto label = [this](const QString& text, const QRect& geometry) {
+        auto* l = new QLabel(text, this);
+        l->setGeometry(geometry);
+        return l;
+    };
+    label(QStringLiteral("電話番号"), QRect(12, 84, 80, 30));
+    txtTel = new QLineEdit(this);
+    txtTel->setObjectName(QStringLiteral("txtTel"));
+    txtTel->setGeometry(96, 80, 310, 34);
+    // Filled only by the keys.
+    txtTel->setReadOnly(true);
+    txtTel->setFocusPolicy(Qt::NoFocus);
+    QFont big = txtTel->font();
+    big.setPointSize(big.pointSize() + 4);
+    txtTel->setFont(big);
+
+    label(QStringLiteral("検索対象"), QRect(12, 128, 80, 30));
+    const QString names[] = {QString(), QStringLiteral("TEL1"), QStringLiteral("TEL2"),
+                             QStringLiteral("携帯")};
+    for (int n = 1; n <= 3; ++n) {
+        auto* b = new LabelButton(this, controlName(QStringLiteral("lblSearch"), n),
+                                  controlName(QStringLiteral("lblSearchBak"), n), names[n]);
+        b->setGeometry(96 + (n - 1) * 104, 124, 96, 34);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setChosen(true);
+        connect(b, &LabelButton::clicked, this, [b] { b->setChosen(!b->isChosen()); });
+        lblSearch[n] = b;
+    }
+
+    auto* pad = new DigitPad(this, {.signKeys = true, .box = txtTel, .key = QSize(64, 52)});
+    pad->move(96, 176);
+
+    connect(this, &Screen::activated, this,
+            [this] { focusHolder()->setFocus(Qt::OtherFocusReason); });
+}
+
+void frmTel::confirm() {
+    const ConditionLine c =
+        telephoneLine(txtTel->text(), {lblSearch[1]->isChosen(), lblSearch[2]->isChosen(),
+                                       lblSearch[3]->isChosen()});
+    if (c.line.isEmpty()) {
+        msgBox(c.message, vbOKOnly | vbCritical);
+        return;
+    }
+    gprcSetJyouken(c.line, gsCondition);
+    gbRefresh = true;
+    leave();
+}

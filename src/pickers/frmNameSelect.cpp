@@ -12,6 +12,7 @@
 #include "pickers/boardrow.h"
 #include "pickers/frmNameSelect_Sub.h"
 #include "pickers/kanapad.h"
+#include "pickers/pickerkeys.h"
 #include "reception/contracts.h"
 
 #include <QCoreApplication>
@@ -32,18 +33,10 @@ frmNameSelect::frmNameSelect() {
     p.setColor(QPalette::Window, Qt::white);
     setPalette(p);
     setChecksCanUnload(true);
-    m_keys = CommandRow(this, {.first = QRect(12, 24, 96, 40), .pitch = 104},
-                        {{"ESC", QStringLiteral("戻　　る")},
-                         {"F1", QStringLiteral("決　　定")},
-                         {"F2"},
-                         {"F3"},
-                         {"F4", QStringLiteral("顧客新規登録")}});
-    connect(m_keys.button("ESC"), &QPushButton::clicked, this, [this] {
-        glPickedUser = 0;
-        gbRefresh = false;
-        leave();
-    });
-    m_keys.onPress("F1", [this] { decide(); });
+    m_keys = pickerKeyRow(this,
+                          {.layout = {.first = QRect(12, 24, 96, 40), .pitch = 104},
+                           .f4 = QStringLiteral("顧客新規登録")},
+                          [this] { decide(); });
     m_keys.onPress("F4", [this] { newCustomer(); });
 
     m_pad = new KanaPad(this);

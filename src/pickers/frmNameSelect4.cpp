@@ -6,6 +6,7 @@
 #include "common/widgets.h"
 #include "pickers/conditionlines.h"
 #include "pickers/kanapad.h"
+#include "pickers/pickerkeys.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -41,18 +42,7 @@ frmNameSelect4::frmNameSelect4() {
     setObjectName(screen);
     setWindowTitle(QStringLiteral("顧客選択"));
     setChecksCanUnload(true);
-    m_keys = CommandRow(this, {.first = QRect(12, 24, 72, 40), .pitch = 80},
-                        {{"ESC", QStringLiteral("戻　　る")},
-                         {"F1", QStringLiteral("決　　定")},
-                         {"F2"},
-                         {"F3"},
-                         {"F4"}});
-    connect(m_keys.button("ESC"), &QPushButton::clicked, this, [this] {
-        glPickedUser = 0;
-        gbRefresh = false;
-        leave();
-    });
-    m_keys.onPress("F1", [this] { confirm(); });
+    m_keys = pickerKeyRow(this, {}, [this] { confirm(); });
 
     m_pad = new KanaPad(this);
     m_pad->move(12, 80);

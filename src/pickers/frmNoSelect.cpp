@@ -4,6 +4,7 @@
 #include "common/messages.h"
 #include "pickers/digitpad.h"
 #include "pickers/memberlookup.h"
+#include "pickers/pickerkeys.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -31,18 +32,7 @@ frmNoSelect::frmNoSelect() {
     setWindowTitle(QStringLiteral("会員No.検索"));
     setFixedSize(420, 470);
     setChecksCanUnload(true);
-    m_keys = CommandRow(this, {.first = QRect(12, 24, 72, 40), .pitch = 80},
-                        {{"ESC", QStringLiteral("戻　　る")},
-                         {"F1", QStringLiteral("決　　定")},
-                         {"F2"},
-                         {"F3"},
-                         {"F4"}});
-    connect(m_keys.button("ESC"), &QPushButton::clicked, this, [this] {
-        glPickedUser = 0;
-        gbRefresh = false;
-        leave();
-    });
-    m_keys.onPress("F1", [this] { confirm(); });
+    m_keys = pickerKeyRow(this, {}, [this] { confirm(); });
 
     auto label = [this](const QString& text, const QRect& geometry) {
         auto* l = new QLabel(text, this);

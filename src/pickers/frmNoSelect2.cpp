@@ -7,6 +7,7 @@
 #include "pickers/conditionlines.h"
 #include "pickers/digitpad.h"
 #include "pickers/memberlookup.h"
+#include "pickers/pickerkeys.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -40,18 +41,7 @@ frmNoSelect2::frmNoSelect2() {
     setWindowTitle(QStringLiteral("会員No.検索"));
     setFixedSize(560, 520);
     setChecksCanUnload(true);
-    m_keys = CommandRow(this, {.first = QRect(12, 24, 72, 40), .pitch = 80},
-                        {{"ESC", QStringLiteral("戻　　る")},
-                         {"F1", QStringLiteral("決　　定")},
-                         {"F2"},
-                         {"F3"},
-                         {"F4"}});
-    connect(m_keys.button("ESC"), &QPushButton::clicked, this, [this] {
-        glPickedUser = 0;
-        gbRefresh = false;
-        leave();
-    });
-    m_keys.onPress("F1", [this] { confirm(); });
+    m_keys = pickerKeyRow(this, {}, [this] { confirm(); });
 
     auto label = [this](const char* name, const QString& text, const QRect& geometry) {
         auto* l = new QLabel(text, this);

@@ -6,6 +6,7 @@
 #include "common/widgets.h"
 #include "pickers/conditionlines.h"
 #include "pickers/digitpad.h"
+#include "pickers/pickerkeys.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -16,15 +17,9 @@ frmTel::frmTel() {
     setWindowTitle(QStringLiteral("電話番号"));
     setFixedSize(420, 480);
     setChecksCanUnload(true);
-    m_keys = CommandRow(this, {.first = QRect(12, 24, 72, 40), .pitch = 80},
-                        {{"ESC", QStringLiteral("戻　　る")},
-                         {"F1", QStringLiteral("決　　定")},
-                         {"F2"},
-                         {"F3"},
-                         {"F4"}});
     // Nothing is handed over: the search sees the gbRefresh it left, and takes it as cancelled.
-    connect(m_keys.button("ESC"), &QPushButton::clicked, this, [this] { leave(); });
-    m_keys.onPress("F1", [this] { confirm(); });
+    m_keys = pickerKeyRow(
+        this, {}, [this] { confirm(); }, [this] { leave(); });
 
     auto label = [this](const QString& text, const QRect& geometry) {
         auto* l = new QLabel(text, this);

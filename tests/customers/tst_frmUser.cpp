@@ -28,20 +28,11 @@
 
 class FrmUserTest : public QObject {
     Q_OBJECT
-    std::function<QDateTime()> m_clock;
-    std::function<void(Screen*)> m_modal;
+    std::optional<ScreenDay> m_day;
 
 private slots:
-    void init() {
-        m_clock = setClock([] { return kNow; });
-        // Enter in the age box opens the lookup chooser: returned at once unless a
-        // test drives it.
-        m_modal = setModalHandler([](Screen* s) { s->leave(); });
-    }
-    void cleanup() {
-        setClock(m_clock);
-        setModalHandler(m_modal);
-    }
+    void init() { m_day.emplace(); }
+    void cleanup() { m_day.reset(); }
 
     void theMenuOpensItLocked() {
         TestFolder folder;

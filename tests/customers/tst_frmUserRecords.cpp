@@ -27,18 +27,11 @@ int salesOf(int id) {
 
 class FrmUserRecordsTest : public QObject {
     Q_OBJECT
-    std::function<QDateTime()> m_clock;
-    std::function<void(Screen*)> m_modal;
+    std::optional<ScreenDay> m_day;
 
 private slots:
-    void init() {
-        m_clock = setClock([] { return kNow; });
-        m_modal = setModalHandler([](Screen* s) { s->leave(); });
-    }
-    void cleanup() {
-        setClock(m_clock);
-        setModalHandler(m_modal);
-    }
+    void init() { m_day.emplace(); }
+    void cleanup() { m_day.reset(); }
 
     void aNumberTypedOverRenumbers_data() {
         QTest::addColumn<QString>("opener");

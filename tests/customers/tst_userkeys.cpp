@@ -7,13 +7,11 @@
 
 class UserKeysTest : public QObject {
     Q_OBJECT
-    std::function<QDateTime()> m_clock;
+    std::optional<ScreenDay> m_day;
 
 private slots:
-    void init() {
-        m_clock = setClock([] { return kNow; });
-    }
-    void cleanup() { setClock(m_clock); }
+    void init() { m_day.emplace(false); }
+    void cleanup() { m_day.reset(); }
 
     void theReferrerBoxesMove_data() {
         QTest::addColumn<QString>("from");

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <optional>
+
 void registerCustomerScreens();
 
 inline const QDateTime kNow(QDate(2006, 5, 2), QTime(10, 0));
@@ -58,6 +60,28 @@ inline Opened openFrom(const QString& opener, int id = 0) {
         qWarning("the customer screen did not become active");
     return o;
 }
+
+// The fixed day the customer screen's tests run on, and, unless told otherwise, the
+// screen's modal dialogs returned at once (Enter in the age box opens the lookup
+// chooser) unless a test drives them; both put back when it goes.
+class ScreenDay {
+public:
+    explicit ScreenDay(bool returnDialogs = true)
+        : m_clock(setClock([] { return kNow; })), m_returnsDialogs(returnDialogs) {
+        if (returnDialogs) m_modal = setModalHandler([](Screen* s) { s->leave(); });
+    }
+    ~ScreenDay() {
+        setClock(m_clock);
+        if (m_returnsDialogs) setModalHandler(m_modal);
+    }
+    ScreenDay(const ScreenDay&) = delete;
+    ScreenDay& operator=(const ScreenDay&) = delete;
+
+private:
+    std::function<QDateTime()> m_clock;
+    std::function<void(Screen*)> m_modal;
+    bool m_returnsDialogs;
+};
 
 // The member-number pad, answering a number as a person would pick it.
 struct NumberPad {

@@ -19,3 +19,24 @@ struct frmUketukeContract {
     static constexpr Control controls[] = {lblDate,   lblNo,      lblName,
                                            lblRireki, lblSyousai, lblReziTan};
 };
+
+// The visit history, opened with glID (the customer) and gfrmCaller (the opener,
+// whose lblName at giRow, or frmUser's single lblName, names the customer).
+struct frmRirekiContract {
+    static constexpr QLatin1StringView screen{"frmRireki"};
+    static constexpr int kColumns = 4;
+    // The carte screen opened from a column's link (giRow the column, glID its sale)
+    // reads the name, that column's visit date and the main staff member, and clears
+    // the link when it deletes the carte.
+    static constexpr Control lblName{"lblName"};
+    static constexpr Control cmdRaitenbi{"cmdRaitenbi", Control::Label, 1, kColumns};
+    static constexpr Control lblSyuTantou{"lblSyuTantou"};
+    static constexpr Control lblKarute{"lblKarute", Control::Label, 1, kColumns};
+    static constexpr Control controls[] = {lblName, cmdRaitenbi, lblSyuTantou, lblKarute};
+};
+
+// The carte of one sale (glID), opened by the board and the history with gfrmCaller
+// and giRow (the board row or the history column).
+struct frmKaruteContract {
+    static constexpr QLatin1StringView screen{"frmKarute"};
+};

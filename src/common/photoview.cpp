@@ -26,6 +26,12 @@ bool PhotoView::showPhoto(const QImage& source, int quarterTurns) {
     return true;
 }
 
+bool PhotoView::showPhotoAt(const QImage& source, int quarterTurns, double zoom) {
+    if (!showPhoto(source, quarterTurns)) return false;
+    m_zoom = zoom;
+    return true;
+}
+
 bool PhotoView::turnTo(int quarterTurns) { return hasPhoto() && showPhoto(m_source, quarterTurns); }
 
 void PhotoView::clear() {

@@ -16,6 +16,8 @@ public:
     // Shows the source turned and fitted and keeps it; false (nothing changes) when
     // the turned image cannot be made.
     bool showPhoto(const QImage& source, int quarterTurns);
+    // As showPhoto, at that zoom instead of the one that fits (an enlarged view).
+    bool showPhotoAt(const QImage& source, int quarterTurns, double zoom);
     // The kept source again with another count; false when there is none or the
     // turned image cannot be made (the area then keeps what it shows).
     bool turnTo(int quarterTurns);

@@ -1,0 +1,61 @@
+#include "reception/frmPicKakudai.h"
+
+#include "common/photoview.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
+
+#include <algorithm>
+
+namespace {
+constexpr int kTwips = 15;
+constexpr int kHeightMargin = 395, kWidthMargin = 110;  // twips
+}  // namespace
+
+QSize enlargedDisplaySize(const QSize& window) {
+    return QSize(std::max(0, window.width() * kTwips - kWidthMargin) / kTwips,
+                 std::max(0, window.height() * kTwips - kHeightMargin) / kTwips);
+}
+
+frmPicKakudai::frmPicKakudai(const PhotoView& display) : m_beneath(display.window()) {
+    setObjectName(screen);
+    setWindowTitle(QStringLiteral("カルテ拡大表示"));
+    Ik5Disp1 = new QScrollArea(this);
+    Ik5Disp1->setObjectName(QStringLiteral("Ik5Disp1"));
+    Ik5Disp1->setWidgetResizable(true);
+    Ik5Disp1->setAlignment(Qt::AlignCenter);
+    Ik5Disp1->setFocusPolicy(Qt::NoFocus);
+    auto* photo = new PhotoView(nullptr, QStringLiteral("picKakudai"), QSizeF());
+    const double zoom = display.zoom() * kScale;
+    photo->showPhotoAt(display.source(), display.turns(), zoom);
+    const QSize enlarged = (QSizeF(photo->shown().size()) * zoom).toSize();
+    const int frame = 2 * photo->frameWidth();
+    photo->setMinimumSize(enlarged + QSize(frame, frame));
+    Ik5Disp1->setWidget(photo);
+
+    // As large as the photo needs, within the desktop.
+    QSize size = enlarged + QSize(frame + 30, frame + 40);
+    if (const QScreen* s = QGuiApplication::primaryScreen())
+        size = size.boundedTo(s->availableGeometry().size() * 9 / 10);
+    resize(size.expandedTo(QSize(200, 200)));
+}
+
+void frmPicKakudai::resizeEvent(QResizeEvent* event) {
+    Screen::resizeEvent(event);
+    Ik5Disp1->setGeometry(QRect(QPoint(), enlargedDisplaySize(frameGeometry().size())));
+    if (m_beneath) m_beneath->update();
+}
+
+void frmPicKakudai::closeEvent(QCloseEvent* event) {
+    // Unlike every other screen, the close box closes it: it has no other way out.
+    QCloseEvent own;
+    Screen::closeEvent(&own);
+    event->setAccepted(own.isAccepted());
+}
+
+void showEnlargedPhoto(const PhotoView& display) {
+    if (!display.hasPhoto()) return;
+    (new frmPicKakudai(display))->showModal();
+}

@@ -1,0 +1,100 @@
+// The enlarged carte photo: turned as the carte shows it at three times its zoom,
+// no keys, the close box its way out, the carte's display left as it was.
+#include "common/photoview.h"
+#include "common/screen.h"
+#include "platform/photo.h"
+#include "reception/contracts.h"
+#include "reception/frmPicKakudai.h"
+#include "support/testsupport.h"
+
+#include <QScrollArea>
+#include <QTest>
+
+namespace {
+// A wide photo with one red corner, so a turn shows.
+QImage photo() {
+    QImage image(120, 60, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    image.setPixelColor(0, 0, Qt::red);
+    return image;
+}
+}  // namespace
+
+class PicKakudaiTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theDisplayIsTheWindowLessItsMargins_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QSize>("display");
+        QTest::newRow("roomy") << QSize(300, 400) << QSize(292, 373);
+        QTest::newRow("too low") << QSize(300, 20) << QSize(292, 0);
+        QTest::newRow("too narrow") << QSize(5, 400) << QSize(0, 373);
+        QTest::newRow("exactly the margins") << QSize(8, 27) << QSize(0, 0);
+    }
+    void theDisplayIsTheWindowLessItsMargins() {
+        QFETCH(QSize, window);
+        QTEST(enlargedDisplaySize(window), "display");
+    }
+
+    void showsTheCartesPhotoEnlargedAndTurned_data() {
+        QTest::addColumn<int>("turns");
+        QTest::newRow("as taken") << 0;
+        QTest::newRow("one quarter turn") << 1;
+        QTest::newRow("three quarter turns") << 3;
+    }
+    void showsTheCartesPhotoEnlargedAndTurned() {
+        TestFolder folder;
+        const auto carte = makeStandIn(frmKaruteContract::screen, {});
+        PhotoView display(carte.get(), "Ik5Disp1", QSizeF(5000, 6000));
+        QFETCH(int, turns);
+        const QImage source = photo();
+        QVERIFY(display.showPhoto(source, turns));
+        const QImage shownBefore = display.shown();
+        const double zoomBefore = display.zoom();
+
+        bool opened = false;
+        const auto modal = setModalHandler([&](Screen* view) {
+            opened = true;
+            QCOMPARE(view->objectName(), QString(frmPicKakudai::screen));
+            QCOMPARE(view->windowTitle(), QString("カルテ拡大表示"));
+            const auto* big = view->findChild<PhotoView*>();
+            QVERIFY(big);
+            QCOMPARE(big->zoom(), zoomBefore * 3);
+            QCOMPARE(big->shown(), turnedPhoto(source, turns));
+            QCOMPARE(big->source().cacheKey(), source.cacheKey());  // shared, not copied
+            // It has no keys.
+            for (Qt::Key k : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_F1, Qt::Key_F10})
+                QTest::keyClick(view, k);
+            QVERIFY(!view->isUnloaded());
+            // Shrunk below its margins, the display has no height and nothing fails.
+            view->resize(300, 10);
+            const QSize display = view->findChild<QScrollArea*>("Ik5Disp1")->size();
+            QCOMPARE(display, enlargedDisplaySize(view->frameGeometry().size()));
+            QCOMPARE(display.height(), 0);
+            pressCloseBox(view);
+            QVERIFY(view->isUnloaded());
+        });
+        showEnlargedPhoto(display);
+        setModalHandler(modal);
+        QVERIFY(opened);
+        QCOMPARE(display.shown(), shownBefore);
+        QCOMPARE(display.zoom(), zoomBefore);
+        QCOMPARE(display.turns(), turns);
+        QCOMPARE(display.source().cacheKey(), source.cacheKey());
+    }
+
+    void nothingOpensWithoutAPhoto() {
+        TestFolder folder;
+        const auto carte = makeStandIn(frmKaruteContract::screen, {});
+        PhotoView display(carte.get(), "Ik5Disp1", QSizeF(5000, 6000));
+        bool opened = false;
+        const auto modal = setModalHandler([&](Screen*) { opened = true; });
+        showEnlargedPhoto(display);
+        setModalHandler(modal);
+        QVERIFY(!opened);
+    }
+};
+
+QTEST_MAIN(PicKakudaiTest)
+#include "tst_frmPicKakudai.moc"

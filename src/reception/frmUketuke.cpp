@@ -13,6 +13,7 @@
 #include "data/connection.h"
 #include "platform/printers.h"
 #include "platform/printing.h"
+#include "reception/board.h"
 #include "reception/contracts.h"
 
 #include <QEvent>
@@ -56,11 +57,6 @@ void setBold(QLabel* l, bool bold) {
 void setHand(QWidget* w, bool hand) {
     w->setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
-QString sumText(const Recordset& rs, const QString& column) {
-    qint64 sum = 0;
-    for (int r = 0; r < rs.recordCount(); ++r) sum += rs.value(r, column).toLongLong();
-    return formatYen(sum);
-}
 }  // namespace
 
 frmUketuke::frmUketuke() {
@@ -95,6 +91,7 @@ frmUketuke::frmUketuke() {
             if (Screen* s = createScreen(QStringLiteral("frmNameSelect3"))) s->showModal();
         });
     });
+    m_keys.onPress("F1", [this] { walkIn(); });
     m_keys.onPress("F5", [this] { backToMenu(QStringLiteral("2")); });
     m_keys.onPress("F6", [this] { backToMenu(QStringLiteral("3")); });
     m_keys.onPress("F7", [this] { backToMenu(QStringLiteral("4")); });
@@ -242,6 +239,7 @@ frmUketuke::frmUketuke() {
         row.del->setCursor(Qt::PointingHandCursor);
         row.del->setFocusPolicy(Qt::NoFocus);
         row.del->installEventFilter(this);
+        connect(row.del, &QPushButton::clicked, this, [this, n] { deleteVisitOn(n); });
 
         connect(row.raiten, &ClickLabel::clicked, this, [this, n] { clickRaiten(n); });
         connect(row.no, &ClickLabel::clicked, this, [this, n] { clickNo(n); });
@@ -330,22 +328,13 @@ void frmUketuke::setHeaderColours(int lit) {
 }
 
 void frmUketuke::showTotals(bool visitors) {
-    if (visitors) lblRaitenKei->setText(QString::number(mrsUketuke.recordCount()));
-    lblUriageKei->setText(sumText(mrsUketuke, QStringLiteral("WUketuke_Kingaku")));
-    lblGjyutuKei->setText(sumText(mrsUketuke, QStringLiteral("WUketuke_Gjyutu")));
-    lblSyouhinKei->setText(sumText(mrsUketuke, QStringLiteral("WUketuke_Syouhin")));
-    // Every shop's lines of the day count, settled or not.
-    const QDate day = parseWareki(lblDate->text());
-    const Recordset d = gcnDB->query(
-        QStringLiteral(
-            "SELECT COALESCE(SUM(UMeisai_GNebiki), 0) + COALESCE(SUM(UMeisai_GNebikiTax), 0), "
-            "COALESCE(SUM(UMeisai_SNebiki), 0) + COALESCE(SUM(UMeisai_SNebikiTax), 0) "
-            "FROM TblUriage INNER JOIN TblUriageMeisai ON UMeisai_ID = Uriage_ID "
-            "AND UMeisai_TenpoCD = Uriage_TenpoCD "
-            "WHERE Uriage_Date >= ? AND Uriage_Date < ?"),
-        {day.toString(Qt::ISODate), day.addDays(1).toString(Qt::ISODate)});
-    lblGNebikiKei->setText(formatYen(d.value(0, 0).toLongLong()));
-    lblSNebikiKei->setText(formatYen(d.value(0, 1).toLongLong()));
+    const DayTotals t = dayTotals(*gcnDB, giTenpoCD, parseWareki(lblDate->text()));
+    if (visitors) lblRaitenKei->setText(QString::number(t.raiten));
+    lblUriageKei->setText(formatYen(t.uriage));
+    lblGjyutuKei->setText(formatYen(t.gjyutu));
+    lblSyouhinKei->setText(formatYen(t.syouhin));
+    lblGNebikiKei->setText(formatYen(t.gNebiki));
+    lblSNebikiKei->setText(formatYen(t.sNebiki));
 }
 
 void frmUketuke::resetScrollBar(int minimum) {
@@ -626,4 +615,38 @@ void frmUketuke::printScreen() {
     lblWeek->show();
     Timer1->start();
     if (!r.ok()) msgBox(r.reason, vbOKOnly | vbExclamation);
+}
+
+// --- the walk-in and the deletion --------------------------------------------------------
+
+void frmUketuke::walkIn() {
+    focusHolder()->setFocus(Qt::OtherFocusReason);
+    const QDate day = parseWareki(lblDate->text());
+    if (!guardedSave([&] { receiveWalkIn(*gcnDB, giTenpoCD, day, now()); })) return;
+    // The new row has the highest sort number: it stands on the top row.
+    readWorkTable();
+    resetScrollBar(1);
+    mprcDispList();
+    lblRaitenKei->setText(QString::number(mrsUketuke.recordCount()));
+}
+
+void frmUketuke::deleteVisitOn(int n) {
+    focusHolder()->setFocus(Qt::OtherFocusReason);
+    const qint32 sale = m_rows[n].id->text().toInt();
+    if (sale == 0) return;
+    if (msgBox(QStringLiteral("削除しますか？"), vbYesNo | vbQuestion | vbDefaultButton2) != vbYes)
+        return;
+    FileResult photos;
+    if (!guardedSave([&] { photos = deleteVisit(*gcnDB, giTenpoCD, sale, now()); })) return;
+    readWorkTable();
+    const int value = VScroll1->value();
+    {
+        const QSignalBlocker quiet(VScroll1);
+        VScroll1->setRange(mrsUketuke.recordCount() == 0 ? 0 : 1, mrsUketuke.recordCount());
+        VScroll1->setValue(value);
+    }
+    mprcDispList();
+    showTotals(true);
+    // The visit is gone either way; a photo file that stayed is told.
+    if (!photos.ok()) msgBox(photos.description, vbOKOnly | vbExclamation);
 }

@@ -67,6 +67,8 @@ private:
     void clearHighlight();
     void tick();
     void printScreen();
+    void walkIn();
+    void deleteVisitOn(int n);
 
     void backToMenu(const QString& jump = QString());
     void openFor(const QString& screen, int n, qint32 id);

@@ -491,6 +491,46 @@ private slots:
         QCOMPARE(ctl<QScrollBar>(board, "VScroll1")->value(), 1);
     }
 
+    void walkInsStandOnTheTopRow() {
+        gcnDB->exec("UPDATE TblSystem SET System_UriageID = 40 WHERE System_ID = 1");
+        addVisit({.id = 1, .time = QTime(9, 0), .user = 3, .name = "井上"});
+        openBoard();
+        QTest::keyClick(board, Qt::Key_F1);
+        QTest::keyClick(board, Qt::Key_F1);
+        QCOMPARE(msgs->texts(), QStringList());
+        QCOMPARE(rowIds(board, 4), QString("42 41 1 ."));
+        QCOMPARE(cell(board, "lblRaiten", 1), QString("11:00"));
+        QCOMPARE(cell(board, "lblName", 1), QString("＊未設定＊"));
+        QVERIFY(ctl<QLabel>(board, "lblName", 1)->font().bold());
+        QCOMPARE(cell(board, "lblRaitenKei", -1), QString("3"));
+        QCOMPARE(gcnDB->scalar("SELECT COUNT(*) FROM TblUriage WHERE Uriage_Rezi IS NULL").toInt(),
+                 2);
+    }
+
+    void deletingAVisit() {
+        addVisit({.id = 1, .time = QTime(9, 0), .user = 3, .name = "井上", .kingaku = 1000});
+        addVisit({.id = 2, .time = QTime(10, 0), .user = 4, .name = "佐藤", .kingaku = 2000});
+        openBoard();
+        QCOMPARE(cell(board, "lblUriageKei", -1), QString("3,000"));
+        msgs->answer(vbNo);
+        click(board, "cmdDelete", 1);
+        QCOMPARE(msgs->shown.last().text, QString("削除しますか？"));
+        QCOMPARE(rowIds(board, 2), QString("2 1"));
+        // A refused deletion leaves the row as the database still holds it.
+        QVERIFY(sweepScreenSave(
+                    board,
+                    [&] {
+                        msgs->answer(vbYes);
+                        click(board, "cmdDelete", 1);
+                        if (rowIds(board, 2) != "1 .") QCOMPARE(rowIds(board, 2), QString("2 1"));
+                    },
+                    *msgs) > 0);
+        QCOMPARE(rowIds(board, 2), QString("1 ."));
+        QCOMPARE(cell(board, "lblRaitenKei", -1), QString("1"));
+        QCOMPARE(cell(board, "lblUriageKei", -1), QString("1,000"));
+        QVERIFY(!ctl(board, "cmdDelete", 2)->isEnabled());
+    }
+
     void theScreenPrint() {
         addVisit({.id = 1, .time = QTime(9, 0)});
         openBoard();

@@ -16,8 +16,19 @@ struct frmUketukeContract {
     static constexpr Control lblRireki{"lblRireki", Control::Label, 1, kRows};
     static constexpr Control lblSyousai{"lblSyousai", Control::Label, 1, kRows};
     static constexpr Control lblReziTan{"lblReziTan", Control::Label, 1, kRows};
-    static constexpr Control controls[] = {lblDate,   lblNo,      lblName,
-                                           lblRireki, lblSyousai, lblReziTan};
+    // The row's sale ID (hidden; also on a continuation row), its arrival time "h:nn"
+    // (empty on a continuation row), amount and carte mark ("済"/"未"), which the
+    // keypad, item entry and the carte rewrite.
+    static constexpr Control lblID{"lblID", Control::Label, 1, kRows};
+    static constexpr Control lblRaiten{"lblRaiten", Control::Label, 1, kRows};
+    static constexpr Control lblRezi{"lblRezi", Control::Label, 1, kRows};
+    static constexpr Control lblKarute{"lblKarute", Control::Label, 1, kRows};
+    // Hidden: "1" asks the next paint to show only row 15; the continuation rows drawn.
+    static constexpr Control SaisyuGyou{"SaisyuGyou"};
+    static constexpr Control Tobashi{"Tobashi"};
+    static constexpr Control controls[] = {lblDate,    lblNo,      lblName,    lblRireki,
+                                           lblSyousai, lblReziTan, lblID,      lblRaiten,
+                                           lblRezi,    lblKarute,  SaisyuGyou, Tobashi};
 };
 
 // The visit history, opened with glID (the customer) and gfrmCaller (the opener,

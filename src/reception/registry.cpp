@@ -1,7 +1,11 @@
-// The reception screens that other screens open by name.
+// The reception board, which the menu opens by name, and the reception screens that
+// other screens open by name.
 #include "common/screenregistry.h"
+#include "reception/contracts.h"
 #include "reception/frmRireki.h"
+#include "reception/frmUketuke.h"
 
 void registerReceptionScreens() {
+    registerScreen(frmUketukeContract::screen, [] { return new frmUketuke; });
     registerScreen(frmRireki::screen, [] { return new frmRireki; });
 }

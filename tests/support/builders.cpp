@@ -5,6 +5,9 @@
 
 namespace {
 QVariant textOrNull(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); }
+template <class T> QVariant orNull(const std::optional<T>& v) {
+    return v ? QVariant(*v) : QVariant();
+}
 }  // namespace
 
 void addItem(const ItemRow& r) {
@@ -36,8 +39,13 @@ void addMovement(const MovementRow& r) {
 
 void addSale(const SaleRow& r) {
     gcnDB->exec(QStringLiteral("INSERT INTO TblUriage (Uriage_TenpoCD, Uriage_ID, Uriage_Date, "
-                               "Uriage_User, Uriage_Rezi) VALUES (?, ?, ?, ?, ?)"),
-                {r.shop, r.id, r.date, r.user, r.rezi});
+                               "Uriage_User, Uriage_Rezi, Uriage_Goukei1, Uriage_Goukei2, "
+                               "Uriage_Goukei3, Uriage_Tax1, Uriage_Tax2, Uriage_Tax3, "
+                               "Uriage_Shinki, Uriage_Point) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {r.shop, r.id, r.date, r.user, orNull(r.rezi), orNull(r.goukei1), orNull(r.goukei2),
+                 orNull(r.goukei3), orNull(r.tax1), orNull(r.tax2), orNull(r.tax3),
+                 orNull(r.shinki), orNull(r.point)});
 }
 
 void addSaleLine(const SaleLineRow& r) {
@@ -51,9 +59,13 @@ void addSaleLine(const SaleLineRow& r) {
                      .toInt();
     gcnDB->exec(QStringLiteral("INSERT INTO TblUriageMeisai (UMeisai_TenpoCD, UMeisai_ID, "
                                "UMeisai_Renban, UMeisai_DID, UMeisai_TID, UMeisai_SID, "
-                               "UMeisai_Kingaku, UMeisai_Tax, UMeisai_Tantou, UMeisai_Kosuu) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {r.shop, r.id, renban, r.did, r.tid, r.sid, r.price, r.tax, r.staff, r.quantity});
+                               "UMeisai_Kingaku, UMeisai_Tax, UMeisai_Tantou, UMeisai_Kosuu, "
+                               "UMeisai_GNebiki, UMeisai_GNebikiTax, UMeisai_SNebiki, "
+                               "UMeisai_SNebikiTax, UMeisai_Satei) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {r.shop, r.id, renban, r.did, r.tid, r.sid, r.price, r.tax, r.staff, r.quantity,
+                 orNull(r.gNebiki), orNull(r.gNebikiTax), orNull(r.sNebiki), orNull(r.sNebikiTax),
+                 orNull(r.satei)});
 }
 
 void addStaff(const StaffRow& r) {

@@ -50,7 +50,13 @@ struct SaleRow {
     int id = 1;
     QDateTime date = QDateTime(QDate(2006, 12, 1), QTime(10, 0));
     int user = 0;
-    int rezi = 0;  // the staff at the register
+    // The staff at the register; std::nullopt stores Null, an open (unsettled) sale.
+    std::optional<int> rezi = 0;
+    // The amounts without tax (whole sale, class 1, class 2) and their taxes; Null unless given.
+    std::optional<qint64> goukei1{}, goukei2{}, goukei3{};
+    std::optional<qint64> tax1{}, tax2{}, tax3{};
+    std::optional<int> shinki{};
+    std::optional<qint64> point{};
 };
 void addSale(const SaleRow& row);
 
@@ -66,6 +72,9 @@ struct SaleLineRow {
     qint64 tax = 0;
     int staff = 0;
     int quantity = 1;
+    // The class 1 and class 2 discounts allocated to the line and their taxes; Null unless given.
+    std::optional<qint64> gNebiki{}, gNebikiTax{}, sNebiki{}, sNebikiTax{};
+    std::optional<int> satei{};
 };
 void addSaleLine(const SaleLineRow& row);
 

@@ -1,0 +1,275 @@
+#include "reception/board.h"
+
+#include "common/money.h"
+#include "data/connection.h"
+#include "data/recordset.h"
+#include "data/transaction.h"
+#include "reception/kartephoto.h"
+
+namespace {
+
+QVariant textOrNull(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); }
+
+// SQLITE_NOTFOUND: the reason is told as it stands.
+DbError missing(const char* what) { return DbError(12, QString::fromUtf8(what)); }
+
+constexpr int kBoardLines = 10;
+
+}  // namespace
+
+BoardLineText boardLineText(int did, const QString& tyuName, const QString& staffSei,
+                            int quantity) {
+    switch (did) {
+    case 1: return {QStringLiteral("分類1 ") + tyuName, textOrNull(staffSei)};
+    case 2:
+        return {QStringLiteral("分類2 ") + tyuName,
+                QString::number(quantity) + QStringLiteral("個")};
+    default: return {QStringLiteral("値 引  ") + tyuName, textOrNull(staffSei)};
+    }
+}
+
+void buildUketuke(Connection& db, int shop, const QDate& day) {
+    Transaction t(db);
+    db.exec(QStringLiteral("DELETE FROM WrkUketuke"));
+    // One record per line of each sale, one with empty line columns for a sale without
+    // lines; the history mark is worked out beside it, on the customer index.
+    Cursor c(db,
+             QStringLiteral(
+                 "SELECT u.Uriage_ID, m.UMeisai_Renban, u.Uriage_Date, u.Uriage_User, "
+                 "cu.User_Name, u.Uriage_Goukei1 + u.Uriage_Tax1 AS Kei1, "
+                 "u.Uriage_Goukei2 + u.Uriage_Tax2 AS Kei2, "
+                 "u.Uriage_Goukei3 + u.Uriage_Tax3 AS Kei3, r.Tantou_Sei AS Rezi_Tan, "
+                 "tb.TBunrui_Name, s.Tantou_Sei AS Tantou, m.UMeisai_Kosuu, m.UMeisai_DID, "
+                 "k.Karute_UriageID IS NOT NULL AS Karute, "
+                 "u.Uriage_User <> 0 AND EXISTS (SELECT 1 FROM TblUriage h "
+                 "WHERE h.Uriage_TenpoCD = u.Uriage_TenpoCD AND h.Uriage_User = u.Uriage_User "
+                 "AND h.Uriage_Rezi IS NOT NULL AND h.Uriage_Date < ?) AS Rireki "
+                 "FROM TblUriage u "
+                 "LEFT JOIN TblKarute k ON k.Karute_UriageID = u.Uriage_ID "
+                 "LEFT JOIN TblUriageMeisai m ON m.UMeisai_TenpoCD = u.Uriage_TenpoCD "
+                 "AND m.UMeisai_ID = u.Uriage_ID "
+                 "LEFT JOIN TblTyuBunrui tb ON tb.TBunrui_DID = m.UMeisai_DID "
+                 "AND tb.TBunrui_TID = m.UMeisai_TID "
+                 "LEFT JOIN TblTantou s ON s.Tantou_TenpoCD = m.UMeisai_TenpoCD "
+                 "AND s.Tantou_ID = m.UMeisai_Tantou "
+                 "LEFT JOIN TblTantou r ON r.Tantou_TenpoCD = u.Uriage_TenpoCD "
+                 "AND r.Tantou_ID = u.Uriage_Rezi "
+                 "LEFT JOIN TblUser cu ON cu.User_TenpoCD = u.Uriage_TenpoCD "
+                 "AND cu.User_ID = u.Uriage_User "
+                 "WHERE u.Uriage_TenpoCD = ? AND u.Uriage_Date >= ? AND u.Uriage_Date < ? "
+                 "ORDER BY u.Uriage_ID, m.UMeisai_Renban"),
+             {day, shop, day, day.addDays(1)});
+    const int cId = c.column(QStringLiteral("Uriage_ID"));
+    const int cRenban = c.column(QStringLiteral("UMeisai_Renban"));
+    const int cDate = c.column(QStringLiteral("Uriage_Date"));
+    const int cUser = c.column(QStringLiteral("Uriage_User"));
+    const int cName = c.column(QStringLiteral("User_Name"));
+    const int cKei1 = c.column(QStringLiteral("Kei1"));
+    const int cKei2 = c.column(QStringLiteral("Kei2"));
+    const int cKei3 = c.column(QStringLiteral("Kei3"));
+    const int cRezi = c.column(QStringLiteral("Rezi_Tan"));
+    const int cTyu = c.column(QStringLiteral("TBunrui_Name"));
+    const int cTantou = c.column(QStringLiteral("Tantou"));
+    const int cKosuu = c.column(QStringLiteral("UMeisai_Kosuu"));
+    const int cDid = c.column(QStringLiteral("UMeisai_DID"));
+    const int cKarute = c.column(QStringLiteral("Karute"));
+    const int cRireki = c.column(QStringLiteral("Rireki"));
+
+    // One work row per sale, written when the sale's records end.
+    static const QString insert = [] {
+        QString cols = QStringLiteral(
+            "WUketuke_ID, WUketuke_Date, WUketuke_User, WUketuke_UserName, WUketuke_Kingaku, "
+            "WUketuke_Gjyutu, WUketuke_Syouhin, WUketuke_Rezi, WUketuke_Rireki, "
+            "Wuketuke_Syousai, WUketuke_Karute");
+        QString marks = QStringLiteral("?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?");
+        for (int n = 1; n <= kBoardLines; ++n) {
+            cols += QStringLiteral(", WUketuke_G%1Name, WUketuke_G%1Tantou").arg(n);
+            marks += QStringLiteral(", ?, ?");
+        }
+        return QStringLiteral("INSERT INTO WrkUketuke (") + cols + QStringLiteral(") VALUES (") +
+               marks + QLatin1Char(')');
+    }();
+    Params row;
+    int lines = 0;
+    auto flush = [&] {
+        if (!row.isEmpty()) db.exec(insert, row);
+        row.clear();
+    };
+    while (c.next()) {
+        const QVariant id = c.value(cId);
+        if (row.isEmpty() || row.at(0) != id) {
+            flush();
+            const qint64 user = c.value(cUser).toLongLong();
+            row = {id,
+                   c.value(cDate),
+                   c.value(cUser),
+                   c.value(cName),
+                   c.value(cKei1),
+                   c.value(cKei2),
+                   c.value(cKei3),
+                   QVariant(),
+                   user != 0 && c.value(cRireki).toLongLong() != 0,
+                   user != 0,
+                   c.value(cKarute).toLongLong() != 0};
+            for (int n = 0; n < 2 * kBoardLines; ++n) row << QVariant();
+            lines = 0;
+        }
+        if (c.value(cRenban).isNull()) continue;  // a sale without lines
+        row[7] = c.value(cRezi);
+        if (++lines > kBoardLines) continue;  // the register's discount lines show nowhere
+        const BoardLineText text =
+            boardLineText(c.value(cDid).toInt(), c.value(cTyu).toString(),
+                          c.value(cTantou).toString(), c.value(cKosuu).toInt());
+        row[11 + 2 * (lines - 1)] = text.name;
+        row[12 + 2 * (lines - 1)] = text.tantou;
+    }
+    flush();
+    applyBoardSort(db, kBoardDefaultOrder);
+    t.commit();
+}
+
+void applyBoardSort(Connection& db, const QString& orderBy) {
+    db.exec(QStringLiteral("UPDATE WrkUketuke SET WUketuke_Sort = o.n FROM (SELECT WUketuke_ID "
+                           "AS id, COUNT(*) OVER () + 1 - ROW_NUMBER() OVER (ORDER BY ") +
+            orderBy +
+            QStringLiteral(") AS n FROM WrkUketuke) AS o WHERE WrkUketuke.WUketuke_ID = o.id"));
+}
+
+qint64 boardVisitorCount(Connection& db) {
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM WrkUketuke")).toLongLong();
+}
+
+DayTotals dayTotals(Connection& db, int shop, const QDate& day) {
+    DayTotals t;
+    const Recordset sums = db.query(QStringLiteral(
+        "SELECT COUNT(*), COALESCE(SUM(WUketuke_Kingaku), 0), COALESCE(SUM(WUketuke_Gjyutu), 0), "
+        "COALESCE(SUM(WUketuke_Syouhin), 0) FROM WrkUketuke"));
+    t.raiten = sums.value(0, 0).toLongLong();
+    t.uriage = sums.value(0, 1).toLongLong();
+    t.gjyutu = sums.value(0, 2).toLongLong();
+    t.syouhin = sums.value(0, 3).toLongLong();
+    // The shop's sales only, as the sales totals beside them.
+    const Recordset nebiki =
+        db.query(QStringLiteral(
+                     "SELECT COALESCE(SUM(m.UMeisai_GNebiki), 0) + "
+                     "COALESCE(SUM(m.UMeisai_GNebikiTax), 0), "
+                     "COALESCE(SUM(m.UMeisai_SNebiki), 0) + COALESCE(SUM(m.UMeisai_SNebikiTax), 0) "
+                     "FROM TblUriage u JOIN TblUriageMeisai m ON m.UMeisai_TenpoCD = "
+                     "u.Uriage_TenpoCD AND m.UMeisai_ID = u.Uriage_ID "
+                     "WHERE u.Uriage_TenpoCD = ? AND u.Uriage_Date >= ? AND u.Uriage_Date < ?"),
+                 {shop, day, day.addDays(1)});
+    t.gNebiki = nebiki.value(0, 0).toLongLong();
+    t.sNebiki = nebiki.value(0, 1).toLongLong();
+    return t;
+}
+
+QDateTime arrivalStamp(const QDate& boardDay, const QDateTime& now) {
+    const QTime at =
+        boardDay == now.date() ? QTime(now.time().hour(), now.time().minute()) : QTime(23, 59);
+    return QDateTime(boardDay, at);
+}
+
+WalkIn receiveWalkIn(Connection& db, int shop, const QDate& boardDay, const QDateTime& now) {
+    Transaction t(db);
+    WalkIn w;
+    w.sort = db.scalar(QStringLiteral("SELECT COALESCE(MAX(WUketuke_Sort), 0) + 1 FROM WrkUketuke"))
+                 .toInt();
+    w.sale = gfunNewUriageID(db);
+    w.date = arrivalStamp(boardDay, now);
+    db.exec(QStringLiteral("INSERT INTO WrkUketuke (WUketuke_ID, WUketuke_Date, WUketuke_User, "
+                           "WUketuke_UserName, WUketuke_Sort) VALUES (?, ?, 0, ?, ?)"),
+            {w.sale, w.date, kWalkInName.toString(), w.sort});
+    db.exec(QStringLiteral("INSERT INTO TblUriage (Uriage_TenpoCD, Uriage_ID, Uriage_Date, "
+                           "Uriage_User, Uriage_Rezi) VALUES (?, ?, ?, 0, NULL)"),
+            {shop, w.sale, w.date});
+    t.commit();
+    return w;
+}
+
+bool visitSettled(Connection& db, int shop, qint32 sale) {
+    return !db.scalar(QStringLiteral("SELECT 1 FROM TblUriage WHERE Uriage_TenpoCD = ? AND "
+                                     "Uriage_ID = ? AND Uriage_Rezi IS NOT NULL"),
+                      {shop, sale})
+                .isNull();
+}
+
+FileResult deleteVisit(Connection& db, int shop, qint32 sale, const QDateTime& now) {
+    {
+        Transaction t(db);
+        // Read inside the transaction: the stored sale, not what a row happens to show.
+        if (visitSettled(db, shop, sale)) {
+            const QVariant archive =
+                db.scalar(QStringLiteral("SELECT COALESCE(MAX(Teisei_ID), 0) + 1 FROM "
+                                         "TblUriageTeisei"));
+            db.exec(QStringLiteral(
+                        "INSERT INTO TblUriageTeisei (Teisei_TenpoCD, Teisei_ID, Teisei_Date, "
+                        "Teisei_User, Teisei_Rezi, Teisei_Goukei1, Teisei_Goukei2, "
+                        "Teisei_Goukei3, Teisei_Tax1, Teisei_Tax2, Teisei_Tax3, Teisei_Shinki, "
+                        "Teisei_Point, Teisei_UriageID, Teisei_UriageDate) "
+                        "SELECT Uriage_TenpoCD, ?, ?, Uriage_User, Uriage_Rezi, Uriage_Goukei1, "
+                        "Uriage_Goukei2, Uriage_Goukei3, Uriage_Tax1, Uriage_Tax2, Uriage_Tax3, "
+                        "Uriage_Shinki, Uriage_Point, Uriage_ID, Uriage_Date FROM TblUriage "
+                        "WHERE Uriage_TenpoCD = ? AND Uriage_ID = ?"),
+                    {archive, now, shop, sale});
+            db.exec(QStringLiteral(
+                        "INSERT INTO TblUriageTeiseiMeisai (TMeisai_TenpoCD, TMeisai_ID, "
+                        "TMeisai_Renban, TMeisai_DID, TMeisai_TID, TMeisai_SID, TMeisai_Kingaku, "
+                        "TMeisai_Tax, TMeisai_Tantou, TMeisai_Satei, TMeisai_Kosuu) "
+                        "SELECT UMeisai_TenpoCD, ?, UMeisai_Renban, UMeisai_DID, UMeisai_TID, "
+                        "UMeisai_SID, UMeisai_Kingaku, UMeisai_Tax, UMeisai_Tantou, "
+                        "UMeisai_Satei, UMeisai_Kosuu FROM TblUriageMeisai "
+                        "WHERE UMeisai_TenpoCD = ? AND UMeisai_ID = ?"),
+                    {archive, shop, sale});
+            db.exec(QStringLiteral("INSERT INTO TblUriageTeisei_log (TeiseiLog_ID, TeiseiLog_Mode, "
+                                   "TeiseiLog_Date) VALUES (?, 1, ?)"),
+                    {archive, now});
+            // The sale's journal: an entry still "added" goes with the sale, any other
+            // becomes "deleted", and a sale without one gets a "deleted" entry.
+            const QVariant mode =
+                db.scalar(QStringLiteral("SELECT UriageLog_Mode FROM TblUriage_log WHERE "
+                                         "UriageLog_ID = ?"),
+                          {sale});
+            if (mode.isNull())
+                db.exec(QStringLiteral("INSERT INTO TblUriage_log (UriageLog_ID, UriageLog_Mode, "
+                                       "UriageLog_Date) VALUES (?, 3, ?)"),
+                        {sale, now});
+            else if (mode.toInt() == 1)
+                db.exec(QStringLiteral("DELETE FROM TblUriage_log WHERE UriageLog_ID = ?"), {sale});
+            else
+                db.exec(QStringLiteral("UPDATE TblUriage_log SET UriageLog_Mode = 3, "
+                                       "UriageLog_Date = ? WHERE UriageLog_ID = ?"),
+                        {now, sale});
+        }
+        db.exec(QStringLiteral("DELETE FROM WrkUketuke WHERE WUketuke_ID = ?"), {sale});
+        db.exec(QStringLiteral("DELETE FROM TblKarute WHERE Karute_UriageID = ?"), {sale});
+        db.exec(QStringLiteral("DELETE FROM TblUriageMeisai WHERE UMeisai_TenpoCD = ? AND "
+                               "UMeisai_ID = ?"),
+                {shop, sale});
+        db.exec(QStringLiteral("DELETE FROM TblUriage WHERE Uriage_TenpoCD = ? AND Uriage_ID = ?"),
+                {shop, sale});
+        t.commit();
+    }
+    // Only once the visit is gone for good.
+    return removeKartePhotoFiles(sale);
+}
+
+void setArrivalTime(Connection& db, int shop, qint32 sale, const QTime& time,
+                    const QDateTime& now) {
+    const QString at = time.toString(QStringLiteral("HH:mm:00"));
+    Transaction t(db);
+    // Each keeps its own date; only the time of day changes.
+    if (db.exec(QStringLiteral("UPDATE WrkUketuke SET WUketuke_Date = "
+                               "substr(WUketuke_Date, 1, 10) || ' ' || ? WHERE WUketuke_ID = ?"),
+                {at, sale}) == 0)
+        throw missing("受付の行が見つかりません。");
+    if (db.exec(QStringLiteral("UPDATE TblUriage SET Uriage_Date = substr(Uriage_Date, 1, 10) || "
+                               "' ' || ? WHERE Uriage_TenpoCD = ? AND Uriage_ID = ?"),
+                {at, shop, sale}) == 0)
+        throw missing("売上の行が見つかりません。");
+    if (visitSettled(db, shop, sale))
+        db.exec(QStringLiteral("INSERT INTO TblUriage_log (UriageLog_ID, UriageLog_Mode, "
+                               "UriageLog_Date) SELECT ?, 2, ? WHERE NOT EXISTS "
+                               "(SELECT 1 FROM TblUriage_log WHERE UriageLog_ID = ?)"),
+                {sale, now, sale});
+    t.commit();
+}

@@ -1,0 +1,99 @@
+#pragma once
+// The reception board "受付・入力": the visits of the board date, one sale a row of
+// the work table WrkUketuke, on 15 grid rows (a visit with a sixth item takes a
+// continuation row). Its row cells open the pickers, the customer screen, item entry,
+// the history and the carte for the row's visit; those screens write the row's cells
+// by name (reception/contracts.h) or set gbRefresh / gbResort for the next activation.
+#include "common/commandrow.h"
+#include "common/screen.h"
+#include "data/recordset.h"
+#include "reception/boardrows.h"
+
+#include <QDate>
+
+#include <array>
+
+class ClickLabel;
+class QLabel;
+class QPushButton;
+class QScrollBar;
+class QTimer;
+
+class frmUketuke : public Screen {
+    Q_OBJECT
+public:
+    frmUketuke();
+
+    // The board's snapshot of the work table in its current order, and that order.
+    const Recordset& rows() const { return mrsUketuke; }
+    QString orderBy() const { return msOrderBy; }
+
+    // Paints the grid from the snapshot at the scroll bar's value (bottom-row mode
+    // when SaisyuGyou reads "1").
+    void mprcDispList();
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    struct Row {
+        QPushButton* del = nullptr;
+        QLabel *id = nullptr, *rezi = nullptr, *reziTan = nullptr, *yoyaku = nullptr,
+               *line = nullptr, *gyou = nullptr;
+        ClickLabel *raiten = nullptr, *no = nullptr, *name = nullptr, *rireki = nullptr,
+                   *syousai = nullptr, *karute = nullptr, *reziTobiClick = nullptr,
+                   *reziClick = nullptr;
+        std::array<QLabel*, 5> koumoku{}, tantou{}, marker{};
+    };
+
+    // An action that opens a dialog: the activation its closing brings runs once the
+    // action has finished, so the action sees the dialog's answer first.
+    struct Acting {
+        explicit Acting(frmUketuke* board);
+        ~Acting();
+        frmUketuke* board;
+    };
+    void onActivate();
+    void mprcBuildUketuke();
+    void readWorkTable();
+    // Sorts the snapshot in memory and stores the sort numbers; lights the header given.
+    bool applySort(const QString& orderBy, int litHeader = -1);
+    void showTotals(bool visitors);
+    void setHeaderColours(int lit);
+    void paintRow(int n, const BoardRowTexts& t);
+    void resetScrollBar(int minimum);
+    void lightRow(int r);
+    void clearHighlight();
+    void tick();
+    void printScreen();
+    void walkIn();
+    void deleteVisitOn(int n);
+
+    void backToMenu(const QString& jump = QString());
+    void openFor(const QString& screen, int n, qint32 id);
+    void clickRaiten(int n);
+    void clickNo(int n);
+    void clickName(int n);
+    void clickRireki(int n);
+    void clickSyousai(int n);
+    void clickItems(int n, bool registerJump);
+    void clickKarute(int n);
+    void chooseDate();
+
+    CommandRow m_keys;
+    std::array<Row, 16> m_rows;  // 1 .. 15
+    std::array<QPushButton*, 12> m_headers{};
+    QScrollBar* VScroll1 = nullptr;
+    QLabel *lblDate = nullptr, *lblWeek = nullptr, *lblDateMode = nullptr, *Picture1 = nullptr,
+           *CtlDigital1 = nullptr, *Picture2 = nullptr, *SaisyuGyou = nullptr, *Tobashi = nullptr;
+    QLabel *lblRaitenKei = nullptr, *lblUriageKei = nullptr, *lblGjyutuKei = nullptr,
+           *lblSyouhinKei = nullptr, *lblGNebikiKei = nullptr, *lblSNebikiKei = nullptr;
+    QTimer* Timer1 = nullptr;
+
+    Recordset mrsUketuke;
+    QString msOrderBy;
+    int miLitRow = 0;
+    int m_acting = 0;
+    bool m_activationPending = false;
+};

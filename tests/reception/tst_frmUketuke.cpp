@@ -1,0 +1,598 @@
+// The reception board "受付・入力" over a fresh database: opened from the menu, its
+// rows and continuation rows, scrolling, sorting by the headers, the row highlight,
+// the activation after a dialog, the calendar, and what each cell and command hands
+// to the screen it opens (stand-ins named as the real screens).
+#include "app/frmMain.h"
+#include "app/screens.h"
+#include "app/startup.h"
+#include "common/basTidewell.h"
+#include "common/era.h"
+#include "common/screen.h"
+#include "common/screenregistry.h"
+#include "common/services.h"
+#include "common/widgets.h"
+#include "data/connection.h"
+#include "reception/contracts.h"
+#include "reception/frmUketuke.h"
+#include "platform/printers.h"
+#include "support/printrecord.h"
+#include "support/testsupport.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QEnterEvent>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+
+namespace {
+using B = frmUketukeContract;
+const QDate kDay(2026, 12, 15);
+
+struct Visit {
+    int id;
+    QTime time;
+    int user = 0;
+    QString name = {};
+    int items = 0;  // "分類1 カットk" lines
+    QVariant kingaku = {};
+    QString rezi = {};
+    bool rireki = false;
+    bool karute = false;
+};
+// A row of the work table, as the board's build leaves it (sort numbers by arrival).
+void addVisit(const Visit& v) {
+    gcnDB->exec("INSERT INTO WrkUketuke (WUketuke_ID, WUketuke_Date, WUketuke_User, "
+                "WUketuke_UserName, WUketuke_Sort, WUketuke_Kingaku, WUketuke_Rezi, "
+                "WUketuke_Rireki, Wuketuke_Syousai, WUketuke_Karute) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                {v.id, QDateTime(kDay, v.time).toString("yyyy-MM-dd HH:mm:ss"), v.user,
+                 v.name.isNull() ? QVariant() : QVariant(v.name), v.id, v.kingaku,
+                 v.rezi.isEmpty() ? QVariant() : QVariant(v.rezi), v.rireki ? -1 : 0,
+                 v.user != 0 ? -1 : 0, v.karute ? -1 : 0});
+    for (int k = 1; k <= v.items; ++k)
+        gcnDB->exec(QString("UPDATE WrkUketuke SET WUketuke_G%1Name = ?, WUketuke_G%1Tantou = ? "
+                            "WHERE WUketuke_ID = ?")
+                        .arg(k),
+                    {QString("分類1 カット%1").arg(k), "田中", v.id});
+}
+
+QString cell(QWidget* board, const QString& name, int row) { return controlText(board, name, row); }
+// The sale ids on rows 1..n, "+" after a continuation row's.
+QString rowIds(QWidget* board, int n = 15) {
+    QStringList out;
+    for (int r = 1; r <= n; ++r) {
+        const QString id = cell(board, "lblID", r);
+        out << (id.isEmpty() ? "." : id + (cell(board, "lblRaiten", r).isEmpty() ? "+" : ""));
+    }
+    return out.join(' ');
+}
+bool lit(QWidget* board, int row) { return ctl(board, "lblGyou", row)->autoFillBackground(); }
+void enter(QWidget* w) {
+    QEnterEvent e(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QApplication::sendEvent(w, &e);
+}
+
+// The screens the board opens, each a stand-in that notes what it was handed and closes.
+struct Opened {
+    QString screen, caller;
+    int row = -1;
+    qint32 id = -1;
+    bool registerJump = false;
+    QString saisyu;
+    bool clockRunning = true;
+};
+}  // namespace
+
+class UketukeTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestFolder> folder;
+    std::unique_ptr<ScriptedMessages> msgs;
+    std::function<QDateTime()> clock;
+    QPointer<frmUketuke> board;
+    QVector<Opened> opened;
+    std::function<void(Screen*)> onOpen;  // what a stand-in does before it closes
+
+    void openBoard() {
+        board = new frmUketuke;
+        board->showModeless();
+    }
+
+private slots:
+    void init() {
+        folder = std::make_unique<TestFolder>();
+        msgs = std::make_unique<ScriptedMessages>();
+        giTenpoCD = 1;
+        clock = setClock([] { return QDateTime(kDay, QTime(11, 0)); });
+        opened.clear();
+        onOpen = nullptr;
+        for (const char* n : {"frmTimeSelect", "frmNameSelect", "frmNameSelect2", "frmNameSelect3",
+                              "frmRireki", "frmUser", "frmKoumokuSelect", "frmKarute"})
+            registerScreen(n, [n] { return makeStandIn(n, {}).release(); });
+        setModalHandler([this](Screen* s) {
+            QWidget* caller = s->objectName() == "frmUser" ? gfrmUserCaller : gfrmCaller;
+            opened << Opened{s->objectName(),
+                             caller ? caller->objectName() : QString(),
+                             giRow,
+                             glID,
+                             gbRegisterJump,
+                             board ? cell(board, "SaisyuGyou", -1) : QString(),
+                             board && board->findChild<QTimer*>("Timer1")->isActive()};
+            if (onOpen) onOpen(s);
+            s->leave();
+        });
+    }
+    void cleanup() {
+        delete board;
+        setModalHandler(nullptr);
+        setClock(clock);
+        msgs.reset();
+        folder.reset();
+    }
+
+    void opensFromTheMenuWithTodaysVisits() {
+        setModalHandler(nullptr);
+        registerAllScreens();
+        QFile ini(folder->file("Lumisalo.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[AppTitle]\r\nName=Salon\r\n");
+        ini.close();
+        addVisit({.id = 1, .time = QTime(9, 5), .name = "＊未設定＊"});
+        addVisit({.id = 2, .time = QTime(10, 30), .user = 57, .name = "佐藤", .kingaku = 5500});
+        addVisit({.id = 3, .time = QTime(9, 40), .user = 58, .name = "桜井", .kingaku = 3300});
+        gcnDB->exec("UPDATE WrkUketuke SET WUketuke_Gjyutu = WUketuke_Kingaku");
+        std::unique_ptr<frmMain> menu(new frmMain);
+        QVERIFY(startUp(*menu));
+        menu->showModeless();
+        click(menu.get(), "MnuClick", 1);
+        board = qobject_cast<frmUketuke*>(findScreen(B::screen));
+        QVERIFY(board);
+        QVERIFY(!menu->isVisible());
+        verifyContract(board, B::controls);
+        QCOMPARE(board->windowTitle(), QStringLiteral("受付・入力"));
+        QCOMPARE(cell(board, "lblDate", -1), formatWareki(kDay));
+        QCOMPARE(rowIds(board, 4), QString("2 3 1 ."));
+        QCOMPARE(cell(board, "lblRaiten", 1), QString("10:30"));
+        QCOMPARE(cell(board, "lblRaitenKei", -1), QString("3"));
+        QCOMPARE(cell(board, "lblUriageKei", -1), QString("8,800"));
+        QCOMPARE(cell(board, "lblGjyutuKei", -1), QString("8,800"));
+        QCOMPARE(cell(board, "lblSyouhinKei", -1), QString("0"));
+        QCOMPARE(cell(board, "lblGNebikiKei", -1), QString("0"));
+        // The close box leaves it open; the return shows the menu again.
+        pressCloseBox(board);
+        QVERIFY(!board->isUnloaded());
+        QTest::keyClick(board, Qt::Key_Escape);
+        QVERIFY(!board || board->isUnloaded());
+        QVERIFY(menu->isVisible());
+    }
+
+    void rowsOfTheVisits() {
+        addVisit({.id = 1, .time = QTime(9, 5), .name = "＊未設定＊"});
+        addVisit({.id = 2,
+                  .time = QTime(10, 0),
+                  .user = 57,
+                  .name = "佐藤",
+                  .items = 7,
+                  .kingaku = 12345,
+                  .rezi = "田中",
+                  .rireki = true,
+                  .karute = true});
+        gcnDB->exec("UPDATE WrkUketuke SET WUketuke_G7Name = '値 引  ' WHERE WUketuke_ID = 2");
+        openBoard();
+        QCOMPARE(rowIds(board, 4), QString("2 2+ 1 ."));
+        QCOMPARE(cell(board, "Tobashi", -1), QString("1"));
+        // The visit with a customer, settled, on rows 1 and 2.
+        QCOMPARE(cell(board, "lblNo", 1), QString("57"));
+        QVERIFY(!ctl<QLabel>(board, "lblName", 1)->font().bold());
+        QCOMPARE(cell(board, "lblRireki", 1), QString("表示"));
+        QCOMPARE(cell(board, "lblSyousai", 1), QString("表示"));
+        QCOMPARE(cell(board, "lblRezi", 1), QString(" ¥12,345"));
+        QCOMPARE(cell(board, "lblReziTan", 1), QString("田中"));
+        QCOMPARE(cell(board, "lblKarute", 1), QString("済"));
+        QCOMPARE(cell(board, "lblKoumoku5", 1), QString("分類1 カット5"));
+        QCOMPARE(ctl(board, "lblReziTobiClick", 1)->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(cell(board, "lblKoumoku1", 2), QString("分類1 カット6"));
+        QCOMPARE(cell(board, "lblKoumoku2", 2), QString("値 引  "));
+        QVERIFY(ctl(board, "MarKoumoku2", 2)->isVisibleTo(board));
+        QCOMPARE(ctl(board, "MarKoumoku2", 2)->palette().color(QPalette::Window),
+                 vbColor(0xC0C0FF));
+        QVERIFY(!ctl(board, "MarKoumoku3", 2)->isVisibleTo(board));
+        QCOMPARE(cell(board, "lblNo", 2), QString());
+        QVERIFY(!ctl(board, "LineGyou", 2)->isVisibleTo(board));
+        QVERIFY(ctl(board, "cmdDelete", 1)->isEnabled());
+        QVERIFY(!ctl(board, "cmdDelete", 2)->isEnabled());
+        QCOMPARE(ctl(board, "lblName", 2)->cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(ctl(board, "lblReziClick", 2)->cursor().shape(), Qt::PointingHandCursor);
+        // The walk-in on row 3: bold, no detail, no amount, no carte.
+        QCOMPARE(cell(board, "lblNo", 3), QString("0"));
+        QVERIFY(ctl<QLabel>(board, "lblName", 3)->font().bold());
+        QCOMPARE(cell(board, "lblSyousai", 3), QString());
+        QCOMPARE(cell(board, "lblRezi", 3), QString());
+        QCOMPARE(ctl(board, "lblReziTobiClick", 3)->cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(cell(board, "lblKarute", 3), QString("未"));
+        QVERIFY(ctl<QLabel>(board, "lblKarute", 3)->font().bold());
+        // An empty row.
+        QVERIFY(!ctl(board, "cmdDelete", 4)->isEnabled());
+        QCOMPARE(ctl(board, "lblReziClick", 4)->cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(ctl(board, "LineGyou", 4)->isVisibleTo(board));
+    }
+
+    void scrollingByTheBarAndTheWheel() {
+        // Seventeen visits, the 15th from the top with a continuation row.
+        for (int i = 1; i <= 17; ++i)
+            addVisit({.id = i, .time = QTime(20, 0).addSecs(-60 * i), .items = i == 15 ? 6 : 1});
+        openBoard();
+        auto* bar = ctl<QScrollBar>(board, "VScroll1");
+        QCOMPARE(bar->minimum(), 1);
+        QCOMPARE(bar->maximum(), 17);
+        QCOMPARE(cell(board, "lblID", 15), QString("15"));  // its first row only
+        QCOMPARE(cell(board, "Tobashi", -1), QString("0"));
+        bar->setValue(2);
+        QCOMPARE(rowIds(board).section(' ', 12), QString("14 15 15+"));
+        QCOMPARE(cell(board, "Tobashi", -1), QString("1"));
+        // A notch toward the user shows the next visit on top, also in small steps.
+        QWidget* over = ctl(board, "lblName", 5);
+        for (int i = 0; i < 4; ++i) {
+            QWheelEvent w(QPointF(5, 5), over->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -30),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(over, &w);
+        }
+        QCOMPARE(bar->value(), 3);
+        bar->setValue(17);
+        QCOMPARE(rowIds(board, 3), QString("17 . ."));
+        QWheelEvent w(QPointF(5, 5), over->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(over, &w);
+        QCOMPARE(bar->value(), 17);
+    }
+
+    void emptyBoard() {
+        openBoard();
+        auto* bar = ctl<QScrollBar>(board, "VScroll1");
+        QCOMPARE(bar->minimum(), 0);
+        QCOMPARE(bar->maximum(), 0);
+        QCOMPARE(rowIds(board, 2), QString(". ."));
+        QCOMPARE(cell(board, "lblRaitenKei", -1), QString("0"));
+        QCOMPARE(cell(board, "lblUriageKei", -1), QString("0"));
+        click(board, "cmdName");
+        QCOMPARE(rowIds(board, 2), QString(". ."));
+    }
+
+    void headersSortTheRowsInMemory() {
+        addVisit({.id = 1, .time = QTime(9, 0), .user = 30, .name = "井上", .kingaku = 1000});
+        addVisit({.id = 2, .time = QTime(10, 0), .user = 10, .name = "佐藤", .karute = true});
+        addVisit({.id = 3, .time = QTime(11, 0), .name = "＊未設定＊", .kingaku = 9000});
+        openBoard();
+        QCOMPARE(rowIds(board, 3), QString("3 2 1"));
+        auto back = [&](const char* h) { return ctl(board, h)->palette().color(QPalette::Button); };
+        QCOMPARE(back("cmdRaiten"), vbColor(0xC0FFFF));
+        // Another row the database has now is not read: sorting uses the board's rows.
+        addVisit({.id = 4, .time = QTime(12, 0)});
+        click(board, "cmdName");
+        QCOMPARE(rowIds(board, 4), QString("1 2 3 ."));
+        QCOMPARE(back("cmdName"), vbColor(0xC0FFFF));
+        QCOMPARE(back("cmdRaiten"), vbColor(0xEFEFEF));
+        click(board, "cmdName");
+        QCOMPARE(rowIds(board, 3), QString("3 2 1"));
+        click(board, "cmdRezi");
+        QCOMPARE(rowIds(board, 3), QString("3 1 2"));
+        click(board, "cmdKarute");
+        QCOMPARE(rowIds(board, 3), QString("3 1 2"));
+        click(board, "cmdKarute");
+        QCOMPARE(rowIds(board, 3), QString("2 3 1"));
+        click(board, "cmdSyousai");
+        QCOMPARE(rowIds(board, 3), QString("2 1 3"));
+        click(board, "cmdRaiten");
+        click(board, "cmdRaiten");
+        QCOMPARE(rowIds(board, 3), QString("1 2 3"));
+        // The sort numbers follow, so the next reading keeps this order.
+        QCOMPARE(gcnDB
+                     ->scalar("SELECT group_concat(WUketuke_ID, ' ') FROM (SELECT WUketuke_ID "
+                              "FROM WrkUketuke WHERE WUketuke_ID < 4 ORDER BY WUketuke_Sort DESC)")
+                     .toString(),
+                 QString("1 2 3"));
+        // Sorting while scrolled keeps the position.
+        ctl<QScrollBar>(board, "VScroll1")->setValue(2);
+        click(board, "cmdNo");
+        QCOMPARE(rowIds(board, 2), QString("2 1"));
+    }
+
+    void aRefusedSortKeepsTheOrder() {
+        addVisit({.id = 1, .time = QTime(9, 0), .user = 3, .name = "井上"});
+        addVisit({.id = 2, .time = QTime(10, 0), .user = 4, .name = "佐藤"});
+        openBoard();
+        QVERIFY(sweepScreenSave(
+                    board,
+                    [&] {
+                        click(board, "cmdName");
+                        if (rowIds(board, 2) != "1 2") {
+                            QCOMPARE(rowIds(board, 2), QString("2 1"));
+                            QCOMPARE(ctl(board, "cmdName")->palette().color(QPalette::Button),
+                                     vbColor(0xEFEFEF));
+                        }
+                    },
+                    *msgs) > 0);
+        QCOMPARE(rowIds(board, 2), QString("1 2"));
+    }
+
+    void theRowUnderThePointerIsLit() {
+        addVisit({.id = 1, .time = QTime(9, 0), .user = 3, .name = "井上"});
+        addVisit({.id = 2, .time = QTime(10, 0), .user = 4, .name = "佐藤", .items = 6});
+        openBoard();
+        QCOMPARE(rowIds(board, 4), QString("2 2+ 1 ."));
+        enter(ctl(board, "lblName", 1));
+        QVERIFY(lit(board, 1) && lit(board, 2) && !lit(board, 3));
+        enter(ctl(board, "lblReziClick", 2));
+        QVERIFY(lit(board, 1) && lit(board, 2));
+        enter(ctl(board, "cmdDelete", 3));
+        QVERIFY(!lit(board, 1) && !lit(board, 2) && lit(board, 3));
+        enter(ctl(board, "lblName", 4));  // an empty row
+        QVERIFY(!lit(board, 3) && !lit(board, 4));
+        enter(ctl(board, "lblKarute", 3));
+        enter(ctl(board, "cmdSyousai"));
+        QVERIFY(lit(board, 3));
+        enter(ctl(board, "cmdKarute"));
+        QVERIFY(!lit(board, 3));
+    }
+
+    void cellHandOffs_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("screen");  // empty: nothing opens
+        QTest::addColumn<int>("giRow");
+        QTest::addColumn<int>("glID");
+        QTest::addColumn<bool>("registerJump");
+        QTest::newRow("time") << "lblRaiten" << 1 << "frmTimeSelect" << 1 << 11 << false;
+        QTest::newRow("member number") << "lblNo" << 1 << "frmNameSelect3" << 1 << 11 << false;
+        QTest::newRow("name") << "lblName" << 1 << "frmNameSelect" << 1 << 11 << false;
+        QTest::newRow("history") << "lblRireki" << 1 << "frmRireki" << 1 << 57 << false;
+        QTest::newRow("detail") << "lblSyousai" << 1 << "frmUser" << 1 << 57 << false;
+        QTest::newRow("items") << "lblReziClick" << 1 << "frmKoumokuSelect" << 1 << 11 << false;
+        QTest::newRow("items of the continuation row")
+            << "lblReziClick" << 2 << "frmKoumokuSelect" << 1 << 11 << false;
+        QTest::newRow("register") << "lblReziTobiClick" << 1 << "frmKoumokuSelect" << 1 << 11
+                                  << true;
+        QTest::newRow("carte") << "lblKarute" << 1 << "frmKarute" << 1 << 11 << false;
+        QTest::newRow("a walk-in's member number")
+            << "lblNo" << 3 << "frmNameSelect3" << 3 << 12 << false;
+        QTest::newRow("a walk-in's items")
+            << "lblReziClick" << 3 << "frmKoumokuSelect" << 3 << 12 << false;
+        for (const char* c :
+             {"lblRaiten", "lblNo", "lblName", "lblSyousai", "lblKarute", "lblReziTobiClick"})
+            QTest::newRow(qPrintable(QString("continuation row ") + c))
+                << c << 2 << "" << 0 << 0 << false;
+        QTest::newRow("a walk-in's detail") << "lblSyousai" << 3 << "" << 0 << 0 << false;
+        QTest::newRow("a walk-in's history") << "lblRireki" << 3 << "" << 0 << 0 << false;
+        QTest::newRow("no amount at the register")
+            << "lblReziTobiClick" << 3 << "" << 0 << 0 << false;
+        for (const char* c : {"lblRaiten", "lblName", "lblReziClick", "lblKarute"})
+            QTest::newRow(qPrintable(QString("empty row ") + c)) << c << 5 << "" << 0 << 0 << false;
+    }
+    void cellHandOffs() {
+        QFETCH(QString, control);
+        QFETCH(int, row);
+        QFETCH(QString, screen);
+        QFETCH(int, giRow);
+        QFETCH(int, glID);
+        QFETCH(bool, registerJump);
+        addVisit({.id = 11,
+                  .time = QTime(10, 0),
+                  .user = 57,
+                  .name = "佐藤",
+                  .items = 6,
+                  .kingaku = 5500,
+                  .rireki = true});
+        addVisit({.id = 12, .time = QTime(9, 0), .name = "＊未設定＊"});
+        openBoard();
+        QCOMPARE(rowIds(board, 3), QString("11 11+ 12"));
+        setControlText(board, B::SaisyuGyou, "1");
+        gbRegisterJump = !registerJump;
+        click(board, control, row);
+        if (screen.isEmpty()) {
+            QCOMPARE(opened.size(), 0);
+            return;
+        }
+        QCOMPARE(opened.size(), 1);
+        const Opened o = opened.first();
+        QCOMPARE(o.screen, screen);
+        QCOMPARE(o.caller, QString(B::screen));
+        QCOMPARE(o.row, giRow);
+        QCOMPARE(o.id, glID);
+        if (screen == "frmKoumokuSelect") {
+            QCOMPARE(o.registerJump, registerJump);
+            QCOMPARE(o.saisyu, QString("0"));
+        }
+        // The clock stands still only while the carte is open.
+        QCOMPARE(o.clockRunning, screen != "frmKarute");
+        QVERIFY(board->findChild<QTimer*>("Timer1")->isActive());
+    }
+
+    void theDetailCellShowsWhatTheCustomerScreenStored() {
+        addVisit({.id = 11, .time = QTime(10, 0), .user = 57, .name = "佐藤"});
+        openBoard();
+        onOpen = [](Screen*) {
+            gcnDB->exec(
+                "UPDATE WrkUketuke SET WUketuke_UserName = '佐藤花子' WHERE WUketuke_User = 57");
+        };
+        click(board, "lblSyousai", 1);
+        QCOMPARE(cell(board, "lblName", 1), QString("佐藤花子"));
+    }
+
+    void pickerKeysOpenThePickers() {
+        openBoard();
+        giRow = 5;
+        QTest::keyClick(board, Qt::Key_F3);
+        QTest::keyClick(board, Qt::Key_F4);
+        QTest::keyClick(board, Qt::Key_F2);
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(opened[0].screen, QString("frmNameSelect2"));
+        QCOMPARE(opened[1].screen, QString("frmNameSelect3"));
+        QCOMPARE(opened[1].row, 0);
+    }
+
+    void returnsLeaveTheMenuItsJump_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("jump");
+        QTest::newRow("ESC") << int(Qt::Key_Escape) << "";
+        QTest::newRow("F5 customer search") << int(Qt::Key_F5) << "2";
+        QTest::newRow("F6 reports") << int(Qt::Key_F6) << "3";
+        QTest::newRow("F7 settings") << int(Qt::Key_F7) << "4";
+    }
+    void returnsLeaveTheMenuItsJump() {
+        QFETCH(int, key);
+        QFETCH(QString, jump);
+        auto menu = standIn<frmMainContract>();
+        setMenuScreen(menu.get());
+        openBoard();
+        QTest::keyClick(board, Qt::Key(key));
+        QVERIFY(!board || board->isUnloaded());
+        QCOMPARE(controlText(menu.get(), frmMainContract::lblMenuJump), jump);
+        setMenuScreen(nullptr);
+    }
+
+    void activationAfterADialog() {
+        addVisit({.id = 1, .time = QTime(9, 0), .user = 3, .name = "井上", .kingaku = 1000});
+        addVisit({.id = 2, .time = QTime(10, 0), .user = 4, .name = "佐藤"});
+        openBoard();
+        click(board, "cmdName");
+        ctl<QScrollBar>(board, "VScroll1")->setValue(2);
+        // A dialog that changed an amount: the totals follow, the rows are not painted.
+        onOpen = [](Screen*) {
+            gcnDB->exec("UPDATE WrkUketuke SET WUketuke_Kingaku = 4000 WHERE WUketuke_ID = 2");
+            gbRefresh = true;
+        };
+        click(board, "lblName", 1);
+        QCOMPARE(cell(board, "lblUriageKei", -1), QString("5,000"));
+        QCOMPARE(cell(board, "lblRezi", 1), QString());
+        QVERIFY(!gbRefresh);
+        // A picker that received a visit: sorted again by name, from the first row.
+        onOpen = [](Screen*) {
+            addVisit({.id = 3, .time = QTime(11, 0), .user = 5, .name = "阿部"});
+            gcnDB->exec("UPDATE WrkUketuke SET WUketuke_Sort = 9 WHERE WUketuke_ID = 3");
+            gbResort = true;
+        };
+        QTest::keyClick(board, Qt::Key_F3);
+        QCOMPARE(rowIds(board, 3), QString("1 2 3"));
+        QCOMPARE(ctl<QScrollBar>(board, "VScroll1")->value(), 1);
+        QCOMPARE(cell(board, "lblRaitenKei", -1), QString("3"));
+        QVERIFY(gbResort);
+        // Until the next build every activation sorts again.
+        onOpen = [](Screen*) {
+            gcnDB->exec("UPDATE WrkUketuke SET WUketuke_Sort = 99 WHERE WUketuke_ID = 3");
+        };
+        ctl<QScrollBar>(board, "VScroll1")->setValue(2);
+        QTest::keyClick(board, Qt::Key_F4);
+        QCOMPARE(rowIds(board, 3), QString("1 2 3"));
+        QCOMPARE(ctl<QScrollBar>(board, "VScroll1")->value(), 1);
+    }
+
+    void walkInsStandOnTheTopRow() {
+        gcnDB->exec("UPDATE TblSystem SET System_UriageID = 40 WHERE System_ID = 1");
+        addVisit({.id = 1, .time = QTime(9, 0), .user = 3, .name = "井上"});
+        openBoard();
+        QTest::keyClick(board, Qt::Key_F1);
+        QTest::keyClick(board, Qt::Key_F1);
+        QCOMPARE(msgs->texts(), QStringList());
+        QCOMPARE(rowIds(board, 4), QString("42 41 1 ."));
+        QCOMPARE(cell(board, "lblRaiten", 1), QString("11:00"));
+        QCOMPARE(cell(board, "lblName", 1), QString("＊未設定＊"));
+        QVERIFY(ctl<QLabel>(board, "lblName", 1)->font().bold());
+        QCOMPARE(cell(board, "lblRaitenKei", -1), QString("3"));
+        QCOMPARE(gcnDB->scalar("SELECT COUNT(*) FROM TblUriage WHERE Uriage_Rezi IS NULL").toInt(),
+                 2);
+    }
+
+    void deletingAVisit() {
+        addVisit({.id = 1, .time = QTime(9, 0), .user = 3, .name = "井上", .kingaku = 1000});
+        addVisit({.id = 2, .time = QTime(10, 0), .user = 4, .name = "佐藤", .kingaku = 2000});
+        openBoard();
+        QCOMPARE(cell(board, "lblUriageKei", -1), QString("3,000"));
+        msgs->answer(vbNo);
+        click(board, "cmdDelete", 1);
+        QCOMPARE(msgs->shown.last().text, QString("削除しますか？"));
+        QCOMPARE(rowIds(board, 2), QString("2 1"));
+        // A refused deletion leaves the row as the database still holds it.
+        QVERIFY(sweepScreenSave(
+                    board,
+                    [&] {
+                        msgs->answer(vbYes);
+                        click(board, "cmdDelete", 1);
+                        if (rowIds(board, 2) != "1 .") QCOMPARE(rowIds(board, 2), QString("2 1"));
+                    },
+                    *msgs) > 0);
+        QCOMPARE(rowIds(board, 2), QString("1 ."));
+        QCOMPARE(cell(board, "lblRaitenKei", -1), QString("1"));
+        QCOMPARE(cell(board, "lblUriageKei", -1), QString("1,000"));
+        QVERIFY(!ctl(board, "cmdDelete", 2)->isEnabled());
+    }
+
+    void theScreenPrint() {
+        addVisit({.id = 1, .time = QTime(9, 0)});
+        openBoard();
+        RecordingPrinter printer;
+        auto* timer = board->findChild<QTimer*>("Timer1");
+        auto names = setPrinterNames([] { return QStringList(); });
+        QTest::keyClick(board, Qt::Key_F8);
+        QCOMPARE(msgs->texts(), QStringList{"プリンタが存在しません。"});
+        QVERIFY(timer->isActive());
+        setPrinterNames([] { return QStringList{"Office"}; });
+        msgs->answer(vbNo);
+        QTest::keyClick(board, Qt::Key_F8);
+        QCOMPARE(msgs->shown.last().text, QString("現在の表示画面を印刷します。"));
+        QCOMPARE(printer.jobs.size(), 0);
+        // While it prints, the date carries its weekday and the commands are covered.
+        QString shownDate;
+        bool covered = false;
+        setPrintHandler([&](const PrintDocument& doc, const QString& name) {
+            shownDate = cell(board, "lblDate", -1);
+            covered = ctl(board, "Picture2")->isVisibleTo(board) && !timer->isActive();
+            printer.jobs << RecordingPrinter::Job{name, doc};
+            return PrintResult{};
+        });
+        QTest::qWait(1100);
+        msgs->answer(vbYes);
+        QTest::keyClick(board, Qt::Key_F8);
+        QCOMPARE(printer.jobs.size(), 1);
+        QCOMPARE(printer.jobs[0].printer, QString("Office"));
+        QCOMPARE(printer.last().pageSize, QSizeF(297, 210));
+        QCOMPARE(printer.last().pages.size(), 1);
+        QCOMPARE(itemsOf<PrintImage>(printer.last().pages[0]).size(), 1);
+        QCOMPARE(shownDate, formatWareki(kDay) + "(火)");
+        QVERIFY(covered);
+        QCOMPARE(cell(board, "lblDate", -1), formatWareki(kDay));
+        QVERIFY(!ctl(board, "Picture2")->isVisibleTo(board));
+        QVERIFY(timer->isActive());
+        setPrinterNames(names);
+    }
+
+    void theCalendarChoosesAnotherDay() {
+        addVisit({.id = 1, .time = QTime(9, 0)});
+        openBoard();
+        click(board, "cmdName");
+        QDate chosen = kDay.addDays(-3);
+        setModalHandler([&](Screen* cal) {
+            cal->findChild<QCalendarWidget*>("MonthView1")->setSelectedDate(chosen);
+            click(cal, chosen.isValid() ? "cmdF1" : "cmdESC");
+        });
+        click(board, "lblDate");
+        QCOMPARE(cell(board, "lblDate", -1), formatWareki(kDay.addDays(-3)));
+        QCOMPARE(board->orderBy(), QString("WUketuke_Date DESC,WUketuke_ID DESC"));
+        QCOMPARE(ctl(board, "cmdRaiten")->palette().color(QPalette::Button), vbColor(0xC0FFFF));
+        QVERIFY(!gbRefresh);
+        QTest::qWait(1100);
+        QVERIFY(ctl(board, "lblDateMode")->isVisibleTo(board));
+        QCOMPARE(cell(board, "lblWeek", -1), QString("(土)"));
+        // 戻る keeps the date.
+        chosen = QDate();
+        click(board, "lblWeek");
+        QCOMPARE(cell(board, "lblDate", -1), formatWareki(kDay.addDays(-3)));
+    }
+};
+
+QTEST_MAIN(UketukeTest)
+#include "tst_frmUketuke.moc"

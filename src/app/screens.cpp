@@ -6,6 +6,7 @@ void registerSettingsScreens();
 void registerCatalogueScreens();
 void registerCustomerScreens();
 void registerPickerScreens();
+void registerReceptionScreens();
 
 void registerAllScreens() {
     static bool done = false;
@@ -16,4 +17,5 @@ void registerAllScreens() {
     registerCatalogueScreens();
     registerCustomerScreens();
     registerPickerScreens();
+    registerReceptionScreens();
 }

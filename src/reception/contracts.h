@@ -16,6 +16,8 @@ struct frmUketukeContract {
     static constexpr Control lblRireki{"lblRireki", Control::Label, 1, kRows};
     static constexpr Control lblSyousai{"lblSyousai", Control::Label, 1, kRows};
     static constexpr Control lblReziTan{"lblReziTan", Control::Label, 1, kRows};
-    static constexpr Control controls[] = {lblDate,   lblNo,      lblName,
-                                           lblRireki, lblSyousai, lblReziTan};
+    // A row's arrival time, "h:nn"; the arrival-time keypad reads and writes it.
+    static constexpr Control lblRaiten{"lblRaiten", Control::Label, 1, kRows};
+    static constexpr Control controls[] = {lblDate,    lblNo,      lblName,  lblRireki,
+                                           lblSyousai, lblReziTan, lblRaiten};
 };

@@ -32,7 +32,9 @@ void buildUketuke(Connection& db, int shop, const QDate& day) {
     Transaction t(db);
     db.exec(QStringLiteral("DELETE FROM WrkUketuke"));
     // One record per line of each sale, one with empty line columns for a sale without
-    // lines; the history mark is worked out beside it, on the customer index.
+    // lines; the history mark is worked out beside it, on the customer index. The day's
+    // sales come from the date index: left to itself the planner walks every sale of
+    // the shop in ID order to save the sort, which over years of sales is far slower.
     Cursor c(db,
              QStringLiteral(
                  "SELECT u.Uriage_ID, m.UMeisai_Renban, u.Uriage_Date, u.Uriage_User, "
@@ -44,7 +46,7 @@ void buildUketuke(Connection& db, int shop, const QDate& day) {
                  "u.Uriage_User <> 0 AND EXISTS (SELECT 1 FROM TblUriage h "
                  "WHERE h.Uriage_TenpoCD = u.Uriage_TenpoCD AND h.Uriage_User = u.Uriage_User "
                  "AND h.Uriage_Rezi IS NOT NULL AND h.Uriage_Date < ?) AS Rireki "
-                 "FROM TblUriage u "
+                 "FROM TblUriage u INDEXED BY TblUriage_Date "
                  "LEFT JOIN TblKarute k ON k.Karute_UriageID = u.Uriage_ID "
                  "LEFT JOIN TblUriageMeisai m ON m.UMeisai_TenpoCD = u.Uriage_TenpoCD "
                  "AND m.UMeisai_ID = u.Uriage_ID "
@@ -148,13 +150,15 @@ DayTotals dayTotals(Connection& db, int shop, const QDate& day) {
     t.uriage = sums.value(0, 1).toLongLong();
     t.gjyutu = sums.value(0, 2).toLongLong();
     t.syouhin = sums.value(0, 3).toLongLong();
-    // The shop's sales only, as the sales totals beside them.
+    // The shop's sales only, as the sales totals beside them; the day's sales first (the
+    // date index), then their lines, never every line of the shop.
     const Recordset nebiki =
         db.query(QStringLiteral(
                      "SELECT COALESCE(SUM(m.UMeisai_GNebiki), 0) + "
                      "COALESCE(SUM(m.UMeisai_GNebikiTax), 0), "
                      "COALESCE(SUM(m.UMeisai_SNebiki), 0) + COALESCE(SUM(m.UMeisai_SNebikiTax), 0) "
-                     "FROM TblUriage u JOIN TblUriageMeisai m ON m.UMeisai_TenpoCD = "
+                     "FROM TblUriage u INDEXED BY TblUriage_Date CROSS JOIN TblUriageMeisai m ON "
+                     "m.UMeisai_TenpoCD = "
                      "u.Uriage_TenpoCD AND m.UMeisai_ID = u.Uriage_ID "
                      "WHERE u.Uriage_TenpoCD = ? AND u.Uriage_Date >= ? AND u.Uriage_Date < ?"),
                  {shop, day, day.addDays(1)});

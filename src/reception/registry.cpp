@@ -3,9 +3,11 @@
 #include "common/screenregistry.h"
 #include "reception/contracts.h"
 #include "reception/frmRireki.h"
+#include "reception/frmTimeSelect.h"
 #include "reception/frmUketuke.h"
 
 void registerReceptionScreens() {
     registerScreen(frmUketukeContract::screen, [] { return new frmUketuke; });
     registerScreen(frmRireki::screen, [] { return new frmRireki; });
+    registerScreen(frmTimeSelect::screen, [] { return new frmTimeSelect; });
 }

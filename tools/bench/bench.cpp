@@ -5,6 +5,8 @@
 //   lumisalo_bench sales FOLDER OUT FROM TO       the sales file of every catalogue column
 //   lumisalo_bench exit FOLDER DRIVE              the exit's backup copy and compaction
 //   lumisalo_bench kana FOLDER                    the kana pad: the slowest key, microseconds
+//   lumisalo_bench board FOLDER                   the reception board's work table and day
+//                                                 totals for the day nearest 40 visits
 //   lumisalo_bench zip FOLDER PREFIX              the lookup by code in FOLDER/Zip.mdb, with
 //                                                 the candidate texts the list shows
 // FOLDER is a program folder holding Lumisalo.mdb. The same functions run as in the
@@ -21,6 +23,7 @@
 #include "customers/zipdirectory.h"
 #include "data/connection.h"
 #include "pickers/kanapad.h"
+#include "reception/board.h"
 #include "platform/drives.h"
 #include "settings/csvexport.h"
 #include "settings/systemrecord.h"
@@ -49,8 +52,9 @@ struct TellingMessages : MessageService {
 };
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: lumisalo_bench startup|masters|users|sales|exit|kana|zip FOLDER ...\n");
+    std::fprintf(
+        stderr,
+        "usage: lumisalo_bench startup|masters|users|sales|exit|kana|board|zip FOLDER ...\n");
     return 2;
 }
 
@@ -150,6 +154,27 @@ int main(int argc, char** argv) {
     auto arg = [&](int i) { return i < argc ? QString::fromLocal8Bit(argv[i]) : QString(); };
     if (op == QLatin1String("startup")) return startup(argc, argv, folder);
     if (op == QLatin1String("kana")) return kana(argc, argv, folder);
+    if (op == QLatin1String("board")) {
+        // The day is chosen untimed; the build and the totals are what the board waits for.
+        openDatabase(folder);
+        const Recordset days = gcnDB->query(
+            QStringLiteral("SELECT substr(Uriage_Date, 1, 10) AS d, COUNT(*) FROM TblUriage "
+                           "WHERE Uriage_TenpoCD = ? GROUP BY d ORDER BY abs(COUNT(*) - 40), d "
+                           "DESC LIMIT 1"),
+            {giTenpoCD});
+        if (days.recordCount() == 0) return 1;
+        const QDate day = QDate::fromString(days.value(0, 0).toString(), Qt::ISODate);
+        QElapsedTimer clock;
+        clock.start();
+        buildUketuke(*gcnDB, giTenpoCD, day);
+        const DayTotals totals = dayTotals(*gcnDB, giTenpoCD, day);
+        const qint64 ms = clock.elapsed();
+        std::fprintf(stderr, "%s: %lld visits\n", qPrintable(day.toString(Qt::ISODate)),
+                     static_cast<long long>(totals.raiten));
+        std::printf("%lld\n", ms);
+        gcnDB.reset();
+        return 0;
+    }
     if (op == QLatin1String("zip") && argc == 4) {
         // The directory is opened when the customer screen loads; Enter runs the lookup.
         const auto zip = openZipDirectory(QDir(folder).filePath(QStringLiteral("Zip.mdb")));

@@ -40,8 +40,8 @@ struct Visit {
     int id;
     QTime time;
     int user = 0;
-    QString name = {};
-    int items = 0;  // "分類1 カットk" lines by 田中
+    QString name = {};  // the customer's; a walk-in (user 0) has none
+    int items = 0;      // "分類1 カットk" lines by 田中
     QVariant kingaku = {};
     QString rezi = {};  // 田中 settled it; empty: open
     bool rireki = false;
@@ -160,7 +160,7 @@ private slots:
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[AppTitle]\r\nName=Salon\r\n");
         ini.close();
-        addVisit({.id = 1, .time = QTime(9, 5), .name = "＊未設定＊"});
+        addVisit({.id = 1, .time = QTime(9, 5)});
         addVisit({.id = 2, .time = QTime(10, 30), .user = 57, .name = "佐藤", .kingaku = 5500});
         addVisit({.id = 3, .time = QTime(9, 40), .user = 58, .name = "桜井", .kingaku = 3300});
         std::unique_ptr<frmMain> menu(new frmMain);
@@ -189,7 +189,7 @@ private slots:
     }
 
     void rowsOfTheVisits() {
-        addVisit({.id = 1, .time = QTime(9, 5), .name = "＊未設定＊"});
+        addVisit({.id = 1, .time = QTime(9, 5)});
         addVisit({.id = 2,
                   .time = QTime(10, 0),
                   .user = 57,
@@ -283,7 +283,7 @@ private slots:
     void headersSortTheRowsInMemory() {
         addVisit({.id = 1, .time = QTime(9, 0), .user = 30, .name = "井上", .kingaku = 1000});
         addVisit({.id = 2, .time = QTime(10, 0), .user = 10, .name = "佐藤", .karute = true});
-        addVisit({.id = 3, .time = QTime(11, 0), .name = "＊未設定＊", .kingaku = 9000});
+        addVisit({.id = 3, .time = QTime(11, 0), .kingaku = 9000});
         openBoard();
         QCOMPARE(rowIds(board, 3), QString("3 2 1"));
         auto back = [&](const char* h) { return ctl(board, h)->palette().color(QPalette::Button); };
@@ -406,7 +406,7 @@ private slots:
                   .items = 6,
                   .kingaku = 5500,
                   .rireki = true});
-        addVisit({.id = 12, .time = QTime(9, 0), .name = "＊未設定＊"});
+        addVisit({.id = 12, .time = QTime(9, 0)});
         openBoard();
         QCOMPARE(rowIds(board, 3), QString("11 11+ 12"));
         setControlText(board, B::SaisyuGyou, "1");

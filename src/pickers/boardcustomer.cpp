@@ -2,6 +2,7 @@
 
 #include "data/connection.h"
 #include "data/transaction.h"
+#include "reception/board.h"
 
 bool onAnotherBoardRow(Connection& db, qint32 member, qint32 sale) {
     return !db.scalar(QStringLiteral("SELECT 1 FROM WrkUketuke WHERE WUketuke_User = ? "
@@ -39,7 +40,8 @@ void mprcSetUser(Connection& db, int shop, const BoardCustomer& c, const QDateTi
         throw missing("売上の行が見つかりません。");
     db.exec(QStringLiteral("UPDATE TblKarute SET Karute_User = ? WHERE Karute_UriageID = ?"),
             {c.member, c.sale});
-    if (c.settled)
+    // The stored sale tells, not the board's cell: a register staff removed shows none.
+    if (visitSettled(db, shop, c.sale))
         db.exec(QStringLiteral("INSERT INTO TblUriage_log (UriageLog_ID, UriageLog_Mode, "
                                "UriageLog_Date) SELECT ?, 2, ? WHERE NOT EXISTS "
                                "(SELECT 1 FROM TblUriage_log WHERE UriageLog_ID = ?)"),

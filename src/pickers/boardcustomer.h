@@ -13,8 +13,7 @@ struct BoardCustomer {
     qint32 sale = 0;    // WUketuke_ID, Uriage_ID, Karute_UriageID and UriageLog_ID
     qint32 member = 0;  // member number
     QString name;
-    bool rireki = false;   // a settled visit in this shop before the board date
-    bool settled = false;  // the row shows its register staff
+    bool rireki = false;  // a settled visit in this shop before the board date
 };
 
 // Whether the customer already stands on another visit of the board (the work table
@@ -26,7 +25,7 @@ bool hasEarlierVisit(Connection& db, int shop, qint32 member, const QDate& board
 
 // The store of a visit's customer, in one transaction: the work row, the sale of this
 // shop (first visit unless it has history or a first-visit date in the customer
-// record), the carte if the visit has one, and a changed-journal row for a settled
-// visit that has none. A visit whose work row or sale is not there is refused (DbError),
-// so the board and the sale never disagree.
+// record), the carte if the visit has one, and a changed-journal row for a visit whose
+// stored sale is settled and has none. A visit whose work row or sale is not there is refused
+// (DbError), so the board and the sale never disagree.
 void mprcSetUser(Connection& db, int shop, const BoardCustomer& c, const QDateTime& now);

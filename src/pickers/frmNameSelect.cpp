@@ -104,8 +104,7 @@ void frmNameSelect::decide() {
 
 void frmNameSelect::decideForBoard(qint32 member, const QString& name) {
     using B = frmUketukeContract;
-    BoardCustomer c{
-        .sale = m_sale, .member = member, .name = name, .rireki = false, .settled = false};
+    BoardCustomer c{.sale = m_sale, .member = member, .name = name, .rireki = false};
     bool onOtherRow = false;
     if (!guarded([&] {
             onOtherRow = onAnotherBoardRow(*gcnDB, member, m_sale);
@@ -118,7 +117,6 @@ void frmNameSelect::decideForBoard(qint32 member, const QString& name) {
         msgBox(QStringLiteral("すでに来店されています"), vbOKOnly | vbCritical);
         return;
     }
-    c.settled = !controlText(m_opener, B::lblReziTan, m_row).trimmed().isEmpty();
     if (!putOnBoardRow(m_opener, m_row, c)) return;
     gbRefresh = true;
     leave();
@@ -140,12 +138,8 @@ void frmNameSelect::newCustomer() {
         return;
     if (glPickedUser == 0) return;
     // Registered this moment: no other row and no earlier visit.
-    BoardCustomer c{.sale = m_sale,
-                    .member = glPickedUser,
-                    .name = txtShinki->text(),
-                    .rireki = false,
-                    .settled = false};
-    c.settled = !controlText(m_opener, frmUketukeContract::lblReziTan, m_row).trimmed().isEmpty();
+    BoardCustomer c{
+        .sale = m_sale, .member = glPickedUser, .name = txtShinki->text(), .rireki = false};
     if (!putOnBoardRow(m_opener, m_row, c)) return;
     gbRefresh = true;
     leave();

@@ -298,6 +298,9 @@ void frmUketuke::readWorkTable() {
 }
 
 void frmUketuke::mprcBuildUketuke() {
+    // A refused build has rolled back: the board shows what the table still holds.
+    const QDate day = parseWareki(lblDate->text());
+    guardedSave([&] { buildUketuke(*gcnDB, giTenpoCD, day); });
     readWorkTable();
     msOrderBy = arrivalOrder();
     resetScrollBar(mrsUketuke.recordCount() == 0 ? 0 : 1);

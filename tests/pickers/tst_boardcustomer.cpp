@@ -109,9 +109,8 @@ private slots:
             gcnDB->exec("INSERT INTO TblUriage_log VALUES (7, ?, '2026-12-01 09:00:00')",
                         {journalBefore});
 
-        mprcSetUser(*gcnDB, 1,
-                    {.sale = 7, .member = 57, .name = "佐藤", .rireki = rireki, .settled = settled},
-                    kNow);
+        if (settled) gcnDB->exec("UPDATE TblUriage SET Uriage_Rezi = 3 WHERE Uriage_ID = 7");
+        mprcSetUser(*gcnDB, 1, {.sale = 7, .member = 57, .name = "佐藤", .rireki = rireki}, kNow);
 
         QCOMPARE(value("SELECT WUketuke_User || '|' || WUketuke_UserName || '|' || WUketuke_Rireki "
                        "|| '|' || Wuketuke_Syousai FROM WrkUketuke WHERE WUketuke_ID = 7")
@@ -140,22 +139,20 @@ private slots:
         addVisit();
         gcnDB->exec(gone);
         const QString before = databaseDump(*gcnDB);
-        QVERIFY_THROWS_EXCEPTION(DbError,
-                                 mprcSetUser(*gcnDB, 1, {7, 57, "佐藤", false, false}, kNow));
+        QVERIFY_THROWS_EXCEPTION(DbError, mprcSetUser(*gcnDB, 1, {7, 57, "佐藤", false}, kNow));
         QCOMPARE(databaseDump(*gcnDB), before);
     }
 
     void aFailureAtAnyStatementLeavesTheVisitAsItWas() {
         addVisit(7, 12);
         gcnDB->exec("INSERT INTO TblKarute (Karute_UriageID, Karute_User) VALUES (7, 12)");
+        gcnDB->exec("UPDATE TblUriage SET Uriage_Rezi = 3 WHERE Uriage_TenpoCD = 1");
         const QString before = databaseDump(*gcnDB);
         const int writes = sweepStatementFaults(
             [&] {
                 try {
-                    mprcSetUser(
-                        *gcnDB, 1,
-                        {.sale = 7, .member = 57, .name = "佐藤", .rireki = false, .settled = true},
-                        kNow);
+                    mprcSetUser(*gcnDB, 1,
+                                {.sale = 7, .member = 57, .name = "佐藤", .rireki = false}, kNow);
                 } catch (const DbError&) {
                 }
             },

@@ -227,7 +227,8 @@ private slots:
 
     void aRefusedStoreLeavesTheBoardRowAsItWas() {
         open(B::screen);
-        setControlText(opener.get(), B::lblReziTan, "鈴木", kRow);  // settled: a journal row too
+        // Settled: a journal row too, though the row shows no register staff.
+        gcnDB->exec("UPDATE TblUriage SET Uriage_Rezi = 3 WHERE Uriage_ID = 7");
         click(picker, "cmdKana", 11);
         click(picker, "lblName", 2);
         const int writes = sweepScreenSave(

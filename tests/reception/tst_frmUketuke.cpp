@@ -12,9 +12,11 @@
 #include "common/services.h"
 #include "common/widgets.h"
 #include "data/connection.h"
+#include "reception/board.h"
 #include "reception/contracts.h"
 #include "reception/frmUketuke.h"
 #include "platform/printers.h"
+#include "support/builders.h"
 #include "support/printrecord.h"
 #include "support/testsupport.h"
 
@@ -38,28 +40,44 @@ struct Visit {
     int id;
     QTime time;
     int user = 0;
-    QString name = {};
-    int items = 0;  // "分類1 カットk" lines
+    QString name = {};  // the customer's; a walk-in (user 0) has none
+    int items = 0;      // "分類1 カットk" lines by 田中
     QVariant kingaku = {};
-    QString rezi = {};
+    QString rezi = {};  // 田中 settled it; empty: open
     bool rireki = false;
     bool karute = false;
+    bool discount = false;  // the last line is a discount
+    QVariant day = kDay;
 };
-// A row of the work table, as the board's build leaves it (sort numbers by arrival).
+// A sale of the day, with its customer, lines, earlier settled visit and carte, as the
+// board's build turns it into a row of the work table.
 void addVisit(const Visit& v) {
-    gcnDB->exec("INSERT INTO WrkUketuke (WUketuke_ID, WUketuke_Date, WUketuke_User, "
-                "WUketuke_UserName, WUketuke_Sort, WUketuke_Kingaku, WUketuke_Rezi, "
-                "WUketuke_Rireki, Wuketuke_Syousai, WUketuke_Karute) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                {v.id, QDateTime(kDay, v.time).toString("yyyy-MM-dd HH:mm:ss"), v.user,
-                 v.name.isNull() ? QVariant() : QVariant(v.name), v.id, v.kingaku,
-                 v.rezi.isEmpty() ? QVariant() : QVariant(v.rezi), v.rireki ? -1 : 0,
-                 v.user != 0 ? -1 : 0, v.karute ? -1 : 0});
-    for (int k = 1; k <= v.items; ++k)
-        gcnDB->exec(QString("UPDATE WrkUketuke SET WUketuke_G%1Name = ?, WUketuke_G%1Tantou = ? "
-                            "WHERE WUketuke_ID = ?")
-                        .arg(k),
-                    {QString("分類1 カット%1").arg(k), "田中", v.id});
+    const QDate day = v.day.toDate();
+    if (!gcnDB->scalar("SELECT COUNT(*) FROM TblTantou WHERE Tantou_ID = 1").toInt())
+        addStaff({.id = 1, .sei = "田中"});
+    if (v.user != 0 &&
+        !gcnDB->scalar("SELECT COUNT(*) FROM TblUser WHERE User_ID = ?", {v.user}).toInt())
+        addCustomer({.id = v.user, .name = v.name});
+    SaleRow sale{.id = v.id, .date = QDateTime(day, v.time), .user = v.user};
+    sale.rezi = v.rezi.isEmpty() ? std::nullopt : std::optional<int>(1);
+    if (v.kingaku.isValid()) {
+        sale.goukei1 = v.kingaku.toLongLong();
+        sale.tax1 = 0;
+        sale.goukei2 = v.kingaku.toLongLong();
+        sale.tax2 = 0;
+    }
+    addSale(sale);
+    if (v.rireki)
+        addSale({.id = v.id + 1000, .date = QDateTime(day.addDays(-30), v.time), .user = v.user});
+    if (v.karute) gcnDB->exec("INSERT INTO TblKarute (Karute_UriageID) VALUES (?)", {v.id});
+    for (int k = 1; k <= v.items; ++k) {
+        const bool discount = v.discount && k == v.items;
+        const int did = discount ? 3 : 1;
+        gcnDB->exec("INSERT OR REPLACE INTO TblTyuBunrui (TBunrui_DID, TBunrui_TID, TBunrui_Name) "
+                    "VALUES (?, ?, ?)",
+                    {did, k, discount ? QString() : QString("カット%1").arg(k)});
+        addSaleLine({.id = v.id, .did = did, .tid = k, .staff = discount ? 0 : 1});
+    }
 }
 
 QString cell(QWidget* board, const QString& name, int row) { return controlText(board, name, row); }
@@ -142,10 +160,9 @@ private slots:
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[AppTitle]\r\nName=Salon\r\n");
         ini.close();
-        addVisit({.id = 1, .time = QTime(9, 5), .name = "＊未設定＊"});
+        addVisit({.id = 1, .time = QTime(9, 5)});
         addVisit({.id = 2, .time = QTime(10, 30), .user = 57, .name = "佐藤", .kingaku = 5500});
         addVisit({.id = 3, .time = QTime(9, 40), .user = 58, .name = "桜井", .kingaku = 3300});
-        gcnDB->exec("UPDATE WrkUketuke SET WUketuke_Gjyutu = WUketuke_Kingaku");
         std::unique_ptr<frmMain> menu(new frmMain);
         QVERIFY(startUp(*menu));
         menu->showModeless();
@@ -172,7 +189,7 @@ private slots:
     }
 
     void rowsOfTheVisits() {
-        addVisit({.id = 1, .time = QTime(9, 5), .name = "＊未設定＊"});
+        addVisit({.id = 1, .time = QTime(9, 5)});
         addVisit({.id = 2,
                   .time = QTime(10, 0),
                   .user = 57,
@@ -181,8 +198,8 @@ private slots:
                   .kingaku = 12345,
                   .rezi = "田中",
                   .rireki = true,
-                  .karute = true});
-        gcnDB->exec("UPDATE WrkUketuke SET WUketuke_G7Name = '値 引  ' WHERE WUketuke_ID = 2");
+                  .karute = true,
+                  .discount = true});
         openBoard();
         QCOMPARE(rowIds(board, 4), QString("2 2+ 1 ."));
         QCOMPARE(cell(board, "Tobashi", -1), QString("1"));
@@ -266,19 +283,21 @@ private slots:
     void headersSortTheRowsInMemory() {
         addVisit({.id = 1, .time = QTime(9, 0), .user = 30, .name = "井上", .kingaku = 1000});
         addVisit({.id = 2, .time = QTime(10, 0), .user = 10, .name = "佐藤", .karute = true});
-        addVisit({.id = 3, .time = QTime(11, 0), .name = "＊未設定＊", .kingaku = 9000});
+        addVisit({.id = 3, .time = QTime(11, 0), .kingaku = 9000});
         openBoard();
         QCOMPARE(rowIds(board, 3), QString("3 2 1"));
         auto back = [&](const char* h) { return ctl(board, h)->palette().color(QPalette::Button); };
         QCOMPARE(back("cmdRaiten"), vbColor(0xC0FFFF));
         // Another row the database has now is not read: sorting uses the board's rows.
         addVisit({.id = 4, .time = QTime(12, 0)});
+        buildUketuke(*gcnDB, giTenpoCD, kDay);
         click(board, "cmdName");
-        QCOMPARE(rowIds(board, 4), QString("1 2 3 ."));
+        // The walk-in's sale has no customer name: it comes first.
+        QCOMPARE(rowIds(board, 4), QString("3 1 2 ."));
         QCOMPARE(back("cmdName"), vbColor(0xC0FFFF));
         QCOMPARE(back("cmdRaiten"), vbColor(0xEFEFEF));
         click(board, "cmdName");
-        QCOMPARE(rowIds(board, 3), QString("3 2 1"));
+        QCOMPARE(rowIds(board, 3), QString("2 1 3"));
         click(board, "cmdRezi");
         QCOMPARE(rowIds(board, 3), QString("3 1 2"));
         click(board, "cmdKarute");
@@ -387,7 +406,7 @@ private slots:
                   .items = 6,
                   .kingaku = 5500,
                   .rireki = true});
-        addVisit({.id = 12, .time = QTime(9, 0), .name = "＊未設定＊"});
+        addVisit({.id = 12, .time = QTime(9, 0)});
         openBoard();
         QCOMPARE(rowIds(board, 3), QString("11 11+ 12"));
         setControlText(board, B::SaisyuGyou, "1");
@@ -473,7 +492,7 @@ private slots:
         // A picker that received a visit: sorted again by name, from the first row.
         onOpen = [](Screen*) {
             addVisit({.id = 3, .time = QTime(11, 0), .user = 5, .name = "阿部"});
-            gcnDB->exec("UPDATE WrkUketuke SET WUketuke_Sort = 9 WHERE WUketuke_ID = 3");
+            buildUketuke(*gcnDB, giTenpoCD, kDay);
             gbResort = true;
         };
         QTest::keyClick(board, Qt::Key_F3);
@@ -493,7 +512,7 @@ private slots:
 
     void walkInsStandOnTheTopRow() {
         gcnDB->exec("UPDATE TblSystem SET System_UriageID = 40 WHERE System_ID = 1");
-        addVisit({.id = 1, .time = QTime(9, 0), .user = 3, .name = "井上"});
+        addVisit({.id = 1, .time = QTime(9, 0), .user = 3, .name = "井上", .rezi = "田中"});
         openBoard();
         QTest::keyClick(board, Qt::Key_F1);
         QTest::keyClick(board, Qt::Key_F1);
@@ -591,6 +610,36 @@ private slots:
         chosen = QDate();
         click(board, "lblWeek");
         QCOMPARE(cell(board, "lblDate", -1), formatWareki(kDay.addDays(-3)));
+    }
+
+    void theCalendarShowsOnlyTheChosenDaysVisits() {
+        const QDate other = kDay.addDays(-3);
+        addVisit({.id = 1, .time = QTime(9, 0), .user = 3, .name = "井上", .kingaku = 1000});
+        addVisit({.id = 2, .time = QTime(10, 0), .user = 4, .name = "佐藤", .day = other});
+        addVisit({.id = 3, .time = QTime(9, 0), .user = 5, .name = "阿部", .day = other});
+        openBoard();
+        QCOMPARE(rowIds(board, 2), QString("1 ."));
+        setModalHandler([&](Screen* cal) {
+            cal->findChild<QCalendarWidget*>("MonthView1")->setSelectedDate(other);
+            click(cal, "cmdF1");
+        });
+        // A refused build leaves the board with what the table holds: the first day's rows.
+        {
+            StatementFaults faults;
+            faults.failAt(1);
+            click(board, "lblDate");
+            QVERIFY(faults.fired);
+        }
+        QCOMPARE(msgs->texts().size(), 1);
+        QVERIFY(msgs->texts().first().startsWith("データの更新に失敗しました。"));
+        QVERIFY(!board->isUnloaded());
+        QCOMPARE(cell(board, "lblDate", -1), formatWareki(other));
+        QCOMPARE(rowIds(board, 2), QString("1 ."));
+        setControlText(board, B::lblDate, formatWareki(kDay));
+        click(board, "lblDate");
+        QCOMPARE(rowIds(board, 3), QString("2 3 ."));
+        QCOMPARE(cell(board, "lblRaitenKei", -1), QString("2"));
+        QCOMPARE(cell(board, "lblUriageKei", -1), QString("0"));
     }
 };
 

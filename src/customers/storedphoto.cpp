@@ -17,35 +17,15 @@ QString storedPath(qint32 id, const QString& ext) {
 }  // namespace
 
 bool photoExtensionValid(const QString& ext) {
-    if (ext.size() < 2 || ext.size() > 11 || ext.at(0) != QLatin1Char('.')) return false;
-    for (qsizetype i = 1; i < ext.size(); ++i) {
-        const QChar c = ext.at(i);
-        if (c.unicode() >= 0x80 || !c.isLetterOrNumber()) return false;
-    }
-    return true;
+    return ext.startsWith(QLatin1Char('.')) && plainExtension(ext.mid(1));
 }
 
 QStringList photoFilesOf(qint32 id) {
-    QStringList out;
-    if (id <= 0) return out;
-    const QString stem = QString::number(id);
-    const QDir dir(pictureFolder());
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
-        // The exact stem: the number, one dot, an extension.
-        const QFileInfo info(name);
-        if (info.completeBaseName() == stem && !info.suffix().isEmpty()) out << dir.filePath(name);
-    }
-    return out;
+    if (id <= 0) return {};
+    return filesWithStem(pictureFolder(), {QString::number(id)});
 }
 
-FileResult removePhotoFiles(qint32 id) {
-    FileResult first = fileOk();
-    for (const QString& path : photoFilesOf(id)) {
-        const FileResult r = removeFile(path);
-        if (first.ok() && !r.ok()) first = r;
-    }
-    return first;
-}
+FileResult removePhotoFiles(qint32 id) { return removeFiles(photoFilesOf(id)); }
 
 DbError photoStagingFailure(const FileResult& r) {
     // The database's own codes, so the save's message gives the reason a full disk or

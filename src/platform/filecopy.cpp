@@ -288,3 +288,30 @@ void simulateKill() {
     g_killed = true;
     throw SimulatedKill{};
 }
+
+FileResult removeFiles(const QStringList& paths) {
+    FileResult first = fileOk();
+    for (const QString& path : paths) {
+        const FileResult r = removeFile(path);
+        if (first.ok() && !r.ok()) first = r;
+    }
+    return first;
+}
+
+bool plainExtension(const QString& ext) {
+    if (ext.isEmpty() || ext.size() > 10) return false;
+    for (const QChar c : ext)
+        if (c.unicode() >= 0x80 || !c.isLetterOrNumber()) return false;
+    return true;
+}
+
+QStringList filesWithStem(const QString& folder, const QStringList& stems) {
+    QStringList out;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        const QFileInfo info(name);
+        if (stems.contains(info.completeBaseName()) && plainExtension(info.suffix()))
+            out << dir.filePath(name);
+    }
+    return out;
+}

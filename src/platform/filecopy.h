@@ -5,6 +5,7 @@
 // Disk full is told apart from the other failures. No widget header.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -73,6 +74,15 @@ FileResult syncFile(const QString& path);
 FileResult syncFolder(const QString& folder);
 // Removes a file; a file that is not there is no failure.
 FileResult removeFile(const QString& path);
+// Removes each file; the first failure is answered, the others are still tried.
+FileResult removeFiles(const QStringList& paths);
+
+// An extension a stored name of ours may carry, without its dot: 1 to 10 ASCII
+// letters or digits.
+bool plainExtension(const QString& ext);
+// The files in the folder named exactly one of the stems, a dot and a plain
+// extension (15.jpg is stem 15's; 150.jpg and 15.jpg.bak are not).
+QStringList filesWithStem(const QString& folder, const QStringList& stems);
 
 // Whether a file name is one of StagedFile's temporary names, or one that the
 // copies of the database and the settings file had before they were named so.

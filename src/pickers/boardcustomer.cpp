@@ -11,6 +11,22 @@ bool onAnotherBoardRow(Connection& db, qint32 member, qint32 sale) {
                 .isNull();
 }
 
+bool onBoard(Connection& db, qint32 member) {
+    return !db.scalar(QStringLiteral("SELECT 1 FROM WrkUketuke WHERE WUketuke_User = ? LIMIT 1"),
+                      {member})
+                .isNull();
+}
+
+namespace {
+bool firstVisitDateMissing(Connection& db, int shop, qint32 member) {
+    return db
+        .scalar(QStringLiteral("SELECT User_First FROM TblUser WHERE User_TenpoCD = ? AND "
+                               "User_ID = ?"),
+                {shop, member})
+        .isNull();
+}
+}  // namespace
+
 bool hasEarlierVisit(Connection& db, int shop, qint32 member, const QDate& boardDay) {
     return !db.scalar(QStringLiteral("SELECT 1 FROM TblUriage WHERE Uriage_TenpoCD = ? "
                                      "AND Uriage_User = ? AND Uriage_Rezi IS NOT NULL "
@@ -24,11 +40,7 @@ void mprcSetUser(Connection& db, int shop, const BoardCustomer& c, const QDateTi
         // SQLITE_NOTFOUND: the reason is told as it stands.
         return DbError(12, QString::fromUtf8(what));
     };
-    const bool first =
-        !c.rireki && db.scalar(QStringLiteral("SELECT User_First FROM TblUser "
-                                              "WHERE User_TenpoCD = ? AND User_ID = ?"),
-                               {shop, c.member})
-                         .isNull();
+    const bool first = !c.rireki && firstVisitDateMissing(db, shop, c.member);
     Transaction t(db);
     if (db.exec(QStringLiteral("UPDATE WrkUketuke SET WUketuke_User = ?, WUketuke_UserName = ?, "
                                "WUketuke_Rireki = ?, Wuketuke_Syousai = ? WHERE WUketuke_ID = ?"),
@@ -47,4 +59,17 @@ void mprcSetUser(Connection& db, int shop, const BoardCustomer& c, const QDateTi
                                "(SELECT 1 FROM TblUriage_log WHERE UriageLog_ID = ?)"),
                 {c.sale, now, c.sale});
     t.commit();
+}
+
+ReceivedVisit receiveCustomerVisit(Connection& db, int shop, const QDate& boardDay,
+                                   const QDateTime& now, qint32 member, const QString& name) {
+    Transaction t(db);
+    ReceivedVisit v;
+    v.rireki = hasEarlierVisit(db, shop, member, boardDay);
+    v.shinki = !v.rireki && firstVisitDateMissing(db, shop, member);
+    v.sale = receiveVisit(db, shop, boardDay, now,
+                          {.member = member, .name = name, .rireki = v.rireki, .shinki = v.shinki})
+                 .sale;
+    t.commit();
+    return v;
 }

@@ -20,6 +20,9 @@ struct BoardCustomer {
 // holds the board date's visits only). The visit's own customer may be chosen again.
 bool onAnotherBoardRow(Connection& db, qint32 member, qint32 sale);
 
+// Whether the customer stands on any visit of the board already.
+bool onBoard(Connection& db, qint32 member);
+
 // Whether the customer has a settled visit in this shop before the board date.
 bool hasEarlierVisit(Connection& db, int shop, qint32 member, const QDate& boardDay);
 
@@ -29,3 +32,15 @@ bool hasEarlierVisit(Connection& db, int shop, qint32 member, const QDate& board
 // stored sale is settled and has none. A visit whose work row or sale is not there is refused
 // (DbError), so the board and the sale never disagree.
 void mprcSetUser(Connection& db, int shop, const BoardCustomer& c, const QDateTime& now);
+
+// A new visit of the board day received for the shop's customer (reception/board.h
+// receiveVisit), with the history mark and the first-visit mark read in the same
+// transaction: a first visit when the customer has no history and no first-visit date
+// in the customer record (or no record).
+struct ReceivedVisit {
+    qint32 sale = 0;
+    bool rireki = false;
+    bool shinki = false;
+};
+ReceivedVisit receiveCustomerVisit(Connection& db, int shop, const QDate& boardDay,
+                                   const QDateTime& now, qint32 member, const QString& name);

@@ -23,3 +23,31 @@ std::optional<QString> memberName(Connection& db, int shop, qint32 id) {
     if (rs.recordCount() == 0) return std::nullopt;
     return gfunNullToEmpty(rs.value(0, 0));
 }
+
+std::optional<QString> memberNumberPrefix(const QString& typed) {
+    // Taken as it stands: a blank is no digit.
+    if (typed.trimmed().size() != typed.size()) return std::nullopt;
+    const std::optional<qint32> n = typedMemberNumber(typed);
+    if (!n || *n == 0) return std::nullopt;
+    return QString::number(*n);
+}
+
+CustomerHits searchMemberNumber(Connection& db, int shop, const QString& typed) {
+    CustomerHits hits;
+    const std::optional<QString> prefix = memberNumberPrefix(typed);
+    if (!prefix) return hits;
+    const Recordset rs = db.query(
+        QStringLiteral("SELECT User_ID, User_Name, User_Tel FROM TblUser WHERE User_TenpoCD = ? "
+                       "AND User_ID > 0 AND CAST(User_ID AS TEXT) LIKE ? "
+                       "ORDER BY CAST(User_ID AS TEXT) LIMIT ?"),
+        {shop, *prefix + QLatin1Char('%'), kResultCells + 1});
+    for (int i = 0; i < rs.recordCount(); ++i) {
+        if (i == kResultCells) {
+            hits.more = true;
+            break;
+        }
+        hits.rows.append(CustomerHit{rs.value(i, 0).toInt(), gfunNullToEmpty(rs.value(i, 1)),
+                                     gfunNullToEmpty(rs.value(i, 2))});
+    }
+    return hits;
+}

@@ -1,5 +1,7 @@
 #pragma once
 // The member-number pad's rules. No widget header.
+#include "pickers/kanasearch.h"
+
 #include <QString>
 
 #include <optional>
@@ -14,3 +16,15 @@ std::optional<qint32> typedMemberNumber(const QString& text);
 // The stored name of the shop's customer with that member number (empty for Null);
 // none when the shop has no such customer.
 std::optional<QString> memberName(Connection& db, int shop, qint32 id);
+
+// The beginning of a member number that a typed text stands for: the digits without
+// their leading zeros ("007" begins 7, 70, 700 ...). None when it begins no customer's
+// number: an empty text, zeros alone, anything but digits, more than nine typed (as
+// typedMemberNumber counts them).
+std::optional<QString> memberNumberPrefix(const QString& typed);
+
+// The shop's customers (member number 1 or more) whose member number, written out,
+// begins with what was typed (memberNumberPrefix), in the order of those texts: 1, 10,
+// 100, 1000, 101, 11 ... So the number typed in full, when it is a customer's, comes
+// first. A text that begins no number lists nobody, without a query.
+CustomerHits searchMemberNumber(Connection& db, int shop, const QString& typed);

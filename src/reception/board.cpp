@@ -173,19 +173,42 @@ QDateTime arrivalStamp(const QDate& boardDay, const QDateTime& now) {
     return QDateTime(boardDay, at);
 }
 
-WalkIn receiveWalkIn(Connection& db, int shop, const QDate& boardDay, const QDateTime& now) {
-    Transaction t(db);
+namespace {
+// The top of the board, the next sale ID and the arrival stamp of a new visit.
+WalkIn newVisit(Connection& db, const QDate& boardDay, const QDateTime& now) {
     WalkIn w;
     w.sort = db.scalar(QStringLiteral("SELECT COALESCE(MAX(WUketuke_Sort), 0) + 1 FROM WrkUketuke"))
                  .toInt();
     w.sale = gfunNewUriageID(db);
     w.date = arrivalStamp(boardDay, now);
+    return w;
+}
+}  // namespace
+
+WalkIn receiveWalkIn(Connection& db, int shop, const QDate& boardDay, const QDateTime& now) {
+    Transaction t(db);
+    const WalkIn w = newVisit(db, boardDay, now);
     db.exec(QStringLiteral("INSERT INTO WrkUketuke (WUketuke_ID, WUketuke_Date, WUketuke_User, "
                            "WUketuke_UserName, WUketuke_Sort) VALUES (?, ?, 0, ?, ?)"),
             {w.sale, w.date, kWalkInName.toString(), w.sort});
     db.exec(QStringLiteral("INSERT INTO TblUriage (Uriage_TenpoCD, Uriage_ID, Uriage_Date, "
                            "Uriage_User, Uriage_Rezi) VALUES (?, ?, ?, 0, NULL)"),
             {shop, w.sale, w.date});
+    t.commit();
+    return w;
+}
+
+WalkIn receiveVisit(Connection& db, int shop, const QDate& boardDay, const QDateTime& now,
+                    const VisitCustomer& customer) {
+    Transaction t(db);
+    const WalkIn w = newVisit(db, boardDay, now);
+    db.exec(QStringLiteral("INSERT INTO WrkUketuke (WUketuke_ID, WUketuke_Date, WUketuke_User, "
+                           "WUketuke_UserName, WUketuke_Rireki, Wuketuke_Syousai, WUketuke_Sort) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {w.sale, w.date, customer.member, customer.name, customer.rireki, true, w.sort});
+    db.exec(QStringLiteral("INSERT INTO TblUriage (Uriage_TenpoCD, Uriage_ID, Uriage_Date, "
+                           "Uriage_User, Uriage_Shinki, Uriage_Rezi) VALUES (?, ?, ?, ?, ?, NULL)"),
+            {shop, w.sale, w.date, customer.member, customer.shinki ? 1 : 0});
     t.commit();
     return w;
 }

@@ -68,6 +68,18 @@ struct WalkIn {
 };
 WalkIn receiveWalkIn(Connection& db, int shop, const QDate& boardDay, const QDateTime& now);
 
+// A visit received for a customer picked on the board's day, as a walk-in is, with the
+// customer's number and name, the history mark, the detail mark (as the build gives
+// every visit with a customer) and the sale's new-customer mark; one transaction.
+struct VisitCustomer {
+    qint32 member = 0;
+    QString name;
+    bool rireki = false;  // a settled visit in this shop before the board day
+    bool shinki = false;  // Uriage_Shinki 1
+};
+WalkIn receiveVisit(Connection& db, int shop, const QDate& boardDay, const QDateTime& now,
+                    const VisitCustomer& customer);
+
 // Whether the shop's sale is settled: its stored Uriage_Rezi is not Null. The board's
 // register-staff cell is display only: a settled sale whose staff was removed shows none.
 bool visitSettled(Connection& db, int shop, qint32 sale);

@@ -72,6 +72,83 @@ private slots:
         QVERIFY(!onAnotherBoardRow(*gcnDB, 12, 8));
     }
 
+    void anyVisitOfTheBoardCounts() {
+        addVisit(7, 57);
+        QVERIFY(onBoard(*gcnDB, 57));
+        QVERIFY(!onBoard(*gcnDB, 12));
+    }
+
+    // A new visit for a customer: the history mark from settled visits before the board
+    // day, a first visit without history nor first-visit date (or customer record).
+    void receivesANewVisitForTheCustomer_data() {
+        QTest::addColumn<bool>("earlier");    // a settled visit the day before
+        QTest::addColumn<bool>("firstDate");  // on record
+        QTest::addColumn<int>("member");
+        QTest::addColumn<QString>("work");  // Rireki|Syousai
+        QTest::addColumn<int>("shinki");
+        QTest::newRow("first visit") << false << false << 57 << "0|-1" << 1;
+        QTest::newRow("with history") << true << false << 57 << "-1|-1" << 0;
+        QTest::newRow("a first-visit date") << false << true << 57 << "0|-1" << 0;
+        QTest::newRow("no customer record") << false << false << 99 << "0|-1" << 1;
+    }
+    void receivesANewVisitForTheCustomer() {
+        QFETCH(bool, earlier);
+        QFETCH(bool, firstDate);
+        QFETCH(int, member);
+        QFETCH(QString, work);
+        QFETCH(int, shinki);
+        gcnDB->exec("UPDATE TblSystem SET System_UriageID = 40 WHERE System_ID = 1");
+        addVisit(7, 12);
+        gcnDB->exec("UPDATE WrkUketuke SET WUketuke_Sort = 4");
+        if (earlier) addSettled(1, 3, QDateTime(kBoardDay.addDays(-1), QTime(10, 0)), member);
+        if (firstDate)
+            gcnDB->exec("UPDATE TblUser SET User_First = '2026-01-05' WHERE User_ID = 57");
+        const ReceivedVisit v = receiveCustomerVisit(*gcnDB, 1, kBoardDay, kNow, member, "佐藤 様");
+        QCOMPARE(v.sale, 41);
+        QCOMPARE(v.rireki, earlier);
+        QCOMPARE(v.shinki, shinki == 1);
+        QCOMPARE(value("SELECT System_UriageID FROM TblSystem").toInt(), 41);
+        QCOMPARE(value("SELECT WUketuke_Date || '|' || WUketuke_User || '|' || WUketuke_UserName "
+                       "|| '|' || WUketuke_Sort || '|' || WUketuke_Rireki || '|' || "
+                       "Wuketuke_Syousai FROM WrkUketuke WHERE WUketuke_ID = 41")
+                     .toString(),
+                 QString("2026-12-15 11:05:00|%1|佐藤 様|5|").arg(member) + work);
+        QCOMPARE(value("SELECT Uriage_TenpoCD || '|' || Uriage_Date || '|' || Uriage_User || '|' "
+                       "|| Uriage_Shinki || '|' || COALESCE(Uriage_Rezi, 'open') FROM TblUriage "
+                       "WHERE Uriage_ID = 41")
+                     .toString(),
+                 QString("1|2026-12-15 11:05:00|%1|%2|open").arg(member).arg(shinki));
+        QCOMPARE(value("SELECT COUNT(*) FROM TblUriage_log").toInt(), 0);
+    }
+
+    void aNewVisitOnAnotherDayIsAt2359() {
+        const ReceivedVisit v =
+            receiveCustomerVisit(*gcnDB, 1, kBoardDay.addDays(-3), kNow, 57, "佐藤");
+        QCOMPARE(v.sale, 1);
+        QCOMPARE(value("SELECT WUketuke_Date || '|' || WUketuke_Sort FROM WrkUketuke").toString(),
+                 QString("2026-12-12 23:59:00|1"));
+        QCOMPARE(value("SELECT Uriage_Date || '' FROM TblUriage").toString(),
+                 QString("2026-12-12 23:59:00"));
+    }
+
+    void aFailedNewVisitLeavesNothing() {
+        addVisit(7, 12);
+        const QString before = databaseDump(*gcnDB);
+        const int writes = sweepStatementFaults(
+            [&] {
+                try {
+                    (void)receiveCustomerVisit(*gcnDB, 1, kBoardDay, kNow, 57, "佐藤");
+                } catch (const DbError&) {
+                }
+            },
+            [&](int) {
+                QCOMPARE(databaseDump(*gcnDB), before);
+                QVERIFY(!gcnDB->inTransaction());
+            });
+        QVERIFY(writes >= 5);  // BEGIN, the counter, two rows, COMMIT
+        QCOMPARE(value("SELECT COUNT(*) FROM WrkUketuke").toInt(), 2);
+    }
+
     void storesTheCustomerOnTheVisit_data() {
         QTest::addColumn<bool>("rireki");
         QTest::addColumn<bool>("firstDate");  // a first-visit date in the customer record

@@ -111,6 +111,48 @@ private slots:
         QTEST(n ? int(*n) : -1, "number");
     }
 
+    void memberNumbersByTheirBeginning_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("found");
+        // Members 1, 10, 100, 1000, 101, 11, 2, 57; 0 (no member number); 13 of another shop.
+        QTest::newRow("in text order") << "1" << QStringList{"1", "10", "100", "1000", "101", "11"};
+        QTest::newRow("narrower") << "10" << QStringList{"10", "100", "1000", "101"};
+        QTest::newRow("the number in full") << "57" << QStringList{"57"};
+        QTest::newRow("leading zeros dropped") << "0010" << QStringList{"10", "100", "1000", "101"};
+        QTest::newRow("zero alone") << "0" << QStringList{};
+        QTest::newRow("letters") << "1a" << QStringList{};
+        QTest::newRow("a typed % is no wildcard") << "%" << QStringList{};
+        QTest::newRow("a typed _ is no wildcard") << "1_" << QStringList{};
+        QTest::newRow("a blank") << " 1" << QStringList{};
+        QTest::newRow("full-width digits") << "１" << QStringList{};
+        QTest::newRow("ten digits") << "1000000000" << QStringList{};
+        QTest::newRow("fifteen digits") << "999999999999999" << QStringList{};
+        QTest::newRow("empty") << "" << QStringList{};
+    }
+    void memberNumbersByTheirBeginning() {
+        DataFolder folder;
+        for (int id : {57, 2, 11, 101, 1000, 100, 10, 1, 0}) add(1, id, "ｱ");
+        add(2, 13, "ｱ");
+        QFETCH(QString, typed);
+        const CustomerHits h = searchMemberNumber(*gcnDB, 1, typed);
+        QTEST(ids(h), "found");
+        QVERIFY(!h.more);
+    }
+
+    void memberNumbersFortyAtMost() {
+        DataFolder folder;
+        for (int i = 0; i < 41; ++i) add(1, 500 + i, "ｱ", QString("客%1").arg(i), "03");
+        CustomerHits h = searchMemberNumber(*gcnDB, 1, "5");
+        QCOMPARE(h.rows.size(), kResultCells);
+        QCOMPARE(h.rows.first().id, 500);
+        QCOMPARE(h.rows.first().name, QString("客0"));
+        QCOMPARE(h.rows.first().tel, QString("03"));
+        QCOMPARE(h.rows.last().id, 539);
+        QVERIFY(h.more);
+        h = searchMemberNumber(*gcnDB, 1, "54");
+        QCOMPARE(ids(h), QStringList{"540"});
+    }
+
     void memberNameOfTheShopOnly() {
         DataFolder folder;
         add(1, 7, "ｱ", "青木");

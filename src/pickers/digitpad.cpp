@@ -1,6 +1,7 @@
 #include "pickers/digitpad.h"
 
 #include "common/screen.h"
+#include "common/widgets.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -15,7 +16,11 @@ DigitPad::DigitPad(QWidget* host, const DigitPadOptions& options)
         for (int col = 0; col < 3; ++col) {
             const QString d = digits[row][col];
             if (d.isEmpty()) continue;
-            QPushButton* b = key(QStringLiteral("cmd") + d, d, col, row);
+            const int n = d.toInt();
+            QPushButton* b = options.digitArray
+                                 ? key(controlName(QLatin1String(options.digitArray), n),
+                                       QString(QChar(u'０' + n)), col, row)
+                                 : key(QStringLiteral("cmd") + d, d, col, row);
             connect(b, &QPushButton::clicked, this, [this, d] {
                 act([this, d] {
                     if (m_box) m_box->setText(m_box->text() + d);
@@ -30,7 +35,7 @@ DigitPad::DigitPad(QWidget* host, const DigitPadOptions& options)
                     emit back();
                 });
             });
-    connect(key(QStringLiteral("cmdClear"), QStringLiteral("AC"), 2, 3), &QPushButton::clicked,
+    connect(key(QStringLiteral("cmdClear"), options.clearCaption, 2, 3), &QPushButton::clicked,
             this, [this] {
                 act([this] {
                     if (m_box) m_box->clear();
@@ -60,7 +65,7 @@ DigitPad::DigitPad(QWidget* host, const DigitPadOptions& options)
     }
     resize(3 * options.key.width(), rows * options.key.height());
     // Installed after the screens' own watcher, so the pad sees its keys first.
-    qApp->installEventFilter(this);
+    if (options.keyboard) qApp->installEventFilter(this);
 }
 
 bool DigitPad::eventFilter(QObject* obj, QEvent* event) {

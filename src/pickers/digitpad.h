@@ -8,8 +8,8 @@
 // appended, ← drops the last character, AC empties it. Without one the host acts on
 // the signals (the member-number pad starts a new number after each Enter).
 //
-// Controls: cmd0..cmd9, cmdBack "←", cmdClear "AC"; cmdH "-", cmdKakko1 "(",
-// cmdKakko2 ")"; cmdEnter "Enter".
+// Controls: cmd0..cmd9 (or an array of them, see DigitPadOptions), cmdBack "←",
+// cmdClear "AC"; cmdH "-", cmdKakko1 "(", cmdKakko2 ")"; cmdEnter "Enter".
 #include <QPointer>
 #include <QWidget>
 
@@ -24,6 +24,12 @@ struct DigitPadOptions {
     bool enterKey = false;      // one wide "Enter" under the keys (the member-number pad)
     QLineEdit* box = nullptr;   // the box the keys edit; nullptr: the host does
     QSize key = QSize(60, 48);  // one key, in pixels
+    // The member-number picker's pad: digit keys named as an array (cmdNo_0..cmdNo_9)
+    // with full-width captions, its own caption for AC, and no keyboard of its own,
+    // the keyboard typing into the box as into any box.
+    const char* digitArray = nullptr;
+    QString clearCaption = QStringLiteral("AC");
+    bool keyboard = true;
 };
 
 class DigitPad : public QWidget {

@@ -1,7 +1,9 @@
 // The customer pickers that other screens open by name.
 #include "common/screenregistry.h"
 #include "customers/contracts.h"
+#include "pickers/contracts.h"
 #include "pickers/frmNameSelect.h"
+#include "pickers/frmNameSelect3.h"
 #include "pickers/frmNameSelect4.h"
 #include "pickers/frmNoSelect.h"
 #include "pickers/frmNoSelect2.h"
@@ -10,6 +12,8 @@
 void registerPickerScreens() {
     registerScreen(frmNameSelectContract::screen, [] { return new frmNameSelect; });
     registerScreen(frmNoSelect::screen, [] { return new frmNoSelect; });
+    // The reception board's member-number picker.
+    registerScreen(frmNameSelect3Contract::screen, [] { return new frmNameSelect3; });
     // The customer search's condition pads.
     registerScreen(frmNameSelect4::screen, [] { return new frmNameSelect4; });
     registerScreen(frmNoSelect2::screen, [] { return new frmNoSelect2; });

@@ -11,6 +11,7 @@
 #include "common/vbformat.h"
 #include "common/widgets.h"
 #include "data/connection.h"
+#include "platform/datetimesettings.h"
 #include "platform/printers.h"
 #include "platform/printing.h"
 #include "reception/board.h"
@@ -119,9 +120,11 @@ frmUketuke::frmUketuke() {
     lblDateMode->setObjectName(QStringLiteral("lblDateMode"));
     lblDateMode->setGeometry(dateLeft, 56, 150, 20);
     lblDateMode->hide();
-    CtlDigital1 = new QLabel(this);
+    auto* clock = new ClickLabel(this);
+    CtlDigital1 = clock;
     CtlDigital1->setObjectName(QStringLiteral("CtlDigital1"));
     CtlDigital1->setGeometry(dateLeft + 230, 30, 100, 24);
+    connect(clock, &ClickLabel::clicked, this, [] { openDateTimeSettings(); });
     // Covers the command strip while the board is printed.
     Picture2 = new QLabel(this);
     Picture2->setObjectName(QStringLiteral("Picture2"));

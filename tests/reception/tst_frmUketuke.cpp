@@ -15,6 +15,7 @@
 #include "reception/board.h"
 #include "reception/contracts.h"
 #include "reception/frmUketuke.h"
+#include "platform/datetimesettings.h"
 #include "platform/printers.h"
 #include "support/builders.h"
 #include "support/printrecord.h"
@@ -610,6 +611,17 @@ private slots:
         chosen = QDate();
         click(board, "lblWeek");
         QCOMPARE(cell(board, "lblDate", -1), formatWareki(kDay.addDays(-3)));
+    }
+
+    void theClockOpensTheDateAndTimeSettings() {
+        int opens = 0;
+        auto previous = setDateTimeSettingsOpener([&] { ++opens; });
+        openBoard();
+        click(board, "CtlDigital1");
+        setDateTimeSettingsOpener(previous);
+        QCOMPARE(opens, 1);
+        QVERIFY(board->isVisible());
+        QVERIFY(board->findChild<QTimer*>("Timer1")->isActive());
     }
 
     void theCalendarShowsOnlyTheChosenDaysVisits() {

@@ -20,8 +20,8 @@ const SettingsCommand kTools[] = {
 
 }  // namespace
 
-std::optional<SettingsCommand> dateTimeSettingsCommand(
-    const std::function<bool(const QString& program)>& exists) {
+std::optional<SettingsCommand>
+dateTimeSettingsCommand(const std::function<bool(const QString& program)>& exists) {
     for (const SettingsCommand& tool : kTools)
         if (exists(tool.program)) return tool;
     return std::nullopt;

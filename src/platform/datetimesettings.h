@@ -13,8 +13,8 @@ struct SettingsCommand {
 
 // The first of the desktops' date-and-time tools that is installed, looked up in
 // the program search path through exists; nothing when none is.
-std::optional<SettingsCommand> dateTimeSettingsCommand(
-    const std::function<bool(const QString& program)>& exists);
+std::optional<SettingsCommand>
+dateTimeSettingsCommand(const std::function<bool(const QString& program)>& exists);
 
 // Starts that tool detached. Nothing installed, or a start that fails, is ignored:
 // the clock goes on as before.

@@ -25,6 +25,9 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <memory>
+#include <optional>
+
 namespace {
 constexpr int kLeft = 8;
 constexpr int kHeaderTop = 84;
@@ -514,12 +517,18 @@ void frmUketuke::tick() {
 
 // --- the cells -----------------------------------------------------------------------------
 
-void frmUketuke::openFor(const QString& screen, int n, qint32 id) {
+void frmUketuke::openFor(const QString& screen, int n, qint32 id, bool busyFirst) {
     const Acting acting(this);
     gfrmCaller = this;
     giRow = qint16(n);
     glID = id;
-    if (Screen* s = createScreen(screen)) s->showModal();
+    // The busy pointer lasts until the opened screen has loaded.
+    auto busy = std::make_shared<std::optional<BusyCursor>>();
+    if (busyFirst) busy->emplace();
+    if (Screen* s = createScreen(screen)) {
+        connect(s, &Screen::activated, this, [busy] { busy->reset(); });
+        s->showModal();
+    }
 }
 
 void frmUketuke::clickRaiten(int n) {
@@ -534,7 +543,8 @@ void frmUketuke::clickNo(int n) {
 
 void frmUketuke::clickName(int n) {
     if (m_rows[n].name->text().isEmpty()) return;
-    guarded([&] { openFor(QStringLiteral("frmNameSelect"), n, m_rows[n].id->text().toInt()); });
+    guarded(
+        [&] { openFor(QStringLiteral("frmNameSelect"), n, m_rows[n].id->text().toInt(), true); });
 }
 
 void frmUketuke::clickRireki(int n) {
@@ -565,7 +575,7 @@ void frmUketuke::clickItems(int n, bool registerJump) {
         gbRegisterJump = registerJump;
         // A continuation row's visit starts on the row above.
         openFor(QStringLiteral("frmKoumokuSelect"), row.raiten->text().isEmpty() ? n - 1 : n,
-                row.id->text().toInt());
+                row.id->text().toInt(), true);
     });
 }
 

@@ -16,8 +16,8 @@ private slots:
                              << QStringList{"kcm_clock"};
         QTest::newRow("mate") << QStringList{"mate-time-admin"} << "mate-time-admin"
                               << QStringList{};
-        QTest::newRow("unknown tools only") << QStringList{"control.exe"} << QString()
-                                            << QStringList{};
+        QTest::newRow("unknown tools only")
+            << QStringList{"control.exe"} << QString() << QStringList{};
     }
     void theFirstInstalledToolIsTaken() {
         QFETCH(QStringList, installed);

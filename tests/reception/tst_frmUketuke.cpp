@@ -105,6 +105,7 @@ struct Opened {
     bool registerJump = false;
     QString saisyu;
     bool clockRunning = true;
+    bool busyWhenCreated = false, busyWhenLoaded = false;
 };
 }  // namespace
 
@@ -116,6 +117,7 @@ class UketukeTest : public QObject {
     QPointer<frmUketuke> board;
     QVector<Opened> opened;
     std::function<void(Screen*)> onOpen;  // what a stand-in does before it closes
+    bool busyWhenCreated = false;
 
     void openBoard() {
         board = new frmUketuke;
@@ -132,7 +134,10 @@ private slots:
         onOpen = nullptr;
         for (const char* n : {"frmTimeSelect", "frmNameSelect", "frmNameSelect2", "frmNameSelect3",
                               "frmRireki", "frmUser", "frmKoumokuSelect", "frmKarute"})
-            registerScreen(n, [n] { return makeStandIn(n, {}).release(); });
+            registerScreen(n, [this, n] {
+                busyWhenCreated = QApplication::overrideCursor() != nullptr;
+                return makeStandIn(n, {}).release();
+            });
         setModalHandler([this](Screen* s) {
             QWidget* caller = s->objectName() == "frmUser" ? gfrmUserCaller : gfrmCaller;
             opened << Opened{s->objectName(),
@@ -141,7 +146,9 @@ private slots:
                              glID,
                              gbRegisterJump,
                              board ? cell(board, "SaisyuGyou", -1) : QString(),
-                             board && board->findChild<QTimer*>("Timer1")->isActive()};
+                             board && board->findChild<QTimer*>("Timer1")->isActive(),
+                             busyWhenCreated,
+                             QApplication::overrideCursor() != nullptr};
             if (onOpen) onOpen(s);
             s->leave();
         });
@@ -430,6 +437,10 @@ private slots:
         // The clock stands still only while the carte is open.
         QCOMPARE(o.clockRunning, screen != "frmKarute");
         QVERIFY(board->findChild<QTimer*>("Timer1")->isActive());
+        // The name and item cells show the busy pointer until the screen has loaded.
+        QCOMPARE(o.busyWhenCreated, screen == "frmNameSelect" || screen == "frmKoumokuSelect");
+        QVERIFY(!o.busyWhenLoaded);
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     void theDetailCellShowsWhatTheCustomerScreenStored() {

@@ -310,7 +310,8 @@ void frmUketuke::mprcBuildUketuke() {
     readWorkTable();
     msOrderBy = arrivalOrder();
     resetScrollBar(mrsUketuke.recordCount() == 0 ? 0 : 1);
-    applySort(msOrderBy, 0);
+    // Refused sort numbers leave the rows in the order the table holds them.
+    if (!applySort(msOrderBy, 0)) mprcDispList();
     showTotals(true);
     gbRefresh = false;
     gbResort = false;

@@ -664,6 +664,43 @@ private slots:
         QCOMPARE(cell(board, "lblRaitenKei", -1), QString("2"));
         QCOMPARE(cell(board, "lblUriageKei", -1), QString("0"));
     }
+
+    // Whichever write of a date change the database refuses, the board shows the rows
+    // the work table holds and says so.
+    void aRefusedDateChangeShowsWhatTheTableHolds() {
+        const QDate other = kDay.addDays(-3);
+        addVisit({.id = 1, .time = QTime(9, 0)});
+        addVisit({.id = 2, .time = QTime(10, 0), .day = other});
+        addVisit({.id = 3, .time = QTime(9, 0), .day = other});
+        openBoard();
+        setModalHandler([&](Screen* cal) {
+            cal->findChild<QCalendarWidget*>("MonthView1")->setSelectedDate(other);
+            click(cal, "cmdF1");
+        });
+        auto shown = [&] {
+            QStringList ids = rowIds(board, 4).remove('.').simplified().split(' ');
+            ids.sort();
+            return ids.join(' ');
+        };
+        auto held = [&] {
+            QStringList ids;
+            const Recordset rs = gcnDB->query("SELECT WUketuke_ID FROM WrkUketuke");
+            for (int r = 0; r < rs.recordCount(); ++r) ids << rs.value(r, 0).toString();
+            ids.sort();
+            return ids.join(' ');
+        };
+        for (int n = 1;; ++n) {
+            buildUketuke(*gcnDB, 1, kDay);
+            const int before = msgs->texts().size();
+            StatementFaults faults;
+            faults.failAt(n);
+            click(board, "lblDate");
+            if (!faults.fired) break;
+            QCOMPARE(msgs->texts().size(), before + 1);
+            QCOMPARE(shown(), held());
+        }
+        QCOMPARE(shown(), QString("2 3"));
+    }
 };
 
 QTEST_MAIN(UketukeTest)

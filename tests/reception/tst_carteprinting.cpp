@@ -134,14 +134,24 @@ private slots:
 
     void onePhotoGoesOnAPortraitPage_data() {
         QTest::addColumn<int>("photo");
-        QTest::newRow("photo 3 alone") << 3;
-        QTest::newRow("photo 1 alone") << 1;
+        QTest::addColumn<bool>("byKeys");
+        QTest::newRow("photo 3 alone, clicked") << 3 << false;
+        QTest::newRow("photo 1 alone, by keys") << 1 << true;
     }
     void onePhotoGoesOnAPortraitPage() {
         QFETCH(int, photo);
+        QFETCH(bool, byKeys);
         QVERIFY(printPhotos(photosOneAndThree(), [&](Screen* dlg) {
-            tick(dlg, photo);
-            click(dlg, "cmdPrint");
+            if (!byKeys) {
+                tick(dlg, photo);
+                click(dlg, "cmdPrint");
+                return;
+            }
+            box(dlg, photo)->setFocus();
+            QTest::keyClick(box(dlg, photo), Qt::Key_Space);
+            QWidget* print = ctl(dlg, "cmdPrint");
+            print->setFocus();
+            QTest::keyClick(print, Qt::Key_Return);
         }));
         QCOMPARE(printer->jobs.size(), 1);
         QCOMPARE(printer->last().pageSize, QSizeF(210, 297));

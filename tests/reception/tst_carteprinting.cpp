@@ -160,7 +160,7 @@ private slots:
         QVERIFY(msgs->shown.isEmpty());
     }
 
-    void allThreeSideBySide() {
+    void allThreeSideBySideAndAFailureTold() {
         const std::array<QImage, 3> photos{solid(100, 100, Qt::red), solid(100, 100, Qt::green),
                                            solid(100, 100, Qt::blue)};
         QVERIFY(printPhotos(photos, [&](Screen* dlg) {
@@ -169,6 +169,15 @@ private slots:
         }));
         QCOMPARE(printer->last().pageSize, QSizeF(297, 210));
         QCOMPARE(titles(printer->last()), (QStringList{"写真1", "写真2", "写真3"}));
+        QVERIFY(msgs->shown.isEmpty());
+        // A printer that fails says why.
+        printer->reply = {"用紙がありません。"};
+        printPhotos(photos, [&](Screen* dlg) {
+            tick(dlg, 2);
+            click(dlg, "cmdPrint");
+        });
+        QCOMPARE(msgs->texts(), QStringList{"用紙がありません。"});
+        QCOMPARE(msgs->shown.last().style, int(vbOKOnly | vbExclamation));
     }
 
     void cancelPrintsNothing() {

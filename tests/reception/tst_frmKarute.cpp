@@ -518,6 +518,32 @@ private slots:
         QCOMPARE(gcnDB->scalar("SELECT WUketuke_Karute FROM WrkUketuke").toBool(), true);
     }
 
+    // Stored, but a new photo could not be put in place: told, and the photo stored
+    // under that number so far stays.
+    void aPhotoThatCannotBePutInPlaceKeepsTheOldOne() {
+        storeCarte();
+        const auto board = fromBoard();
+        ChosenFiles chosen;
+        QTemporaryDir elsewhere;
+        writeFile(elsewhere.filePath("c.jpg"), imageBytes(QSize(20, 40), Qt::yellow));
+        chosen.answer(elsewhere.filePath("c.jpg"));
+        frmKarute* s = openCarte();
+        press(s, Qt::Key_F6);
+        const QString files = photoFiles();
+        const QString folder = kartePhotoFolder();
+        (void)setFileFaults([folder](FileStep step, const QString& path) {
+            return step == FileStep::Rename && path.startsWith(folder) ? EIO : 0;
+        });
+        press(s, Qt::Key_F1);
+        (void)setFileFaults(nullptr);
+        QCOMPARE(msgs->shown.size(), 1);
+        QVERIFY(msgs->texts().first().startsWith("写真ファイルの更新に失敗しました。\r\n"));
+        QVERIFY(s->isUnloaded());
+        QCOMPARE(carteRow(), QString("7|前回の内容|jpg|bmp|BMP|1|1|1"));
+        QCOMPARE(photoFiles(), files);
+        QCOMPARE(controlText(board.get(), B::lblKarute, 2), QString("済"));
+    }
+
     void theCarteKeepsItsCustomer_data() {
         QTest::addColumn<bool>("board");
         QTest::addColumn<QVariant>("storedUser");

@@ -61,7 +61,7 @@ PrintDocument photoDocument(const std::array<QImage, 3>& photos, const CartePhot
     doc.title = QStringLiteral("カルテ写真");
     doc.pageSize = pageSizeOf(layout);
     PrintPage& page = doc.pages.emplace_back();
-    for (const CartePhotoSlot& slot : layout.photos) {
+    for (const PrintedPhotoBox& slot : layout.photos) {
         const QRectF title = toMm(slot.titleBox, origin);
         page.items.push_back(PrintText{.text = slot.title,
                                        .pos = title.topLeft(),

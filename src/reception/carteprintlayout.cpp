@@ -42,7 +42,7 @@ CartePhotoPage cartePhotoLayout(const QVector<CartePhoto>& chosen) {
     page.landscape = shape.landscape;
     page.size = shape.size;
     for (qsizetype k = 0; k < photos.size(); ++k) {
-        CartePhotoSlot slot;
+        PrintedPhotoBox slot;
         slot.photo = photos[k].number;
         slot.title = QStringLiteral("写真%1").arg(slot.photo);
         slot.frame = shape.frames[k];

@@ -13,7 +13,7 @@
 #include <QString>
 #include <QVector>
 
-struct CartePhotoSlot {
+struct PrintedPhotoBox {
     int photo = 0;   // 1 to 3
     QString title;   // "写真1"
     QRect titleBox;  // the title is centred in it
@@ -26,7 +26,7 @@ struct CartePhotoSlot {
 struct CartePhotoPage {
     bool landscape = false;
     QSize size;  // twips, as the page is read
-    QVector<CartePhotoSlot> photos;
+    QVector<PrintedPhotoBox> photos;
 };
 
 struct CartePhoto {

@@ -26,7 +26,7 @@ QString rectText(const QRect& r) {
 // Each slot as its title and the whole photo's place.
 QString imagesOf(const CartePhotoPage& page) {
     QStringList parts;
-    for (const CartePhotoSlot& s : page.photos) parts << s.title + " " + rectText(s.image);
+    for (const PrintedPhotoBox& s : page.photos) parts << s.title + " " + rectText(s.image);
     return parts.join("; ");
 }
 
@@ -80,7 +80,7 @@ private slots:
             QCOMPARE(page.size, page.landscape ? QSize(16005, 11505) : QSize(11505, 16005));
         }
         for (qsizetype k = 0; k < page.photos.size(); ++k) {
-            const CartePhotoSlot& s = page.photos[k];
+            const PrintedPhotoBox& s = page.photos[k];
             QCOMPARE(s.frame, frames[k]);
             QCOMPARE(s.titleBox, QRect(s.frame.left(), 180, s.frame.width(), 255));
             // Nothing is drawn outside the frame; the part kept is the same part of the
@@ -94,7 +94,7 @@ private slots:
     }
 
     void theOverhangIsCutEquallyOnBothSides() {
-        const CartePhotoSlot s = cartePhotoLayout({{1, QSize(1000, 1100)}}).photos.value(0);
+        const PrintedPhotoBox s = cartePhotoLayout({{1, QSize(1000, 1100)}}).photos.value(0);
         QCOMPARE(s.shown, s.frame);
         const int leftCut = s.frame.left() - s.image.left();
         const int rightCut = s.image.right() - s.frame.right();

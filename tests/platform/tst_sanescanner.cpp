@@ -6,6 +6,7 @@
 #include "common/screen.h"
 #include "platform/sanescanner.h"
 #include "platform/scanchooser.h"
+#include "support/scanstandin.h"
 #include "support/testsupport.h"
 
 #include <QFile>
@@ -276,17 +277,29 @@ private slots:
         QCOMPARE(m_scanner->device(), QStringLiteral("test:1"));
     }
 
-    void aStandInChooserTakesThePlaceOfTheDialog() {
-        int asked = 0;
-        const ScanDeviceChooser previous = setScanDeviceChooser([&](QWidget*) { ++asked; });
+    void standInsTakeThePlaceOfTheScannerAndTheDialog() {
+        {
+            ScanStandIn standIn;
+            standIn.pick = "test:1";
+            standIn.scanner->images = {QImage(4, 3, QImage::Format_RGB888)};
+            bool shown = false;
+            choose([&](Screen* dlg) {
+                shown = true;
+                dlg->unload();
+            });
+            QVERIFY(!shown);
+            QCOMPARE(standIn.chosen, 1);
+            QCOMPARE(scan(scanner()).size(), 1);
+            QCOMPARE(standIn.scanner->asked, QStringList{"test:1"});
+        }
+        // Both step back: the dialog opens again, over the scanner before.
+        QCOMPARE(&scanner(), m_scanner.get());
         bool shown = false;
         choose([&](Screen* dlg) {
             shown = true;
             dlg->unload();
         });
-        QCOMPARE(asked, 1);
-        QVERIFY(!shown);
-        QVERIFY(setScanDeviceChooser(previous));  // answers the stand-in it replaces
+        QVERIFY(shown);
     }
 };
 

@@ -339,6 +339,8 @@ QImage colourImage(const std::vector<Frame>& frames) {
     return img;
 }
 
+constexpr int kMostSheets = 500;
+
 // One image: its frames until the last one. Null when the device delivered none.
 QImage readImage(SANE_Handle h) {
     std::vector<Frame> frames;
@@ -382,7 +384,8 @@ int SaneScanner::acquire(const std::function<void(const QImage&)>& onImage) {
         if (image.isNull()) break;
         ++delivered;
         if (onImage) onImage(image);
-        if (!feeder) break;
+        // A feeder ends its batch with "no documents"; one that never does is stopped.
+        if (!feeder || delivered >= kMostSheets) break;
     }
     return delivered;
 }

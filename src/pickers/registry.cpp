@@ -1,7 +1,10 @@
 // The customer pickers that other screens open by name.
 #include "common/screenregistry.h"
 #include "customers/contracts.h"
+#include "pickers/contracts.h"
 #include "pickers/frmNameSelect.h"
+#include "pickers/frmNameSelect2.h"
+#include "pickers/frmNameSelect2_Sub.h"
 #include "pickers/frmNameSelect4.h"
 #include "pickers/frmNoSelect.h"
 #include "pickers/frmNoSelect2.h"
@@ -10,6 +13,9 @@
 void registerPickerScreens() {
     registerScreen(frmNameSelectContract::screen, [] { return new frmNameSelect; });
     registerScreen(frmNoSelect::screen, [] { return new frmNoSelect; });
+    // The board's new-visit picker and the choice its cells' double-click offers.
+    registerScreen(frmNameSelect2Contract::screen, [] { return new frmNameSelect2; });
+    registerScreen(frmNameSelect2_Sub::screen, [] { return new frmNameSelect2_Sub; });
     // The customer search's condition pads.
     registerScreen(frmNameSelect4::screen, [] { return new frmNameSelect4; });
     registerScreen(frmNoSelect2::screen, [] { return new frmNoSelect2; });

@@ -173,11 +173,15 @@ QDateTime arrivalStamp(const QDate& boardDay, const QDateTime& now) {
     return QDateTime(boardDay, at);
 }
 
+qint32 nextBoardSort(Connection& db) {
+    return db.scalar(QStringLiteral("SELECT COALESCE(MAX(WUketuke_Sort), 0) + 1 FROM WrkUketuke"))
+        .toInt();
+}
+
 WalkIn receiveWalkIn(Connection& db, int shop, const QDate& boardDay, const QDateTime& now) {
     Transaction t(db);
     WalkIn w;
-    w.sort = db.scalar(QStringLiteral("SELECT COALESCE(MAX(WUketuke_Sort), 0) + 1 FROM WrkUketuke"))
-                 .toInt();
+    w.sort = nextBoardSort(db);
     w.sale = gfunNewUriageID(db);
     w.date = arrivalStamp(boardDay, now);
     db.exec(QStringLiteral("INSERT INTO WrkUketuke (WUketuke_ID, WUketuke_Date, WUketuke_User, "

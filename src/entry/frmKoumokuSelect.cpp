@@ -504,7 +504,10 @@ void frmKoumokuSelect::keyPressEvent(QKeyEvent* event) {
     Screen::keyPressEvent(event);
 }
 
-void frmKoumokuSelect::clearAllLines() {
+bool frmKoumokuSelect::clearAllLines() {
+    // The work table first: when the database refuses, the lines stay as they are.
+    if (!guardedSave([] { gcnDB->exec(QStringLiteral("DELETE FROM WrkNebikiWariate")); }))
+        return false;
     emptyAll(gtMeisai, miKoumokuTanSimeiDef);
     VScroll3->blockSignals(true);
     VScroll3->setRange(1, 1);
@@ -513,8 +516,8 @@ void frmKoumokuSelect::clearAllLines() {
     miMeisaiTop = 1;
     miMeisai = 0;
     mprcDispMeisai();
-    gcnDB->exec(QStringLiteral("DELETE FROM WrkNebikiWariate"));
     mbHenkou = true;
+    return true;
 }
 
 void frmKoumokuSelect::cmdClear_Click() {
@@ -596,6 +599,8 @@ void frmKoumokuSelect::lblDai_Click(int n) {
         const bool found = rs.recordCount() > 0 && rs.findEqual(QStringLiteral("TBunrui_TID"), i);
         lblTyuu[i]->setText(found ? gfunNullToEmpty(rs["TBunrui_Name"]) : QString());
         setHand(lblTyuu[i], found);
+        // A blank slot neither presses nor answers a click.
+        lblTyuu[i]->setEnabled(!lblTyuu[i]->text().isEmpty());
     }
     lblTyuu_Click(0);
 }
@@ -634,6 +639,7 @@ void frmKoumokuSelect::mprcDispSyou() {
                                          : QString());
         lblSyouTax[k]->setText(shown ? hashHash(mrsSyou.value(p - 1, "SBunrui_Tax")) : QString());
         setHand(lblSyouClick[k], shown);
+        lblSyouClick[k]->setEnabled(!lblSyou[k]->text().isEmpty());
     }
 }
 
@@ -671,6 +677,7 @@ void frmKoumokuSelect::mprcDispTantou() {
                    gfunNullToEmpty(mrsTantou.value(p - 1, "Tantou_Mei"));
         lblTantou[k]->setText(name);
         setHand(lblTantouClick[k], shown);
+        lblTantouClick[k]->setEnabled(!name.isEmpty());
     }
 }
 
@@ -723,9 +730,9 @@ void frmKoumokuSelect::lblSyuTantou_Click() {
     if (anyLineEntered(gtMeisai)) {
         if (msgBox(QStringLiteral("入力済み項目をすべてクリア後に主担当の変更を行います。\r\n"
                                   "入力済み項目をクリアしてもよろしいですか？"),
-                   vbYesNo | vbQuestion) != vbYes)
+                   vbYesNo | vbQuestion) != vbYes ||
+            !clearAllLines())
             return;
-        clearAllLines();
     }
     const qint64 member = controlText(gfrmCaller, B::lblNo, giRow).trimmed().toLongLong();
     if (member == 0) return;

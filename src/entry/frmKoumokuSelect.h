@@ -42,7 +42,7 @@ private:
     void cmdClear_Click();
     void cmdESC_Click();
     void cmdF1_Click();
-    void clearAllLines();
+    bool clearAllLines();
 
     // ---- catalogue and staff panes ----
     void lblDai_Click(int n);

@@ -657,6 +657,57 @@ private slots:
         QVERIFY(opened.isEmpty());
     }
 
+    void correctingADiscountGoesToItsAllocation() {
+        open();
+        add(2, 1, 1);  // 0 shampoo
+        onOpen = [this](Screen* s) {
+            if (s->objectName() != "frmNebikiWariate") return;
+            setControlText(entry, "lblNKin", "-150");
+            setControlText(entry, "lblNTax", "-7");
+            gbRefresh = true;
+        };
+        add(3, 1, 1);  // 1 discount over class 2
+        addAllocation({.sale = kSale, .moto = 1, .saki = 0, .dai = 2, .work = true});
+        // Its allocation screen opens on its class with the line's values.
+        opened.clear();
+        QString kin;
+        onOpen = [&](Screen* s) {
+            kin = text(s, "lblNKin");
+            setControlText(entry, "lblNKin", "-300");
+            setControlText(entry, "lblNTax", "-15");
+            gbRefresh = true;
+        };
+        glDlgResult = 0;
+        click(entry, "lblNyuKingaku", 2);
+        QCOMPARE(opened, QStringList{"frmNebikiWariate"});
+        QCOMPARE(glDlgResult, 2);
+        QCOMPARE(kin, QString("-150"));
+        QCOMPARE(listRow(entry, 2), QString("2|会員割引|-300|-15|フリー|田中|1"));
+        // Left with 戻る: nothing changes.
+        onOpen = [](Screen*) {};
+        click(entry, "lblNyuKingaku", 2);
+        QCOMPARE(gtMeisai[1].Kingaku, -300);
+        // A discount without any allocation row is settled over a class as a new one is.
+        gcnDB->exec("DELETE FROM WrkNebikiWariate");
+        opened.clear();
+        glDlgResult = 7;  // whatever an earlier dialog left
+        click(entry, "lblNyuKingaku", 2);
+        QCOMPARE(glDlgResult, 2);  // class-2 lines only: no chooser
+        QCOMPARE(opened, QStringList{"frmNebikiWariate"});
+    }
+
+    void anItemWithNullValuesAddsALineOfZeros() {
+        gcnDB->exec("UPDATE TblSyoBunrui SET SBunrui_Kingaku = NULL, SBunrui_Tax = NULL, "
+                    "SBunrui_Point = NULL, SBunrui_Satei = NULL WHERE SBunrui_DID = 1 AND "
+                    "SBunrui_SID = 1");
+        gcnDB->exec("UPDATE TblTantou SET Tantou_Sei = NULL WHERE Tantou_ID = 1");
+        open();
+        add(1, 1, 1);
+        QCOMPARE(listRow(entry, 1), QString("1|カット|0|0|フリー||1"));
+        QCOMPARE(gtMeisai[0].Tantou, qint16(1));
+        QCOMPARE(gtMeisai[0].Point, 0);
+    }
+
     // ---- clear-all and 戻る ----
 
     void backAsksOnlyAfterLinesWereAdded() {

@@ -499,6 +499,19 @@ private slots:
         QVERIFY(enabled(entry, "cmdTankaCng"));
         click(entry, "cmdTankaCng");
         QCOMPARE(msgs->texts().last(), QString("行を選択してください"));
+        // Lines 2 to 6 shown: the key 1 picks nothing, the key 6 the sixth line's price.
+        QTest::keyClick(entry, Qt::Key_1);
+        QVERIFY(opened.isEmpty());
+        onOpen = [](Screen* s) {
+            QCOMPARE(int(giMeisaiIdx), 5);
+            click(s, "cmdCancel");
+        };
+        QTest::keyClick(entry, Qt::Key_6);
+        QCOMPARE(opened, QStringList{"frmTeisei"});
+        // The wheel over the list scrolls it back.
+        wheel(entry, ctl(entry, "lblNyuKoumoku", 3)->geometry().center(), 120);
+        QCOMPARE(bar(entry, "VScroll3")->value(), 1);
+        QCOMPARE(text(entry, "lblNo", 1), QString("1"));
     }
 
     void quantities() {

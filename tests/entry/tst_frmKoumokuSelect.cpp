@@ -3,6 +3,7 @@
 // by clicks, the bill-line list with its scrolling and quantities, the line delete
 // and the price correction with its dialog, clear-all and 戻る with its question.
 #include "common/basTidewell.h"
+#include "common/services.h"
 #include "common/screen.h"
 #include "common/screenregistry.h"
 #include "common/widgets.h"
@@ -12,6 +13,7 @@
 #include "entry/frmKoumokuSelect.h"
 #include "entry/frmTeisei.h"
 #include "reception/contracts.h"
+#include "reception/frmUketuke.h"
 #include "support/builders.h"
 #include "support/testsupport.h"
 
@@ -197,6 +199,39 @@ private slots:
         QCOMPARE(giReziRitu[1], qint16(10));
         QVERIFY(!gbCanUnload);
         QVERIFY(msgs->shown.isEmpty());
+    }
+
+    void opensFromTheBoardsItemCell() {
+        // The real board of the sale's day, its visit on row 1 with six lines (two rows).
+        const QDate day(2026, 12, 15);
+        const auto clock = setClock([day] { return QDateTime(day, QTime(11, 0)); });
+        gcnDB->exec("UPDATE TblUriage SET Uriage_Date = '2026-12-15T10:00:00'");
+        gcnDB->exec("UPDATE TblUser SET User_Name = '山田 花子'");
+        for (int k = 1; k <= 6; ++k)
+            addSaleLine({.id = kSale, .did = 1, .sid = k % 2 ? 1 : 2, .price = 4000, .staff = 1});
+        registerScreen(frmKoumokuSelect::screen, [] { return new frmKoumokuSelect; });
+        QPointer<frmUketuke> realBoard = new frmUketuke;
+        realBoard->showModeless();
+        QString name, first;
+        int lineTotal = 0;
+        onOpen = [&](Screen* s) {
+            if (s->objectName() != frmKoumokuSelect::screen) return;
+            name = text(s, "lblName");
+            first = listRow(s, 1);
+            lineTotal = lineCount(gtMeisai);
+            QTest::keyClick(s, Qt::Key_Escape);  // nothing added: closes without a question
+        };
+        // The continuation row opens the visit of the row above.
+        click(realBoard, "lblReziClick", 2);
+        QCOMPARE(opened, QStringList{"frmKoumokuSelect"});
+        QCOMPARE(name, QString("山田 花子"));
+        QCOMPARE(first, QString("1|カット|4,000|0|フリー|田中|1"));
+        QCOMPARE(lineTotal, 6);
+        QCOMPARE(int(giRow), 1);
+        QVERIFY(msgs->shown.isEmpty());
+        registerScreen(frmKoumokuSelect::screen, {});
+        delete realBoard;
+        setClock(clock);
     }
 
     void theRegisterCellGoesStraightToTheRegister() {

@@ -7,6 +7,7 @@ void registerCatalogueScreens();
 void registerCustomerScreens();
 void registerPickerScreens();
 void registerReceptionScreens();
+void registerRegisterScreens();
 
 void registerAllScreens() {
     static bool done = false;
@@ -18,4 +19,5 @@ void registerAllScreens() {
     registerCustomerScreens();
     registerPickerScreens();
     registerReceptionScreens();
+    registerRegisterScreens();
 }

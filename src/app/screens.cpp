@@ -8,6 +8,7 @@ void registerCustomerScreens();
 void registerPickerScreens();
 void registerReceptionScreens();
 void registerEntryScreens();
+void registerRegisterScreens();
 
 void registerAllScreens() {
     static bool done = false;
@@ -20,4 +21,5 @@ void registerAllScreens() {
     registerPickerScreens();
     registerReceptionScreens();
     registerEntryScreens();
+    registerRegisterScreens();
 }

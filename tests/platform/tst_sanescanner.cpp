@@ -60,12 +60,13 @@ class SaneScannerTest : public QObject {
         QFile::remove(m_conf.filePath("dll.conf"));
         QFile::remove(m_conf.filePath("test.conf"));
         if (enabled) {
-            QVERIFY(QFile::copy(QFINDTESTDATA("sane/dll.conf"), m_conf.filePath("dll.conf")));
+            QVERIFY(QFile::copy(QStringLiteral(LUMISALO_TESTS_DIR "/platform/sane/dll.conf"),
+                                m_conf.filePath("dll.conf")));
         } else {
             QFile empty(m_conf.filePath("dll.conf"));
             QVERIFY(empty.open(QIODevice::WriteOnly));
         }
-        QFile base(QFINDTESTDATA("sane/test.conf"));
+        QFile base(QStringLiteral(LUMISALO_TESTS_DIR "/platform/sane/test.conf"));
         QVERIFY(base.open(QIODevice::ReadOnly));
         QFile conf(m_conf.filePath("test.conf"));
         QVERIFY(conf.open(QIODevice::WriteOnly));

@@ -342,11 +342,12 @@ CREATE TABLE TblUriageMeisai (
     UMeisai_Satei INTEGER,
     UMeisai_Kosuu SMALLINT,
     UMeisai_Simei INTEGER,
-    UMeisai_GNebiki CURRENCY,
-    UMeisai_GNebikiTax CURRENCY,
-    UMeisai_SNebiki CURRENCY,
-    UMeisai_SNebikiTax CURRENCY,
-    UMeisai_ReziRitu SMALLINT,
+    -- The commit leaves some of these unwritten by the line's class; the reports add them up
+    UMeisai_GNebiki CURRENCY DEFAULT 0,
+    UMeisai_GNebikiTax CURRENCY DEFAULT 0,
+    UMeisai_SNebiki CURRENCY DEFAULT 0,
+    UMeisai_SNebikiTax CURRENCY DEFAULT 0,
+    UMeisai_ReziRitu SMALLINT DEFAULT 0,
     PRIMARY KEY (UMeisai_TenpoCD, UMeisai_ID, UMeisai_Renban)
 );
 
@@ -410,6 +411,8 @@ CREATE TABLE TblNebikiWariate (
     Nebiki_Tax CURRENCY
 );
 
+-- The allocations of the visit being entered: emptied and refilled from TblNebikiWariate
+-- whenever item entry opens
 CREATE TABLE WrkNebikiWariate (
     Nebiki_TenpoCD SMALLINT,
     Nebiki_UriageID INTEGER,

@@ -171,3 +171,14 @@ INSERT INTO TblUriageCsv (UriageCsv_ID, UriageCsv_No, UriageCsv_Name) VALUES
     (1, 13, '消費税'),
     (1, 14, '金額合計'),
     (1, 15, '消費税合計');
+
+-- Receipt options: everything printed, the visit's date and time, the main staff,
+-- the cash part, 明朝.
+INSERT INTO TblSysRezi (SysRezi_ID, SysRezi_Date, SysRezi_No, SysRezi_Point, SysRezi_Tantou,
+    SysRezi_Kingaku, SysRezi_Tenpo, SysRezi_Font) VALUES (1, 0, 0, 0, 0, 0, 0, 0);
+
+-- One receipt message, the default (True is -1), for the shop to reword.
+INSERT INTO TblReziBun (ReziBun_ID, ReziBun_Title, ReziBun_Text1, ReziBun_Text2, ReziBun_Text3,
+    ReziBun_Text4, ReziBun_Text5, ReziBun_Default) VALUES
+    (1, 'ご来店のお礼', '本日はご来店いただき', '誠にありがとうございました。',
+     'またのご来店を心より', 'お待ちしております。', NULL, -1);

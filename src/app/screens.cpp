@@ -7,6 +7,8 @@ void registerCatalogueScreens();
 void registerCustomerScreens();
 void registerPickerScreens();
 void registerReceptionScreens();
+void registerEntryScreens();
+void registerRegisterScreens();
 
 void registerAllScreens() {
     static bool done = false;
@@ -18,4 +20,6 @@ void registerAllScreens() {
     registerCustomerScreens();
     registerPickerScreens();
     registerReceptionScreens();
+    registerEntryScreens();
+    registerRegisterScreens();
 }

@@ -1,5 +1,6 @@
 #include "pickers/boardcustomer.h"
 
+#include "common/money.h"
 #include "data/connection.h"
 #include "data/transaction.h"
 #include "reception/board.h"
@@ -35,12 +36,42 @@ bool hasEarlierVisit(Connection& db, int shop, qint32 member, const QDate& board
                 .isNull();
 }
 
+bool firstVisit(Connection& db, int shop, qint32 member, bool rireki) {
+    return !rireki && db.scalar(QStringLiteral("SELECT User_First FROM TblUser "
+                                               "WHERE User_TenpoCD = ? AND User_ID = ?"),
+                                {shop, member})
+                          .isNull();
+}
+
+std::optional<ReceivedVisit> receiveCustomerVisit(Connection& db, int shop, qint32 member,
+                                                  const QString& name, const QDate& boardDay,
+                                                  const QDateTime& now) {
+    Transaction t(db);
+    // A new visit has no row of its own yet: any row of the customer counts.
+    if (onAnotherBoardRow(db, member, 0)) return std::nullopt;
+    ReceivedVisit v;
+    v.rireki = hasEarlierVisit(db, shop, member, boardDay);
+    v.shinki = firstVisit(db, shop, member, v.rireki);
+    v.sort = nextBoardSort(db);
+    v.sale = gfunNewUriageID(db);
+    v.date = arrivalStamp(boardDay, now);
+    db.exec(QStringLiteral("INSERT INTO WrkUketuke (WUketuke_ID, WUketuke_Date, WUketuke_User, "
+                           "WUketuke_UserName, WUketuke_Sort, WUketuke_Rireki, Wuketuke_Syousai) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {v.sale, v.date, member, name, v.sort, v.rireki, true});
+    db.exec(QStringLiteral("INSERT INTO TblUriage (Uriage_TenpoCD, Uriage_ID, Uriage_Date, "
+                           "Uriage_User, Uriage_Shinki, Uriage_Rezi) VALUES (?, ?, ?, ?, ?, NULL)"),
+            {shop, v.sale, v.date, member, v.shinki ? 1 : 0});
+    t.commit();
+    return v;
+}
+
 void mprcSetUser(Connection& db, int shop, const BoardCustomer& c, const QDateTime& now) {
     auto missing = [](const char* what) {
         // SQLITE_NOTFOUND: the reason is told as it stands.
         return DbError(12, QString::fromUtf8(what));
     };
-    const bool first = !c.rireki && firstVisitDateMissing(db, shop, c.member);
+    const bool first = firstVisit(db, shop, c.member, c.rireki);
     Transaction t(db);
     if (db.exec(QStringLiteral("UPDATE WrkUketuke SET WUketuke_User = ?, WUketuke_UserName = ?, "
                                "WUketuke_Rireki = ?, Wuketuke_Syousai = ? WHERE WUketuke_ID = ?"),
@@ -61,10 +92,10 @@ void mprcSetUser(Connection& db, int shop, const BoardCustomer& c, const QDateTi
     t.commit();
 }
 
-ReceivedVisit receiveCustomerVisit(Connection& db, int shop, const QDate& boardDay,
+PickedVisit receivePickedVisit(Connection& db, int shop, const QDate& boardDay,
                                    const QDateTime& now, qint32 member, const QString& name) {
     Transaction t(db);
-    ReceivedVisit v;
+    PickedVisit v;
     v.rireki = hasEarlierVisit(db, shop, member, boardDay);
     v.shinki = !v.rireki && firstVisitDateMissing(db, shop, member);
     v.sale = receiveVisit(db, shop, boardDay, now,

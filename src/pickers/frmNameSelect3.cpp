@@ -155,7 +155,7 @@ frmNameSelect3::Outcome frmNameSelect3::decide() {
         if (!putOnBoardRow(m_opener, m_row, c)) return Outcome::Failed;
     } else {
         if (!guardedSave(
-                [&] { receiveCustomerVisit(*gcnDB, giTenpoCD, boardDay(), now(), member, name); }))
+                [&] { receivePickedVisit(*gcnDB, giTenpoCD, boardDay(), now(), member, name); }))
             return Outcome::Failed;
         gbResort = true;
     }

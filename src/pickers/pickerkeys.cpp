@@ -9,9 +9,9 @@ CommandRow pickerKeyRow(Screen* screen, const PickerKeys& keys, std::function<vo
                         std::function<void()> back) {
     CommandRow row(screen, keys.layout,
                    {{"ESC", QStringLiteral("戻　　る")},
-                    {"F1", QStringLiteral("決　　定")},
-                    {"F2"},
-                    {"F3"},
+                    {"F1", keys.f1},
+                    {"F2", keys.f2},
+                    {"F3", keys.f3},
                     {"F4", keys.f4}});
     if (!back) back = [screen] { leaveWithNoCustomer(screen); };
     QObject::connect(row.button("ESC"), &QPushButton::clicked, screen, std::move(back));

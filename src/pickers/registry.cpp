@@ -4,6 +4,8 @@
 #include "pickers/contracts.h"
 #include "pickers/frmNameSelect.h"
 #include "pickers/frmNameSelect3.h"
+#include "pickers/frmNameSelect2.h"
+#include "pickers/frmNameSelect2_Sub.h"
 #include "pickers/frmNameSelect4.h"
 #include "pickers/frmNoSelect.h"
 #include "pickers/frmNoSelect2.h"
@@ -14,6 +16,9 @@ void registerPickerScreens() {
     registerScreen(frmNoSelect::screen, [] { return new frmNoSelect; });
     // The reception board's member-number picker.
     registerScreen(frmNameSelect3Contract::screen, [] { return new frmNameSelect3; });
+    // The board's new-visit picker and the choice its cells' double-click offers.
+    registerScreen(frmNameSelect2Contract::screen, [] { return new frmNameSelect2; });
+    registerScreen(frmNameSelect2_Sub::screen, [] { return new frmNameSelect2_Sub; });
     // The customer search's condition pads.
     registerScreen(frmNameSelect4::screen, [] { return new frmNameSelect4; });
     registerScreen(frmNoSelect2::screen, [] { return new frmNoSelect2; });

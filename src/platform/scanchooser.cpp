@@ -1,5 +1,9 @@
 #include "platform/scanchooser.h"
 
+#include "common/frmScanSelect.h"
+
+#include <utility>
+
 namespace {
 
 ScanDeviceChooser& current() {
@@ -9,13 +13,13 @@ ScanDeviceChooser& current() {
 
 }  // namespace
 
-// The device list dialog comes with the SANE scanner; until then there is nothing to choose.
 void chooseScanDevice(QWidget* parent) {
-    if (current()) current()(parent);
+    if (current())
+        current()(parent);
+    else
+        showScanSelect(parent);
 }
 
 ScanDeviceChooser setScanDeviceChooser(ScanDeviceChooser chooser) {
-    auto previous = current();
-    current() = std::move(chooser);
-    return previous;
+    return std::exchange(current(), std::move(chooser));
 }

@@ -1,18 +1,17 @@
 #include "platform/scanner.h"
 
+#include "platform/sanescanner.h"
+
 namespace {
 
-// Until the SANE scanner is wired in: no device, nothing delivered.
-class NoScanner final : public Scanner {
-public:
-    QList<ScanDevice> devices() override { return {}; }
-    QString device() const override { return {}; }
-    void setDevice(const QString&) override {}
-    int acquire(const std::function<void(const QImage&)>&) override { return 0; }
-};
+// The one real scanner, so the device chosen stays chosen when a stand-in steps back.
+std::shared_ptr<Scanner> realScanner() {
+    static const std::shared_ptr<Scanner> s = std::make_shared<SaneScanner>();
+    return s;
+}
 
 std::shared_ptr<Scanner>& current() {
-    static std::shared_ptr<Scanner> s = std::make_shared<NoScanner>();
+    static std::shared_ptr<Scanner> s = realScanner();
     return s;
 }
 
@@ -22,6 +21,6 @@ Scanner& scanner() { return *current(); }
 
 std::shared_ptr<Scanner> setScanner(std::shared_ptr<Scanner> replacement) {
     auto previous = current();
-    current() = replacement ? std::move(replacement) : std::make_shared<NoScanner>();
+    current() = replacement ? std::move(replacement) : realScanner();
     return previous;
 }

@@ -173,12 +173,16 @@ QDateTime arrivalStamp(const QDate& boardDay, const QDateTime& now) {
     return QDateTime(boardDay, at);
 }
 
+qint32 nextBoardSort(Connection& db) {
+    return db.scalar(QStringLiteral("SELECT COALESCE(MAX(WUketuke_Sort), 0) + 1 FROM WrkUketuke"))
+        .toInt();
+}
+
 namespace {
 // The top of the board, the next sale ID and the arrival stamp of a new visit.
 WalkIn newVisit(Connection& db, const QDate& boardDay, const QDateTime& now) {
     WalkIn w;
-    w.sort = db.scalar(QStringLiteral("SELECT COALESCE(MAX(WUketuke_Sort), 0) + 1 FROM WrkUketuke"))
-                 .toInt();
+    w.sort = nextBoardSort(db);
     w.sale = gfunNewUriageID(db);
     w.date = arrivalStamp(boardDay, now);
     return w;

@@ -59,6 +59,10 @@ qint64 boardVisitorCount(Connection& db);
 // shows today, else at 23:59.
 QDateTime arrivalStamp(const QDate& boardDay, const QDateTime& now);
 
+// The sort number of a new row, which puts it at the top of the board: the highest
+// WUketuke_Sort plus one, 1 on an empty board.
+qint32 nextBoardSort(Connection& db);
+
 // A walk-in received: the next sale ID, its open sale of the shop and its work row at
 // the top of the board (the highest sort number plus one), in one transaction.
 struct WalkIn {

@@ -50,4 +50,7 @@ struct frmRirekiContract {
 // and giRow (the board row or the history column).
 struct frmKaruteContract {
     static constexpr QLatin1StringView screen{"frmKarute"};
+    // The mode label, which the screen print leaves off the page.
+    static constexpr Control lblShinKyu{"lblShinKyu"};
+    static constexpr Control controls[] = {lblShinKyu};
 };

@@ -11,6 +11,7 @@
 #include "common/vbformat.h"
 #include "common/widgets.h"
 #include "data/connection.h"
+#include "platform/datetimesettings.h"
 #include "platform/printers.h"
 #include "platform/printing.h"
 #include "reception/board.h"
@@ -23,6 +24,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+
+#include <memory>
+#include <optional>
 
 namespace {
 constexpr int kLeft = 8;
@@ -119,9 +123,11 @@ frmUketuke::frmUketuke() {
     lblDateMode->setObjectName(QStringLiteral("lblDateMode"));
     lblDateMode->setGeometry(dateLeft, 56, 150, 20);
     lblDateMode->hide();
-    CtlDigital1 = new QLabel(this);
+    auto* clock = new ClickLabel(this);
+    CtlDigital1 = clock;
     CtlDigital1->setObjectName(QStringLiteral("CtlDigital1"));
     CtlDigital1->setGeometry(dateLeft + 230, 30, 100, 24);
+    connect(clock, &ClickLabel::clicked, this, [] { openDateTimeSettings(); });
     // Covers the command strip while the board is printed.
     Picture2 = new QLabel(this);
     Picture2->setObjectName(QStringLiteral("Picture2"));
@@ -304,7 +310,8 @@ void frmUketuke::mprcBuildUketuke() {
     readWorkTable();
     msOrderBy = arrivalOrder();
     resetScrollBar(mrsUketuke.recordCount() == 0 ? 0 : 1);
-    applySort(msOrderBy, 0);
+    // Refused sort numbers leave the rows in the order the table holds them.
+    if (!applySort(msOrderBy, 0)) mprcDispList();
     showTotals(true);
     gbRefresh = false;
     gbResort = false;
@@ -511,12 +518,18 @@ void frmUketuke::tick() {
 
 // --- the cells -----------------------------------------------------------------------------
 
-void frmUketuke::openFor(const QString& screen, int n, qint32 id) {
+void frmUketuke::openFor(const QString& screen, int n, qint32 id, bool busyFirst) {
     const Acting acting(this);
     gfrmCaller = this;
     giRow = qint16(n);
     glID = id;
-    if (Screen* s = createScreen(screen)) s->showModal();
+    // The busy pointer lasts until the opened screen has loaded.
+    auto busy = std::make_shared<std::optional<BusyCursor>>();
+    if (busyFirst) busy->emplace();
+    if (Screen* s = createScreen(screen)) {
+        connect(s, &Screen::activated, this, [busy] { busy->reset(); });
+        s->showModal();
+    }
 }
 
 void frmUketuke::clickRaiten(int n) {
@@ -531,7 +544,8 @@ void frmUketuke::clickNo(int n) {
 
 void frmUketuke::clickName(int n) {
     if (m_rows[n].name->text().isEmpty()) return;
-    guarded([&] { openFor(QStringLiteral("frmNameSelect"), n, m_rows[n].id->text().toInt()); });
+    guarded(
+        [&] { openFor(QStringLiteral("frmNameSelect"), n, m_rows[n].id->text().toInt(), true); });
 }
 
 void frmUketuke::clickRireki(int n) {
@@ -562,7 +576,7 @@ void frmUketuke::clickItems(int n, bool registerJump) {
         gbRegisterJump = registerJump;
         // A continuation row's visit starts on the row above.
         openFor(QStringLiteral("frmKoumokuSelect"), row.raiten->text().isEmpty() ? n - 1 : n,
-                row.id->text().toInt());
+                row.id->text().toInt(), true);
     });
 }
 

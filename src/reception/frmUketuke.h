@@ -71,7 +71,7 @@ private:
     void deleteVisitOn(int n);
 
     void backToMenu(const QString& jump = QString());
-    void openFor(const QString& screen, int n, qint32 id);
+    void openFor(const QString& screen, int n, qint32 id, bool busyFirst = false);
     void clickRaiten(int n);
     void clickNo(int n);
     void clickName(int n);

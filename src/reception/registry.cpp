@@ -2,6 +2,7 @@
 // other screens open by name.
 #include "common/screenregistry.h"
 #include "reception/contracts.h"
+#include "reception/frmKarute.h"
 #include "reception/frmRireki.h"
 #include "reception/frmTimeSelect.h"
 #include "reception/frmUketuke.h"
@@ -9,5 +10,6 @@
 void registerReceptionScreens() {
     registerScreen(frmUketukeContract::screen, [] { return new frmUketuke; });
     registerScreen(frmRireki::screen, [] { return new frmRireki; });
+    registerScreen(frmKaruteContract::screen, [] { return new frmKarute; });
     registerScreen(frmTimeSelect::screen, [] { return new frmTimeSelect; });
 }

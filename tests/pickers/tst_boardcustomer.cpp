@@ -103,7 +103,7 @@ private slots:
         if (earlier) addSettled(1, 3, QDateTime(kBoardDay.addDays(-1), QTime(10, 0)), member);
         if (firstDate)
             gcnDB->exec("UPDATE TblUser SET User_First = '2026-01-05' WHERE User_ID = 57");
-        const ReceivedVisit v = receiveCustomerVisit(*gcnDB, 1, kBoardDay, kNow, member, "佐藤 様");
+        const PickedVisit v = receivePickedVisit(*gcnDB, 1, kBoardDay, kNow, member, "佐藤 様");
         QCOMPARE(v.sale, 41);
         QCOMPARE(v.rireki, earlier);
         QCOMPARE(v.shinki, shinki == 1);
@@ -122,8 +122,8 @@ private slots:
     }
 
     void aNewVisitOnAnotherDayIsAt2359() {
-        const ReceivedVisit v =
-            receiveCustomerVisit(*gcnDB, 1, kBoardDay.addDays(-3), kNow, 57, "佐藤");
+        const PickedVisit v =
+            receivePickedVisit(*gcnDB, 1, kBoardDay.addDays(-3), kNow, 57, "佐藤");
         QCOMPARE(v.sale, 1);
         QCOMPARE(value("SELECT WUketuke_Date || '|' || WUketuke_Sort FROM WrkUketuke").toString(),
                  QString("2026-12-12 23:59:00|1"));
@@ -137,7 +137,7 @@ private slots:
         const int writes = sweepStatementFaults(
             [&] {
                 try {
-                    (void)receiveCustomerVisit(*gcnDB, 1, kBoardDay, kNow, 57, "佐藤");
+                    (void)receivePickedVisit(*gcnDB, 1, kBoardDay, kNow, 57, "佐藤");
                 } catch (const DbError&) {
                 }
             },
@@ -204,6 +204,76 @@ private slots:
                        "FROM TblUriage_log WHERE UriageLog_ID = 7")
                      .toString(),
                  journal);
+    }
+
+    // A new visit from a picker, on a board with visits of these sort numbers.
+    void receivesANewVisit_data() {
+        QTest::addColumn<bool>("rireki");     // a settled visit before the board day
+        QTest::addColumn<bool>("firstDate");  // a first-visit date in the customer record
+        QTest::addColumn<QList<int>>("sorts");
+        QTest::addColumn<QDate>("boardDay");
+        QTest::addColumn<QString>("row");   // ID|date|user|name|sort|rireki|syousai
+        QTest::addColumn<QString>("sale");  // shop|ID|date|user|shinki|rezi
+        QTest::newRow("first visit, empty board") << false << false << QList<int>{} << kBoardDay
+                                                  << "41|2026-12-15 11:05:00|57|佐藤|1|0|-1"
+                                                  << "1|41|2026-12-15 11:05:00|57|1|-";
+        QTest::newRow("with history, on top of the board")
+            << true << false << QList<int>{9, 2} << kBoardDay
+            << "41|2026-12-15 11:05:00|57|佐藤|10|-1|-1"
+            << "1|41|2026-12-15 11:05:00|57|0|-";
+        QTest::newRow("a first-visit date, another day's board")
+            << false << true << QList<int>{1} << QDate(2026, 12, 10)
+            << "41|2026-12-10 23:59:00|57|佐藤|2|0|-1"
+            << "1|41|2026-12-10 23:59:00|57|0|-";
+    }
+    void receivesANewVisit() {
+        QFETCH(bool, rireki);
+        QFETCH(bool, firstDate);
+        QFETCH(QList<int>, sorts);
+        QFETCH(QDate, boardDay);
+        QFETCH(QString, row);
+        QFETCH(QString, sale);
+        gcnDB->exec("UPDATE TblSystem SET System_UriageID = 40 WHERE System_ID = 1");
+        if (rireki) addSettled(1, 3, QDateTime(QDate(2026, 11, 2), QTime(10, 0)), 57);
+        if (firstDate)
+            gcnDB->exec("UPDATE TblUser SET User_First = '2026-01-05' WHERE User_ID = 57");
+        for (int i = 0; i < sorts.size(); ++i)
+            gcnDB->exec("INSERT INTO WrkUketuke (WUketuke_ID, WUketuke_User, WUketuke_Sort) "
+                        "VALUES (?, 0, ?)",
+                        {10 + i, sorts[i]});
+
+        const std::optional<ReceivedVisit> v =
+            receiveCustomerVisit(*gcnDB, 1, 57, "佐藤", boardDay, kNow);
+        QVERIFY(v);
+        QCOMPARE(v->sale, 41);
+        QCOMPARE(value("SELECT System_UriageID FROM TblSystem").toInt(), 41);
+        QCOMPARE(value("SELECT WUketuke_ID || '|' || WUketuke_Date || '|' || WUketuke_User || '|' "
+                       "|| WUketuke_UserName || '|' || WUketuke_Sort || '|' || WUketuke_Rireki || "
+                       "'|' || Wuketuke_Syousai FROM WrkUketuke WHERE WUketuke_ID = 41")
+                     .toString(),
+                 row);
+        QCOMPARE(value("SELECT Uriage_TenpoCD || '|' || Uriage_ID || '|' || Uriage_Date || '|' || "
+                       "Uriage_User || '|' || Uriage_Shinki || '|' || COALESCE(Uriage_Rezi, '-') "
+                       "FROM TblUriage WHERE Uriage_ID = 41")
+                     .toString(),
+                 sale);
+        QCOMPARE(value("SELECT COUNT(*) FROM TblUriage_log").toInt(), 0);
+    }
+
+    void aNewVisitOnceADay_data() {
+        QTest::addColumn<bool>("settled");
+        QTest::newRow("open visit on the board") << false;
+        QTest::newRow("settled visit on the board") << true;
+    }
+    void aNewVisitOnceADay() {
+        QFETCH(bool, settled);
+        addVisit(7, 57);
+        if (settled) gcnDB->exec("UPDATE TblUriage SET Uriage_Rezi = 3");
+        const QString before = databaseDump(*gcnDB);
+        QVERIFY(!receiveCustomerVisit(*gcnDB, 1, 57, "佐藤", kBoardDay, kNow));
+        // Nothing written, not even the sale counter.
+        QCOMPARE(databaseDump(*gcnDB), before);
+        QVERIFY(!gcnDB->inTransaction());
     }
 
     void aVisitThatIsNotThereIsRefused_data() {

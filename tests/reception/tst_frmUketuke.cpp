@@ -15,6 +15,7 @@
 #include "reception/board.h"
 #include "reception/contracts.h"
 #include "reception/frmUketuke.h"
+#include "platform/datetimesettings.h"
 #include "platform/printers.h"
 #include "support/builders.h"
 #include "support/printrecord.h"
@@ -104,6 +105,7 @@ struct Opened {
     bool registerJump = false;
     QString saisyu;
     bool clockRunning = true;
+    bool busyWhenCreated = false, busyWhenLoaded = false;
 };
 }  // namespace
 
@@ -115,6 +117,7 @@ class UketukeTest : public QObject {
     QPointer<frmUketuke> board;
     QVector<Opened> opened;
     std::function<void(Screen*)> onOpen;  // what a stand-in does before it closes
+    bool busyWhenCreated = false;
 
     void openBoard() {
         board = new frmUketuke;
@@ -131,7 +134,10 @@ private slots:
         onOpen = nullptr;
         for (const char* n : {"frmTimeSelect", "frmNameSelect", "frmNameSelect2", "frmNameSelect3",
                               "frmRireki", "frmUser", "frmKoumokuSelect", "frmKarute"})
-            registerScreen(n, [n] { return makeStandIn(n, {}).release(); });
+            registerScreen(n, [this, n] {
+                busyWhenCreated = QApplication::overrideCursor() != nullptr;
+                return makeStandIn(n, {}).release();
+            });
         setModalHandler([this](Screen* s) {
             QWidget* caller = s->objectName() == "frmUser" ? gfrmUserCaller : gfrmCaller;
             opened << Opened{s->objectName(),
@@ -140,7 +146,9 @@ private slots:
                              glID,
                              gbRegisterJump,
                              board ? cell(board, "SaisyuGyou", -1) : QString(),
-                             board && board->findChild<QTimer*>("Timer1")->isActive()};
+                             board && board->findChild<QTimer*>("Timer1")->isActive(),
+                             busyWhenCreated,
+                             QApplication::overrideCursor() != nullptr};
             if (onOpen) onOpen(s);
             s->leave();
         });
@@ -429,6 +437,10 @@ private slots:
         // The clock stands still only while the carte is open.
         QCOMPARE(o.clockRunning, screen != "frmKarute");
         QVERIFY(board->findChild<QTimer*>("Timer1")->isActive());
+        // The name and item cells show the busy pointer until the screen has loaded.
+        QCOMPARE(o.busyWhenCreated, screen == "frmNameSelect" || screen == "frmKoumokuSelect");
+        QVERIFY(!o.busyWhenLoaded);
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     void theDetailCellShowsWhatTheCustomerScreenStored() {
@@ -612,6 +624,17 @@ private slots:
         QCOMPARE(cell(board, "lblDate", -1), formatWareki(kDay.addDays(-3)));
     }
 
+    void theClockOpensTheDateAndTimeSettings() {
+        int opens = 0;
+        auto previous = setDateTimeSettingsOpener([&] { ++opens; });
+        openBoard();
+        click(board, "CtlDigital1");
+        setDateTimeSettingsOpener(previous);
+        QCOMPARE(opens, 1);
+        QVERIFY(board->isVisible());
+        QVERIFY(board->findChild<QTimer*>("Timer1")->isActive());
+    }
+
     void theCalendarShowsOnlyTheChosenDaysVisits() {
         const QDate other = kDay.addDays(-3);
         addVisit({.id = 1, .time = QTime(9, 0), .user = 3, .name = "井上", .kingaku = 1000});
@@ -640,6 +663,43 @@ private slots:
         QCOMPARE(rowIds(board, 3), QString("2 3 ."));
         QCOMPARE(cell(board, "lblRaitenKei", -1), QString("2"));
         QCOMPARE(cell(board, "lblUriageKei", -1), QString("0"));
+    }
+
+    // Whichever write of a date change the database refuses, the board shows the rows
+    // the work table holds and says so.
+    void aRefusedDateChangeShowsWhatTheTableHolds() {
+        const QDate other = kDay.addDays(-3);
+        addVisit({.id = 1, .time = QTime(9, 0)});
+        addVisit({.id = 2, .time = QTime(10, 0), .day = other});
+        addVisit({.id = 3, .time = QTime(9, 0), .day = other});
+        openBoard();
+        setModalHandler([&](Screen* cal) {
+            cal->findChild<QCalendarWidget*>("MonthView1")->setSelectedDate(other);
+            click(cal, "cmdF1");
+        });
+        auto shown = [&] {
+            QStringList ids = rowIds(board, 4).remove('.').simplified().split(' ');
+            ids.sort();
+            return ids.join(' ');
+        };
+        auto held = [&] {
+            QStringList ids;
+            const Recordset rs = gcnDB->query("SELECT WUketuke_ID FROM WrkUketuke");
+            for (int r = 0; r < rs.recordCount(); ++r) ids << rs.value(r, 0).toString();
+            ids.sort();
+            return ids.join(' ');
+        };
+        for (int n = 1;; ++n) {
+            buildUketuke(*gcnDB, 1, kDay);
+            const int before = msgs->texts().size();
+            StatementFaults faults;
+            faults.failAt(n);
+            click(board, "lblDate");
+            if (!faults.fired) break;
+            QCOMPARE(msgs->texts().size(), before + 1);
+            QCOMPARE(shown(), held());
+        }
+        QCOMPARE(shown(), QString("2 3"));
     }
 };
 

@@ -172,7 +172,8 @@ void fixture() {
 }
 
 QByteArray golden(const QString& name) {
-    QFile f(QFINDTESTDATA("golden/" + name));
+    // The source folder by name: a compiler cache may hand the file a relative path.
+    QFile f(QStringLiteral(LUMISALO_TESTS_DIR "/settings/golden/") + name);
     if (!f.open(QIODevice::ReadOnly)) return "missing golden " + name.toUtf8();
     return f.readAll();
 }

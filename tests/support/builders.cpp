@@ -38,14 +38,15 @@ void addMovement(const MovementRow& r) {
 }
 
 void addSale(const SaleRow& r) {
-    gcnDB->exec(QStringLiteral("INSERT INTO TblUriage (Uriage_TenpoCD, Uriage_ID, Uriage_Date, "
-                               "Uriage_User, Uriage_Rezi, Uriage_Goukei1, Uriage_Goukei2, "
-                               "Uriage_Goukei3, Uriage_Tax1, Uriage_Tax2, Uriage_Tax3, "
-                               "Uriage_Shinki, Uriage_Point) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {r.shop, r.id, r.date, r.user, orNull(r.rezi), orNull(r.goukei1), orNull(r.goukei2),
-                 orNull(r.goukei3), orNull(r.tax1), orNull(r.tax2), orNull(r.tax3),
-                 orNull(r.shinki), orNull(r.point)});
+    gcnDB->exec(
+        QStringLiteral("INSERT INTO TblUriage (Uriage_TenpoCD, Uriage_ID, Uriage_Date, "
+                       "Uriage_User, Uriage_Rezi, Uriage_Goukei1, Uriage_Goukei2, "
+                       "Uriage_Goukei3, Uriage_Tax1, Uriage_Tax2, Uriage_Tax3, "
+                       "Uriage_Shinki, Uriage_Point, Uriage_Simei, Uriage_Card, "
+                       "Uriage_Cash) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {r.shop, r.id, r.date, r.user, orNull(r.rezi), orNull(r.goukei1), orNull(r.goukei2),
+         orNull(r.goukei3), orNull(r.tax1), orNull(r.tax2), orNull(r.tax3), orNull(r.shinki),
+         orNull(r.point), orNull(r.simei), orNull(r.card), orNull(r.cash)});
 }
 
 void addSaleLine(const SaleLineRow& r) {
@@ -61,11 +62,21 @@ void addSaleLine(const SaleLineRow& r) {
                                "UMeisai_Renban, UMeisai_DID, UMeisai_TID, UMeisai_SID, "
                                "UMeisai_Kingaku, UMeisai_Tax, UMeisai_Tantou, UMeisai_Kosuu, "
                                "UMeisai_GNebiki, UMeisai_GNebikiTax, UMeisai_SNebiki, "
-                               "UMeisai_SNebikiTax, UMeisai_Satei) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                               "UMeisai_SNebikiTax, UMeisai_Satei, UMeisai_Simei, "
+                               "UMeisai_ReziRitu) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {r.shop, r.id, renban, r.did, r.tid, r.sid, r.price, r.tax, r.staff, r.quantity,
                  orNull(r.gNebiki), orNull(r.gNebikiTax), orNull(r.sNebiki), orNull(r.sNebikiTax),
-                 orNull(r.satei)});
+                 orNull(r.satei), orNull(r.simei), orNull(r.reziRitu)});
+}
+
+void addAllocation(const AllocationRow& r) {
+    gcnDB->exec((r.work ? QStringLiteral("INSERT INTO WrkNebikiWariate")
+                        : QStringLiteral("INSERT INTO TblNebikiWariate")) +
+                    QStringLiteral(" (Nebiki_TenpoCD, Nebiki_UriageID, Nebiki_MotoMID, "
+                                   "Nebiki_SakiMID, Nebiki_DaiID, Nebiki_Kingaku, Nebiki_Tax) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                {r.shop, r.sale, r.moto, r.saki, r.dai, r.kingaku, r.tax});
 }
 
 void addStaff(const StaffRow& r) {

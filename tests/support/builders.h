@@ -57,6 +57,9 @@ struct SaleRow {
     std::optional<qint64> tax1{}, tax2{}, tax3{};
     std::optional<int> shinki{};
     std::optional<qint64> point{};
+    // The visit's designation and the payment parts; Null unless given.
+    std::optional<int> simei{};
+    std::optional<double> card{}, cash{};
 };
 void addSale(const SaleRow& row);
 
@@ -75,8 +78,23 @@ struct SaleLineRow {
     // The class 1 and class 2 discounts allocated to the line and their taxes; Null unless given.
     std::optional<qint64> gNebiki{}, gNebikiTax{}, sNebiki{}, sNebikiTax{};
     std::optional<int> satei{};
+    // The line staff's designation and, on a whole-bill discount, its rate; Null unless given.
+    std::optional<int> simei{}, reziRitu{};
 };
 void addSaleLine(const SaleLineRow& row);
+
+// An allocation of a discount line's share (TblNebikiWariate, or the work table).
+struct AllocationRow {
+    int shop = 1;
+    int sale = 1;
+    int moto = 0;  // the discount line's slot
+    int saki = 0;  // the receiving line's slot; moto on the remainder row
+    int dai = 1;
+    qint64 kingaku = 0;
+    qint64 tax = 0;
+    bool work = false;  // WrkNebikiWariate
+};
+void addAllocation(const AllocationRow& row);
 
 // A staff member (TblTantou); sort 0 takes the ID.
 struct StaffRow {

@@ -93,7 +93,7 @@ void mprcSetUser(Connection& db, int shop, const BoardCustomer& c, const QDateTi
 }
 
 PickedVisit receivePickedVisit(Connection& db, int shop, const QDate& boardDay,
-                                   const QDateTime& now, qint32 member, const QString& name) {
+                               const QDateTime& now, qint32 member, const QString& name) {
     Transaction t(db);
     PickedVisit v;
     v.rireki = hasEarlierVisit(db, shop, member, boardDay);

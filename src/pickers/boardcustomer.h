@@ -65,4 +65,4 @@ struct PickedVisit {
     bool shinki = false;
 };
 PickedVisit receivePickedVisit(Connection& db, int shop, const QDate& boardDay,
-                                   const QDateTime& now, qint32 member, const QString& name);
+                               const QDateTime& now, qint32 member, const QString& name);

@@ -21,7 +21,8 @@ bool PhotoView::showPhoto(const QImage& source, int quarterTurns) {
     m_source = source;
     m_shown = shown;
     m_turns = quarterTurns;
-    m_zoom = photoZoom(naturalTwips(source), quarterTurns, m_bounds);
+    m_zoom = m_excessFit ? excessZoom(naturalTwips(source), quarterTurns, m_bounds)
+                         : photoZoom(naturalTwips(source), quarterTurns, m_bounds);
     update();
     return true;
 }

@@ -23,6 +23,8 @@ public:
     bool turnTo(int quarterTurns);
     // An empty area; the source is let go.
     void clear();
+    // Fit by the larger excess over the bounds instead of the smaller ratio (the carte).
+    void setExcessFit(bool excess) { m_excessFit = excess; }
 
     bool hasPhoto() const { return !m_source.isNull(); }
     QImage source() const { return m_source; }
@@ -35,6 +37,7 @@ protected:
 
 private:
     QSizeF m_bounds;
+    bool m_excessFit = false;
     QImage m_source, m_shown;
     int m_turns = 0;
     double m_zoom = 1.0;

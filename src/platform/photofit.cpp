@@ -13,6 +13,14 @@ double photoZoom(const QSizeF& natural, int turns, const QSizeF& bounds) {
     return std::min(bounds.width() / w, bounds.height() / h);
 }
 
+double excessZoom(const QSizeF& natural, int turns, const QSizeF& bounds) {
+    const bool onItsSide = quarterTurns(turns) % 2 == 1;
+    const double w = onItsSide ? natural.height() : natural.width();
+    const double h = onItsSide ? natural.width() : natural.height();
+    if (w <= 0 || h <= 0) return 1.0;
+    return w - bounds.width() > h - bounds.height() ? bounds.width() / w : bounds.height() / h;
+}
+
 int quarterTurns(int count) { return (count % 4 + 4) % 4; }
 
 std::optional<QString> photoExtension(const QString& path) {

@@ -19,6 +19,12 @@ inline constexpr QSizeF kUserPhotoBounds(2500, 3000);
 // are enlarged, large ones shrunk. 1 for an empty size.
 double photoZoom(const QSizeF& natural, int quarterTurns, const QSizeF& bounds = kUserPhotoBounds);
 
+// The carte's zoom: the side that overruns its bound by more sets the zoom (5000 / W
+// when W − 5000 > H − 6000, else 6000 / H). The excesses are compared, not the
+// ratios, so a photo may overrun a little (10000 × 11000 twips: 6000 / 11000, drawn
+// 5455 wide), as cartes have always been shown. 1 for an empty size.
+double excessZoom(const QSizeF& natural, int quarterTurns, const QSizeF& bounds);
+
 // A count of quarter turns as 0 to 3 (a stored 5 is shown as 1).
 int quarterTurns(int count);
 

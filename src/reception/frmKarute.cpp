@@ -138,6 +138,7 @@ frmKarute::frmKarute() {
     txtNaiyou->setFont(f);
 
     Ik5Disp1 = new PhotoView(this, QStringLiteral("Ik5Disp1"), QSizeF(5000, 6000));
+    Ik5Disp1->setExcessFit(true);
     Ik5Disp1->setGeometry(tw(6360, 3000, 4995, 6015));
 
     BusyCursor busy;

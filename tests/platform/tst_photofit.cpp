@@ -35,6 +35,24 @@ private slots:
         QVERIFY(shown.width() * got <= 2500 + 1e-9 && shown.height() * got <= 3000 + 1e-9);
     }
 
+    void theCarteZoomComparesTheExcesses_data() {
+        QTest::addColumn<QSizeF>("natural");
+        QTest::addColumn<int>("turns");
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("a small photo is enlarged") << QSizeF(1500, 1500) << 0 << 5000.0 / 1500;
+        QTest::newRow("a wide photo meets the width") << QSizeF(10000, 4000) << 0 << 0.5;
+        QTest::newRow("the larger excess decides, overrunning the width")
+            << QSizeF(10000, 11000) << 0 << 6000.0 / 11000;
+        QTest::newRow("on its side the sides swap") << QSizeF(4000, 10000) << 1 << 0.5;
+        QTest::newRow("no size") << QSizeF(0, 0) << 0 << 1.0;
+    }
+    void theCarteZoomComparesTheExcesses() {
+        QFETCH(QSizeF, natural);
+        QFETCH(int, turns);
+        QFETCH(double, zoom);
+        QCOMPARE(excessZoom(natural, turns, QSizeF(5000, 6000)), zoom);
+    }
+
     void photoExtensions_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("extension");  // empty: refused

@@ -273,7 +273,7 @@ private slots:
         // Photo 1 shows, turned by its rotation.
         QCOMPARE(view(s)->source().size(), QSize(40, 30));
         QCOMPARE(view(s)->turns(), 1);
-        QCOMPARE(view(s)->zoom(), photoZoom(QSizeF(600, 450), 1, QSizeF(5000, 6000)));
+        QCOMPARE(view(s)->zoom(), excessZoom(QSizeF(600, 450), 1, QSizeF(5000, 6000)));
         QCOMPARE(photoKeys(s), kPhotoKeys);
         const QStringList order{"写真2", "写真3", "写真1"};
         const QList<QSize> sizes{QSize(20, 20), QSize(30, 50), QSize(40, 30)};
@@ -344,7 +344,7 @@ private slots:
             press(s, Qt::Key_F9);
             QCOMPARE(gsKarutePic[0][1], QString::number(turn % 4 + 1));
             QCOMPARE(view(s)->shown(), turnedPhoto(view(s)->source(), turn));
-            QCOMPARE(view(s)->zoom(), photoZoom(QSizeF(900, 300), turn, QSizeF(5000, 6000)));
+            QCOMPARE(view(s)->zoom(), excessZoom(QSizeF(900, 300), turn, QSizeF(5000, 6000)));
         }
 
         // A file without a plain extension, and one that is no picture: refused, and the

@@ -13,20 +13,9 @@ bool onAnotherBoardRow(Connection& db, qint32 member, qint32 sale) {
 }
 
 bool onBoard(Connection& db, qint32 member) {
-    return !db.scalar(QStringLiteral("SELECT 1 FROM WrkUketuke WHERE WUketuke_User = ? LIMIT 1"),
-                      {member})
-                .isNull();
+    // A new visit has no row of its own yet: any row of the customer counts.
+    return onAnotherBoardRow(db, member, 0);
 }
-
-namespace {
-bool firstVisitDateMissing(Connection& db, int shop, qint32 member) {
-    return db
-        .scalar(QStringLiteral("SELECT User_First FROM TblUser WHERE User_TenpoCD = ? AND "
-                               "User_ID = ?"),
-                {shop, member})
-        .isNull();
-}
-}  // namespace
 
 bool hasEarlierVisit(Connection& db, int shop, qint32 member, const QDate& boardDay) {
     return !db.scalar(QStringLiteral("SELECT 1 FROM TblUriage WHERE Uriage_TenpoCD = ? "
@@ -47,21 +36,16 @@ std::optional<ReceivedVisit> receiveCustomerVisit(Connection& db, int shop, qint
                                                   const QString& name, const QDate& boardDay,
                                                   const QDateTime& now) {
     Transaction t(db);
-    // A new visit has no row of its own yet: any row of the customer counts.
-    if (onAnotherBoardRow(db, member, 0)) return std::nullopt;
+    if (onBoard(db, member)) return std::nullopt;
     ReceivedVisit v;
     v.rireki = hasEarlierVisit(db, shop, member, boardDay);
     v.shinki = firstVisit(db, shop, member, v.rireki);
-    v.sort = nextBoardSort(db);
-    v.sale = gfunNewUriageID(db);
-    v.date = arrivalStamp(boardDay, now);
-    db.exec(QStringLiteral("INSERT INTO WrkUketuke (WUketuke_ID, WUketuke_Date, WUketuke_User, "
-                           "WUketuke_UserName, WUketuke_Sort, WUketuke_Rireki, Wuketuke_Syousai) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-            {v.sale, v.date, member, name, v.sort, v.rireki, true});
-    db.exec(QStringLiteral("INSERT INTO TblUriage (Uriage_TenpoCD, Uriage_ID, Uriage_Date, "
-                           "Uriage_User, Uriage_Shinki, Uriage_Rezi) VALUES (?, ?, ?, ?, ?, NULL)"),
-            {shop, v.sale, v.date, member, v.shinki ? 1 : 0});
+    const WalkIn w =
+        receiveVisit(db, shop, boardDay, now,
+                     {.member = member, .name = name, .rireki = v.rireki, .shinki = v.shinki});
+    v.sort = w.sort;
+    v.sale = w.sale;
+    v.date = w.date;
     t.commit();
     return v;
 }
@@ -97,7 +81,7 @@ PickedVisit receivePickedVisit(Connection& db, int shop, const QDate& boardDay,
     Transaction t(db);
     PickedVisit v;
     v.rireki = hasEarlierVisit(db, shop, member, boardDay);
-    v.shinki = !v.rireki && firstVisitDateMissing(db, shop, member);
+    v.shinki = firstVisit(db, shop, member, v.rireki);
     v.sale = receiveVisit(db, shop, boardDay, now,
                           {.member = member, .name = name, .rireki = v.rireki, .shinki = v.shinki})
                  .sale;

@@ -20,7 +20,6 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -623,8 +622,7 @@ void frmUketuke::printScreen() {
     doc.pages.append(PrintPage{
         .items = {PrintImage{
             .image = shot, .rect = QRectF(10, 10, shot.width() * scale, shot.height() * scale)}}});
-    QString printer = QPrinterInfo::defaultPrinterName();
-    if (!printerNames().contains(printer)) printer = printerNames().value(0);
+    const QString printer = currentPrinter();
     const PrintResult r = printDocument(doc, printer);
     Picture2->hide();
     setBold(lblDate, true);

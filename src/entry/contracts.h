@@ -35,11 +35,6 @@ struct frmNebikiWariateSubContract {
     static constexpr QLatin1StringView screen{"frmNebikiWariateSub"};
 };
 
-// The register of the visit, opened by item entry's 決定.
-struct frmReziContract {
-    static constexpr QLatin1StringView screen{"frmRezi"};
-};
-
 // The price correction of one line (giMeisaiIdx).
 struct frmTeiseiContract {
     static constexpr QLatin1StringView screen{"frmTeisei"};

@@ -11,6 +11,7 @@
 #include "entry/allocations.h"
 #include "entry/billlines.h"
 #include "reception/contracts.h"
+#include "register/contracts.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

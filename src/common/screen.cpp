@@ -70,6 +70,7 @@ protected:
                 screen->functionKey(key);
                 return true;
             }
+            if (ev->type() == QEvent::KeyPress && screen->previewKey(ke)) return true;
             if (ev->type() == QEvent::KeyPress && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
                 if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isEnabled()) {
                     b->click();

@@ -17,6 +17,7 @@
 #include <QWidget>
 
 class QAbstractButton;
+class QKeyEvent;
 
 class Screen : public QWidget {
     Q_OBJECT
@@ -43,6 +44,12 @@ public:
 
     // Presses cmdESC (key Qt::Key_Escape) or cmdF1..cmdF11 when active; true when it acted.
     virtual bool functionKey(int key);
+    // The keys a screen takes before its controls, Enter on a focused button included
+    // (a keypad screen whose Enter always means its own Enter key); true when it acted.
+    virtual bool previewKey(QKeyEvent* event) {
+        Q_UNUSED(event);
+        return false;
+    }
     // Whether a button counts as active: enabled and with a caption that is not blank.
     static bool isActive(const QAbstractButton* button);
 

@@ -710,6 +710,16 @@ void frmRezi::beginTyping(Field f) {
     mbNyuryokuChu = true;
 }
 
+void frmRezi::afterKey(Field f) {
+    // The figures that follow from the field a key changed.
+    if (f != Card && f != Tendered) {
+        mprcCalcNebikiTax();
+        refreshTotal();
+    }
+    clearChange();
+    if (f != Tendered) refreshCash();
+}
+
 void frmRezi::typeKey(const QString& digits) {
     focusHolder()->setFocus();
     mbTuriKeisan = false;
@@ -717,17 +727,7 @@ void frmRezi::typeKey(const QString& digits) {
     beginTyping(f);
     QLabel* l = fieldLabel(f);
     l->setText(typedText(kindOf(f), l->text(), digits));
-    if (f == Card) {
-        clearChange();
-        refreshCash();
-    } else if (f == Tendered) {
-        clearChange();
-    } else {
-        mprcCalcNebikiTax();
-        refreshTotal();
-        clearChange();
-        refreshCash();
-    }
+    afterKey(f);
 }
 
 void frmRezi::denominationKey(int index) {
@@ -741,17 +741,7 @@ void frmRezi::denominationKey(int index) {
     beginTyping(f);
     QLabel* l = fieldLabel(f);
     l->setText(addedText(kindOf(f), l->text(), kDenominations[index]));
-    if (f == Card) {
-        clearChange();
-        refreshCash();
-    } else if (f == Tendered) {
-        clearChange();
-    } else {
-        mprcCalcNebikiTax();
-        refreshTotal();
-        clearChange();
-        refreshCash();
-    }
+    afterKey(f);
 }
 
 void frmRezi::cmdBack_Click() {
@@ -761,17 +751,7 @@ void frmRezi::cmdBack_Click() {
     const Field f = activeField();
     QLabel* l = fieldLabel(f);
     l->setText(backText(kindOf(f), l->text()));
-    if (f == Card) {
-        clearChange();
-        refreshCash();
-    } else if (f == Tendered) {
-        clearChange();
-    } else {
-        mprcCalcNebikiTax();
-        refreshTotal();
-        clearChange();
-        refreshCash();
-    }
+    afterKey(f);
 }
 
 void frmRezi::cmdClear_Click() {

@@ -66,6 +66,7 @@ private:
     QLabel* fieldLabel(Field f) const;
     static AmountField kindOf(Field f);
     void typeKey(const QString& digits);
+    void afterKey(Field f);
     void denominationKey(int index);
     void cmdBack_Click();
     void cmdClear_Click();

@@ -46,7 +46,7 @@ QString addedText(AmountField field, const QString& text, qint64 yen) {
 }
 
 QString backText(AmountField field, const QString& text) {
-    if (text.isEmpty()) return text;
+    if (text.isEmpty()) return field == AmountField::DiscountAmount ? QStringLiteral("0") : text;
     const QString rest = text.chopped(1);
     switch (field) {
     case AmountField::Card:

@@ -281,7 +281,8 @@ frmRezi::frmRezi() {
     });
 
     // ---- keypads ----
-    const int padLeft = 790, padTop = 392, w = 66, h = 36, gap = 2;
+    // Five rows of keys end just above Enter.
+    const int padLeft = 790, w = 66, h = 34, gap = 2, padTop = kEnterTop - 5 * (h + gap) + gap - 2;
     cmdTuukaCng = padButton(this, QStringLiteral("cmdTuukaCng"), QStringLiteral("切替"),
                             QRect(padLeft, padTop - 40, 80, 32));
     connect(cmdTuukaCng, &QPushButton::clicked, this,
@@ -328,7 +329,7 @@ frmRezi::frmRezi() {
         QStringLiteral("５円"),     QStringLiteral("１円")};
     const int noteW = (3 * w + 2 * gap - gap) / 2;
     for (int i = 0; i <= 10; ++i) {
-        const QRect place = i == 0 ? QRect(padLeft, padTop + 5 * (h + gap), 3 * w + 2 * gap, 32)
+        const QRect place = i == 0 ? QRect(padLeft, padTop + 5 * (h + gap), 3 * w + 2 * gap, 40)
                                    : QRect(padLeft + ((i - 1) % 2) * (noteW + gap),
                                            padTop + ((i - 1) / 2) * (h + gap), noteW, h);
         cmdTuuka[i] = padButton(this, controlName(QStringLiteral("cmdTuuka"), i), notes[i], place);

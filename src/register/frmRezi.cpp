@@ -322,7 +322,7 @@ frmRezi::frmRezi() {
     cmdEnter = padButton(this, QStringLiteral("cmdEnter"), QStringLiteral("Enter"),
                          QRect(padLeft, kEnterTop, 3 * w + 2 * gap, 40));
     connect(cmdEnter, &QPushButton::clicked, this, [this] { act([this] { cmdEnter_Click(); }); });
-    const QStringList notes{
+    const QStringList coins{
         QStringLiteral("AC"),       QStringLiteral("１万円"), QStringLiteral("５千円"),
         QStringLiteral("２千円"),   QStringLiteral("１千円"), QStringLiteral("５００円"),
         QStringLiteral("１００円"), QStringLiteral("５０円"), QStringLiteral("１０円"),
@@ -332,7 +332,7 @@ frmRezi::frmRezi() {
         const QRect place = i == 0 ? QRect(padLeft, padTop + 5 * (h + gap), 3 * w + 2 * gap, 40)
                                    : QRect(padLeft + ((i - 1) % 2) * (noteW + gap),
                                            padTop + ((i - 1) / 2) * (h + gap), noteW, h);
-        cmdTuuka[i] = padButton(this, controlName(QStringLiteral("cmdTuuka"), i), notes[i], place);
+        cmdTuuka[i] = padButton(this, controlName(QStringLiteral("cmdTuuka"), i), coins[i], place);
         cmdTuuka[i]->hide();
         connect(cmdTuuka[i], &QPushButton::clicked, this,
                 [this, i] { act([this, i] { denominationKey(i); }); });

@@ -69,7 +69,7 @@ void run(QWidget* screen, const QString& script) {
         {"E", Qt::Key_Return}, {"<", Qt::Key_Backspace}, {"ESC", Qt::Key_Escape},
         {"F1", Qt::Key_F1},    {"F4", Qt::Key_F4},       {"F5", Qt::Key_F5},
         {"F6", Qt::Key_F6},    {"F7", Qt::Key_F7},       {"F8", Qt::Key_F8}};
-    static const QList<qint64> notes{0, 10000, 5000, 2000, 1000, 500, 100, 50, 10, 5, 1};
+    static const QList<qint64> coins{0, 10000, 5000, 2000, 1000, 500, 100, 50, 10, 5, 1};
     for (const QString& t : script.split(' ', Qt::SkipEmptyParts)) {
         if (!s || static_cast<Screen*>(s.data())->isUnloaded()) return;
         if (clicks.contains(t))
@@ -77,7 +77,7 @@ void run(QWidget* screen, const QString& script) {
         else if (keys.contains(t))
             QTest::keyClick(s, Qt::Key(keys[t]));
         else if (t.startsWith("¥"))
-            click(s, "cmdTuuka", int(notes.indexOf(t.mid(1).toLongLong())));
+            click(s, "cmdTuuka", int(coins.indexOf(t.mid(1).toLongLong())));
         else if (t.startsWith("staff"))
             click(s, "lblTantouClick", t.mid(5).toInt());
         else

@@ -40,7 +40,7 @@ frmNebikiWariateRitu::frmNebikiWariateRitu() {
     setObjectName(screen);
     setWindowTitle(QStringLiteral("値引金額割当"));
     setChecksCanUnload(true);
-    setFixedSize(640, kRowTop + kRows * kRowPitch + 40);
+    setFixedSize(740, kRowTop + kRows * kRowPitch + 40);
 
     m_keys = CommandRow(this, {.first = QRect(12, 22, 84, 40), .pitch = 90, .takesFocus = false},
                         {{"ESC", QStringLiteral("戻　　る")},
@@ -52,7 +52,7 @@ frmNebikiWariateRitu::frmNebikiWariateRitu() {
     m_keys.onPress("F1", [this] { cmdF1_Click(); });
 
     m_pad = new EntryPad(
-        this, QPoint(470, kListTop),
+        this, QPoint(574, kListTop),
         {.max = kRateFieldMax, .read = rateNumber, .typed = rateForm, .backed = rateForm});
     m_pad->onConfirm = [this] { cmdF1_Click(); };
 

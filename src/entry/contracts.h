@@ -27,7 +27,23 @@ struct frmNebikiWariateContract {
     static constexpr Control lblNebikiName{"lblNebikiName"};
     static constexpr Control lblNKin{"lblNKin"};
     static constexpr Control lblNTax{"lblNTax"};
-    static constexpr Control controls[] = {lblNebikiName, lblNKin, lblNTax};
+    // The rows the rate screen reads: rows 1-10 are the lines the discount can go to
+    // (name, and amount and tax net of the other discounts' shares; a blank name is a
+    // row without a line).
+    static constexpr Control lblName{"lblName", Control::Label, 1, 10};
+    static constexpr Control lblKingaku{"lblKingaku", Control::Label, 1, 10};
+    static constexpr Control lblKingakuTax{"lblKingakuTax", Control::Label, 1, 10};
+    // This discount's share of rows 1-10, what no line takes (11) and the total (12),
+    // which the rate screen's confirm writes with lblNKin and lblNTax.
+    static constexpr Control lblNebiki{"lblNebiki", Control::Label, 1, 12};
+    static constexpr Control lblNebikiTax{"lblNebikiTax", Control::Label, 1, 12};
+    static constexpr Control controls[] = {lblNebikiName, lblNKin,       lblNTax,   lblName,
+                                           lblKingaku,    lblKingakuTax, lblNebiki, lblNebikiTax};
+};
+
+// The allocation of the same discount by rates, opened by the allocation screen's F4.
+struct frmNebikiWariateRituContract {
+    static constexpr QLatin1StringView screen{"frmNebikiWariateRitu"};
 };
 
 // The class chooser of a new discount: answers 1, 2 or 0 (cancelled) in glDlgResult.

@@ -163,9 +163,9 @@ int commit(int argc, char** argv, const QString& folder) {
     TellingMessages messages;
     setMessageService(&messages);
     openDatabase(folder);
-    const Recordset last = gcnDB->query(
-        QStringLiteral("SELECT Uriage_ID, Uriage_Date FROM TblUriage WHERE Uriage_TenpoCD = ? AND "
-                       "Uriage_Rezi IS NOT NULL ORDER BY Uriage_Date DESC, Uriage_ID DESC LIMIT 1"),
+    // The last day of the salon, every other sale before it.
+    const QVariant lastDay = gcnDB->scalar(
+        QStringLiteral("SELECT MAX(Uriage_Date) FROM TblUriage WHERE Uriage_TenpoCD = ?"),
         {giTenpoCD});
     const Recordset staff = gcnDB->query(
         QStringLiteral("SELECT Tantou_ID, Tantou_Sei FROM TblTantou WHERE Tantou_TenpoCD = ? AND "
@@ -179,17 +179,17 @@ int commit(int argc, char** argv, const QString& folder) {
         "s.SBunrui_SID, -500, -50, t.TBunrui_Name FROM TblSyoBunrui s JOIN TblTyuBunrui t ON "
         "t.TBunrui_DID = s.SBunrui_DID AND t.TBunrui_TID = s.SBunrui_TID WHERE s.SBunrui_DID = 3 "
         "LIMIT 2)"));
-    if (last.recordCount() == 0 || staff.recordCount() == 0 || items.recordCount() < 10) return 1;
-    const qint32 sale = last.value(0, 0).toInt();
-    const QDate day = last.value(0, 1).toDateTime().date();
+    if (lastDay.isNull() || staff.recordCount() == 0 || items.recordCount() < 10) return 1;
+    const QDate day = lastDay.toDateTime().date();
     (void)setClock([day] { return QDateTime(day, QTime(20, 0)); });
+    // The visit on the board's top row, settled before when it is not yet.
     frmUketuke board;
-    int row = 0;
-    for (int r = 1; r <= frmUketukeContract::kRows && row == 0; ++r)
-        if (controlText(&board, frmUketukeContract::lblID, r) == QString::number(sale) &&
-            !controlText(&board, frmUketukeContract::lblRaiten, r).isEmpty())
-            row = r;
-    if (row == 0) return 1;
+    const int row = 1;
+    const qint32 sale = controlText(&board, frmUketukeContract::lblID, row).toInt();
+    if (sale == 0) return 1;
+    gcnDB->exec(QStringLiteral("UPDATE TblUriage SET Uriage_Rezi = ? WHERE Uriage_TenpoCD = ? AND "
+                               "Uriage_ID = ? AND Uriage_Rezi IS NULL"),
+                {staff.value(0, 0), giTenpoCD, sale});
 
     SaleCommit c{.shop = giTenpoCD,
                  .sale = sale,

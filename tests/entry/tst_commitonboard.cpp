@@ -1,6 +1,7 @@
 // Item entry's 決定 settling a visit of the real reception board, with a stand-in for the
 // register: the visit's row takes a continuation row at six filled slots and gives it up
-// at five, as a freshly built board would show it; a refused commit leaves item entry
+// at five, as a freshly built board would show it; the board's register cell settles at
+// once; a refused commit leaves item entry
 // open with its lines and the board as it was; a bill too large never reaches the register.
 #include "common/basTidewell.h"
 #include "common/screenregistry.h"
@@ -187,6 +188,22 @@ private slots:
         QCOMPARE(text(board, B::SaisyuGyou), QString("0"));
         QCOMPARE(describe(seen(board)), describe(freshBoard()));
         QCOMPARE(gcnDB->scalar("SELECT COUNT(*) FROM TblUriageTeisei").toInt(), 1);
+    }
+
+    void theRegisterCellSettlesAgainAtOnce() {
+        openEntry(1);
+        QTest::keyClick(entry, Qt::Key_F1);
+        QCOMPARE(text(board, B::lblRezi, 1), QString(" ¥22,000"));
+        // The board's register cell opens item entry straight on to the register.
+        registerScreen(frmKoumokuSelect::screen, [] { return new frmKoumokuSelect; });
+        wholeBillDiscount = true;
+        click(board, B::lblReziTobiClick, 1);
+        registerScreen(frmKoumokuSelect::screen, {});
+        QCOMPARE(opened, QStringList({"frmRezi", "frmRezi"}));
+        QCOMPARE(text(board, B::lblRezi, 1), QString(" ¥19,800"));
+        QCOMPARE(text(board, B::lblID, 2), QString("11"));
+        QCOMPARE(gcnDB->scalar("SELECT COUNT(*) FROM TblUriageTeisei").toInt(), 1);
+        QVERIFY(msgs->shown.isEmpty());
     }
 
     void aRefusedCommitChangesNothing() {

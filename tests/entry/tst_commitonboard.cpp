@@ -1,8 +1,8 @@
 // Item entry's 決定 settling a visit of the real reception board, with a stand-in for the
 // register: the visit's row takes a continuation row at six filled slots and gives it up
 // at five, as a freshly built board would show it; the board's register cell settles at
-// once; a refused commit leaves item entry
-// open with its lines and the board as it was; a bill too large never reaches the register.
+// once; a refused commit leaves item entry open with its lines and the board as it was; a
+// bill too large never reaches the register.
 #include "common/basTidewell.h"
 #include "common/screenregistry.h"
 #include "common/services.h"

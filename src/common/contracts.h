@@ -24,7 +24,7 @@
 #include <iterator>
 
 struct Control {
-    enum Kind { Label, List, Option, Box };  // Box: a text box
+    enum Kind { Label, List, Option, Box, Button };  // Box: a text box
     const char* name = nullptr;
     Kind kind = Label;
     int first = -1;  // an array's first and last index; -1 for a single control

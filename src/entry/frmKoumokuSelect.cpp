@@ -5,11 +5,14 @@
 #include "common/listwidgets.h"
 #include "common/messages.h"
 #include "common/screenregistry.h"
+#include "common/services.h"
 #include "common/vbformat.h"
 #include "common/widgets.h"
 #include "data/connection.h"
 #include "entry/allocations.h"
 #include "entry/billlines.h"
+#include "entry/boardcells.h"
+#include "entry/salecommit.h"
 #include "reception/contracts.h"
 #include "register/contracts.h"
 
@@ -545,6 +548,11 @@ void frmKoumokuSelect::cmdF1_Click() {
         msgBox(QStringLiteral("項目を選択してください"), vbOKOnly | vbCritical);
         return;
     }
+    // A bill the sale tables cannot hold goes no further than item entry.
+    if (const auto why = billOutOfRange(gtMeisai)) {
+        msgBox(*why, vbOKOnly | vbExclamation);
+        return;
+    }
     gbBackToEntry = false;
     bool registerClosed = false;
     if (gfrmCaller && gfrmCaller->objectName() == B::screen) {
@@ -562,7 +570,41 @@ void frmKoumokuSelect::cmdF1_Click() {
         emptyWholeBill(gtMeisai, miKoumokuTanSimeiDef);
         return;
     }
-    // The register was confirmed: the commit of the sale takes over from here.
+    commitVisit();
+}
+
+void frmKoumokuSelect::commitVisit() {
+    const SaleCommit sale{.shop = giTenpoCD,
+                          .sale = glID,
+                          .bill = gtMeisai,
+                          .reziTantou = giReziTantou,
+                          .card = gdKurejitto,
+                          .cash = gdGenkin,
+                          .rates = giReziRitu,
+                          .simei = !optSyuTanSimei[0]->isChecked(),
+                          .now = now()};
+    if (const auto why = billOutOfRange(sale.bill)) {
+        msgBox(*why, vbOKOnly | vbExclamation);
+        emptyWholeBill(gtMeisai, miKoumokuTanSimeiDef);
+        return;
+    }
+    // The board's rows change only once the sale is stored: a refused commit leaves them
+    // showing what the database holds, and item entry open with its lines.
+    const BoardRows before = readBoardRows(gfrmCaller, giRow);
+    CommittedSale done;
+    if (!guardedSave([&] { done = commitSale(*gcnDB, sale); })) {
+        emptyWholeBill(gtMeisai, miKoumokuTanSimeiDef);
+        return;
+    }
+    BoardRows after = before;
+    rewriteBoardRows(after, {.sale = sale.sale,
+                             .filled = done.filled,
+                             .cells = done.cells,
+                             .reziSei = done.reziSei,
+                             .kingaku = done.sums.amount + done.sums.tax});
+    writeBoardRows(gfrmCaller, before, after);
+    gbRefresh = true;
+    leave();
 }
 
 // ---- catalogue and staff panes ------------------------------------------------------------

@@ -42,6 +42,7 @@ private:
     void cmdClear_Click();
     void cmdESC_Click();
     void cmdF1_Click();
+    void commitVisit();
     bool clearAllLines();
 
     // ---- catalogue and staff panes ----

@@ -224,36 +224,40 @@ bool visitSettled(Connection& db, int shop, qint32 sale) {
                 .isNull();
 }
 
+qint32 archiveSettledSale(Connection& db, int shop, qint32 sale, const QDateTime& now) {
+    const qint32 archive =
+        db.scalar(QStringLiteral("SELECT COALESCE(MAX(Teisei_ID), 0) + 1 FROM TblUriageTeisei"))
+            .toInt();
+    db.exec(QStringLiteral("INSERT INTO TblUriageTeisei (Teisei_TenpoCD, Teisei_ID, Teisei_Date, "
+                           "Teisei_User, Teisei_Rezi, Teisei_Goukei1, Teisei_Goukei2, "
+                           "Teisei_Goukei3, Teisei_Tax1, Teisei_Tax2, Teisei_Tax3, Teisei_Shinki, "
+                           "Teisei_Point, Teisei_UriageID, Teisei_UriageDate) "
+                           "SELECT Uriage_TenpoCD, ?, ?, Uriage_User, Uriage_Rezi, Uriage_Goukei1, "
+                           "Uriage_Goukei2, Uriage_Goukei3, Uriage_Tax1, Uriage_Tax2, Uriage_Tax3, "
+                           "Uriage_Shinki, Uriage_Point, Uriage_ID, Uriage_Date FROM TblUriage "
+                           "WHERE Uriage_TenpoCD = ? AND Uriage_ID = ?"),
+            {archive, now, shop, sale});
+    db.exec(
+        QStringLiteral("INSERT INTO TblUriageTeiseiMeisai (TMeisai_TenpoCD, TMeisai_ID, "
+                       "TMeisai_Renban, TMeisai_DID, TMeisai_TID, TMeisai_SID, TMeisai_Kingaku, "
+                       "TMeisai_Tax, TMeisai_Tantou, TMeisai_Satei, TMeisai_Kosuu) "
+                       "SELECT UMeisai_TenpoCD, ?, UMeisai_Renban, UMeisai_DID, UMeisai_TID, "
+                       "UMeisai_SID, UMeisai_Kingaku, UMeisai_Tax, UMeisai_Tantou, "
+                       "UMeisai_Satei, UMeisai_Kosuu FROM TblUriageMeisai "
+                       "WHERE UMeisai_TenpoCD = ? AND UMeisai_ID = ?"),
+        {archive, shop, sale});
+    db.exec(QStringLiteral("INSERT INTO TblUriageTeisei_log (TeiseiLog_ID, TeiseiLog_Mode, "
+                           "TeiseiLog_Date) VALUES (?, 1, ?)"),
+            {archive, now});
+    return archive;
+}
+
 FileResult deleteVisit(Connection& db, int shop, qint32 sale, const QDateTime& now) {
     {
         Transaction t(db);
         // Read inside the transaction: the stored sale, not what a row happens to show.
         if (visitSettled(db, shop, sale)) {
-            const QVariant archive =
-                db.scalar(QStringLiteral("SELECT COALESCE(MAX(Teisei_ID), 0) + 1 FROM "
-                                         "TblUriageTeisei"));
-            db.exec(QStringLiteral(
-                        "INSERT INTO TblUriageTeisei (Teisei_TenpoCD, Teisei_ID, Teisei_Date, "
-                        "Teisei_User, Teisei_Rezi, Teisei_Goukei1, Teisei_Goukei2, "
-                        "Teisei_Goukei3, Teisei_Tax1, Teisei_Tax2, Teisei_Tax3, Teisei_Shinki, "
-                        "Teisei_Point, Teisei_UriageID, Teisei_UriageDate) "
-                        "SELECT Uriage_TenpoCD, ?, ?, Uriage_User, Uriage_Rezi, Uriage_Goukei1, "
-                        "Uriage_Goukei2, Uriage_Goukei3, Uriage_Tax1, Uriage_Tax2, Uriage_Tax3, "
-                        "Uriage_Shinki, Uriage_Point, Uriage_ID, Uriage_Date FROM TblUriage "
-                        "WHERE Uriage_TenpoCD = ? AND Uriage_ID = ?"),
-                    {archive, now, shop, sale});
-            db.exec(QStringLiteral(
-                        "INSERT INTO TblUriageTeiseiMeisai (TMeisai_TenpoCD, TMeisai_ID, "
-                        "TMeisai_Renban, TMeisai_DID, TMeisai_TID, TMeisai_SID, TMeisai_Kingaku, "
-                        "TMeisai_Tax, TMeisai_Tantou, TMeisai_Satei, TMeisai_Kosuu) "
-                        "SELECT UMeisai_TenpoCD, ?, UMeisai_Renban, UMeisai_DID, UMeisai_TID, "
-                        "UMeisai_SID, UMeisai_Kingaku, UMeisai_Tax, UMeisai_Tantou, "
-                        "UMeisai_Satei, UMeisai_Kosuu FROM TblUriageMeisai "
-                        "WHERE UMeisai_TenpoCD = ? AND UMeisai_ID = ?"),
-                    {archive, shop, sale});
-            db.exec(QStringLiteral("INSERT INTO TblUriageTeisei_log (TeiseiLog_ID, TeiseiLog_Mode, "
-                                   "TeiseiLog_Date) VALUES (?, 1, ?)"),
-                    {archive, now});
+            archiveSettledSale(db, shop, sale, now);
             // The sale's journal: an entry still "added" goes with the sale, any other
             // becomes "deleted", and a sale without one gets a "deleted" entry.
             const QVariant mode =

@@ -88,6 +88,11 @@ WalkIn receiveVisit(Connection& db, int shop, const QDate& boardDay, const QDate
 // register-staff cell is display only: a settled sale whose staff was removed shows none.
 bool visitSettled(Connection& db, int shop, qint32 sale);
 
+// Archives the shop's settled sale as it is stored now: the sale under the next archive
+// number (over every shop), its lines and the archive journal's entry, dated now.
+// Answers the archive number. Runs inside the caller's transaction.
+qint32 archiveSettledSale(Connection& db, int shop, qint32 sale, const QDateTime& now);
+
 // Deletes a visit for good, in one transaction: a settled sale is first archived (sale,
 // lines, archive journal) and its sale journal entry closed; then the work row, the
 // carte, the lines and the sale go. The carte photo files are removed after the commit;

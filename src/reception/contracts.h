@@ -26,9 +26,42 @@ struct frmUketukeContract {
     // Hidden: "1" asks the next paint to show only row 15; the continuation rows drawn.
     static constexpr Control SaisyuGyou{"SaisyuGyou"};
     static constexpr Control Tobashi{"Tobashi"};
-    static constexpr Control controls[] = {lblDate,    lblNo,      lblName,    lblRireki,
-                                           lblSyousai, lblReziTan, lblID,      lblRaiten,
-                                           lblRezi,    lblKarute,  SaisyuGyou, Tobashi};
+    // What the commit of a visit rewrites on its rows: the five item cells, the staff
+    // under each and the box behind it, the reservation mark, the separator above a row,
+    // the row's 削除 and its two click areas (items, register).
+    static constexpr Control lblKoumoku1{"lblKoumoku1", Control::Label, 1, kRows};
+    static constexpr Control lblKoumoku2{"lblKoumoku2", Control::Label, 1, kRows};
+    static constexpr Control lblKoumoku3{"lblKoumoku3", Control::Label, 1, kRows};
+    static constexpr Control lblKoumoku4{"lblKoumoku4", Control::Label, 1, kRows};
+    static constexpr Control lblKoumoku5{"lblKoumoku5", Control::Label, 1, kRows};
+    static constexpr Control lblTantou1{"lblTantou1", Control::Label, 1, kRows};
+    static constexpr Control lblTantou2{"lblTantou2", Control::Label, 1, kRows};
+    static constexpr Control lblTantou3{"lblTantou3", Control::Label, 1, kRows};
+    static constexpr Control lblTantou4{"lblTantou4", Control::Label, 1, kRows};
+    static constexpr Control lblTantou5{"lblTantou5", Control::Label, 1, kRows};
+    static constexpr Control MarKoumoku1{"MarKoumoku1", Control::Label, 1, kRows};
+    static constexpr Control MarKoumoku2{"MarKoumoku2", Control::Label, 1, kRows};
+    static constexpr Control MarKoumoku3{"MarKoumoku3", Control::Label, 1, kRows};
+    static constexpr Control MarKoumoku4{"MarKoumoku4", Control::Label, 1, kRows};
+    static constexpr Control MarKoumoku5{"MarKoumoku5", Control::Label, 1, kRows};
+    static constexpr Control lblKoumoku[5] = {lblKoumoku1, lblKoumoku2, lblKoumoku3, lblKoumoku4,
+                                              lblKoumoku5};
+    static constexpr Control lblTantou[5] = {lblTantou1, lblTantou2, lblTantou3, lblTantou4,
+                                             lblTantou5};
+    static constexpr Control MarKoumoku[5] = {MarKoumoku1, MarKoumoku2, MarKoumoku3, MarKoumoku4,
+                                              MarKoumoku5};
+    static constexpr Control lblYoyaku{"lblYoyaku", Control::Label, 1, kRows};
+    static constexpr Control LineGyou{"LineGyou", Control::Label, 2, kRows};
+    static constexpr Control cmdDelete{"cmdDelete", Control::Button, 1, kRows};
+    static constexpr Control lblReziClick{"lblReziClick", Control::Label, 1, kRows};
+    static constexpr Control lblReziTobiClick{"lblReziTobiClick", Control::Label, 1, kRows};
+    static constexpr Control controls[] = {
+        lblDate,      lblNo,           lblName,     lblRireki,   lblSyousai,  lblReziTan,
+        lblID,        lblRaiten,       lblRezi,     lblKarute,   SaisyuGyou,  Tobashi,
+        lblKoumoku1,  lblKoumoku2,     lblKoumoku3, lblKoumoku4, lblKoumoku5, lblTantou1,
+        lblTantou2,   lblTantou3,      lblTantou4,  lblTantou5,  MarKoumoku1, MarKoumoku2,
+        MarKoumoku3,  MarKoumoku4,     MarKoumoku5, lblYoyaku,   LineGyou,    cmdDelete,
+        lblReziClick, lblReziTobiClick};
 };
 
 // The visit history, opened with glID (the customer) and gfrmCaller (the opener,

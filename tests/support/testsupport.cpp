@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpontaneKeyEvent>
 #include <QTest>
@@ -113,6 +114,7 @@ bool isOfKind(const QWidget* w, Control::Kind kind) {
     case Control::List: return qobject_cast<const QListWidget*>(w);
     case Control::Option: return qobject_cast<const QRadioButton*>(w);
     case Control::Box: return qobject_cast<const QLineEdit*>(w);
+    case Control::Button: return qobject_cast<const QPushButton*>(w);
     }
     return false;
 }
@@ -130,6 +132,7 @@ std::unique_ptr<Screen> makeStandIn(const QString& name, std::span<const Control
             case Control::List: w = new QListWidget(s.get()); break;
             case Control::Option: w = new QRadioButton(s.get()); break;
             case Control::Box: w = new QLineEdit(s.get()); break;
+            case Control::Button: w = new QPushButton(s.get()); break;
             }
             w->setObjectName(n);
         }

@@ -7,6 +7,9 @@
 //   lumisalo_bench kana FOLDER                    the kana pad: the slowest key, microseconds
 //   lumisalo_bench board FOLDER                   the reception board's work table and day
 //                                                 totals for the day nearest 40 visits
+//   lumisalo_bench commit FOLDER                  the latest settled visit settled again on the
+//                                                 reception board, ten lines with two discounts
+//                                                 and both whole-bill discounts: microseconds
 //   lumisalo_bench zip FOLDER PREFIX              the lookup by code in FOLDER/Zip.mdb, with
 //                                                 the candidate texts the list shows
 // FOLDER is a program folder holding Lumisalo.mdb. The same functions run as in the
@@ -20,10 +23,16 @@
 #include "common/helpers.h"
 #include "common/messages.h"
 #include "common/services.h"
+#include "common/widgets.h"
 #include "customers/zipdirectory.h"
 #include "data/connection.h"
+#include "data/recordset.h"
+#include "entry/boardcells.h"
+#include "entry/salecommit.h"
 #include "pickers/kanapad.h"
 #include "reception/board.h"
+#include "reception/contracts.h"
+#include "reception/frmUketuke.h"
 #include "platform/drives.h"
 #include "settings/csvexport.h"
 #include "settings/systemrecord.h"
@@ -38,6 +47,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <tuple>
 #include <cstdio>
 
 namespace {
@@ -52,9 +62,8 @@ struct TellingMessages : MessageService {
 };
 
 int usage() {
-    std::fprintf(
-        stderr,
-        "usage: lumisalo_bench startup|masters|users|sales|exit|kana|board|zip FOLDER ...\n");
+    std::fprintf(stderr, "usage: lumisalo_bench "
+                         "startup|masters|users|sales|exit|kana|board|commit|zip FOLDER ...\n");
     return 2;
 }
 
@@ -145,6 +154,101 @@ int kana(int argc, char** argv, const QString& folder) {
     return 0;
 }
 
+// The shop's latest settled visit settled again from its board row: ten lines, two of them
+// discounts allocated over the others, and both whole-bill discounts, so that the row takes
+// its continuation row. The board and the bill are made untimed; the reading of the board's
+// rows, the commit in its transaction and the rewritten rows are timed. Microseconds.
+int commit(int argc, char** argv, const QString& folder) {
+    QApplication app(argc, argv);
+    TellingMessages messages;
+    setMessageService(&messages);
+    openDatabase(folder);
+    // The last day of the salon, every other sale before it.
+    const QVariant lastDay = gcnDB->scalar(
+        QStringLiteral("SELECT MAX(Uriage_Date) FROM TblUriage WHERE Uriage_TenpoCD = ?"),
+        {giTenpoCD});
+    const Recordset staff = gcnDB->query(
+        QStringLiteral("SELECT Tantou_ID, Tantou_Sei FROM TblTantou WHERE Tantou_TenpoCD = ? AND "
+                       "Tantou_ID BETWEEN 1 AND 99 ORDER BY Tantou_Sort LIMIT 1"),
+        {giTenpoCD});
+    const Recordset items = gcnDB->query(QStringLiteral(
+        "SELECT * FROM (SELECT s.SBunrui_DID, s.SBunrui_TID, s.SBunrui_SID, s.SBunrui_Kingaku, "
+        "s.SBunrui_Tax, t.TBunrui_Name FROM TblSyoBunrui s JOIN TblTyuBunrui t ON "
+        "t.TBunrui_DID = s.SBunrui_DID AND t.TBunrui_TID = s.SBunrui_TID WHERE s.SBunrui_DID "
+        "IN (1, 2) LIMIT 8) UNION ALL SELECT * FROM (SELECT s.SBunrui_DID, s.SBunrui_TID, "
+        "s.SBunrui_SID, -500, -50, t.TBunrui_Name FROM TblSyoBunrui s JOIN TblTyuBunrui t ON "
+        "t.TBunrui_DID = s.SBunrui_DID AND t.TBunrui_TID = s.SBunrui_TID WHERE s.SBunrui_DID = 3 "
+        "LIMIT 2)"));
+    if (lastDay.isNull() || staff.recordCount() == 0 || items.recordCount() < 10) return 1;
+    const QDate day = lastDay.toDateTime().date();
+    (void)setClock([day] { return QDateTime(day, QTime(20, 0)); });
+    // The visit on the board's top row, settled before when it is not yet.
+    frmUketuke board;
+    const int row = 1;
+    const qint32 sale = controlText(&board, frmUketukeContract::lblID, row).toInt();
+    if (sale == 0) return 1;
+    gcnDB->exec(QStringLiteral("UPDATE TblUriage SET Uriage_Rezi = ? WHERE Uriage_TenpoCD = ? AND "
+                               "Uriage_ID = ? AND Uriage_Rezi IS NULL"),
+                {staff.value(0, 0), giTenpoCD, sale});
+
+    SaleCommit c{.shop = giTenpoCD,
+                 .sale = sale,
+                 .reziTantou = qint16(staff.value(0, 0).toInt()),
+                 .cash = 50000,
+                 .rates = {0, 10, 5},
+                 .simei = true,
+                 .now = QDateTime(day, QTime(20, 0))};
+    emptyAll(c.bill, 0);
+    for (int s = 0; s < kLineSlots; ++s) {
+        typMeisai& l = c.bill[s];
+        l.DID = qint16(items.value(s, 0).toInt());
+        l.TID = qint16(items.value(s, 1).toInt());
+        l.SID = qint16(items.value(s, 2).toInt());
+        l.Kingaku = items.value(s, 3).toInt();
+        l.Tax = items.value(s, 4).toInt();
+        l.TyuName = items.value(s, 5).toString();
+        l.Name = l.TyuName;
+        l.Tantou = c.reziTantou;
+        l.TantouSei = staff.value(0, 1).toString();
+    }
+    for (int s : {kWholeBillSlot1, kWholeBillSlot2}) {
+        typMeisai& l = c.bill[s];
+        l.DID = s == kWholeBillSlot1 ? kWholeBillClass1 : kWholeBillClass2;
+        l.TID = l.SID = 1;
+        l.Kingaku = -300;
+        l.Tax = -30;
+        l.TyuName =
+            s == kWholeBillSlot1 ? QStringLiteral("分類１割引") : QStringLiteral("分類２割引");
+    }
+    // The first discount spread over the first two lines, the second on the whole bill.
+    gcnDB->exec(QStringLiteral("DELETE FROM WrkNebikiWariate"));
+    const int d1 = kLineSlots - 2;
+    const int d2 = kLineSlots - 1;
+    for (const auto& [moto, saki, kingaku, tax] :
+         {std::tuple{d1, 0, -250, -25}, std::tuple{d1, 1, -250, -25},
+          std::tuple{d2, d2, -500, -50}})
+        gcnDB->exec(QStringLiteral("INSERT INTO WrkNebikiWariate VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                    {giTenpoCD, sale, moto, saki, c.bill[saki].DID == 2 ? 2 : 1, kingaku, tax});
+
+    QElapsedTimer clock;
+    clock.start();
+    const BoardRows before = readBoardRows(&board, row);
+    const CommittedSale done = commitSale(*gcnDB, c);
+    BoardRows after = before;
+    rewriteBoardRows(after, {.sale = sale,
+                             .filled = done.filled,
+                             .cells = done.cells,
+                             .reziSei = done.reziSei,
+                             .kingaku = done.sums.amount + done.sums.tax});
+    writeBoardRows(&board, before, after);
+    const qint64 us = clock.nsecsElapsed() / 1000;
+    std::fprintf(stderr, "sale %d on row %d, archive %d\n", sale, row, done.archive.value_or(0));
+    std::printf("%lld\n", static_cast<long long>(us));
+    gcnDB.reset();
+    setMessageService(nullptr);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -154,6 +258,7 @@ int main(int argc, char** argv) {
     auto arg = [&](int i) { return i < argc ? QString::fromLocal8Bit(argv[i]) : QString(); };
     if (op == QLatin1String("startup")) return startup(argc, argv, folder);
     if (op == QLatin1String("kana")) return kana(argc, argv, folder);
+    if (op == QLatin1String("commit")) return commit(argc, argv, folder);
     if (op == QLatin1String("board")) {
         // The day is chosen untimed; the build and the totals are what the board waits for.
         openDatabase(folder);

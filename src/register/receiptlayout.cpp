@@ -125,6 +125,21 @@ Blank blankPage() {
     return p;
 }
 
+// The date line: its parts joined by full-width spaces.
+QString dateLine(const ReceiptRegister& rezi, int dateOption, const QDate& today) {
+    QStringList parts;
+    if (dateOption == 0) {
+        const qsizetype day = rezi.date.indexOf(QStringLiteral("日"));
+        const QString date = day < 0 ? QString() : rezi.date.left(day + 1);
+        const qsizetype blank = rezi.date.indexOf(QLatin1Char(' '));
+        parts << date << weekdayName(parseWareki(date))
+              << (blank < 0 ? QString() : rezi.date.mid(blank + 1));
+    } else {
+        parts << formatWareki(today) << weekdayName(today) << rezi.reziTime;
+    }
+    return parts.join(kIdeographicSpace);
+}
+
 struct Row {
     QString item, kosuu, kin, tax;
     bool wide = false;  // right-aligned across the quantity column
@@ -164,22 +179,9 @@ ReceiptStored readReceiptStored(Connection& db, qint16 shop, qint64 memberNo, qi
                            "ON t.Tantou_TenpoCD = u.User_TenpoCD AND t.Tantou_ID = u.User_Tantou "
                            "WHERE u.User_TenpoCD = ? AND u.User_ID = ?"),
             {shop, memberNo}));
-    if (reziBunId != 0) s.message = receiptMessageLines(db, int(reziBunId));
+    // Messages are numbered 1 to 99; anything else is none.
+    if (reziBunId >= 1 && reziBunId <= 99) s.message = receiptMessageLines(db, int(reziBunId));
     return s;
-}
-
-QString receiptDateLine(const ReceiptRegister& rezi, int dateOption, const QDate& today) {
-    QStringList parts;
-    if (dateOption == 0) {
-        const qsizetype day = rezi.date.indexOf(QStringLiteral("日"));
-        const QString date = day < 0 ? QString() : rezi.date.left(day + 1);
-        const qsizetype blank = rezi.date.indexOf(QLatin1Char(' '));
-        parts << date << weekdayName(parseWareki(date))
-              << (blank < 0 ? QString() : rezi.date.mid(blank + 1));
-    } else {
-        parts << formatWareki(today) << weekdayName(today) << rezi.reziTime;
-    }
-    return parts.join(kIdeographicSpace);
 }
 
 ReceiptPage receiptPage(const ReceiptRegister& rezi, const std::array<typMeisai, 12>& lines,
@@ -189,7 +191,7 @@ ReceiptPage receiptPage(const ReceiptRegister& rezi, const std::array<typMeisai,
     Blank p = blankPage();
     QSet<QString> hidden;
 
-    p.at("lblDate").text = receiptDateLine(rezi, o.date, today);
+    p.at("lblDate").text = dateLine(rezi, o.date, today);
 
     const qint64 member = labelAmount(rezi.userId);
     if (o.no != 0)

@@ -94,6 +94,3 @@ QString receiptFace(int fontOption);
 ReceiptPage receiptPage(const ReceiptRegister& rezi, const std::array<typMeisai, 12>& lines,
                         const ReceiptStored& stored, const QDate& today,
                         const ReceiptMeasure& measure);
-
-// The text of the date line: its parts joined by full-width spaces.
-QString receiptDateLine(const ReceiptRegister& rezi, int dateOption, const QDate& today);

@@ -33,6 +33,16 @@ std::optional<double> parseNumber(const QString& text) {
 
 bool isNumeric(const QString& text) { return parseNumber(text).has_value(); }
 
+qint64 labelAmount(const QString& text) {
+    QString t = text.trimmed();
+    if (t.startsWith(QChar(0x00A5)) || t.startsWith(QLatin1Char('\\')) ||
+        t.startsWith(QChar(0xFFE5)))
+        t.remove(0, 1);
+    t.remove(QLatin1Char(','));
+    const std::optional<double> n = parseNumber(t);
+    return n ? roundHalfEven(*n) : 0;
+}
+
 double vbVal(const QString& text) {
     static const QRegularExpression re(QStringLiteral("^\\s*([+-]?\\d*\\.?\\d*)"));
     const QString lead = re.match(text).captured(1);

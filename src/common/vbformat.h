@@ -20,6 +20,10 @@ qint64 roundHalfEven(double value);
 std::optional<double> parseNumber(const QString& text);
 bool isNumeric(const QString& text);
 
+// An amount as a label shows it: a blank text is 0; a leading yen mark ("¥", "\\" or
+// "￥") and the thousands separators are ignored; a text that is still no number is 0.
+qint64 labelAmount(const QString& text);
+
 // Val: the leading number of a text, 0 when there is none ("12abc" → 12).
 double vbVal(const QString& text);
 

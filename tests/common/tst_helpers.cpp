@@ -59,6 +59,16 @@ private slots:
         QCOMPARE(vbVal(QStringLiteral("abc")), 0.0);
     }
 
+    void amountLabels() {
+        const std::pair<const char*, qint64> cases[] = {
+            {"", 0},           {"  ", 0},           {"¥12,345", 12345},
+            {"\\1,050", 1050}, {"￥-1,050", -1050}, {"12,34", 1234},
+            {"3,180-", 0},     {"abc", 0},
+        };
+        for (const auto& [text, amount] : cases)
+            QVERIFY2(labelAmount(QString::fromUtf8(text)) == amount, text);
+    }
+
     void reversedBoundsAreAProgrammingError() {
         QVERIFY_THROWS_EXCEPTION(Failure, gfunCheckByteLen(QStringLiteral("abcd"), 5, 3));
         QVERIFY_THROWS_EXCEPTION(Failure, gfunCheckNumRange(QStringLiteral("4"), 5, 3));

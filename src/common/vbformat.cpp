@@ -35,12 +35,15 @@ bool isNumeric(const QString& text) { return parseNumber(text).has_value(); }
 
 qint64 labelAmount(const QString& text) {
     QString t = text.trimmed();
-    if (t.startsWith(QChar(0x00A5)) || t.startsWith(QLatin1Char('\\')) ||
-        t.startsWith(QChar(0xFFE5)))
+    if (t.startsWith(kYenMark) || t.startsWith(QLatin1Char('\\')) || t.startsWith(QChar(0xFFE5)))
         t.remove(0, 1);
     t.remove(QLatin1Char(','));
-    const std::optional<double> n = parseNumber(t);
-    return n ? roundHalfEven(*n) : 0;
+    static const QRegularExpression lead(QStringLiteral("^\\s*([+-]?\\d+)"));
+    const auto m = lead.match(t);
+    if (!m.hasMatch()) return 0;
+    bool ok = false;
+    const qint64 n = m.captured(1).toLongLong(&ok);
+    return ok ? n : 0;
 }
 
 double vbVal(const QString& text) {

@@ -20,8 +20,11 @@ qint64 roundHalfEven(double value);
 std::optional<double> parseNumber(const QString& text);
 bool isNumeric(const QString& text);
 
+// The yen mark the screens and printouts put before a total.
+inline const QString kYenMark = QStringLiteral("¥");
 // An amount as a label shows it: a blank text is 0; a leading yen mark ("¥", "\\" or
-// "￥") and the thousands separators are ignored; a text that is still no number is 0.
+// "￥") and the thousands separators are ignored ("12,34" is 1234); a text that is no
+// number reads by its leading digits, 0 when it has none. 64 bits.
 qint64 labelAmount(const QString& text);
 
 // Val: the leading number of a text, 0 when there is none ("12abc" → 12).

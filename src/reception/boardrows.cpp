@@ -31,7 +31,7 @@ BoardVisit boardVisit(const Recordset& rs, int row) {
 
 QString boardAmountText(const QVariant& kingaku) {
     if (kingaku.isNull() || kingaku.toLongLong() == 0) return {};
-    return QStringLiteral(" ¥") + formatYen(kingaku.toLongLong());
+    return QLatin1Char(' ') + kYenMark + formatYen(kingaku.toLongLong());
 }
 
 Marker itemMarker(const QString& item) {

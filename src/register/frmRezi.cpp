@@ -404,7 +404,7 @@ void frmRezi::load() {
     readSettings();
 
     const QString memberText = controlText(gfrmCaller, B::lblNo, giRow);
-    const qint64 member = amountOf(memberText);
+    const qint64 member = labelAmount(memberText);
     miTantouSel = 0;
     const QVariant mainStaff = gcnDB->scalar(
         QStringLiteral("SELECT User_Tantou FROM TblUser WHERE User_TenpoCD = ? AND User_ID = ?"),
@@ -546,7 +546,7 @@ void frmRezi::onActivate() {
         refreshTotal();
     }
     lblGenkin->setText(
-        formatYen(amountOf(lblKingaku[13]->text()) - amountOf(lblKurejitto->text())));
+        formatYen(labelAmount(lblKingaku[13]->text()) - labelAmount(lblKurejitto->text())));
 }
 
 // ---- confirm and correct ---------------------------------------------------------------------
@@ -569,8 +569,8 @@ void frmRezi::cmdF1_Click() {
         msgBox(QStringLiteral("つり銭計算しました"), vbOKOnly | vbInformation);
         return;
     }
-    const qint64 card = amountOf(lblKurejitto->text());
-    if (card != 0 && card > amountOf(lblKingaku[13]->text())) {
+    const qint64 card = labelAmount(lblKurejitto->text());
+    if (card != 0 && card > labelAmount(lblKingaku[13]->text())) {
         msgBox(QStringLiteral("クレジット精算額が、お買い上げ合計額を超えています"),
                vbOKOnly | vbExclamation);
         return;
@@ -591,17 +591,18 @@ bool frmRezi::handBack() {
         miTantouSel <= staff.recordCount()
             ? qint16(staff.value(miTantouSel - 1, QStringLiteral("Tantou_ID")).toInt())
             : mrsTantou.value(miTantouSel - 1).id;
-    const qint16 mainStaff = qint16(amountOf(controlText(findScreen(E::screen), E::lblSyuTanID)));
+    const qint16 mainStaff =
+        qint16(labelAmount(controlText(findScreen(E::screen), E::lblSyuTanID)));
     QString mainSei;
     if (mainStaff != 0)
         mainSei = gfunNullToEmpty(gcnDB->scalar(
             QStringLiteral("SELECT Tantou_Sei FROM TblTantou WHERE Tantou_TenpoCD = ? AND "
                            "Tantou_ID = ?"),
             {giTenpoCD, mainStaff}));
-    const qint64 card = amountOf(lblKurejitto->text());
-    const qint64 cash = lblGenkin->text().trimmed().isEmpty() ? amountOf(lblKingaku[13]->text())
-                                                              : amountOf(lblGenkin->text());
-    const qint64 tendered = amountOf(lblNyukin->text());
+    const qint64 card = labelAmount(lblKurejitto->text());
+    const qint64 cash = lblGenkin->text().trimmed().isEmpty() ? labelAmount(lblKingaku[13]->text())
+                                                              : labelAmount(lblGenkin->text());
+    const qint64 tendered = labelAmount(lblNyukin->text());
     // The amount tendered is stored before anything is handed back: a refused write
     // leaves item entry's values as they were and the register open.
     if (!guardedSave([&] {
@@ -770,8 +771,8 @@ void frmRezi::cmdClear_Click() {
         // The tax is left as it stands: clearing an amount keeps its tax.
         fieldLabel(f)->setText(f == Amount1 || f == Amount2 ? QStringLiteral("0") : QString());
         for (int n = 1; n <= 2; ++n) {
-            gtMeisai[9 + n].Kingaku = qint32(-amountOf(lblNebiki[n]->text()));
-            gtMeisai[9 + n].Tax = qint32(-amountOf(lblNebikiTax[n]->text()));
+            gtMeisai[9 + n].Kingaku = qint32(-labelAmount(lblNebiki[n]->text()));
+            gtMeisai[9 + n].Tax = qint32(-labelAmount(lblNebikiTax[n]->text()));
         }
         refreshTotal();
         clearChange();
@@ -793,13 +794,13 @@ void frmRezi::cmdTuukaCng_Click() {
 void frmRezi::refreshTotal() {
     qint64 off = 0;
     for (int n = 1; n <= 2; ++n)
-        off += amountOf(lblNebiki[n]->text()) + amountOf(lblNebikiTax[n]->text());
+        off += labelAmount(lblNebiki[n]->text()) + labelAmount(lblNebikiTax[n]->text());
     lblKingaku[13]->setText(yenText(mvKingakuKei + mlTaxKei - off));
 }
 
 void frmRezi::refreshCash() {
     lblGenkin->setText(
-        formatYen(amountOf(lblKingaku[13]->text()) - amountOf(lblKurejitto->text())));
+        formatYen(labelAmount(lblKingaku[13]->text()) - labelAmount(lblKurejitto->text())));
 }
 
 void frmRezi::clearChange() {
@@ -857,7 +858,7 @@ void frmRezi::lblKurejitto_Click() {
     ChkNebiki[1]->setEnabled(false);
     ChkNebiki[2]->setEnabled(false);
     if (lblKurejitto->text().trimmed().isEmpty()) {
-        lblKurejitto->setText(QString::number(amountOf(lblKingaku[13]->text())));
+        lblKurejitto->setText(QString::number(labelAmount(lblKingaku[13]->text())));
         lblGenkin->setText(QStringLiteral("0"));
     }
 }
@@ -894,7 +895,7 @@ void frmRezi::cmdEnter_Click(bool mayConfirm) {
     const Field f = activeField();
     if (f == Card) {
         mbTuriKeisan = false;
-        if (amountOf(lblKurejitto->text()) > amountOf(lblKingaku[13]->text())) {
+        if (labelAmount(lblKurejitto->text()) > labelAmount(lblKingaku[13]->text())) {
             msgBox(QStringLiteral("お買い上げ合計額を超えています"), vbOKOnly | vbExclamation);
             return;
         }
@@ -907,8 +908,8 @@ void frmRezi::cmdEnter_Click(bool mayConfirm) {
         const int n = f == Amount1 || f == Tax1 ? 1 : 2;
         mbTuriKeisan = false;
         mbNyuryokuChu = false;
-        setWholeBillLine(gtMeisai[9 + n], n, lblRitu[n]->text(), amountOf(lblNebiki[n]->text()),
-                         amountOf(lblNebikiTax[n]->text()));
+        setWholeBillLine(gtMeisai[9 + n], n, lblRitu[n]->text(), labelAmount(lblNebiki[n]->text()),
+                         labelAmount(lblNebikiTax[n]->text()));
         for (int c = 1; c <= 2; ++c) {
             setAmountOpen(c, false);
             setTaxOpen(c, false);
@@ -918,8 +919,8 @@ void frmRezi::cmdEnter_Click(bool mayConfirm) {
         HScroll1[2]->setEnabled(false);
         return;
     }
-    const qint64 total = amountOf(lblKingaku[13]->text());
-    const qint64 tendered = amountOf(lblNyukin->text());
+    const qint64 total = labelAmount(lblKingaku[13]->text());
+    const qint64 tendered = labelAmount(lblNyukin->text());
     if (tendered != 0) {
         const qint64 change = changeOf(tendered, lblGenkin->text(), total);
         lblTuriSen->setText(formatYen(change));
@@ -1045,13 +1046,13 @@ void frmRezi::mprcCalcNebikiTax() {
     const Field f = activeField();
     for (int n = 1; n <= 2; ++n) {
         typMeisai& slot = gtMeisai[9 + n];
-        const qint64 amount = amountOf(lblNebiki[n]->text());
+        const qint64 amount = labelAmount(lblNebiki[n]->text());
         if (f == (n == 1 ? Amount1 : Amount2)) {
             const qint64 tax = discountTax(amount, m_taxHundredths, miNebikiKeta, m_rounding);
             lblNebikiTax[n]->setText(QString::number(tax));
             slot.Tax = qint32(-tax);
         } else {
-            slot.Tax = qint32(-amountOf(lblNebikiTax[n]->text()));
+            slot.Tax = qint32(-labelAmount(lblNebikiTax[n]->text()));
         }
         slot.Kingaku = qint32(-amount);
     }
@@ -1193,8 +1194,8 @@ bool frmRezi::checkedPrint(bool fromEnter) {
         msgBox(QStringLiteral("つり銭計算しました") + kNotPrinted, vbOKOnly | vbInformation);
         return false;
     }
-    const qint64 card = amountOf(lblKurejitto->text());
-    if (card != 0 && card > amountOf(lblKingaku[13]->text())) {
+    const qint64 card = labelAmount(lblKurejitto->text());
+    if (card != 0 && card > labelAmount(lblKingaku[13]->text())) {
         msgBox(QStringLiteral("クレジット精算額が、お買い上げ合計額を超えています"),
                vbOKOnly | vbExclamation);
         return false;

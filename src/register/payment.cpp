@@ -6,25 +6,11 @@
 #include <QRegularExpression>
 #include <QTime>
 
-qint64 amountOf(const QString& text) {
-    QString t = text.trimmed();
-    if (t.isEmpty()) return 0;
-    if (t.startsWith(kYenMark) || t.startsWith(QLatin1Char('\\')) || t.startsWith(QChar(0xFFE5)))
-        t.remove(0, 1);
-    t.remove(QLatin1Char(','));
-    static const QRegularExpression lead(QStringLiteral("^\\s*([+-]?\\d+)"));
-    const auto m = lead.match(t);
-    if (!m.hasMatch()) return 0;
-    bool ok = false;
-    const qint64 n = m.captured(1).toLongLong(&ok);
-    return ok ? n : 0;
-}
-
 QString yenText(qint64 amount) { return kYenMark + formatYen(amount); }
 
 QString blankForZero(qint64 amount) { return amount == 0 ? QString() : formatYen(amount); }
 
-QString plainAmountText(const QString& text) { return QString::number(amountOf(text)); }
+QString plainAmountText(const QString& text) { return QString::number(labelAmount(text)); }
 
 QString typedText(AmountField field, const QString& text, const QString& digits) {
     if (text.size() > 9 - digits.size()) return text;
@@ -34,14 +20,14 @@ QString typedText(AmountField field, const QString& text, const QString& digits)
         return digits.startsWith(QLatin1Char('0')) ? plainAmountText(joined) : joined;
     case AmountField::DiscountAmount: return plainAmountText(joined);
     case AmountField::DiscountTax: return joined;
-    case AmountField::Tendered: return formatYen(amountOf(joined));
+    case AmountField::Tendered: return formatYen(labelAmount(joined));
     }
     return text;
 }
 
 QString addedText(AmountField field, const QString& text, qint64 yen) {
     if (text.size() > 8) return text;
-    const qint64 sum = amountOf(text) + yen;
+    const qint64 sum = labelAmount(text) + yen;
     return field == AmountField::Tendered ? formatYen(sum) : QString::number(sum);
 }
 
@@ -52,13 +38,13 @@ QString backText(AmountField field, const QString& text) {
     case AmountField::Card:
     case AmountField::DiscountTax: return rest;
     case AmountField::DiscountAmount: return plainAmountText(rest);
-    case AmountField::Tendered: return rest.isEmpty() ? QString() : formatYen(amountOf(rest));
+    case AmountField::Tendered: return rest.isEmpty() ? QString() : formatYen(labelAmount(rest));
     }
     return rest;
 }
 
 qint64 changeOf(qint64 tendered, const QString& cashText, qint64 total) {
-    const qint64 cash = cashText.trimmed().isEmpty() ? total : amountOf(cashText);
+    const qint64 cash = cashText.trimmed().isEmpty() ? total : labelAmount(cashText);
     return tendered - cash;
 }
 

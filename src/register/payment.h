@@ -6,18 +6,12 @@
 //   QString t = typedText(AmountField::Tendered, "999,999", "00");   // "99,999,900"
 //   WholeBillDiscount d = classDiscount(12344, 10, 500, -1, 1);      // 1,234 and 62
 #include "common/globals.h"
+#include "common/vbformat.h"
 
 #include <QString>
 
 #include <array>
 
-// The shown yen mark of totals; the reader also takes "\" and "￥".
-inline const QString kYenMark = QStringLiteral("¥");
-
-// An amount label as a number: blank is 0; a leading yen mark and the thousands
-// separators are ignored ("12,34" is 1234); a text that is no number reads by its
-// leading digits, 0 when it has none.
-qint64 amountOf(const QString& text);
 // "¥" and the amount with thousands separators, as the totals show.
 QString yenText(qint64 amount);
 // Thousands separators, blank for 0 (the stored card part and amount tendered).

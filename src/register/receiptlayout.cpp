@@ -14,7 +14,6 @@
 namespace {
 
 const QString kIdeographicSpace = QStringLiteral("\u3000");
-const QString kYen = QStringLiteral("¥");
 constexpr double kDefaultPoints = 9;
 constexpr double kSmallPoints = 8.25;
 constexpr double kLargePoints = 14.25;
@@ -235,10 +234,10 @@ ReceiptPage receiptPage(const ReceiptRegister& rezi, const std::array<typMeisai,
     if (o.kingaku == 0) {
         p.at("lblKingakuTitle").text = QStringLiteral("現金計");
         const qint64 cash = rezi.genkin.trimmed().isEmpty() ? billTotal : labelAmount(rezi.genkin);
-        p.at("lblKingaku").text = kYen + formatYen(cash) + QLatin1Char('-');
+        p.at("lblKingaku").text = kYenMark + formatYen(cash) + QLatin1Char('-');
     } else {
         p.at("lblKingakuTitle").text = QStringLiteral("御買上計");
-        p.at("lblKingaku").text = kYen + formatYen(billTotal) + QLatin1Char('-');
+        p.at("lblKingaku").text = kYenMark + formatYen(billTotal) + QLatin1Char('-');
     }
 
     if (o.tenpo == 0) {
@@ -302,7 +301,7 @@ ReceiptPage receiptPage(const ReceiptRegister& rezi, const std::array<typMeisai,
                         QStringLiteral("合計御買上"),
                     QString(), formatYen(billTotal), QString(), true});
     p.at("lblKingakuTax").text =
-        QStringLiteral("（内消費税 ") + kYen + formatYen(tax) + QStringLiteral("-）");
+        QStringLiteral("（内消費税 ") + kYenMark + formatYen(tax) + QStringLiteral("-）");
 
     const qint64 card = labelAmount(rezi.kurejitto);
     if (card != 0) {

@@ -63,7 +63,7 @@ private slots:
         const std::pair<const char*, qint64> cases[] = {
             {"", 0},           {"  ", 0},           {"¥12,345", 12345},
             {"\\1,050", 1050}, {"￥-1,050", -1050}, {"12,34", 1234},
-            {"3,180-", 0},     {"abc", 0},
+            {"3,180-", 3180},  {"abc", 0},
         };
         for (const auto& [text, amount] : cases)
             QVERIFY2(labelAmount(QString::fromUtf8(text)) == amount, text);

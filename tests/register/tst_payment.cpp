@@ -38,7 +38,7 @@ private slots:
     void readsAmountLabels() {
         QFETCH(QString, text);
         QFETCH(qint64, amount);
-        QCOMPARE(amountOf(text), amount);
+        QCOMPARE(labelAmount(text), amount);
     }
 
     // One key on a field's text: a digit string types, "+n" a denomination, "<" is ←.

@@ -38,6 +38,20 @@ private:
 QPushButton* functionButton(QWidget* parent, const QString& name, const QString& caption,
                             const QRect& geometry, int pointSize = 0);
 
+// A label of class L (QLabel, ClickLabel, ...) named and placed on its parent,
+// vertically centred unless the alignment says otherwise; an empty name leaves it unnamed.
+template <class L = QLabel>
+L* placeLabel(QWidget* parent, const QString& name, const QRect& geometry,
+              Qt::Alignment align = Qt::AlignLeft, const QString& text = {}) {
+    auto* l = new L(parent);
+    if (!name.isEmpty()) l->setObjectName(name);
+    l->setGeometry(geometry);
+    if (!(align & Qt::AlignVertical_Mask)) align |= Qt::AlignVCenter;
+    l->setAlignment(align);
+    if (!text.isEmpty()) l->setText(text);
+    return l;
+}
+
 // An invisible widget that can hold the focus; calls onFocus when it gets it
 // (with the reason, for the holders that tell Tab from Shift+Tab).
 class FocusHolder : public QWidget {

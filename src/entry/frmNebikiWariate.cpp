@@ -24,19 +24,8 @@ constexpr int kRowHeight = 24;
 constexpr int kColX[] = {12, 256, 360, 454, 558};
 constexpr int kColW[] = {240, 100, 90, 100, 90};
 
-QLabel* cell(QWidget* parent, const QString& name, const QRect& r, Qt::Alignment a) {
-    auto* l = new QLabel(parent);
-    if (!name.isEmpty()) l->setObjectName(name);
-    l->setGeometry(r);
-    l->setAlignment(a | Qt::AlignVCenter);
-    return l;
-}
-
 ClickLabel* field(QWidget* parent, const QString& name, const QRect& r) {
-    auto* l = new ClickLabel(parent);
-    l->setObjectName(name);
-    l->setGeometry(r);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* l = placeLabel<ClickLabel>(parent, name, r, Qt::AlignRight);
     l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     return l;
 }
@@ -72,11 +61,11 @@ frmNebikiWariate::frmNebikiWariate() {
     m_pad->onConfirm = [this] { cmdF1_Click(); };
 
     const Qt::Alignment left = Qt::AlignLeft, right = Qt::AlignRight, centre = Qt::AlignCenter;
-    cell(this, {}, QRect(12, kHeadTop, 240, 20), centre)->setText(QStringLiteral("項目名"));
-    cell(this, {}, QRect(260, kHeadTop, 110, 20), centre)->setText(QStringLiteral("値引額"));
-    cell(this, {}, QRect(376, kHeadTop, 100, 20), centre)->setText(QStringLiteral("消費税"));
+    placeLabel(this, {}, QRect(12, kHeadTop, 240, 20), centre)->setText(QStringLiteral("項目名"));
+    placeLabel(this, {}, QRect(260, kHeadTop, 110, 20), centre)->setText(QStringLiteral("値引額"));
+    placeLabel(this, {}, QRect(376, kHeadTop, 100, 20), centre)->setText(QStringLiteral("消費税"));
     lblNebikiName =
-        cell(this, QStringLiteral("lblNebikiName"), QRect(12, kHeadTop + 22, 240, 28), left);
+        placeLabel(this, QStringLiteral("lblNebikiName"), QRect(12, kHeadTop + 22, 240, 28), left);
     lblNebikiName->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     lblNKin = field(this, QStringLiteral("lblNKin"), QRect(260, kHeadTop + 22, 110, 28));
     lblNTax = field(this, QStringLiteral("lblNTax"), QRect(376, kHeadTop + 22, 100, 28));
@@ -92,20 +81,21 @@ frmNebikiWariate::frmNebikiWariate() {
 
     for (int n = 1; n <= kTotalRow; ++n) {
         if (n <= kRows) {
-            lblName[n] = cell(this, controlName(QStringLiteral("lblName"), n), rowCell(n, 0), left);
+            lblName[n] =
+                placeLabel(this, controlName(QStringLiteral("lblName"), n), rowCell(n, 0), left);
             lblSakiID[n] =
-                cell(this, controlName(QStringLiteral("lblSakiID"), n), rowCell(n, 0), left);
+                placeLabel(this, controlName(QStringLiteral("lblSakiID"), n), rowCell(n, 0), left);
             lblSakiID[n]->hide();
         } else {
-            cell(this, {}, rowCell(n, 0), centre)
+            placeLabel(this, {}, rowCell(n, 0), centre)
                 ->setText(n == kRestRow ? QStringLiteral("合計から値引")
                                         : QStringLiteral("合　　計"));
         }
         if (n != kRestRow) {
-            lblKingaku[n] =
-                cell(this, controlName(QStringLiteral("lblKingaku"), n), rowCell(n, 1), right);
-            lblKingakuTax[n] =
-                cell(this, controlName(QStringLiteral("lblKingakuTax"), n), rowCell(n, 2), right);
+            lblKingaku[n] = placeLabel(this, controlName(QStringLiteral("lblKingaku"), n),
+                                       rowCell(n, 1), right);
+            lblKingakuTax[n] = placeLabel(this, controlName(QStringLiteral("lblKingakuTax"), n),
+                                          rowCell(n, 2), right);
         }
         const QString nebiki = controlName(QStringLiteral("lblNebiki"), n);
         const QString nebikiTax = controlName(QStringLiteral("lblNebikiTax"), n);
@@ -117,8 +107,8 @@ frmNebikiWariate::frmNebikiWariate() {
             lblNebiki[n] = a;
             lblNebikiTax[n] = t;
         } else {
-            lblNebiki[n] = cell(this, nebiki, rowCell(n, 3), right);
-            lblNebikiTax[n] = cell(this, nebikiTax, rowCell(n, 4), right);
+            lblNebiki[n] = placeLabel(this, nebiki, rowCell(n, 3), right);
+            lblNebikiTax[n] = placeLabel(this, nebikiTax, rowCell(n, 4), right);
         }
     }
 

@@ -27,13 +27,6 @@ QRect rowCell(int row, int column) {
     return QRect(kColX[column], kRowTop + (row - 1) * kRowPitch, kColW[column], kRowHeight);
 }
 
-QLabel* cell(QWidget* parent, const QString& name, const QRect& r, Qt::Alignment a) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
-    l->setGeometry(r);
-    l->setAlignment(a | Qt::AlignVCenter);
-    return l;
-}
 }  // namespace
 
 frmNebikiWariateRitu::frmNebikiWariateRitu() {
@@ -59,8 +52,8 @@ frmNebikiWariateRitu::frmNebikiWariateRitu() {
     auto* caption = new QLabel(QStringLiteral("項目名"), this);
     caption->setObjectName(QStringLiteral("Label11"));
     caption->setGeometry(12, kHeadTop, 60, 28);
-    lblNebikiName =
-        cell(this, QStringLiteral("lblNebikiName"), QRect(76, kHeadTop, 300, 28), Qt::AlignLeft);
+    lblNebikiName = placeLabel(this, QStringLiteral("lblNebikiName"), QRect(76, kHeadTop, 300, 28),
+                               Qt::AlignLeft);
     lblNebikiName->setFrameStyle(QFrame::Panel | QFrame::Sunken);
 
     const QString headings[] = {QStringLiteral("選択済項目"), QStringLiteral("金額"),
@@ -69,12 +62,12 @@ frmNebikiWariateRitu::frmNebikiWariateRitu() {
         columnHeading(this, QStringLiteral("Command%1").arg(c + 1), headings[c],
                       QRect(kColX[c], kListTop, kColW[c], kRowHeight));
     for (int i = 1; i <= kRows; ++i) {
-        lblName[i] =
-            cell(this, controlName(QStringLiteral("lblName"), i), rowCell(i, 0), Qt::AlignLeft);
-        lblKingaku[i] =
-            cell(this, controlName(QStringLiteral("lblKingaku"), i), rowCell(i, 1), Qt::AlignRight);
-        lblKingakuTax[i] = cell(this, controlName(QStringLiteral("lblKingakuTax"), i),
-                                rowCell(i, 2), Qt::AlignRight);
+        lblName[i] = placeLabel(this, controlName(QStringLiteral("lblName"), i), rowCell(i, 0),
+                                Qt::AlignLeft);
+        lblKingaku[i] = placeLabel(this, controlName(QStringLiteral("lblKingaku"), i),
+                                   rowCell(i, 1), Qt::AlignRight);
+        lblKingakuTax[i] = placeLabel(this, controlName(QStringLiteral("lblKingakuTax"), i),
+                                      rowCell(i, 2), Qt::AlignRight);
         auto* rate = new ClickLabel(this);
         rate->setObjectName(controlName(QStringLiteral("lblNebiki"), i));
         rate->setGeometry(rowCell(i, 3));

@@ -575,13 +575,13 @@ void frmRezi::cmdF1_Click() {
                vbOKOnly | vbExclamation);
         return;
     }
-    if (!handBack()) return;
+    handBack();
     gbRefresh = true;
     gbCanUnload = true;
     leave();
 }
 
-bool frmRezi::handBack() {
+void frmRezi::handBack() {
     // The staff list read again: the chosen place names the staff member.
     const Recordset staff = gcnDB->query(
         QStringLiteral("SELECT Tantou_ID FROM TblTantou WHERE Tantou_TenpoCD = ? AND Tantou_ID "
@@ -602,15 +602,6 @@ bool frmRezi::handBack() {
     const qint64 card = labelAmount(lblKurejitto->text());
     const qint64 cash = lblGenkin->text().trimmed().isEmpty() ? labelAmount(lblKingaku[13]->text())
                                                               : labelAmount(lblGenkin->text());
-    const qint64 tendered = labelAmount(lblNyukin->text());
-    // The amount tendered is stored before anything is handed back: a refused write
-    // leaves item entry's values as they were and the register open.
-    if (!guardedSave([&] {
-            gcnDB->exec(QStringLiteral("UPDATE TblUriage SET Uriage_Turisen = ? WHERE "
-                                       "Uriage_TenpoCD = ? AND Uriage_ID = ?"),
-                        {tendered, giTenpoCD, glID});
-        }))
-        return false;
     giReziTantou = reziTantou;
     for (int s = 10; s <= 11; ++s) {
         typMeisai& slot = gtMeisai[s];
@@ -619,9 +610,11 @@ bool frmRezi::handBack() {
     }
     gdKurejitto = card;
     gdGenkin = cash;
+    // The amount tendered is stored with the sale by item entry's commit, in the same
+    // transaction: a refused commit leaves it as it was.
+    gdNyukin = labelAmount(lblNyukin->text());
     giReziRitu[1] = qint16(HScroll1[1]->value());
     giReziRitu[2] = qint16(HScroll1[2]->value());
-    return true;
 }
 
 void frmRezi::cmdESC_Click() {

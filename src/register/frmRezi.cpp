@@ -575,6 +575,16 @@ void frmRezi::cmdF1_Click() {
                vbOKOnly | vbExclamation);
         return;
     }
+    // A discount beyond what a bill line holds would be stored as another amount.
+    for (int n = 1; n <= 2; ++n)
+        if (!wholeBillFits(labelAmount(lblNebiki[n]->text()),
+                           labelAmount(lblNebikiTax[n]->text()))) {
+            msgBox(QStringLiteral("分類%1値引の金額が大きすぎるため登録できません。\r\n"
+                                  "値引率を訂正してください。")
+                       .arg(n == 1 ? QStringLiteral("１") : QStringLiteral("２")),
+                   vbOKOnly | vbExclamation);
+            return;
+        }
     handBack();
     gbRefresh = true;
     gbCanUnload = true;
@@ -1027,10 +1037,8 @@ void frmRezi::HScroll1_Change(int n) {
     lblNebiki[n]->setText(QString::number(d.amount));
     lblNebikiTax[n]->setText(QString::number(d.tax));
     if (r != 0) setWholeBillLine(slot, n, lblRitu[n]->text(), d.amount, d.tax);
-    qint64 sum = 0;
-    for (const typMeisai& line : gtMeisai)
-        sum += qint64(line.Kosuu) * (qint64(line.Kingaku) + line.Tax);
-    lblKingaku[13]->setText(yenText(sum));
+    // From the shown amounts, which hold a discount too large for its bill line as it is.
+    refreshTotal();
     clearChange();
     refreshCash();
 }

@@ -138,6 +138,7 @@ private slots:
         bill();
         gdKurejitto = 0;
         giReziRitu = {};
+        gdNyukin = 0;
         prints = 0;
         printOk = true;
         previousPrint = setReceiptPrint([this](const QWidget&) {
@@ -490,6 +491,23 @@ private slots:
         QVERIFY(!rezi->isUnloaded());
         QCOMPARE(shown(), messages);
         QCOMPARE(gcnDB->scalar("SELECT Uriage_Turisen FROM TblUriage").isNull(), true);
+    }
+
+    void aDiscountTooLargeForItsLineIsRefused() {
+        // 80 % of three thousand million yen is more than a bill line's unit price holds.
+        gtMeisai[0] = line(1, "カット", 1500000000, 0);
+        gtMeisai[1] = line(1, "カラー", 1500000000, 0);
+        open();
+        run(rezi, "chk1");
+        ctl<QScrollBar>(rezi, "HScroll1_1")->setValue(80);
+        QCOMPARE(text(rezi, "lblNebiki_1") + "|" + text(rezi, "lblNebikiTax_1"),
+                 QString("2400000000|120000000"));
+        QCOMPARE(text(rezi, "lblKingaku", 13), QString("¥480,001,575"));
+        run(rezi, "E E F1");
+        QVERIFY(!rezi->isUnloaded());
+        QCOMPARE(shown(), QString("分類１値引の金額が大きすぎるため登録できません。\r\n"
+                                  "値引率を訂正してください。"));
+        QCOMPARE(gdNyukin, 0);
     }
 
     void confirmHandsBackTheAmountTendered() {

@@ -21,6 +21,7 @@ void resetPlainHandOverValues() {
     giReziTantou = 0;
     gdKurejitto = 0;
     gdGenkin = 0;
+    gdNyukin = 0;
     giReziRitu = {};
     gsFolder.clear();
     gbFolderCancel = false;

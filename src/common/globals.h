@@ -62,9 +62,10 @@ inline quint8 giTantou = 0;
 inline qint32 glPickedUser = 0;
 inline bool gbUserDeleted = false;
 inline qint16 giReziTantou = 0;
-// The card and cash parts of a payment, in whole yen.
+// The card and cash parts of a payment and the amount tendered, in whole yen.
 inline qint64 gdKurejitto = 0;
 inline qint64 gdGenkin = 0;
+inline qint64 gdNyukin = 0;
 inline std::array<qint16, 3> giReziRitu{};
 inline QString gsFolder;
 inline bool gbFolderCancel = false;

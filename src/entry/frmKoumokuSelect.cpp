@@ -580,6 +580,7 @@ void frmKoumokuSelect::commitVisit() {
                           .reziTantou = giReziTantou,
                           .card = gdKurejitto,
                           .cash = gdGenkin,
+                          .tendered = gdNyukin,
                           .rates = giReziRitu,
                           .simei = !optSyuTanSimei[0]->isChecked(),
                           .now = now()};

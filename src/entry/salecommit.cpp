@@ -170,10 +170,10 @@ CommittedSale commitSale(Connection& db, const SaleCommit& c) {
     db.exec(QStringLiteral("UPDATE TblUriage SET Uriage_Rezi = ?, Uriage_Goukei1 = ?, "
                            "Uriage_Goukei2 = ?, Uriage_Goukei3 = ?, Uriage_Tax1 = ?, "
                            "Uriage_Tax2 = ?, Uriage_Tax3 = ?, Uriage_Point = ?, Uriage_Card = ?, "
-                           "Uriage_Cash = ?, Uriage_Simei = ? WHERE Uriage_TenpoCD = ? AND "
-                           "Uriage_ID = ?"),
+                           "Uriage_Cash = ?, Uriage_Turisen = ?, Uriage_Simei = ? WHERE "
+                           "Uriage_TenpoCD = ? AND Uriage_ID = ?"),
             {c.reziTantou, m.amount, m.amount1, m.amount2, m.tax, m.tax1, m.tax2, m.point,
-             double(c.card), double(c.cash), c.simei ? 1 : 0, c.shop, c.sale});
+             double(c.card), double(c.cash), c.tendered, c.simei ? 1 : 0, c.shop, c.sale});
 
     Params work;
     for (const BoardCell& cell : out.cells) work << cell.name << cell.tantou;

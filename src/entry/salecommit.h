@@ -36,6 +36,7 @@ struct SaleCommit {
     BillSlots bill{};
     qint16 reziTantou = 0;  // the register staff
     qint64 card = 0, cash = 0;
+    qint64 tendered = 0;            // the amount tendered at the register
     std::array<qint16, 3> rates{};  // elements 1 and 2: the whole-bill discount rates
     bool simei = false;             // the main staff designated (指名)
     QDateTime now;

@@ -575,13 +575,23 @@ void frmRezi::cmdF1_Click() {
                vbOKOnly | vbExclamation);
         return;
     }
-    if (!handBack()) return;
+    // A discount beyond what a bill line holds would be stored as another amount.
+    for (int n = 1; n <= 2; ++n)
+        if (!wholeBillFits(labelAmount(lblNebiki[n]->text()),
+                           labelAmount(lblNebikiTax[n]->text()))) {
+            msgBox(QStringLiteral("分類%1値引の金額が大きすぎるため登録できません。\r\n"
+                                  "値引率を訂正してください。")
+                       .arg(n == 1 ? QStringLiteral("１") : QStringLiteral("２")),
+                   vbOKOnly | vbExclamation);
+            return;
+        }
+    handBack();
     gbRefresh = true;
     gbCanUnload = true;
     leave();
 }
 
-bool frmRezi::handBack() {
+void frmRezi::handBack() {
     // The staff list read again: the chosen place names the staff member.
     const Recordset staff = gcnDB->query(
         QStringLiteral("SELECT Tantou_ID FROM TblTantou WHERE Tantou_TenpoCD = ? AND Tantou_ID "
@@ -602,15 +612,6 @@ bool frmRezi::handBack() {
     const qint64 card = labelAmount(lblKurejitto->text());
     const qint64 cash = lblGenkin->text().trimmed().isEmpty() ? labelAmount(lblKingaku[13]->text())
                                                               : labelAmount(lblGenkin->text());
-    const qint64 tendered = labelAmount(lblNyukin->text());
-    // The amount tendered is stored before anything is handed back: a refused write
-    // leaves item entry's values as they were and the register open.
-    if (!guardedSave([&] {
-            gcnDB->exec(QStringLiteral("UPDATE TblUriage SET Uriage_Turisen = ? WHERE "
-                                       "Uriage_TenpoCD = ? AND Uriage_ID = ?"),
-                        {tendered, giTenpoCD, glID});
-        }))
-        return false;
     giReziTantou = reziTantou;
     for (int s = 10; s <= 11; ++s) {
         typMeisai& slot = gtMeisai[s];
@@ -619,9 +620,11 @@ bool frmRezi::handBack() {
     }
     gdKurejitto = card;
     gdGenkin = cash;
+    // The amount tendered is stored with the sale by item entry's commit, in the same
+    // transaction: a refused commit leaves it as it was.
+    gdNyukin = labelAmount(lblNyukin->text());
     giReziRitu[1] = qint16(HScroll1[1]->value());
     giReziRitu[2] = qint16(HScroll1[2]->value());
-    return true;
 }
 
 void frmRezi::cmdESC_Click() {
@@ -1034,10 +1037,8 @@ void frmRezi::HScroll1_Change(int n) {
     lblNebiki[n]->setText(QString::number(d.amount));
     lblNebikiTax[n]->setText(QString::number(d.tax));
     if (r != 0) setWholeBillLine(slot, n, lblRitu[n]->text(), d.amount, d.tax);
-    qint64 sum = 0;
-    for (const typMeisai& line : gtMeisai)
-        sum += qint64(line.Kosuu) * (qint64(line.Kingaku) + line.Tax);
-    lblKingaku[13]->setText(yenText(sum));
+    // From the shown amounts, which hold a discount too large for its bill line as it is.
+    refreshTotal();
     clearChange();
     refreshCash();
 }

@@ -59,7 +59,7 @@ private:
     void onActivate();
     void cmdF1_Click();
     void cmdESC_Click();
-    bool handBack();
+    void handBack();
 
     // ---- amount entry ----
     Field activeField() const;

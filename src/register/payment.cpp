@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QTime>
 
+#include <limits>
+
 QString yenText(qint64 amount) { return kYenMark + formatYen(amount); }
 
 QString blankForZero(qint64 amount) { return amount == 0 ? QString() : formatYen(amount); }
@@ -87,6 +89,11 @@ void clearWholeBillLine(typMeisai& line) {
     const qint32 simei = line.Simei;
     line = typMeisai{};
     line.Simei = simei;
+}
+
+bool wholeBillFits(qint64 amount, qint64 tax) {
+    constexpr qint64 most = std::numeric_limits<qint32>::max();
+    return qAbs(amount) <= most && qAbs(tax) <= most;
 }
 
 QString registerTime(const QTime& time, bool amPm) {

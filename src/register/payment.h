@@ -60,6 +60,8 @@ qint64 discountTax(qint64 amount, qint64 taxRateHundredths, qint16 code, qint16 
 void setWholeBillLine(typMeisai& line, int cls, const QString& rateText, qint64 amount, qint64 tax);
 // An emptied discount slot; the designation stays.
 void clearWholeBillLine(typMeisai& line);
+// Whether a whole-bill discount's amount and tax fit the bill line's 32-bit unit values.
+bool wholeBillFits(qint64 amount, qint64 tax);
 
 // "h時n分" of a time, or with 午前/午後 and the hour in 12-hour form.
 QString registerTime(const QTime& time, bool amPm);

@@ -56,7 +56,8 @@ QString storedSale() {
     return text("SELECT Uriage_Rezi || '|' || Uriage_Goukei1 || '|' || Uriage_Goukei2 || '|' || "
                 "Uriage_Goukei3 || '|' || Uriage_Tax1 || '|' || Uriage_Tax2 || '|' || "
                 "Uriage_Tax3 || '|' || Uriage_Point || '|' || Uriage_Card || '|' || Uriage_Cash "
-                "|| '|' || Uriage_Simei FROM TblUriage WHERE Uriage_TenpoCD = 1 AND Uriage_ID = ?",
+                "|| '|' || Uriage_Turisen || '|' || Uriage_Simei FROM TblUriage WHERE "
+                "Uriage_TenpoCD = 1 AND Uriage_ID = ?",
                 {kSale});
 }
 QString journal() {
@@ -97,6 +98,7 @@ class TestSaleCommit : public QObject {
                 .reziTantou = 2,
                 .card = 3000,
                 .cash = 4980,
+                .tendered = 10000,
                 .rates = {0, 10, 5},
                 .simei = true,
                 .now = kNow};
@@ -139,7 +141,7 @@ private slots:
                                         "3|3|-500|-25|1|0|1|0|0|0|0|0|0,"
                                         "11|4|-400|-20|1|0|1|0|-400|-20|0|0|10"));
         // The class totals are the lines of the class before any discount.
-        QCOMPARE(storedSale(), QString("2|7600|4000|4500|380|200|225|16|3000.0|4980.0|1"));
+        QCOMPARE(storedSale(), QString("2|7600|4000|4500|380|200|225|16|3000.0|4980.0|10000|1"));
         QCOMPARE(journal(), QString("1|2026-12-15 10:30:05"));
         QCOMPARE(allocations("TblNebikiWariate"), QString("1:20:2>0:-500,1:7:1>0:-70"));
         QCOMPARE(text("SELECT COUNT(*) FROM TblUriageTeisei"), QString("0"));
@@ -208,7 +210,7 @@ private slots:
                       "TeiseiLog_Date) FROM TblUriageTeisei_log"),
                  QString("5|1|2026-12-15 10:30:05"));
         QCOMPARE(storedLines(), QString("1|1|6000|300|1|0|1|0|0|0|0|0|0"));
-        QCOMPARE(storedSale(), QString("2|6000|6000|0|300|300|0|0|3000.0|4980.0|1"));
+        QCOMPARE(storedSale(), QString("2|6000|6000|0|300|300|0|0|3000.0|4980.0|10000|1"));
         QCOMPARE(journal(), journalAfter);
     }
 
@@ -246,7 +248,7 @@ private slots:
                                         "4|3|-600|-30|1|0|1|0|0|0|0|0|0,"
                                         "5|3|-300|-15|1|0|1|0|-300|-15|0|0|0,"
                                         "12|5|-200|-10|0|0|1|0|0|0|-200|-10|5"));
-        QCOMPARE(storedSale(), QString("2|9900|8000|4000|495|400|200|0|3000.0|4980.0|1"));
+        QCOMPARE(storedSale(), QString("2|9900|8000|4000|495|400|200|0|3000.0|4980.0|10000|1"));
         // The whole-bill discount without a main staff member has no staff text.
         QCOMPARE(workRow(), QString("分類1 カット/佐藤,分類2 ヘアケア/2個,値 引  値引/佐藤,"
                                     "値 引  値引/佐藤,値 引  値引/佐藤,値 引  分類２割引/-,"
@@ -338,7 +340,7 @@ private slots:
         // BEGIN, two allocation statements, three archive rows, the delete, four lines,
         // the journal, the sale, the work row, COMMIT.
         QCOMPARE(writes, 15);
-        QCOMPARE(storedSale(), QString("2|3500|4000|0|181|200|0|0|3000.0|4980.0|1"));
+        QCOMPARE(storedSale(), QString("2|3500|4000|0|181|200|0|0|3000.0|4980.0|10000|1"));
     }
 
     void aMissingSaleRowStoresNothing() {

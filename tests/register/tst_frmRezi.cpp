@@ -138,6 +138,7 @@ private slots:
         bill();
         gdKurejitto = 0;
         giReziRitu = {};
+        gdNyukin = 0;
         prints = 0;
         printOk = true;
         previousPrint = setReceiptPrint([this](const QWidget&) {
@@ -492,12 +493,31 @@ private slots:
         QCOMPARE(gcnDB->scalar("SELECT Uriage_Turisen FROM TblUriage").isNull(), true);
     }
 
-    void confirmStoresTheAmountTendered() {
+    void aDiscountTooLargeForItsLineIsRefused() {
+        // 80 % of three thousand million yen is more than a bill line's unit price holds.
+        gtMeisai[0] = line(1, "カット", 1500000000, 0);
+        gtMeisai[1] = line(1, "カラー", 1500000000, 0);
         open();
-        const int writes = sweepScreenSave(
-            rezi, [this] { run(rezi, "20000 E F1"); }, *msgs);
-        QCOMPARE(writes, 1);
-        QCOMPARE(gcnDB->scalar("SELECT Uriage_Turisen FROM TblUriage").toLongLong(), 20000);
+        run(rezi, "chk1");
+        ctl<QScrollBar>(rezi, "HScroll1_1")->setValue(80);
+        QCOMPARE(text(rezi, "lblNebiki_1") + "|" + text(rezi, "lblNebikiTax_1"),
+                 QString("2400000000|120000000"));
+        QCOMPARE(text(rezi, "lblKingaku", 13), QString("¥480,001,575"));
+        run(rezi, "E E F1");
+        QVERIFY(!rezi->isUnloaded());
+        QCOMPARE(shown(), QString("分類１値引の金額が大きすぎるため登録できません。\r\n"
+                                  "値引率を訂正してください。"));
+        QCOMPARE(gdNyukin, 0);
+    }
+
+    void confirmHandsBackTheAmountTendered() {
+        // Item entry's commit stores it with the sale; the register itself writes nothing.
+        open();
+        const QString before = databaseDump(*gcnDB);
+        run(rezi, "20000 E F1");
+        QVERIFY(rezi.isNull() || rezi->isUnloaded());
+        QCOMPARE(gdNyukin, 20000);
+        QCOMPARE(databaseDump(*gcnDB), before);
         QVERIFY(gbRefresh);
     }
 
@@ -576,7 +596,7 @@ private slots:
 
     void itemEntryReceives_data() {
         QTest::addColumn<QString>("script");
-        QTest::addColumn<QString>("received");  // staff card cash rates turisen back
+        QTest::addColumn<QString>("received");  // staff card cash rates tendered back
         QTest::addColumn<QString>("slot10");    // DID Kingaku Tax Tantou TantouSei Name
         QTest::newRow("cash") << "20000 E E"
                               << "2 0 14537 0/0 20000 no"
@@ -586,7 +606,7 @@ private slots:
             << "1 5000 8241 10/0 10000 no"
             << "4 -1234 -62 2 鈴木 分類１:10%割引";
         QTest::newRow("訂正") << "chk1 E 20000 E ESC"
-                              << "0 0 0 0/0 null yes"
+                              << "0 0 0 0/0 0 yes"
                               << "0 0 0 0  ";
     }
     void itemEntryReceives() {
@@ -602,6 +622,7 @@ private slots:
         registerScreen(frmRezi::screen, [] { return new frmRezi; });
         giReziTantou = 0;
         gdGenkin = 0;
+        gdNyukin = 0;
         QString got, slot;
         bool registerOpened = false;
         const auto previous = setModalHandler([&](Screen* s) {
@@ -610,14 +631,13 @@ private slots:
             run(s, script);
             // What item entry finds once the register has closed.
             const typMeisai& m = gtMeisai[10];
-            const QVariant turisen = gcnDB->scalar("SELECT Uriage_Turisen FROM TblUriage");
             got = QString("%1 %2 %3 %4/%5 %6 %7")
                       .arg(giReziTantou)
                       .arg(gdKurejitto)
                       .arg(gdGenkin)
                       .arg(giReziRitu[1])
                       .arg(giReziRitu[2])
-                      .arg(turisen.isNull() ? QString("null") : turisen.toString())
+                      .arg(gdNyukin)
                       .arg(gbBackToEntry ? "yes" : "no");
             slot = QString("%1 %2 %3 %4 %5 %6")
                        .arg(m.DID)

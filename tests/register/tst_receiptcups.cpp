@@ -1,16 +1,22 @@
-// A receipt printed through CUPS as the shop prints it: Qt's print support hands the
-// job to a scheduler of the test's own (tests/support/pdfqueue, started by CTest)
-// whose cups-pdf queue writes it as a PDF, which is then read back.
+// A receipt printed through CUPS as the shop prints it, from the real register's
+// レシート印刷: Qt's print support hands the job to a scheduler of the test's own
+// (tests/support/pdfqueue, started by CTest) whose cups-pdf queue writes it as a PDF,
+// which is then read back.
+#include "common/basTidewell.h"
 #include "common/globals.h"
 #include "common/screen.h"
 #include "common/widgets.h"
 #include "platform/printers.h"
+#include "entry/contracts.h"
+#include "reception/contracts.h"
 #include "register/contracts.h"
-#include "register/receiptprint.h"
+#include "register/frmRezi.h"
+#include "support/builders.h"
 #include "support/testsupport.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -79,6 +85,8 @@ private slots:
         ScriptedMessages msgs;
         QCOMPARE(currentPrinter(), queueName());
         gcnDB->exec("UPDATE TblSystem SET System_ShopName = ?", {QStringLiteral("ルミサロ美容室")});
+        gcnDB->exec("UPDATE TblSystem SET System_Tax = 8, System_AutoReziPrint = 0");
+        addStaff({.id = 1, .sei = "佐藤", .mei = "花子"});
         gtMeisai = {};
         const std::pair<QString, qint32> items[] = {{QStringLiteral("カット"), 4000},
                                                     {QStringLiteral("カラー"), 6000}};
@@ -87,24 +95,30 @@ private slots:
             gtMeisai[s].Name = items[s].first;
             gtMeisai[s].Kingaku = items[s].second;
             gtMeisai[s].Tax = items[s].second * 8 / 100;
+            gtMeisai[s].Kosuu = 1;
         }
-        const std::unique_ptr<Screen> rezi = standIn<frmReziContract>();
-        const std::pair<Control, QString> labels[] = {
-            {frmReziContract::lblDate, QStringLiteral("令和8年12月14日 14時5分")},
-            {frmReziContract::lblUserID, "0"},
-            {frmReziContract::lblName, QStringLiteral("上 様")},
-            {frmReziContract::lblPoint, QStringLiteral("本日 : 10P")},
-            {frmReziContract::lblGenkin, "10,800"},
-            {frmReziContract::lblNyukin, "11,000"},
-            {frmReziContract::lblTuriSen, "200"},
-        };
-        for (const auto& [control, text] : labels) setControlText(rezi.get(), control, text);
-        setControlText(rezi.get(), frmReziContract::lblKingaku, QStringLiteral("¥10,000"), 11);
-        setControlText(rezi.get(), frmReziContract::lblKingaku, QStringLiteral("¥800"), 12);
-        setControlText(rezi.get(), frmReziContract::lblKingaku, QStringLiteral("¥10,800"), 13);
-
-        QVERIFY(printReceipt(*rezi));
+        // A walk-in's row on the board and item entry, behind the real register.
+        const std::unique_ptr<Screen> board = standIn<frmUketukeContract>();
+        board->showModeless();
+        setControlText(board.get(), frmUketukeContract::lblNo, "0", 1);
+        setControlText(board.get(), frmUketukeContract::lblRaiten, "14:05", 1);
+        setControlText(board.get(), frmUketukeContract::lblDate, QStringLiteral("令和8年12月14日"));
+        const std::unique_ptr<Screen> entry = standIn<frmKoumokuSelectContract>();
+        entry->showModeless();
+        gfrmCaller = board.get();
+        giRow = 1;
+        glID = 1;
+        const QPointer<frmRezi> rezi = new frmRezi;
+        rezi->showModeless();
+        QVERIFY(QTest::qWaitForWindowActive(rezi));
+        // The amount tendered, Enter for the change, then レシート印刷.
+        QTest::keyClicks(rezi, "11000");
+        QTest::keyClick(rezi, Qt::Key_Return);
+        QCOMPARE(controlText(rezi, frmReziContract::lblTuriSen), QString("200"));
+        QTest::keyClick(rezi, Qt::Key_F4);
         QCOMPARE(msgs.texts(), QStringList());
+        QVERIFY(!rezi->isUnloaded());
+        delete rezi;
 
         const QString pdf = awaitPdf();
         QVERIFY2(!pdf.isEmpty(), "the queue wrote no PDF within two minutes");

@@ -108,23 +108,6 @@ QPushButton* heading(QWidget* parent, const QString& caption, const QRect& r,
     return b;
 }
 
-QLabel* label(QWidget* parent, const QString& name, const QRect& r,
-              Qt::Alignment align = Qt::AlignVCenter | Qt::AlignLeft) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
-    l->setGeometry(r);
-    l->setAlignment(align);
-    return l;
-}
-
-ClickLabel* clickLabel(QWidget* parent, const QString& name, const QRect& r,
-                       Qt::Alignment align = Qt::AlignVCenter | Qt::AlignLeft) {
-    auto* l = new ClickLabel(parent);
-    l->setObjectName(name);
-    l->setGeometry(r);
-    l->setAlignment(align);
-    return l;
-}
 }  // namespace
 
 frmKoumokuSelect::frmKoumokuSelect() {
@@ -143,20 +126,21 @@ frmKoumokuSelect::frmKoumokuSelect() {
     connect(m_keys.button("F1"), &QPushButton::clicked, this, [this] { cmdF1_Click(); });
 
     // ---- the customer and the main staff ----
-    label(this, QString(), QRect(8, 74, 70, 24))->setText(QStringLiteral("お客様名"));
-    lblName = label(this, QStringLiteral("lblName"), QRect(80, 74, 200, 24));
+    placeLabel(this, QString(), QRect(8, 74, 70, 24))->setText(QStringLiteral("お客様名"));
+    lblName = placeLabel(this, QStringLiteral("lblName"), QRect(80, 74, 200, 24));
     lblName->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    label(this, QString(), QRect(284, 74, 20, 24))->setText(QStringLiteral("様"));
-    label(this, QString(), QRect(8, 104, 70, 24))->setText(QStringLiteral("主担当"));
-    lblSyuTantou = clickLabel(this, QStringLiteral("lblSyuTantou"), QRect(80, 104, 140, 24));
+    placeLabel(this, QString(), QRect(284, 74, 20, 24))->setText(QStringLiteral("様"));
+    placeLabel(this, QString(), QRect(8, 104, 70, 24))->setText(QStringLiteral("主担当"));
+    lblSyuTantou =
+        placeLabel<ClickLabel>(this, QStringLiteral("lblSyuTantou"), QRect(80, 104, 140, 24));
     lblSyuTantou->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setHand(lblSyuTantou, true);
     connect(lblSyuTantou, &ClickLabel::clicked, this, [this] { lblSyuTantou_Click(); });
-    lblSyuTanID = label(this, QStringLiteral("lblSyuTanID"), QRect(0, 0, 0, 0));
+    lblSyuTanID = placeLabel(this, QStringLiteral("lblSyuTanID"), QRect(0, 0, 0, 0));
     lblSyuTanID->hide();
-    lblNKin = label(this, QStringLiteral("lblNKin"), QRect(0, 0, 0, 0));
+    lblNKin = placeLabel(this, QStringLiteral("lblNKin"), QRect(0, 0, 0, 0));
     lblNKin->hide();
-    lblNTax = label(this, QStringLiteral("lblNTax"), QRect(0, 0, 0, 0));
+    lblNTax = placeLabel(this, QStringLiteral("lblNTax"), QRect(0, 0, 0, 0));
     lblNTax->hide();
 
     auto optionPair = [this](QRadioButton*(&pair)[2], const QString& name, const QRect& frame,
@@ -205,28 +189,33 @@ frmKoumokuSelect::frmKoumokuSelect() {
         for (int r = 1; r <= kLineRows; ++r) {
             LineRow& row = m_lines[r];
             const int y = y0 + kLineHeadHeight + (r - 1) * kLineRowHeight;
-            row.band = label(this, controlName(QStringLiteral("lblNoColor"), r),
-                             QRect(xs[0], y, xs[7] - xs[0] - widths[6], kLineRowHeight - 1));
+            row.band = placeLabel(this, controlName(QStringLiteral("lblNoColor"), r),
+                                  QRect(xs[0], y, xs[7] - xs[0] - widths[6], kLineRowHeight - 1));
             setFilled(row.band, false, kBand);
-            row.no = clickLabel(this, controlName(QStringLiteral("lblNo"), r),
-                                QRect(xs[0], y, widths[0], kLineRowHeight - 1), Qt::AlignCenter);
-            row.item = clickLabel(this, controlName(QStringLiteral("lblNyuKoumoku"), r),
-                                  QRect(xs[1] + 2, y, widths[1] - 4, kLineRowHeight - 1));
-            row.kingaku = clickLabel(this, controlName(QStringLiteral("lblNyuKingaku"), r),
-                                     QRect(xs[2], y, widths[2] - 4, kLineRowHeight - 1),
-                                     Qt::AlignVCenter | Qt::AlignRight);
-            row.tax = clickLabel(this, controlName(QStringLiteral("lblNyuTax"), r),
-                                 QRect(xs[3], y, widths[3] - 4, kLineRowHeight - 1),
-                                 Qt::AlignVCenter | Qt::AlignRight);
+            row.no = placeLabel<ClickLabel>(this, controlName(QStringLiteral("lblNo"), r),
+                                            QRect(xs[0], y, widths[0], kLineRowHeight - 1),
+                                            Qt::AlignCenter);
+            row.item =
+                placeLabel<ClickLabel>(this, controlName(QStringLiteral("lblNyuKoumoku"), r),
+                                       QRect(xs[1] + 2, y, widths[1] - 4, kLineRowHeight - 1));
+            row.kingaku =
+                placeLabel<ClickLabel>(this, controlName(QStringLiteral("lblNyuKingaku"), r),
+                                       QRect(xs[2], y, widths[2] - 4, kLineRowHeight - 1),
+                                       Qt::AlignVCenter | Qt::AlignRight);
+            row.tax = placeLabel<ClickLabel>(this, controlName(QStringLiteral("lblNyuTax"), r),
+                                             QRect(xs[3], y, widths[3] - 4, kLineRowHeight - 1),
+                                             Qt::AlignVCenter | Qt::AlignRight);
             for (ClickLabel* l : {row.no, row.item, row.kingaku, row.tax}) setHand(l, true);
             row.kingaku->setToolTip(QStringLiteral("クリックして単価を訂正します"));
             row.tax->setToolTip(QStringLiteral("クリックして単価を訂正します"));
-            row.simei = clickLabel(this, controlName(QStringLiteral("lblNyuSimei"), r),
-                                   QRect(xs[4], y, widths[4], kLineRowHeight - 1), Qt::AlignCenter);
-            row.tantou = clickLabel(this, controlName(QStringLiteral("lblNyuTantou"), r),
-                                    QRect(xs[5] + 2, y, widths[5] - 4, kLineRowHeight - 1));
-            auto* kubomi = label(this, controlName(QStringLiteral("lblKosuuKubomi"), r),
-                                 QRect(xs[6], y, widths[6], kLineRowHeight - 1));
+            row.simei = placeLabel<ClickLabel>(this, controlName(QStringLiteral("lblNyuSimei"), r),
+                                               QRect(xs[4], y, widths[4], kLineRowHeight - 1),
+                                               Qt::AlignCenter);
+            row.tantou =
+                placeLabel<ClickLabel>(this, controlName(QStringLiteral("lblNyuTantou"), r),
+                                       QRect(xs[5] + 2, y, widths[5] - 4, kLineRowHeight - 1));
+            auto* kubomi = placeLabel(this, controlName(QStringLiteral("lblKosuuKubomi"), r),
+                                      QRect(xs[6], y, widths[6], kLineRowHeight - 1));
             kubomi->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             row.kosuu = new QLineEdit(this);
             row.kosuu->setObjectName(controlName(QStringLiteral("txtKosuu"), r));
@@ -237,8 +226,8 @@ frmKoumokuSelect::frmKoumokuSelect() {
             const char* hiddenNames[] = {"lblNyuTyuu",   "lblNyuDaiID", "lblNyuTyuuID",
                                          "lblNyuSyouID", "lblNyuTanID", "lblNyuSatei"};
             for (int h = 0; h < 6; ++h) {
-                row.hidden[h] = label(this, controlName(QString::fromLatin1(hiddenNames[h]), r),
-                                      QRect(0, 0, 0, 0));
+                row.hidden[h] = placeLabel(
+                    this, controlName(QString::fromLatin1(hiddenNames[h]), r), QRect(0, 0, 0, 0));
                 row.hidden[h]->hide();
             }
             connect(row.no, &ClickLabel::clicked, this, [this, r] { chooseLine(r, false); });
@@ -325,7 +314,7 @@ frmKoumokuSelect::frmKoumokuSelect() {
                            kRowHeight - 1);
             // The three texts ride on the row, so that a press moves them together.
             auto texts = [b](const QString& name, int k2, const QRect& r, Qt::Alignment a) {
-                QLabel* l = label(b, controlName(name, k2), r, a);
+                QLabel* l = placeLabel(b, controlName(name, k2), r, a);
                 l->setAttribute(Qt::WA_TransparentForMouseEvents);
                 return l;
             };
@@ -361,8 +350,8 @@ frmKoumokuSelect::frmKoumokuSelect() {
             auto* b = new EntryRowButton(this, controlName(QStringLiteral("lblTantouClick"), k),
                                          controlName(QStringLiteral("lblTantoukubomi"), k));
             b->setGeometry(x0, y0 + kPaneHeadHeight + (k - 1) * kRowHeight, w, kRowHeight - 1);
-            lblTantou[k] = label(b, controlName(QStringLiteral("lblTantou"), k),
-                                 QRect(4, 0, w - 8, kRowHeight - 1));
+            lblTantou[k] = placeLabel(b, controlName(QStringLiteral("lblTantou"), k),
+                                      QRect(4, 0, w - 8, kRowHeight - 1));
             lblTantou[k]->setAttribute(Qt::WA_TransparentForMouseEvents);
             lblTantouClick[k] = b;
             connect(b, &LabelButton::clicked, this, [this, k] { lblTantouClick_Click(k); });

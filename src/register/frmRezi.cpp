@@ -42,25 +42,6 @@ constexpr int kEnterTopUnderPad = twips(9240);
 
 const QString kNotPrinted = QStringLiteral("\r\nレシート印刷できませんでした");
 
-QLabel* makeLabel(QWidget* parent, const QString& name, const QRect& r,
-                  Qt::Alignment align = Qt::AlignVCenter | Qt::AlignLeft,
-                  const QString& text = QString()) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setGeometry(r);
-    l->setAlignment(align);
-    return l;
-}
-
-ClickLabel* makeClickLabel(QWidget* parent, const QString& name, const QRect& r,
-                           Qt::Alignment align = Qt::AlignVCenter | Qt::AlignRight) {
-    auto* l = new ClickLabel(parent);
-    l->setObjectName(name);
-    l->setGeometry(r);
-    l->setAlignment(align);
-    return l;
-}
-
 QPushButton* padButton(QWidget* parent, const QString& name, const QString& caption,
                        const QRect& r) {
     auto* b = new QPushButton(caption, parent);
@@ -83,18 +64,18 @@ frmRezi::frmRezi() {
     setFixedSize(1000, 730);
 
     // ---- customer and time ----
-    lblName = makeLabel(this, frmReziContract::lblName, QRect(8, 8, 340, 30));
+    lblName = placeLabel(this, frmReziContract::lblName, QRect(8, 8, 340, 30));
     QFont big = lblName->font();
     big.setPointSize(big.pointSize() + 4);
     big.setBold(true);
     lblName->setFont(big);
-    makeLabel(this, QStringLiteral("lblDateCaption"), QRect(356, 4, 220, 16), Qt::AlignLeft,
-              QStringLiteral("御来店日/御来店時間"));
-    lblDate = makeLabel(this, frmReziContract::lblDate, QRect(356, 20, 260, 20));
-    lblReziTime = makeLabel(this, frmReziContract::lblReziTime, QRect(620, 20, 140, 20));
-    lblUserID = makeLabel(this, frmReziContract::lblUserID, QRect(8, 40, 80, 16));
+    placeLabel(this, QStringLiteral("lblDateCaption"), QRect(356, 4, 220, 16), Qt::AlignLeft,
+               QStringLiteral("御来店日/御来店時間"));
+    lblDate = placeLabel(this, frmReziContract::lblDate, QRect(356, 20, 260, 20));
+    lblReziTime = placeLabel(this, frmReziContract::lblReziTime, QRect(620, 20, 140, 20));
+    lblUserID = placeLabel(this, frmReziContract::lblUserID, QRect(8, 40, 80, 16));
     lblUserID->hide();
-    lblReziTan = makeLabel(this, frmReziContract::lblReziTan, QRect(90, 40, 200, 16));
+    lblReziTan = placeLabel(this, frmReziContract::lblReziTan, QRect(90, 40, 200, 16));
     lblReziTan->hide();
 
     // ---- the bill ----
@@ -106,7 +87,7 @@ frmRezi::frmRezi() {
         const QRect r(cols[c], headTop, cols[c + 1] - cols[c], 24);
         static const char* const names[] = {"lblSyou", "lblKosuu", "lblKingaku", "lblTax"};
         QLabel* l =
-            makeLabel(this, controlName(QLatin1String(names[c]), 0), r, Qt::AlignCenter, heads[c]);
+            placeLabel(this, controlName(QLatin1String(names[c]), 0), r, Qt::AlignCenter, heads[c]);
         if (c == 0) lblSyou[0] = l;
         if (c == 1) lblKosuu[0] = l;
         if (c == 2) lblKingaku[0] = l;
@@ -119,8 +100,8 @@ frmRezi::frmRezi() {
     for (int n = 1; n <= kBillRows; ++n) {
         const int y = rowTop + (n - 1) * rowH;
         auto row = [&](const char* name, int c, Qt::Alignment a) {
-            QLabel* l = makeLabel(this, controlName(QLatin1String(name), n),
-                                  QRect(cols[c], y, cols[c + 1] - cols[c] - 4, rowH), a);
+            QLabel* l = placeLabel(this, controlName(QLatin1String(name), n),
+                                   QRect(cols[c], y, cols[c + 1] - cols[c] - 4, rowH), a);
             l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             return l;
         };
@@ -132,12 +113,12 @@ frmRezi::frmRezi() {
 
     // ---- totals and payment ----
     auto caption = [this](const QString& name, int y, const QString& text) {
-        return makeLabel(this, name, QRect(200, y, 158, 24), Qt::AlignVCenter | Qt::AlignLeft,
-                         text);
+        return placeLabel(this, name, QRect(200, y, 158, 24), Qt::AlignVCenter | Qt::AlignLeft,
+                          text);
     };
     auto value = [this](const QString& name, int y) {
         QLabel* l =
-            makeLabel(this, name, QRect(358, y, 206, 24), Qt::AlignVCenter | Qt::AlignRight);
+            placeLabel(this, name, QRect(358, y, 206, 24), Qt::AlignVCenter | Qt::AlignRight);
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         return l;
     };
@@ -156,7 +137,8 @@ frmRezi::frmRezi() {
 
     lblKurejittoT =
         caption(QStringLiteral("lblKurejittoT"), 390, QStringLiteral("クレジット精算額"));
-    lblKurejitto = makeClickLabel(this, frmReziContract::lblKurejitto, QRect(358, 390, 206, 24));
+    lblKurejitto = placeLabel<ClickLabel>(this, frmReziContract::lblKurejitto,
+                                          QRect(358, 390, 206, 24), Qt::AlignRight);
     lblKurejitto->setCursor(Qt::PointingHandCursor);
     connect(lblKurejitto, &ClickLabel::clicked, this,
             [this] { act([this] { lblKurejitto_Click(); }); });
@@ -164,7 +146,8 @@ frmRezi::frmRezi() {
     lblGenkin = value(frmReziContract::lblGenkin, 416);
     lblSyou[14] =
         caption(controlName(QStringLiteral("lblSyou"), 14), 442, QStringLiteral("お預かり金額"));
-    lblNyukin = makeClickLabel(this, frmReziContract::lblNyukin, QRect(358, 442, 206, 24));
+    lblNyukin = placeLabel<ClickLabel>(this, frmReziContract::lblNyukin, QRect(358, 442, 206, 24),
+                                       Qt::AlignRight);
     lblNyukin->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     connect(lblNyukin, &ClickLabel::clicked, this, [this] { act([this] { lblNyukin_Click(); }); });
     lblSyou[15] =
@@ -172,9 +155,9 @@ frmRezi::frmRezi() {
     lblTuriSen = value(frmReziContract::lblTuriSen, 468);
     lblTuriSen->setFont(bold);
 
-    makeLabel(this, QStringLiteral("lblPointCaption"), QRect(8, 500, 120, 24),
-              Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("御来店ポイント"));
-    lblPoint = makeLabel(this, frmReziContract::lblPoint, QRect(130, 500, 434, 24));
+    placeLabel(this, QStringLiteral("lblPointCaption"), QRect(8, 500, 120, 24),
+               Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("御来店ポイント"));
+    lblPoint = placeLabel(this, frmReziContract::lblPoint, QRect(130, 500, 434, 24));
 
     // ---- whole-bill discounts ----
     for (int n = 1; n <= 2; ++n) {
@@ -196,22 +179,23 @@ frmRezi::frmRezi() {
         HScroll1[n]->setEnabled(false);
         connect(HScroll1[n], &QScrollBar::valueChanged, this,
                 [this, n] { act([this, n] { HScroll1_Change(n); }); });
-        lblRitu[n] = makeLabel(this, controlName(QStringLiteral("lblRitu"), n),
-                               QRect(234, y, 30, 26), Qt::AlignVCenter | Qt::AlignRight);
+        lblRitu[n] = placeLabel(this, controlName(QStringLiteral("lblRitu"), n),
+                                QRect(234, y, 30, 26), Qt::AlignVCenter | Qt::AlignRight);
         lblRituCap[n] =
-            makeLabel(this, controlName(QStringLiteral("lblRituCap"), n), QRect(266, y, 50, 26),
-                      Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("％ 割引"));
-        lblNebikiColor[n] = makeLabel(this, controlName(QStringLiteral("lblNebikiColor"), n),
-                                      QRect(318, y - 2, 86, 30));
-        lblNebiki[n] = makeClickLabel(this, controlName(QStringLiteral("lblNebiki"), n),
-                                      QRect(320, y, 82, 26));
+            placeLabel(this, controlName(QStringLiteral("lblRituCap"), n), QRect(266, y, 50, 26),
+                       Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("％ 割引"));
+        lblNebikiColor[n] = placeLabel(this, controlName(QStringLiteral("lblNebikiColor"), n),
+                                       QRect(318, y - 2, 86, 30));
+        lblNebiki[n] = placeLabel<ClickLabel>(this, controlName(QStringLiteral("lblNebiki"), n),
+                                              QRect(320, y, 82, 26), Qt::AlignRight);
         lblRituTax[n] =
-            makeLabel(this, controlName(QStringLiteral("lblRituTax"), n), QRect(408, y, 60, 26),
-                      Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("消費税額"));
-        lblNebikiTaxColor[n] = makeLabel(this, controlName(QStringLiteral("lblNebikiTaxColor"), n),
-                                         QRect(470, y - 2, 90, 30));
-        lblNebikiTax[n] = makeClickLabel(this, controlName(QStringLiteral("lblNebikiTax"), n),
-                                         QRect(472, y, 86, 26));
+            placeLabel(this, controlName(QStringLiteral("lblRituTax"), n), QRect(408, y, 60, 26),
+                       Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("消費税額"));
+        lblNebikiTaxColor[n] = placeLabel(this, controlName(QStringLiteral("lblNebikiTaxColor"), n),
+                                          QRect(470, y - 2, 90, 30));
+        lblNebikiTax[n] =
+            placeLabel<ClickLabel>(this, controlName(QStringLiteral("lblNebikiTax"), n),
+                                   QRect(472, y, 86, 26), Qt::AlignRight);
         for (QLabel* l :
              {static_cast<QLabel*>(lblNebiki[n]), static_cast<QLabel*>(lblNebikiTax[n])}) {
             l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -226,8 +210,8 @@ frmRezi::frmRezi() {
     }
 
     // ---- register staff ----
-    makeLabel(this, QStringLiteral("lblTantouCaption"), QRect(580, 56, 180, 22), Qt::AlignCenter,
-              QStringLiteral("担　当　者"));
+    placeLabel(this, QStringLiteral("lblTantouCaption"), QRect(580, 56, 180, 22), Qt::AlignCenter,
+               QStringLiteral("担　当　者"));
     Shape2 = QRect(580, 80, 200, 10 * 24);
     for (int k = 1; k <= kStaffRows; ++k) {
         auto* b = new LabelButton(this, controlName(QStringLiteral("lblTantouClick"), k),
@@ -248,20 +232,20 @@ frmRezi::frmRezi() {
             [this] { act([this] { VScroll2_Change(); }); });
 
     // ---- receipt messages ----
-    makeLabel(this, QStringLiteral("lblReziBunCaption"), QRect(790, 56, 200, 22), Qt::AlignCenter,
-              QStringLiteral("レ シ ー ト 文 面"));
+    placeLabel(this, QStringLiteral("lblReziBunCaption"), QRect(790, 56, 200, 22), Qt::AlignCenter,
+               QStringLiteral("レ シ ー ト 文 面"));
     Shape1 = QRect(790, 80, 202, 5 * 24);
-    lblReziBunID[0] = makeLabel(this, controlName(QStringLiteral("lblReziBunID"), 0), QRect());
+    lblReziBunID[0] = placeLabel(this, controlName(QStringLiteral("lblReziBunID"), 0), QRect());
     lblReziBunID[0]->hide();
     for (int k = 1; k <= kMessageRows; ++k) {
         const QRect r(790, 80 + (k - 1) * 24, 182, 22);
-        lblBack[k] = makeLabel(this, controlName(QStringLiteral("lblBack"), k), r);
-        lblReziBun[k] = makeLabel(this, controlName(QStringLiteral("lblReziBun"), k), r);
+        lblBack[k] = placeLabel(this, controlName(QStringLiteral("lblBack"), k), r);
+        lblReziBun[k] = placeLabel(this, controlName(QStringLiteral("lblReziBun"), k), r);
         lblReziBun[k]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        lblReziBunID[k] = makeLabel(this, controlName(QStringLiteral("lblReziBunID"), k), r);
+        lblReziBunID[k] = placeLabel(this, controlName(QStringLiteral("lblReziBunID"), k), r);
         lblReziBunID[k]->hide();
-        lblReziBunClick[k] =
-            makeClickLabel(this, controlName(QStringLiteral("lblReziBunClick"), k), r);
+        lblReziBunClick[k] = placeLabel<ClickLabel>(
+            this, controlName(QStringLiteral("lblReziBunClick"), k), r, Qt::AlignRight);
         connect(lblReziBunClick[k], &ClickLabel::clicked, this,
                 [this, k] { act([this, k] { lblReziBunClick_Click(k); }); });
     }

@@ -16,6 +16,7 @@
 #include "reception/frmUketuke.h"
 #include "register/contracts.h"
 #include "support/builders.h"
+#include "support/registerscript.h"
 #include "support/printrecord.h"
 #include "support/testsupport.h"
 
@@ -36,28 +37,6 @@ QString text(QWidget* s, const QString& name, int index = -1) {
     return controlText(s, name, index);
 }
 QString sql(const QString& query) { return gcnDB->scalar(query).toString(); }
-
-// A person at the register: digits typed, "E" Enter, "+" the rate key, "F1", "F4" and
-// "ESC" the keys; "card", "n1", "chk1" and "F7b" click the card part, the class-1
-// discount, its box and F7's button; "staff2" staff row 2.
-void atRegister(QWidget* rezi, const QString& script) {
-    const QPointer<QWidget> s(rezi);
-    static const QHash<QString, QString> clicks{
-        {"card", "lblKurejitto"}, {"n1", "lblNebiki_1"}, {"chk1", "ChkNebiki_1"}, {"F7b", "cmdF7"}};
-    static const QHash<QString, int> keys{
-        {"E", Qt::Key_Return}, {"ESC", Qt::Key_Escape}, {"F1", Qt::Key_F1}, {"F4", Qt::Key_F4}};
-    for (const QString& t : script.split(' ', Qt::SkipEmptyParts)) {
-        if (!s || static_cast<Screen*>(s.data())->isUnloaded()) return;
-        if (clicks.contains(t))
-            click(s, clicks[t]);
-        else if (keys.contains(t))
-            QTest::keyClick(s, Qt::Key(keys[t]));
-        else if (t.startsWith("staff"))
-            click(s, "lblTantouClick", t.mid(5).toInt());
-        else
-            QTest::keyClicks(s, t);
-    }
-}
 
 // What the register showed just before 確認終了.
 struct Shown {

@@ -13,6 +13,7 @@
 #include "register/contracts.h"
 #include "register/frmRezi.h"
 #include "support/builders.h"
+#include "support/registerscript.h"
 #include "support/testsupport.h"
 
 #include <QCheckBox>
@@ -53,37 +54,6 @@ QString amounts(QWidget* s) {
         .join('|');
 }
 
-// A person at the register. Digits are typed on the keyboard; "[00]" and "[000]" are
-// the pad's keys, "E" Enter, "<" Backspace, "C", "+" and "-" those keys, "F1".."F8" and
-// "ESC" the function keys; "card", "nyu", "n1", "t1" ... click the card part, the amount
-// tendered, a discount amount or tax; "chk1", "chk2" the discount boxes; "pad" 切替 and
-// "¥5000" a denomination; "staff3" staff row 3.
-void run(QWidget* screen, const QString& script) {
-    const QPointer<QWidget> s(screen);
-    static const QHash<QString, QString> clicks{
-        {"card", "lblKurejitto"}, {"nyu", "lblNyukin"},     {"n1", "lblNebiki_1"},
-        {"n2", "lblNebiki_2"},    {"t1", "lblNebikiTax_1"}, {"t2", "lblNebikiTax_2"},
-        {"chk1", "ChkNebiki_1"},  {"chk2", "ChkNebiki_2"},  {"pad", "cmdTuukaCng"},
-        {"[00]", "cmdHyaku"},     {"[000]", "cmdSen"},      {"F7b", "cmdF7"}};
-    static const QHash<QString, int> keys{
-        {"E", Qt::Key_Return}, {"<", Qt::Key_Backspace}, {"ESC", Qt::Key_Escape},
-        {"F1", Qt::Key_F1},    {"F4", Qt::Key_F4},       {"F5", Qt::Key_F5},
-        {"F6", Qt::Key_F6},    {"F7", Qt::Key_F7},       {"F8", Qt::Key_F8}};
-    static const QList<qint64> coins{0, 10000, 5000, 2000, 1000, 500, 100, 50, 10, 5, 1};
-    for (const QString& t : script.split(' ', Qt::SkipEmptyParts)) {
-        if (!s || static_cast<Screen*>(s.data())->isUnloaded()) return;
-        if (clicks.contains(t))
-            click(s, clicks[t]);
-        else if (keys.contains(t))
-            QTest::keyClick(s, Qt::Key(keys[t]));
-        else if (t.startsWith("¥"))
-            click(s, "cmdTuuka", int(coins.indexOf(t.mid(1).toLongLong())));
-        else if (t.startsWith("staff"))
-            click(s, "lblTantouClick", t.mid(5).toInt());
-        else
-            QTest::keyClicks(s, t);
-    }
-}
 }  // namespace
 
 class TestRezi : public QObject {
@@ -187,7 +157,7 @@ private slots:
         QVERIFY(ctl(rezi, "lblKurejitto")->isHidden());
         QCOMPARE(text(rezi, "cmdF7"), QString("クレジット\n表示"));
         // The first Enter works out the change.
-        run(rezi, "E");
+        atRegister(rezi, "E");
         QCOMPARE(text(rezi, "lblTuriSen"), QString("5,463"));
         QVERIFY(msgs->shown.isEmpty());
     }
@@ -223,7 +193,7 @@ private slots:
         QCOMPARE(text(rezi, "cmdF7"), QString("金額\n再入力"));
         QVERIFY(enabled(rezi, "cmdF1"));
         // F7 starts the payment over: the blank cash part is the whole total.
-        run(rezi, "F7 10000 E");
+        atRegister(rezi, "F7 10000 E");
         QCOMPARE(amounts(rezi), QString("¥13,487||10,000|-3,487"));
     }
 
@@ -265,7 +235,7 @@ private slots:
             s->leave();
         });
         open();
-        run(rezi, "staff1 F8 20000 E");
+        atRegister(rezi, "staff1 F8 20000 E");
         QCOMPARE(rezi->chosenStaffPosition(), 1);
         QCOMPARE(prints, 1);
         setModalHandler(previous);
@@ -301,7 +271,7 @@ private slots:
         QCOMPARE(rezi->chosenStaffPosition(), position);
         if (position == 0) {
             QCOMPARE(text(rezi, "lblReziTan"), QString());
-            run(rezi, "E F1");
+            atRegister(rezi, "E F1");
             QCOMPARE(shown(), QString("レジ担当者を選択してください"));
             QVERIFY(!rezi->isUnloaded());
         }
@@ -391,7 +361,7 @@ private slots:
         QFETCH(QString, after);
         QFETCH(QString, messages);
         open();
-        run(rezi, script);
+        atRegister(rezi, script);
         QCOMPARE(amounts(rezi), after);
         QCOMPARE(shown(), messages);
         QVERIFY(!rezi->isUnloaded());
@@ -399,7 +369,7 @@ private slots:
 
     void discountLines() {
         open();
-        run(rezi, "chk1 E chk2 +");
+        atRegister(rezi, "chk1 E chk2 +");
         QCOMPARE(gtMeisai[10].Name, QString("分類１:10%割引"));
         QCOMPARE(gtMeisai[10].DID, qint16(4));
         QCOMPARE(gtMeisai[10].Kingaku, -1234);
@@ -407,7 +377,7 @@ private slots:
         QCOMPARE(text(rezi, "lblRitu", 2), QString("11"));
         QCOMPARE(gtMeisai[11].Kingaku, -165);  // 11 % of 1,500
         // Rate 0 empties the slot again.
-        for (int i = 0; i < 11; ++i) run(rezi, "-");
+        for (int i = 0; i < 11; ++i) atRegister(rezi, "-");
         QCOMPARE(text(rezi, "lblRitu", 2), QString("1"));  // "-" stops at 1
         ctl<QScrollBar>(rezi, "HScroll1_2")->setValue(0);
         QCOMPARE(gtMeisai[11].DID, qint16(0));
@@ -417,10 +387,10 @@ private slots:
     void theDenominationPadMovesEnter() {
         open();
         QCOMPARE(ctl(rezi, "cmdEnter")->y(), twips(8520));
-        run(rezi, "pad");
+        atRegister(rezi, "pad");
         QVERIFY(ctl(rezi, "cmdTuuka_1")->isVisible());
         QCOMPARE(ctl(rezi, "cmdEnter")->y(), twips(9240));
-        run(rezi, "pad");
+        atRegister(rezi, "pad");
         QCOMPARE(ctl(rezi, "cmdEnter")->y(), twips(8520));
     }
 
@@ -428,18 +398,18 @@ private slots:
     // 確認終了 works the change out again instead of confirming on the old Enter.
     void aClearedChangeIsWorkedOutAgain() {
         open();
-        run(rezi, "20000 E chk1 chk1");
+        atRegister(rezi, "20000 E chk1 chk1");
         QCOMPARE(text(rezi, "lblTuriSen"), QString());
-        run(rezi, "F1");
+        atRegister(rezi, "F1");
         QVERIFY(!rezi->isUnloaded());
         QCOMPARE(shown(), QString("つり銭計算しました"));
         QCOMPARE(text(rezi, "lblTuriSen"), QString("5,463"));
         QCOMPARE(focused(), QString("cmdF1"));
         // A plain Enter after a cleared change shows the new change and does not confirm.
-        run(rezi, "chk1 chk1 E");
+        atRegister(rezi, "chk1 chk1 E");
         QVERIFY(!rezi->isUnloaded());
         QCOMPARE(text(rezi, "lblTuriSen"), QString("5,463"));
-        run(rezi, "E");
+        atRegister(rezi, "E");
         QVERIFY(rezi.isNull() || rezi->isUnloaded());
     }
 
@@ -448,16 +418,16 @@ private slots:
     // 確認終了 and レシート印刷 wait for it.
     void aDiscountStillOpenKeepsConfirmWaiting() {
         open();
-        run(rezi, "chk1 E F7b card 14000 E n1");
+        atRegister(rezi, "chk1 E F7b card 14000 E n1");
         QCOMPARE(shown(),
                  QString("お買い上げ合計額を超えています / お買い上げ合計額を超えています"));
-        run(rezi, "C 1000 E");
+        atRegister(rezi, "C 1000 E");
         QVERIFY(!enabled(rezi, "cmdF1"));
         QVERIFY(!enabled(rezi, "cmdF4"));
-        run(rezi, "F1 F4");
+        atRegister(rezi, "F1 F4");
         QVERIFY(!rezi->isUnloaded());
         QCOMPARE(prints, 0);
-        run(rezi, "2000 E");
+        atRegister(rezi, "2000 E");
         QCOMPARE(gtMeisai[10].Kingaku, -2000);
         QVERIFY(enabled(rezi, "cmdF1"));
         QVERIFY(enabled(rezi, "cmdF4"));
@@ -487,7 +457,7 @@ private slots:
         if (script == "close")
             pressCloseBox(rezi);
         else
-            run(rezi, script);
+            atRegister(rezi, script);
         QVERIFY(!rezi->isUnloaded());
         QCOMPARE(shown(), messages);
         QCOMPARE(gcnDB->scalar("SELECT Uriage_Turisen FROM TblUriage").isNull(), true);
@@ -498,12 +468,12 @@ private slots:
         gtMeisai[0] = line(1, "カット", 1500000000, 0);
         gtMeisai[1] = line(1, "カラー", 1500000000, 0);
         open();
-        run(rezi, "chk1");
+        atRegister(rezi, "chk1");
         ctl<QScrollBar>(rezi, "HScroll1_1")->setValue(80);
         QCOMPARE(text(rezi, "lblNebiki_1") + "|" + text(rezi, "lblNebikiTax_1"),
                  QString("2400000000|120000000"));
         QCOMPARE(text(rezi, "lblKingaku", 13), QString("¥480,001,575"));
-        run(rezi, "E E F1");
+        atRegister(rezi, "E E F1");
         QVERIFY(!rezi->isUnloaded());
         QCOMPARE(shown(), QString("分類１値引の金額が大きすぎるため登録できません。\r\n"
                                   "値引率を訂正してください。"));
@@ -514,7 +484,7 @@ private slots:
         // Item entry's commit stores it with the sale; the register itself writes nothing.
         open();
         const QString before = databaseDump(*gcnDB);
-        run(rezi, "20000 E F1");
+        atRegister(rezi, "20000 E F1");
         QVERIFY(rezi.isNull() || rezi->isUnloaded());
         QCOMPARE(gdNyukin, 20000);
         QCOMPARE(databaseDump(*gcnDB), before);
@@ -524,7 +494,7 @@ private slots:
     void correctEmptiesTheDiscounts() {
         gdGenkin = 777;
         open();
-        run(rezi, "chk1 E 20000 E ESC");
+        atRegister(rezi, "chk1 E 20000 E ESC");
         QVERIFY(rezi.isNull() || rezi->isUnloaded());
         QVERIFY(gbBackToEntry);
         QCOMPARE(gtMeisai[10].DID, qint16(0));
@@ -561,7 +531,7 @@ private slots:
         QFETCH(QString, messages);
         gcnDB->exec("UPDATE TblSystem SET System_AutoReziPrint = ?", {autoPrint ? -1 : 0});
         open();
-        run(rezi, script);
+        atRegister(rezi, script);
         QCOMPARE(prints, printed);
         QCOMPARE(shown(), messages);
         QVERIFY(!rezi->isUnloaded());
@@ -571,7 +541,7 @@ private slots:
     void noStaffNoReceipt() {
         gcnDB->exec("DELETE FROM TblTantou");
         open();
-        run(rezi, "20000 E F4");
+        atRegister(rezi, "20000 E F4");
         QCOMPARE(shown(), QString("レジ担当者を選択してください\r\nレシート印刷できませんでした"));
         QCOMPARE(prints, 0);
     }
@@ -579,16 +549,16 @@ private slots:
     void aFailedPrintLeavesTheRegisterAsItWas() {
         printOk = false;
         open();
-        run(rezi, "20000 E");
+        atRegister(rezi, "20000 E");
         const QString before = amounts(rezi);
-        run(rezi, "F4");
+        atRegister(rezi, "F4");
         QCOMPARE(prints, 1);
         QVERIFY(!rezi->isUnloaded());
         QCOMPARE(amounts(rezi), before);
         QVERIFY(msgs->shown.isEmpty());  // the receipt's own message is the receipt's
         QVERIFY(focused() != QString("cmdF1"));
         // Confirming still works as before.
-        run(rezi, "F1");
+        atRegister(rezi, "F1");
         QVERIFY(rezi.isNull() || rezi->isUnloaded());
     }
 
@@ -628,7 +598,7 @@ private slots:
         const auto previous = setModalHandler([&](Screen* s) {
             if (s->objectName() != frmRezi::screen) return;
             registerOpened = true;
-            run(s, script);
+            atRegister(s, script);
             // What item entry finds once the register has closed.
             const typMeisai& m = gtMeisai[10];
             got = QString("%1 %2 %3 %4/%5 %6 %7")

@@ -5,6 +5,7 @@
 #include "data/connection.h"
 #include "data/recordset.h"
 #include "data/transaction.h"
+#include "settings/tantoumodel.h"
 
 #include <algorithm>
 
@@ -148,10 +149,7 @@ StoredLines loadStoredLines(Connection& db, qint16 shop, qint32 sale, qint32 sim
             l.Name = gfunNullToEmpty(item["SBunrui_Name"]);
             l.Point = qint32(number(item["SBunrui_Point"]));
         }
-        l.TantouSei = gfunNullToEmpty(
-            db.scalar(QStringLiteral("SELECT Tantou_Sei FROM TblTantou WHERE Tantou_TenpoCD = ? "
-                                     "AND Tantou_ID = ?"),
-                      {shop, l.Tantou}));
+        l.TantouSei = staffFamilyName(db, shop, l.Tantou);
     }
     return out;
 }

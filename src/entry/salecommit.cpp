@@ -5,6 +5,7 @@
 #include "data/recordset.h"
 #include "data/transaction.h"
 #include "reception/board.h"
+#include "settings/tantoumodel.h"
 
 #include <limits>
 
@@ -154,10 +155,7 @@ CommittedSale commitSale(Connection& db, const SaleCommit& c) {
         }
     }
 
-    out.reziSei = gfunNullToEmpty(
-        db.scalar(QStringLiteral("SELECT Tantou_Sei FROM TblTantou WHERE Tantou_TenpoCD = ? AND "
-                                 "Tantou_ID = ?"),
-                  {c.shop, c.reziTantou}));
+    out.reziSei = staffFamilyName(db, c.shop, c.reziTantou);
 
     // One journal entry in the sale's life: added on its first settling, changed when a
     // settled sale has none.

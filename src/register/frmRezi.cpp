@@ -15,6 +15,7 @@
 #include "reception/contracts.h"
 #include "register/payment.h"
 #include "register/receiptprint.h"
+#include "settings/tantoumodel.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -576,23 +577,11 @@ void frmRezi::cmdF1_Click() {
 }
 
 void frmRezi::handBack() {
-    // The staff list read again: the chosen place names the staff member.
-    const Recordset staff = gcnDB->query(
-        QStringLiteral("SELECT Tantou_ID FROM TblTantou WHERE Tantou_TenpoCD = ? AND Tantou_ID "
-                       "BETWEEN 1 AND 99 ORDER BY Tantou_Sort"),
-        {giTenpoCD});
-    const qint16 reziTantou =
-        miTantouSel <= staff.recordCount()
-            ? qint16(staff.value(miTantouSel - 1, QStringLiteral("Tantou_ID")).toInt())
-            : mrsTantou.value(miTantouSel - 1).id;
+    const qint16 reziTantou = mrsTantou.value(miTantouSel - 1).id;
     const qint16 mainStaff =
         qint16(labelAmount(controlText(findScreen(E::screen), E::lblSyuTanID)));
     QString mainSei;
-    if (mainStaff != 0)
-        mainSei = gfunNullToEmpty(gcnDB->scalar(
-            QStringLiteral("SELECT Tantou_Sei FROM TblTantou WHERE Tantou_TenpoCD = ? AND "
-                           "Tantou_ID = ?"),
-            {giTenpoCD, mainStaff}));
+    if (mainStaff != 0) mainSei = staffFamilyName(*gcnDB, giTenpoCD, mainStaff);
     const qint64 card = labelAmount(lblKurejitto->text());
     const qint64 cash = lblGenkin->text().trimmed().isEmpty() ? labelAmount(lblKingaku[13]->text())
                                                               : labelAmount(lblGenkin->text());

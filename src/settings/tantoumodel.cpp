@@ -28,6 +28,13 @@ int lowestFreeId(const QSet<int>& ids) {
 
 }  // namespace
 
+QString staffFamilyName(Connection& db, qint16 shop, int id) {
+    return gfunNullToEmpty(db.scalar(
+        QStringLiteral(
+            "SELECT Tantou_Sei FROM TblTantou WHERE Tantou_TenpoCD = ? AND Tantou_ID = ?"),
+        {shop, id}));
+}
+
 TantouSlots loadTantouSlots(Connection& db, qint16 shop) {
     TantouSlots staff;
     const Recordset rs = db.query(

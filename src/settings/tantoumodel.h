@@ -21,6 +21,9 @@ struct typTantouRow {
 // Element s is slot s (1..99); element 0 is neither shown nor saved.
 using TantouSlots = std::array<typTantouRow, 100>;
 
+// A staff member's family name (Tantou_Sei), "" when the shop has no such row.
+QString staffFamilyName(Connection& db, qint16 shop, int id);
+
 // The shop's current staff (IDs 1..99), each in the slot its sort key names.
 // A row whose sort key is outside 1..99 or already taken goes to the first free
 // slot, so that no current staff member is hidden from the master.

@@ -1,7 +1,9 @@
 #include "common/money.h"
 
 #include "common/failures.h"
+#include "common/helpers.h"
 #include "data/connection.h"
+#include "data/recordset.h"
 #include "data/transaction.h"
 
 #include <limits>
@@ -88,4 +90,16 @@ qint32 gfunNewUriageID(Connection& db) {
     db.exec(QStringLiteral("UPDATE TblSystem SET System_UriageID = ? WHERE System_ID = 1"), {next});
     t.commit();
     return qint32(next);
+}
+
+ShopRounding loadShopRounding(Connection& db) {
+    const Recordset rs =
+        db.query(QStringLiteral("SELECT System_Tax, System_NebikiKeta, System_NebikiSyori "
+                                "FROM TblSystem ORDER BY System_ID LIMIT 1"));
+    ShopRounding s;
+    if (rs.eof()) return s;
+    s.rateHundredths = taxRateHundredths(rs[QStringLiteral("System_Tax")]);
+    s.unitCode = hasuuKetaCode(rs[QStringLiteral("System_NebikiKeta")]);
+    s.mode = qint16(gfunNullToZero(rs[QStringLiteral("System_NebikiSyori")]).toInt());
+    return s;
 }

@@ -39,6 +39,15 @@ Fixed4 mfunHasuuSyori(Fixed4 amount, qint16 code, qint16 mode);
 // of a percent: 8 gives 800, 2.5 gives 250. Null gives 0.
 qint64 taxRateHundredths(const QVariant& systemTax);
 
+// The tax rate and the rounding of the settings row, as the tax and discount rules
+// take them; all 0 without a row.
+struct ShopRounding {
+    qint64 rateHundredths = 0;  // System_Tax in hundredths of a percent; Null 0
+    qint16 unitCode = 0;        // from System_NebikiKeta, as hasuuKetaCode gives it
+    qint16 mode = 0;            // System_NebikiSyori; Null 0
+};
+ShopRounding loadShopRounding(Connection& db);
+
 // The exact tax of a price before rounding: price x rate, with no binary fraction
 // in between (30,000 yen at 8 % is exactly 2,400).
 constexpr Fixed4 taxFixed(qint64 price, qint64 rateHundredths) {

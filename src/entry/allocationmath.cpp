@@ -27,23 +27,11 @@ Fixed4 taxOfFixed(Fixed4 amount, qint64 rateHundredths) {
 }
 }  // namespace
 
-AllocationSettings loadAllocationSettings(Connection& db) {
-    const Recordset rs =
-        db.query(QStringLiteral("SELECT System_Tax, System_NebikiKeta, System_NebikiSyori "
-                                "FROM TblSystem ORDER BY System_ID LIMIT 1"));
-    AllocationSettings s;
-    if (rs.eof()) return s;
-    s.rateHundredths = taxRateHundredths(rs[QStringLiteral("System_Tax")]);
-    s.unitCode = hasuuKetaCode(rs[QStringLiteral("System_NebikiKeta")]);
-    s.mode = qint16(gfunNullToZero(rs[QStringLiteral("System_NebikiSyori")]).toInt());
-    return s;
-}
-
-qint64 allocationTax(qint64 amount, const AllocationSettings& s) {
+qint64 allocationTax(qint64 amount, const ShopRounding& s) {
     return itemTax(amount, s.rateHundredths, s.unitCode, s.mode);
 }
 
-AllocationShare rateShare(qint64 amount, qint64 tax, qint64 percent, const AllocationSettings& s) {
+AllocationShare rateShare(qint64 amount, qint64 tax, qint64 percent, const ShopRounding& s) {
     // (a + t) x percent / 100 / (1 + rate / 10000) yen, in ten-thousandths of a yen.
     const Wide divisor = Wide(10000) + s.rateHundredths;
     if (divisor <= 0) return {};

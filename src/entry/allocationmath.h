@@ -4,22 +4,16 @@
 // the two allocation screens show and read. Every amount passes through the shop's
 // rounding (common/money.h). No widget header.
 //
-//   const AllocationSettings s = loadAllocationSettings(*gcnDB);
+//   const ShopRounding s = loadShopRounding(*gcnDB);
 //   const qint64 tax = allocationTax(-1234, s);             // -61 at 5 %, truncating
 //   const AllocationShare share = rateShare(1000, 50, -10, s); // -100 and -5
+#include "common/money.h"
+
 #include <QString>
 
 #include <optional>
 
 class Connection;
-
-// The tax rate and the rounding of the settings row.
-struct AllocationSettings {
-    qint64 rateHundredths = 0;  // System_Tax in hundredths of a percent; Null 0
-    qint16 unitCode = 0;        // from System_NebikiKeta, as hasuuKetaCode gives it
-    qint16 mode = 0;            // System_NebikiSyori; Null 0
-};
-AllocationSettings loadAllocationSettings(Connection& db);
 
 struct AllocationShare {
     qint64 amount = 0;
@@ -28,13 +22,13 @@ struct AllocationShare {
 };
 
 // The tax of an amount: amount x rate exactly, then the shop's rounding.
-qint64 allocationTax(qint64 amount, const AllocationSettings& s);
+qint64 allocationTax(qint64 amount, const ShopRounding& s);
 
 // The share of a line of amount a and tax t at a rate of percent (signed): the rate
 // applies to the line with its tax, and the share is the part before tax:
 // (a + t) x percent / (100 + tax rate), exact to four decimals (halves to even), then
 // the shop's rounding; its tax is the tax of that share, rounded the same way.
-AllocationShare rateShare(qint64 amount, qint64 tax, qint64 percent, const AllocationSettings& s);
+AllocationShare rateShare(qint64 amount, qint64 tax, qint64 percent, const ShopRounding& s);
 
 // A share of a line as a whole percent of the line (both with their taxes), halves
 // away from zero; 0 for a line of 0.

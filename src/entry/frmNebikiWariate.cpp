@@ -116,7 +116,7 @@ frmNebikiWariate::frmNebikiWariate() {
     // after the opener has filled the header.
     gbRefresh = false;
     mlDaiID = glDlgResult;
-    m_settings = loadAllocationSettings(*gcnDB);
+    m_settings = loadShopRounding(*gcnDB);
     connect(this, &Screen::activated, this, &frmNebikiWariate::onActivate);
 }
 

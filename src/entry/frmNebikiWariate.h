@@ -50,5 +50,5 @@ private:
 
     bool mbFirstActivate = true;
     qint32 mlDaiID = 0;
-    AllocationSettings m_settings;
+    ShopRounding m_settings;
 };

@@ -77,7 +77,7 @@ frmNebikiWariateRitu::frmNebikiWariateRitu() {
         lblNebiki[i] = rate;
     }
 
-    m_settings = loadAllocationSettings(*gcnDB);
+    m_settings = loadShopRounding(*gcnDB);
     connect(this, &Screen::activated, this, &frmNebikiWariateRitu::onActivate);
 }
 

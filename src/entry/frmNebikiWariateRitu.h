@@ -38,5 +38,5 @@ private:
     std::array<ClickLabel*, kRows + 1> lblNebiki{};
 
     bool mbFirstActivate = true;
-    AllocationSettings m_settings;
+    ShopRounding m_settings;
 };

@@ -366,15 +366,15 @@ void frmRezi::act(const std::function<void()>& handler) {
 
 void frmRezi::readSettings() {
     const Recordset rs = gcnDB->query(
-        QStringLiteral("SELECT System_NebikiKeta, System_NebikiSyori, System_NebikiDefault, "
-                       "System_Tax FROM TblSystem"));
+        QStringLiteral("SELECT System_NebikiDefault, System_Tax FROM TblSystem ORDER BY System_ID "
+                       "LIMIT 1"));
+    const ShopRounding rounding = loadShopRounding(*gcnDB);
+    miNebikiKeta = rounding.unitCode;
+    m_rounding = rounding.mode;
+    m_taxHundredths = rounding.rateHundredths;
     if (rs.recordCount() > 0) {
-        miNebikiKeta = hasuuKetaCode(rs.value(0, QStringLiteral("System_NebikiKeta")));
-        m_rounding =
-            qint16(gfunNullToZero(rs.value(0, QStringLiteral("System_NebikiSyori"))).toInt());
         m_defaultRate = qBound(
             0, gfunNullToZero(rs.value(0, QStringLiteral("System_NebikiDefault"))).toInt(), 99);
-        m_taxHundredths = taxRateHundredths(rs.value(0, QStringLiteral("System_Tax")));
         lblSyou[12]->setText(
             QStringLiteral("消費税額　") +
             cstrDouble(gfunNullToZero(rs.value(0, QStringLiteral("System_Tax"))).toDouble()) +

@@ -7,7 +7,7 @@
 
 namespace {
 // A tax rate in percent, a rounding unit in yen and a mode.
-AllocationSettings settings(int percent, int unit, int mode) {
+ShopRounding settings(int percent, int unit, int mode) {
     return {qint64(percent) * 100, hasuuKetaCode(unit), qint16(mode)};
 }
 }  // namespace

@@ -610,3 +610,21 @@ qint64 shopCustomerCount(Connection& db, int shop) {
                 {shop})
         .toLongLong();
 }
+
+MailCounts recipientCounts(Connection& db, int shop, int filter) {
+    const bool filtered = filter == 1 || filter == 2;
+    const QString base = QStringLiteral(
+        "SELECT COUNT(*) FROM WrkSurch w JOIN TblUser u ON u.User_ID = w.WSurch_ID AND "
+        "u.User_TenpoCD = ? WHERE w.WSurch_Check <> 0");
+    MailCounts out;
+    out.postal = db.scalar(base + (filtered ? QStringLiteral(" AND u.User_DM = ?") : QString()),
+                           filtered ? Params{shop, filter} : Params{shop})
+                     .toLongLong();
+    out.mail = db.scalar(base +
+                             QStringLiteral(" AND instr(w.WSurch_Mail, '@') > 0 AND "
+                                            "instr(w.WSurch_Mail, '.') > 0") +
+                             (filtered ? QStringLiteral(" AND u.User_DMMail = ?") : QString()),
+                         filtered ? Params{shop, filter} : Params{shop})
+                   .toLongLong();
+    return out;
+}

@@ -68,6 +68,13 @@ void savePassSnapshot(Connection& db, int pass);
 void restorePassSnapshot(Connection& db, int pass);
 void clearSearchWork(Connection& db);
 
+// The ticked customers of the shop the direct mail can reach: by post, and by e-mail
+// (an address with "@" and "."); filter 1 or 2 keeps those whose wish is that value.
+struct MailCounts {
+    qint64 postal = 0, mail = 0;
+};
+MailCounts recipientCounts(Connection& db, int shop, int filter);
+
 // The base and share: N / base as "0.0%", "0.0%" for a zero base.
 QString shareText(qint64 count, qint64 base);
 // All the shop's customers, as the first pass's base.

@@ -10,6 +10,10 @@
 //   lumisalo_bench commit FOLDER                  the latest settled visit settled again on the
 //                                                 reception board, ten lines with two discounts
 //                                                 and both whole-bill discounts: microseconds
+//   lumisalo_bench search FOLDER                  the customer search in five passes (a kana
+//                                                 range, then narrowed by visits, birthday,
+//                                                 a menu item and sex): each pass's evaluation,
+//                                                 result, snapshot, order and list rows
 //   lumisalo_bench zip FOLDER PREFIX              the lookup by code in FOLDER/Zip.mdb, with
 //                                                 the candidate texts the list shows
 // FOLDER is a program folder holding Lumisalo.mdb. The same functions run as in the
@@ -33,6 +37,7 @@
 #include "reception/board.h"
 #include "reception/contracts.h"
 #include "reception/frmUketuke.h"
+#include "search/searchrun.h"
 #include "platform/drives.h"
 #include "settings/csvexport.h"
 #include "settings/systemrecord.h"
@@ -63,7 +68,7 @@ struct TellingMessages : MessageService {
 
 int usage() {
     std::fprintf(stderr, "usage: lumisalo_bench "
-                         "startup|masters|users|sales|exit|kana|board|commit|zip FOLDER ...\n");
+                         "startup|masters|users|sales|exit|kana|board|commit|search|zip FOLDER ...\n");
     return 2;
 }
 
@@ -249,6 +254,51 @@ int commit(int argc, char** argv, const QString& folder) {
     return 0;
 }
 
+// The five passes of a campaign search, as the search screen runs them after 検索実行
+// and しぼりこみ検索. The menu item is the most sold service, chosen untimed.
+int search(const QString& folder) {
+    openDatabase(folder);
+    const Recordset item = gcnDB->query(QStringLiteral(
+        "SELECT m.UMeisai_TID, m.UMeisai_SID, ifnull(s.SBunrui_Name, '') FROM TblUriageMeisai m "
+        "LEFT JOIN TblSyoBunrui s ON s.SBunrui_DID = 1 AND s.SBunrui_TID = m.UMeisai_TID AND "
+        "s.SBunrui_SID = m.UMeisai_SID WHERE m.UMeisai_DID = 1 GROUP BY m.UMeisai_TID, "
+        "m.UMeisai_SID ORDER BY COUNT(*) DESC LIMIT 1"));
+    if (item.recordCount() == 0) return 1;
+    const QString menuLine = QStringLiteral("分１ﾒﾆｭｰが「%1%2:%3」")
+                                 .arg(item.value(0, 0).toInt(), 2)
+                                 .arg(item.value(0, 1).toInt(), 2)
+                                 .arg(item.value(0, 2).toString());
+    const QStringList passes{QStringLiteral("ふりがなが「ｱ～ｻ」"),
+                             QStringLiteral("来店回数が「3回以上」"),
+                             QStringLiteral("誕生日が「04月～09月」"), menuLine,
+                             QStringLiteral("性別が「女性」")};
+    clearSearchWork(*gcnDB);
+    const QDate day = today();
+    const VisitPanel panel;
+    QElapsedTimer clock;
+    clock.start();
+    QStringList counts;
+    QStringList lines;
+    for (int p = 1; p <= passes.size(); ++p) {
+        for (QString& l : lines) l.prepend(u'○');
+        lines.prepend(passes[p - 1]);
+        evaluatePass(*gcnDB, {lines, panel, p > 1, gsFreeName, day});
+        if (!buildResult(*gcnDB, {true, false, searchWindow(panel, day), giTenpoCD, day})) return 1;
+        savePassSnapshot(*gcnDB, p);
+        applyResultOrder(*gcnDB, QStringLiteral("WSurch_Kana ASC"));
+        const Recordset rows = gcnDB->query(QStringLiteral(
+            "SELECT WSurch_ID, WSurch_Name, WSurch_Tantou, WSurch_OLD, WSurch_TEL, WSurch_Rireki, "
+            "WSurch_FirstDate, WSurch_LastDate, WSurch_Kingaku, WSurch_RaitenSuu, WSurch_Point, "
+            "WSurch_Check FROM WrkSurch ORDER BY WSurch_Sort"));
+        counts << QString::number(rows.recordCount());
+    }
+    const qint64 ms = clock.elapsed();
+    std::fprintf(stderr, "found %s\n", qPrintable(counts.join(QStringLiteral(" > "))));
+    std::printf("%lld\n", static_cast<long long>(ms));
+    gcnDB.reset();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -259,6 +309,7 @@ int main(int argc, char** argv) {
     if (op == QLatin1String("startup")) return startup(argc, argv, folder);
     if (op == QLatin1String("kana")) return kana(argc, argv, folder);
     if (op == QLatin1String("commit")) return commit(argc, argv, folder);
+    if (op == QLatin1String("search")) return search(folder);
     if (op == QLatin1String("board")) {
         // The day is chosen untimed; the build and the totals are what the board waits for.
         openDatabase(folder);

@@ -67,8 +67,9 @@ struct TellingMessages : MessageService {
 };
 
 int usage() {
-    std::fprintf(stderr, "usage: lumisalo_bench "
-                         "startup|masters|users|sales|exit|kana|board|commit|search|zip FOLDER ...\n");
+    std::fprintf(stderr,
+                 "usage: lumisalo_bench "
+                 "startup|masters|users|sales|exit|kana|board|commit|search|zip FOLDER ...\n");
     return 2;
 }
 
@@ -268,10 +269,9 @@ int search(const QString& folder) {
                                  .arg(item.value(0, 0).toInt(), 2)
                                  .arg(item.value(0, 1).toInt(), 2)
                                  .arg(item.value(0, 2).toString());
-    const QStringList passes{QStringLiteral("ふりがなが「ｱ～ｻ」"),
-                             QStringLiteral("来店回数が「3回以上」"),
-                             QStringLiteral("誕生日が「04月～09月」"), menuLine,
-                             QStringLiteral("性別が「女性」")};
+    const QStringList passes{
+        QStringLiteral("ふりがなが「ｱ～ｻ」"), QStringLiteral("来店回数が「3回以上」"),
+        QStringLiteral("誕生日が「04月～09月」"), menuLine, QStringLiteral("性別が「女性」")};
     clearSearchWork(*gcnDB);
     const QDate day = today();
     const VisitPanel panel;

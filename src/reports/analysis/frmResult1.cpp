@@ -221,7 +221,7 @@ void frmResult1::reopen() {
                                  : QStringLiteral("SELECT * FROM WrkResult1"));
     m_open = true;
     m_order.reset();
-    mrsResult.sort(sortSpec(m_order.terms()));
+    mrsResult.sort(sortText(m_order.terms()));
     resetScrollBar(mrsResult.recordCount());
 }
 
@@ -231,7 +231,7 @@ void frmResult1::subtotalView() {
 }
 
 void frmResult1::sortBy(const SortTerms& terms) {
-    mrsResult.sort(sortSpec(terms));
+    mrsResult.sort(sortText(terms));
     paintGrid();
 }
 

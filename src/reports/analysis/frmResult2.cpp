@@ -134,7 +134,7 @@ frmResult2::frmResult2() : ReportScreen(frmResult2Contract::screen, kRows) {
             focusHolder()->setFocus();
             if (inEntryState()) return;
             m_order.toggle(field, firstDesc);
-            mrsResult.sort(sortSpec(m_order.terms()));
+            mrsResult.sort(sortText(m_order.terms()));
             paintGrid();
         });
     }
@@ -234,7 +234,7 @@ void frmResult2::show_() {
     }
     mrsResult = gcnDB->query(QStringLiteral("SELECT * FROM WrkResult2"));
     m_order.reset();
-    mrsResult.sort(sortSpec(m_order.terms()));
+    mrsResult.sort(sortText(m_order.terms()));
     m_open = true;
     resetScrollBar(mrsResult.recordCount());
     setEntryState(false);

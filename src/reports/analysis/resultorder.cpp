@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-QString sortSpec(const SortTerms& terms) {
+QString sortText(const SortTerms& terms) {
     QStringList parts;
     for (const SortTerm& t : terms)
         parts << t.column + (t.desc ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));

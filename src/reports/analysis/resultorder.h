@@ -11,7 +11,7 @@ struct SortTerm {
 };
 using SortTerms = QVector<SortTerm>;
 // "A ASC,B DESC", as Recordset::sort reads it.
-QString sortSpec(const SortTerms& terms);
+QString sortText(const SortTerms& terms);
 
 // The category summary: the class order (middle classes ascending or descending,
 // each subtotal row after or before its detail rows), and a column within it.

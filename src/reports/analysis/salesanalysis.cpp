@@ -101,59 +101,61 @@ void insertResult2(Connection& db, const Result2Row& r) {
             p);
 }
 
-// One settled sale with the sums of its lines' allocated discounts, and its customer's
-// main staff when both the customer and the staff row exist.
-struct SaleFacts {
-    QDate day;
-    int hour = 0;
+// The figures of the settled sales of the range grouped by a key over the sale (and
+// its joined rows), in key order: the sales' own amounts by one query, their lines'
+// allocated discounts by another, each grouped in the database.
+struct Group {
+    QVariant key;
+    QString name;  // the key's staff name, for the staff groups
     Figures f;
-    int simei = 0;
-    std::optional<int> mainStaff;
-    QString staffName;
 };
-
-template <class F> void readSales(Connection& db, int shop, const SalesPeriod& period, F each) {
+QVector<Group> groupedSales(Connection& db, int shop, const SalesPeriod& period, const QString& key,
+                            const QString& joins, const QString& filter, const Params& filterParams,
+                            const QString& name = QStringLiteral("''")) {
     Params p = rangeParams(period);
-    p << shop;
-    Cursor c(db,
-             QStringLiteral(
-                 "SELECT substr(u.Uriage_Date, 1, 10), CAST(substr(u.Uriage_Date, 12, 2) AS "
-                 "INTEGER), u.Uriage_Goukei1, u.Uriage_Goukei2, u.Uriage_Goukei3, u.Uriage_Tax1, "
-                 "u.Uriage_Tax2, u.Uriage_Tax3, u.Uriage_Shinki, u.Uriage_Simei, "
-                 "SUM(m.UMeisai_GNebiki), SUM(m.UMeisai_GNebikiTax), SUM(m.UMeisai_SNebiki), "
-                 "SUM(m.UMeisai_SNebikiTax), t.Tantou_ID, t.Tantou_Sei, t.Tantou_Mei "
-                 "FROM TblUriage u INDEXED BY TblUriage_Date "
-                 "LEFT JOIN TblUriageMeisai m ON m.UMeisai_TenpoCD = u.Uriage_TenpoCD AND "
-                 "m.UMeisai_ID = u.Uriage_ID "
-                 "LEFT JOIN TblUser c ON c.User_TenpoCD = u.Uriage_TenpoCD AND "
-                 "c.User_ID = u.Uriage_User "
-                 "LEFT JOIN TblTantou t ON c.User_ID IS NOT NULL AND t.Tantou_TenpoCD = "
-                 "c.User_TenpoCD AND t.Tantou_ID = COALESCE(c.User_Tantou, 0) WHERE ") +
-                 QLatin1String(kSettledInRange) +
-                 QStringLiteral(" GROUP BY u.Uriage_TenpoCD, u.Uriage_ID ORDER BY 1, 2"),
-             p);
-    SaleFacts s;
-    while (c.next()) {
-        s.day = QDate::fromString(c.value(0).toString(), Qt::ISODate);
-        s.hour = c.value(1).toInt();
-        s.f = Figures{.gKin = yen(c.value(3)),
-                      .gNKin = yen(c.value(10)),
-                      .gTax = yen(c.value(6)) + yen(c.value(11)),
-                      .sKin = yen(c.value(4)),
-                      .sNKin = yen(c.value(12)),
-                      .sTax = yen(c.value(7)) + yen(c.value(13)),
-                      .kin = yen(c.value(2)),
-                      .tax = yen(c.value(5)),
-                      .visits = 1,
-                      .shinki = yen(c.value(8))};
-        s.simei = int(yen(c.value(9)));
-        s.mainStaff.reset();
-        if (!c.value(14).isNull()) {
-            s.mainStaff = c.value(14).toInt();
-            s.staffName = c.value(15).toString() + QLatin1Char(' ') + c.value(16).toString();
+    p << shop << filterParams;
+    const QString where =
+        QLatin1String(kSettledInRange) + filter + QStringLiteral(" GROUP BY 1 ORDER BY 1");
+    const Recordset sales = db.query(
+        QStringLiteral("SELECT %1, MAX(%2), SUM(u.Uriage_Goukei1), SUM(u.Uriage_Goukei2), "
+                       "SUM(u.Uriage_Goukei3), SUM(u.Uriage_Tax1), SUM(u.Uriage_Tax2), "
+                       "SUM(u.Uriage_Tax3), COUNT(*), SUM(u.Uriage_Shinki) FROM TblUriage u "
+                       "INDEXED BY TblUriage_Date %3 WHERE ")
+                .arg(key, name, joins) +
+            where,
+        p);
+    const Recordset lines = db.query(
+        QStringLiteral("SELECT %1, SUM(m.UMeisai_GNebiki), SUM(m.UMeisai_GNebikiTax), "
+                       "SUM(m.UMeisai_SNebiki), SUM(m.UMeisai_SNebikiTax) FROM TblUriage u "
+                       "INDEXED BY TblUriage_Date CROSS JOIN TblUriageMeisai m ON "
+                       "m.UMeisai_TenpoCD = u.Uriage_TenpoCD AND m.UMeisai_ID = u.Uriage_ID %2 "
+                       "WHERE ")
+                .arg(key, joins) +
+            where,
+        p);
+    QVector<Group> out;
+    int l = 0;
+    for (int i = 0; i < sales.recordCount(); ++i) {
+        const QVariant k = sales.value(i, 0);
+        Figures f{.gKin = yen(sales.value(i, 3)),
+                  .gTax = yen(sales.value(i, 6)),
+                  .sKin = yen(sales.value(i, 4)),
+                  .sTax = yen(sales.value(i, 7)),
+                  .kin = yen(sales.value(i, 2)),
+                  .tax = yen(sales.value(i, 5)),
+                  .visits = yen(sales.value(i, 8)),
+                  .shinki = yen(sales.value(i, 9))};
+        // Both come in key order; a group whose sales have no lines has no line row.
+        while (l < lines.recordCount() && compareValues(lines.value(l, 0), k) < 0) ++l;
+        if (l < lines.recordCount() && compareValues(lines.value(l, 0), k) == 0) {
+            f.gNKin = yen(lines.value(l, 1));
+            f.gTax += yen(lines.value(l, 2));
+            f.sNKin = yen(lines.value(l, 3));
+            f.sTax += yen(lines.value(l, 4));
         }
-        each(s);
+        out.append({k, sales.value(i, 1).toString(), f});
     }
+    return out;
 }
 
 const QString kWeekdays[] = {QStringLiteral("月曜日"), QStringLiteral("火曜日"),
@@ -161,17 +163,13 @@ const QString kWeekdays[] = {QStringLiteral("月曜日"), QStringLiteral("火曜
                              QStringLiteral("金曜日"), QStringLiteral("土曜日"),
                              QStringLiteral("日曜日")};
 
-bool passes(Designation d, int mark) {
-    return d == Designation::All || (d == Designation::Designated ? mark == 1 : mark == 0);
-}
-
 // Σ amount and tax of every settled sale of the range, whatever its designation.
 qint64 wholeWithTax(Connection& db, int shop, const SalesPeriod& period) {
     Params p = rangeParams(period);
     p << shop;
     return yen(db.scalar(
         QStringLiteral("SELECT SUM(COALESCE(u.Uriage_Goukei1, 0) + COALESCE(u.Uriage_Tax1, 0)) "
-                       "FROM TblUriage u WHERE ") +
+                       "FROM TblUriage u INDEXED BY TblUriage_Date WHERE ") +
             QLatin1String(kSettledInRange),
         p));
 }
@@ -219,7 +217,7 @@ CategoryTotals fillCategorySummary(Connection& db, int shop, int mode, const Sal
             "MAX(s.SBunrui_Name), SUM(m.UMeisai_Kingaku * m.UMeisai_Kosuu), "
             "SUM(m.UMeisai_Tax * m.UMeisai_Kosuu), SUM(m.UMeisai_Kosuu), SUM(%1), SUM(%2) "
             "FROM TblUriage u INDEXED BY TblUriage_Date "
-            "JOIN TblUriageMeisai m ON m.UMeisai_TenpoCD = u.Uriage_TenpoCD AND "
+            "CROSS JOIN TblUriageMeisai m ON m.UMeisai_TenpoCD = u.Uriage_TenpoCD AND "
             "m.UMeisai_ID = u.Uriage_ID "
             "LEFT JOIN TblTyuBunrui t ON t.TBunrui_DID = m.UMeisai_DID AND "
             "t.TBunrui_TID = m.UMeisai_TID "
@@ -256,10 +254,11 @@ CategoryTotals fillCategorySummary(Connection& db, int shop, int mode, const Sal
     }
     Params w = rangeParams(period);
     w << shop;
-    const Recordset whole = db.query(
-        QStringLiteral("SELECT SUM(u.Uriage_Goukei1), SUM(u.Uriage_Tax1) FROM TblUriage u WHERE ") +
-            QLatin1String(kSettledInRange),
-        w);
+    const Recordset whole =
+        db.query(QStringLiteral("SELECT SUM(u.Uriage_Goukei1), SUM(u.Uriage_Tax1) FROM TblUriage u "
+                                "INDEXED BY TblUriage_Date WHERE ") +
+                     QLatin1String(kSettledInRange),
+                 w);
     out.whole = yen(whole.value(0, 0)) + (taxIncluded ? yen(whole.value(0, 1)) : 0);
     Transaction t(db);
     db.exec(QStringLiteral("DELETE FROM WrkResult1"));
@@ -292,24 +291,38 @@ QString monthHeading(const QDate& day) {
 
 bool fillPeriodSummary(Connection& db, int shop, PeriodMode mode, const SalesPeriod& period,
                        bool twelveHour) {
+    // Keys in chronological order: the day, the month, the hour, the weekday (0 Sunday).
+    QString key;
+    switch (mode) {
+    case PeriodMode::Day: key = QStringLiteral("substr(u.Uriage_Date, 1, 10)"); break;
+    case PeriodMode::Month: key = QStringLiteral("substr(u.Uriage_Date, 1, 7)"); break;
+    case PeriodMode::Hour:
+        key = QStringLiteral("CAST(substr(u.Uriage_Date, 12, 2) AS INTEGER)");
+        break;
+    case PeriodMode::Weekday:
+        key = QStringLiteral("CAST(strftime('%w', substr(u.Uriage_Date, 1, 10)) AS INTEGER)");
+        break;
+    }
     Figures total;
-    // Groups by their key in chronological order (weekdays: Monday 1 .. Sunday 7).
+    // Groups by a number in chronological order (weekdays: Monday 1 .. Sunday 7).
     QMap<qint64, Figures> groups;
     QMap<qint64, QDate> months;
-    readSales(db, shop, period, [&](const SaleFacts& s) {
-        total += s.f;
-        qint64 key = 0;
-        switch (mode) {
-        case PeriodMode::Day: key = s.day.year() * 10000 + s.day.month() * 100 + s.day.day(); break;
-        case PeriodMode::Month:
-            key = s.day.year() * 100 + s.day.month();
-            months.insert(key, QDate(s.day.year(), s.day.month(), 1));
-            break;
-        case PeriodMode::Hour: key = s.hour; break;
-        case PeriodMode::Weekday: key = s.day.dayOfWeek(); break;
+    for (const Group& g : groupedSales(db, shop, period, key, {}, {}, {})) {
+        total += g.f;
+        qint64 k = 0;
+        if (mode == PeriodMode::Day || mode == PeriodMode::Month) {
+            const QString t = g.key.toString();
+            const QDate d(t.left(4).toInt(), t.mid(5, 2).toInt(),
+                          mode == PeriodMode::Day ? t.mid(8, 2).toInt() : 1);
+            k = mode == PeriodMode::Day ? d.year() * 10000 + d.month() * 100 + d.day()
+                                        : d.year() * 100 + d.month();
+            months.insert(k, d);
+        } else {
+            k = g.key.toInt();
+            if (mode == PeriodMode::Weekday && k == 0) k = 7;
         }
-        groups[key] += s.f;
-    });
+        groups[k] += g.f;
+    }
     if (total.visits == 0) return false;
     const double base = double(total.goukei());
     QVector<Result2Row> rows;
@@ -361,13 +374,28 @@ bool fillStaffSummary(Connection& db, int shop, const SalesPeriod& period,
     QMap<int, Figures> staff;
     QMap<int, QString> names;
     if (!options.byMenuStaff) {
-        readSales(db, shop, period, [&](const SaleFacts& s) {
-            if (!passes(options.designation, s.simei)) return;
-            total += s.f;
-            if (!s.mainStaff) return;
-            staff[*s.mainStaff] += s.f;
-            names.insert(*s.mainStaff, s.staffName);
-        });
+        QString filter;
+        Params fp;
+        if (options.designation != Designation::All) {
+            filter = QStringLiteral(" AND COALESCE(u.Uriage_Simei, 0) = ?");
+            fp << (options.designation == Designation::Designated ? 1 : 0);
+        }
+        // The customer's main staff as it stands now; a sale without a customer or
+        // whose main staff has no staff row counts in the total only.
+        const QVector<Group> groups = groupedSales(
+            db, shop, period, QStringLiteral("t.Tantou_ID"),
+            QStringLiteral("LEFT JOIN TblUser c ON c.User_TenpoCD = u.Uriage_TenpoCD AND "
+                           "c.User_ID = u.Uriage_User LEFT JOIN TblTantou t ON c.User_ID IS "
+                           "NOT NULL AND t.Tantou_TenpoCD = c.User_TenpoCD AND t.Tantou_ID = "
+                           "COALESCE(c.User_Tantou, 0)"),
+            filter, fp,
+            QStringLiteral("COALESCE(t.Tantou_Sei, '') || ' ' || COALESCE(t.Tantou_Mei, '')"));
+        for (const Group& g : groups) {
+            total += g.f;
+            if (g.key.isNull()) continue;
+            staff.insert(g.key.toInt(), g.f);
+            names.insert(g.key.toInt(), g.name);
+        }
     } else {
         // Each line counts for the staff member who served it; a sale's whole-sale
         // figures do not enter, only the lines' own amounts and allocated discounts.
@@ -390,7 +418,7 @@ bool fillStaffSummary(Connection& db, int shop, const SalesPeriod& period,
                 "SUM(COALESCE(u.Uriage_Shinki, 0)), MAX(t.Tantou_ID), MAX(t.Tantou_Sei), "
                 "MAX(t.Tantou_Mei) "
                 "FROM TblUriage u INDEXED BY TblUriage_Date "
-                "JOIN TblUriageMeisai m ON m.UMeisai_TenpoCD = u.Uriage_TenpoCD AND "
+                "CROSS JOIN TblUriageMeisai m ON m.UMeisai_TenpoCD = u.Uriage_TenpoCD AND "
                 "m.UMeisai_ID = u.Uriage_ID "
                 "LEFT JOIN TblTantou t ON t.Tantou_TenpoCD = u.Uriage_TenpoCD AND "
                 "t.Tantou_ID = COALESCE(m.UMeisai_Tantou, 0) WHERE ") +

@@ -54,7 +54,7 @@ private slots:
             else
                 o.toggleColumn(p, false);
         }
-        QCOMPARE(sortSpec(o.terms()), sort);
+        QCOMPARE(sortText(o.terms()), sort);
     }
 
     // Presses: a column, "!" before the columns that sort descending first.
@@ -84,7 +84,7 @@ private slots:
         o.reset();
         for (const QString& p : presses)
             o.toggle(p.startsWith('!') ? p.mid(1) : p, p.startsWith('!'));
-        QCOMPARE(sortSpec(o.terms()), sort);
+        QCOMPARE(sortText(o.terms()), sort);
     }
 
     void screenPages_data() {

@@ -6,6 +6,7 @@
 #include "data/recordset.h"
 #include "mail/frmMail.h"
 #include "mail/frmMailBunSelect.h"
+#include "mail/mailrows.h"
 #include "support/testsupport.h"
 
 #include <QLineEdit>
@@ -16,16 +17,6 @@
 #include <QTest>
 
 namespace {
-QStringList rows() {
-    const Recordset rs =
-        gcnDB->query("SELECT Mail_ID, Mail_Title, Mail_Text FROM TblMail ORDER BY Mail_ID");
-    QStringList out;
-    for (int r = 0; r < rs.recordCount(); ++r)
-        out << rs.value(r, 0).toString() + "|" + rs.value(r, 1).toString() + "|" +
-                   (rs.value(r, 2).isNull() ? QStringLiteral("<null>") : rs.value(r, 2).toString());
-    return out;
-}
-
 template <class S> S* open() {
     auto* s = new S;
     s->showModeless();
@@ -128,12 +119,12 @@ private slots:
         ctl<QScrollBar>(s, "vsbBar")->setValue(12);
         QCOMPARE(controlText(s, "lblName", 10), QStringLiteral("far"));
 
-        QCOMPARE(rows(), (QStringList{"1|old|a", "2|gone|<null>", "12|far|z"}));
+        QCOMPARE(mailRows(), (QStringList{"1|old|a", "2|gone|<null>", "12|far|z"}));
         const int writes = sweepScreenSave(
             s, [&] { key(s, Qt::Key_Escape); }, msgs);
         QVERIFY(writes >= 4);
         QVERIFY(!s || s->isUnloaded());
-        QCOMPARE(rows(),
+        QCOMPARE(mailRows(),
                  (QStringList{"1|old|a", "3|sp(お客様名)様ring|abc(店舗名)def", "12|far|z"}));
     }
 
@@ -152,7 +143,7 @@ private slots:
         QCOMPARE(controlText(s, "lblName", 1), QString());
         key(s, Qt::Key_F4);
         QVERIFY(!s || s->isUnloaded());
-        QCOMPARE(rows(), QStringList{"1|old|a"});
+        QCOMPARE(mailRows(), QStringList{"1|old|a"});
     }
 
     void theChooserHandsOverWithoutWriting() {
@@ -184,7 +175,7 @@ private slots:
         QVERIFY(!s || s->isUnloaded());
         QCOMPARE(gsMailTitle, QStringLiteral("one!"));
         QCOMPARE(gsMailText, QStringLiteral("x\r\ny"));
-        QCOMPARE(rows(), (QStringList{"1|one|x\r\ny", "2|two|<null>"}));
+        QCOMPARE(mailRows(), (QStringList{"1|one|x\r\ny", "2|two|<null>"}));
     }
 
     void theChooserEndsWithNothingChosen() {

@@ -2,23 +2,11 @@
 #include "common/globals.h"
 #include "data/connection.h"
 #include "data/recordset.h"
+#include "mail/mailrows.h"
 #include "mail/mailtexts.h"
 #include "support/rulesupport.h"
 
 #include <QTest>
-
-namespace {
-// Mail_ID, title, body ("<null>" for Null) of every row.
-QStringList rows() {
-    const Recordset rs =
-        gcnDB->query("SELECT Mail_ID, Mail_Title, Mail_Text FROM TblMail ORDER BY Mail_ID");
-    QStringList out;
-    for (int r = 0; r < rs.recordCount(); ++r)
-        out << rs.value(r, 0).toString() + "|" + rs.value(r, 1).toString() + "|" +
-                   (rs.value(r, 2).isNull() ? QStringLiteral("<null>") : rs.value(r, 2).toString());
-    return out;
-}
-}  // namespace
 
 class MailTextsTest : public QObject {
     Q_OBJECT
@@ -104,7 +92,7 @@ private slots:
         list[2].title.clear();              // deleted
         list[3] = {false, "春", "x\r\ny"};  // inserted
         list[99] = {false, "末", ""};
-        const QStringList before = rows();
+        const QStringList before = mailRows();
         const QString dump = databaseDump(*gcnDB);
         const int writes = sweepStatementFaults(
             [&] {
@@ -118,8 +106,8 @@ private slots:
                 QVERIFY(!gcnDB->inTransaction());
             });
         QVERIFY(writes >= 5);
-        QCOMPARE(rows(), (QStringList{"1|夏|<null>", "3|春|x\r\ny", "5|秋|b", "99|末|<null>"}));
-        QVERIFY(before != rows());
+        QCOMPARE(mailRows(), (QStringList{"1|夏|<null>", "3|春|x\r\ny", "5|秋|b", "99|末|<null>"}));
+        QVERIFY(before != mailRows());
     }
 };
 

@@ -10,6 +10,7 @@
 //   lumisalo_bench kanafirst FOLDER               the kana pad: the first key of the process,
 //                                                 the picker opened untimed before it
 //   lumisalo_bench board FOLDER DAY               the reception board opened on DAY, painted
+//   lumisalo_bench boarddata FOLDER DAY           its work table built and its day totals
 //   lumisalo_bench boarddate FOLDER FROM TO       the board on FROM changed to TO by the
 //                                                 calendar: the click to the painted board
 //   lumisalo_bench customer FOLDER open|save|history
@@ -81,7 +82,7 @@ struct TellingMessages : MessageService {
 
 int usage() {
     std::fprintf(stderr, "usage: lumisalo_bench startup|masters|users|sales|exit|kana|kanafirst|"
-                         "board|boarddate|customer|commit|zip FOLDER ...\n");
+                         "board|boarddata|boarddate|customer|commit|zip FOLDER ...\n");
     return 2;
 }
 
@@ -436,6 +437,21 @@ int main(int argc, char** argv) {
     if (op == QLatin1String("commit")) return commit(argc, argv, folder);
     if (op == QLatin1String("kanafirst")) return kanaFirst(argc, argv, folder);
     if (op == QLatin1String("board") && argc == 4) return board(argc, argv, folder, isoDay(arg(3)));
+    if (op == QLatin1String("boarddata") && argc == 4) {
+        // The board's data alone, as the screen's opening asks for it: the work table built
+        // and numbered in its transaction, and the day totals.
+        openDatabase(folder);
+        const QDate day = isoDay(arg(3));
+        QElapsedTimer clock;
+        clock.start();
+        buildUketuke(*gcnDB, giTenpoCD, day);
+        const DayTotals totals = dayTotals(*gcnDB, giTenpoCD, day);
+        printMicros(clock);
+        std::fprintf(stderr, "%s: %lld visits\n", qPrintable(day.toString(Qt::ISODate)),
+                     static_cast<long long>(totals.raiten));
+        gcnDB.reset();
+        return 0;
+    }
     if (op == QLatin1String("boarddate") && argc == 5)
         return boardDate(argc, argv, folder, isoDay(arg(3)), isoDay(arg(4)));
     if (op == QLatin1String("customer") && argc == 6)

@@ -63,6 +63,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QWindow>
 
 #include <algorithm>
@@ -198,10 +199,16 @@ int customer(int argc, char** argv, const QString& folder, const QString& what, 
     auto* b = new frmUketuke;
     b->showModeless();
     waitPainted(b);
+    // Scrolled, untimed, until the customer's row shows, as the user scrolls to it.
     int row = 0;
-    for (int n = 1; n <= 15 && row == 0; ++n)
-        if (controlText(b, frmUketukeContract::lblNo, n) == QString::number(id)) row = n;
+    auto* bar = b->findChild<QScrollBar*>(QStringLiteral("VScroll1"));
+    for (int at = bar->minimum(); at <= bar->maximum() && row == 0; ++at) {
+        bar->setValue(at);
+        for (int n = 1; n <= 15 && row == 0; ++n)
+            if (controlText(b, frmUketukeContract::lblNo, n) == QString::number(id)) row = n;
+    }
     if (row == 0) return 1;
+    QCoreApplication::processEvents();
     const bool history = what == QLatin1String("history");
     const bool save = what == QLatin1String("save");
     if (!history && !save && what != QLatin1String("open")) return usage();

@@ -21,6 +21,8 @@
 //   lumisalo_bench commit FOLDER                  the latest settled visit settled again on the
 //                                                 reception board, ten lines with two discounts
 //                                                 and both whole-bill discounts
+//   lumisalo_bench analysis FOLDER FROM TO        every sales summary over the days FROM..TO
+//                                                 (category, period, staff): the slowest
 //   lumisalo_bench zip FOLDER PREFIX              the lookup by code in FOLDER/Zip.mdb, with
 //                                                 the candidate texts the list shows
 // FOLDER is a program folder holding Lumisalo.mdb. The same functions run as in the
@@ -40,6 +42,7 @@
 #include "data/recordset.h"
 #include "entry/boardcells.h"
 #include "entry/salecommit.h"
+#include "reports/analysis/salesanalysis.h"
 #include "pickers/kanapad.h"
 #include "reception/board.h"
 #include "reception/contracts.h"
@@ -67,6 +70,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <functional>
 #include <tuple>
 #include <cstdio>
 
@@ -83,7 +87,7 @@ struct TellingMessages : MessageService {
 
 int usage() {
     std::fprintf(stderr, "usage: lumisalo_bench startup|masters|users|sales|exit|kana|kanafirst|"
-                         "board|boarddata|boarddate|customer|commit|zip FOLDER ...\n");
+                         "board|boarddata|boarddate|customer|commit|analysis|zip FOLDER ...\n");
     return 2;
 }
 
@@ -432,6 +436,40 @@ int commit(int argc, char** argv, const QString& folder) {
     return 0;
 }
 
+// Each summary the analysis screens offer, over one range, as its show action runs it:
+// the work table emptied and filled. The slowest one's milliseconds; each on stderr.
+int analysis(const QString& folder, const QDate& from, const QDate& to) {
+    openDatabase(folder);
+    const SalesPeriod period{from, to};
+    const std::pair<const char*, std::function<bool()>> runs[] = {
+        {"services", [&] { return fillCategorySummary(*gcnDB, giTenpoCD, 1, period, true).found; }},
+        {"products", [&] { return fillCategorySummary(*gcnDB, giTenpoCD, 2, period, true).found; }},
+        {"by day",
+         [&] { return fillPeriodSummary(*gcnDB, giTenpoCD, PeriodMode::Day, period, false); }},
+        {"by month",
+         [&] { return fillPeriodSummary(*gcnDB, giTenpoCD, PeriodMode::Month, period, false); }},
+        {"by hour",
+         [&] { return fillPeriodSummary(*gcnDB, giTenpoCD, PeriodMode::Hour, period, false); }},
+        {"by weekday",
+         [&] { return fillPeriodSummary(*gcnDB, giTenpoCD, PeriodMode::Weekday, period, false); }},
+        {"main staff", [&] { return fillStaffSummary(*gcnDB, giTenpoCD, period, {}); }},
+        {"menu staff",
+         [&] { return fillStaffSummary(*gcnDB, giTenpoCD, period, {.byMenuStaff = true}); }},
+    };
+    qint64 slowest = 0;
+    for (const auto& [name, run] : runs) {
+        QElapsedTimer clock;
+        clock.start();
+        if (!run()) return 1;
+        const qint64 us = clock.nsecsElapsed() / 1000;
+        std::fprintf(stderr, "%s %lld µs\n", name, static_cast<long long>(us));
+        slowest = std::max(slowest, us);
+    }
+    std::printf("%lld\n", static_cast<long long>(slowest));
+    gcnDB.reset();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -442,6 +480,9 @@ int main(int argc, char** argv) {
     if (op == QLatin1String("startup")) return startup(argc, argv, folder);
     if (op == QLatin1String("kana")) return kana(argc, argv, folder);
     if (op == QLatin1String("commit")) return commit(argc, argv, folder);
+    if (op == QLatin1String("analysis") && argc == 5)
+        return analysis(folder, QDate::fromString(arg(3), Qt::ISODate),
+                        QDate::fromString(arg(4), Qt::ISODate));
     if (op == QLatin1String("kanafirst")) return kanaFirst(argc, argv, folder);
     if (op == QLatin1String("board") && argc == 4) return board(argc, argv, folder, isoDay(arg(3)));
     if (op == QLatin1String("boarddata") && argc == 4) {

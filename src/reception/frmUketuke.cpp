@@ -305,12 +305,19 @@ void frmUketuke::readWorkTable() {
 void frmUketuke::mprcBuildUketuke() {
     // A refused build has rolled back: the board shows what the table still holds.
     const QDate day = parseWareki(lblDate->text());
-    guardedSave([&] { buildUketuke(*gcnDB, giTenpoCD, day); });
+    const bool built = guardedSave([&] { buildUketuke(*gcnDB, giTenpoCD, day); });
     readWorkTable();
     msOrderBy = arrivalOrder();
     resetScrollBar(mrsUketuke.recordCount() == 0 ? 0 : 1);
-    // Refused sort numbers leave the rows in the order the table holds them.
-    if (!applySort(msOrderBy, 0)) mprcDispList();
+    if (built && msOrderBy == kBoardDefaultOrder) {
+        // The build numbered the rows in this order in its own transaction: numbering
+        // them again would only be a second write the board waits for.
+        setHeaderColours(0);
+        mprcDispList();
+    } else if (!applySort(msOrderBy, 0)) {
+        // Refused sort numbers leave the rows in the order the table holds them.
+        mprcDispList();
+    }
     showTotals(true);
     gbRefresh = false;
     gbResort = false;

@@ -12,6 +12,9 @@
 //                                                 and both whole-bill discounts: microseconds
 //   lumisalo_bench zip FOLDER PREFIX              the lookup by code in FOLDER/Zip.mdb, with
 //                                                 the candidate texts the list shows
+//   lumisalo_bench nippou FOLDER                  the daily report of the salon's last full
+//                                                 day with its figures since the closing day:
+//                                                 the run, the panel filled and painted
 // FOLDER is a program folder holding Lumisalo.mdb. The same functions run as in the
 // program; only the dialogs around them are left out.
 #include "app/backup.h"
@@ -33,6 +36,8 @@
 #include "reception/board.h"
 #include "reception/contracts.h"
 #include "reception/frmUketuke.h"
+#include "reports/ledger/contracts.h"
+#include "reports/ledger/frmUriageNippou.h"
 #include "platform/drives.h"
 #include "settings/csvexport.h"
 #include "settings/systemrecord.h"
@@ -44,6 +49,7 @@
 #include <QFile>
 #include <QFont>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QWindow>
 
 #include <algorithm>
@@ -249,6 +255,49 @@ int commit(int argc, char** argv, const QString& folder) {
     return 0;
 }
 
+// The daily report of the day before the salon's last (the last is still open), as 表示
+// runs it on the screen: the settings, the aggregation of the day and of its closing
+// period, the panel's labels written and painted. The screen is made untimed.
+int nippou(int argc, char** argv, const QString& folder) {
+    QApplication app(argc, argv);
+    TellingMessages messages;
+    setMessageService(&messages);
+    openDatabase(folder);
+    const QVariant lastDay = gcnDB->scalar(
+        QStringLiteral("SELECT MAX(Uriage_Date) FROM TblUriage WHERE Uriage_TenpoCD = ?"),
+        {giTenpoCD});
+    if (lastDay.isNull()) return 1;
+    const QDate day = lastDay.toDateTime().date().addDays(-1);
+    int visits = 0;
+    {
+        frmUriageNippou screen;
+        using C = frmUriageNippouContract;
+        for (const auto& [y, m, d] : {std::tuple{C::lblYearFrom, C::lblMonthFrom, C::lblDayFrom},
+                                      {C::lblYearTo, C::lblMonthTo, C::lblDayTo}}) {
+            setControlText(&screen, y, QString::number(day.year()));
+            setControlText(&screen, m, QString::number(day.month()));
+            setControlText(&screen, d, QString::number(day.day()));
+        }
+        screen.show();
+        app.processEvents();
+        auto* show = screen.findChild<QPushButton*>(QStringLiteral("cmdF1"));
+        QElapsedTimer clock;
+        clock.start();
+        show->click();
+        screen.repaint();
+        const qint64 ms = clock.elapsed();
+        if (screen.results().days.size() < 2) return 1;
+        visits = int(screen.results().days[1].Ninzuu[8]);
+        std::fprintf(stderr, "%s: %d visits, %d since the period's start\n",
+                     qPrintable(day.toString(Qt::ISODate)), visits,
+                     int(screen.results().months[1].Ninzuu[8]));
+        std::printf("%lld\n", static_cast<long long>(ms));
+    }
+    gcnDB.reset();
+    setMessageService(nullptr);
+    return visits > 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -259,6 +308,7 @@ int main(int argc, char** argv) {
     if (op == QLatin1String("startup")) return startup(argc, argv, folder);
     if (op == QLatin1String("kana")) return kana(argc, argv, folder);
     if (op == QLatin1String("commit")) return commit(argc, argv, folder);
+    if (op == QLatin1String("nippou")) return nippou(argc, argv, folder);
     if (op == QLatin1String("board")) {
         // The day is chosen untimed; the build and the totals are what the board waits for.
         openDatabase(folder);

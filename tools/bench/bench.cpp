@@ -160,6 +160,13 @@ int kana(int argc, char** argv, const QString& folder) {
     return 0;
 }
 
+// The time of the shop's latest sale, null when it has none.
+QVariant lastSaleDay() {
+    return gcnDB->scalar(
+        QStringLiteral("SELECT MAX(Uriage_Date) FROM TblUriage WHERE Uriage_TenpoCD = ?"),
+        {giTenpoCD});
+}
+
 // The shop's latest settled visit settled again from its board row: ten lines, two of them
 // discounts allocated over the others, and both whole-bill discounts, so that the row takes
 // its continuation row. The board and the bill are made untimed; the reading of the board's
@@ -170,9 +177,7 @@ int commit(int argc, char** argv, const QString& folder) {
     setMessageService(&messages);
     openDatabase(folder);
     // The last day of the salon, every other sale before it.
-    const QVariant lastDay = gcnDB->scalar(
-        QStringLiteral("SELECT MAX(Uriage_Date) FROM TblUriage WHERE Uriage_TenpoCD = ?"),
-        {giTenpoCD});
+    const QVariant lastDay = lastSaleDay();
     const Recordset staff = gcnDB->query(
         QStringLiteral("SELECT Tantou_ID, Tantou_Sei FROM TblTantou WHERE Tantou_TenpoCD = ? AND "
                        "Tantou_ID BETWEEN 1 AND 99 ORDER BY Tantou_Sort LIMIT 1"),
@@ -263,9 +268,7 @@ int nippou(int argc, char** argv, const QString& folder) {
     TellingMessages messages;
     setMessageService(&messages);
     openDatabase(folder);
-    const QVariant lastDay = gcnDB->scalar(
-        QStringLiteral("SELECT MAX(Uriage_Date) FROM TblUriage WHERE Uriage_TenpoCD = ?"),
-        {giTenpoCD});
+    const QVariant lastDay = lastSaleDay();
     if (lastDay.isNull()) return 1;
     const QDate day = lastDay.toDateTime().date().addDays(-1);
     int visits = 0;

@@ -64,15 +64,7 @@ class TestNippouReconcile : public QObject {
         const QString name = s->objectName();
         if (name == E::screen) {
             if (onEntry) onEntry(s);
-        } else if (name == frmNebikiWariateSubContract::screen) {
-            click(s, "cmdF1");  // the discount goes over class 1
-        } else if (name == frmNebikiWariateContract::screen) {
-            QVERIFY(QTest::qWaitForWindowActive(s));
-            click(s, "lblNebiki_1");
-            QTest::keyClicks(s->focusHolder(), "600\r");
-            click(s, "lblNebiki_2");
-            QTest::keyClicks(s->focusHolder(), "400\r");
-            QTest::keyClick(s, Qt::Key_F1);
+        } else if (allocateOverTheServices(s)) {
         } else if (name == frmReziContract::screen) {
             QVERIFY(QTest::qWaitForWindowActive(s));
             atRegister(s, registerScript);
@@ -87,19 +79,12 @@ class TestNippouReconcile : public QObject {
             if (text(board, B::lblID, r).toInt() == sale) return r;
         return 0;
     }
-    void addLine(Screen* entry, int tab, int item) {
-        click(entry, "lblDai", tab);
-        click(entry, "lblTyuu", 1);
-        click(entry, "lblSyouClick", item);
-        click(entry, "lblTantouClick", 1);
-        QTest::mouseDClick(ctl(entry, "lblTantouClick", 1), Qt::LeftButton);
-    }
     // Settles a visit of the board: its lines entered (tab, item), then the register.
     void settle(int sale, std::initializer_list<std::pair<int, int>> lines, const QString& script) {
         lastSale = sale;
         const QVector<std::pair<int, int>> l(lines);
         onEntry = [this, l](Screen* entry) {
-            for (const auto& [tab, item] : l) addLine(entry, tab, item);
+            for (const auto& [tab, item] : l) addEntryLine(entry, tab, item);
             QTest::keyClick(entry, Qt::Key_F1);
         };
         registerScript = script;

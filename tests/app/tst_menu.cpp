@@ -150,6 +150,19 @@ private slots:
         QVERIFY(!findScreen("frmSystem"));
     }
 
+    void theDailyReportOpensFromItsButton() {
+        menu->mprcShowMenu(2);
+        auto* button = ctl<QPushButton>(menu, "cmdClick", 12);
+        QCOMPARE(button->text(), QString("売上日報"));
+        button->click();
+        Screen* s = findScreen("frmUriageNippou");
+        QVERIFY(s && s->isVisible());
+        QVERIFY(!menu->isVisible());
+        QTest::keyClick(s, Qt::Key_Escape);
+        QVERIFY(menu->isVisible());
+        QVERIFY(!findScreen("frmUriageNippou"));
+    }
+
     void mainPageOpensOnlyTheBoardAndTheSearch() {
         gcnDB->exec("UPDATE TblMenuItem SET Argument = 'frmSystem' WHERE SwitchboardID = 1 AND "
                     "ItemNumber = 1");

@@ -303,12 +303,14 @@ void frmUriageNippou::buildPanel() {
     tableHeads(13020, QStringLiteral("種目別分析"));
     m_nebiki = caption(p, QStringLiteral("値引明細"), 240, 13500, 1500);
     m_nebiki->setObjectName(QStringLiteral("lblNebiki"));
+    m_nebiki->hide();  // until a run places it over the discount classes
     m_itemNames.push_back(nullptr);
     ensureItemRows(kItemRows);
     for (int n = 1; n <= 3; ++n) {
         auto* f = new RuleFrame(p);
         f->setObjectName(controlName(QStringLiteral("fraLine"), n));
         f->setGeometry(tw(60, 13500, 13095, 195));
+        f->hide();  // until a run places it on its rule row
         m_lines[n] = f;
     }
     m_fraSairai->raise();
@@ -542,6 +544,8 @@ void frmUriageNippou::mprcDispNippou() {
         }
     };
     const bool byLines = option(4);
+    // A rule the rows do not have leaves no frame over a row.
+    for (int k = 1; k <= 3; ++k) m_lines[k]->hide();
     for (int i = 1; i <= n; ++i) {
         const typNippouBunrui& d = D.Bunrui[i];
         const typNippouBunrui& m = i < M.Bunrui.size() ? M.Bunrui[i] : M.Bunrui[0];
@@ -556,10 +560,14 @@ void frmUriageNippou::mprcDispNippou() {
             if (d.Syubetu != 1 || byLines)
                 set("lblNRitu1", v, mfunRituStr(v, d.Ninzuu, base.Ninzuu));
             set("lblNMRitu", v, mfunRituStr(v, d.Ninzuu, m.Ninzuu));
-            if (d.DID == 9) m_nebiki->move(m_nebiki->x(), twips(13500 + kRowTwips * (i + 1)));
+            if (d.DID == 9) {
+                m_nebiki->move(m_nebiki->x(), twips(13500 + kRowTwips * (i + 1)));
+                m_nebiki->show();
+            }
         } else if (d.Syubetu <= 4) {
-            m_lines[d.Syubetu - 1]->move(m_lines[d.Syubetu - 1]->x(),
-                                         twips(13500 + kRowTwips * (i - 1)));
+            QWidget* rule = m_lines[d.Syubetu - 1];
+            rule->move(rule->x(), twips(13500 + kRowTwips * (i - 1)));
+            rule->show();
         }
         if (m.Syubetu <= 1) {
             const int bi = baseIndex(m, i);

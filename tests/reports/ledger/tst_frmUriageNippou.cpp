@@ -128,6 +128,9 @@ private slots:
         QCOMPARE(opened, QStringList());
         QCOMPARE(msgs->texts(), QStringList());
         QCOMPARE(text(screen, "cmdF1"), QString("表　　示"));
+        // Nothing on the panel before a run: no heading, no rule over an empty row.
+        QVERIFY(!ctl(screen, "lblNebiki")->isVisible());
+        QVERIFY(!ctl(screen, "fraLine", 1)->isVisible());
         pressCloseBox(screen);
         QVERIFY(!screen->isUnloaded());
         QTest::keyClick(screen, Qt::Key_Escape);
@@ -198,6 +201,7 @@ private slots:
         QCOMPARE(text(screen, "lblName", 4), QString("小計"));
         QCOMPARE(text(screen, "lblNRitu1", 24), QString());
         QCOMPARE(ctl(screen, "fraLine", 1)->y(), ctl(screen, "lblName", 3)->y());
+        QVERIFY(ctl(screen, "fraLine", 3)->isVisible());
         // ... the grand total on row 11 and 値引明細 on row 13.
         QCOMPARE(text(screen, "lblName", 11), QString("合計"));
         QCOMPARE(text(screen, "lblKin1", 31), QString("6,600円"));
@@ -269,6 +273,20 @@ private slots:
         QCOMPARE(text(screen, "lblNRitu1", 24), QString("100.0%"));  // counting lines
         QCOMPARE(text(screen, "cmdF5"), QString());
         QCOMPARE(text(screen, "cmdF6"), QString());
+    }
+
+    void aCatalogueLargerThanThePanel() {
+        // Sixty-two more discount classes: 78 item rows, more than the 75 the panel was made for.
+        for (int t = 2; t <= 63; ++t)
+            gcnDB->exec("INSERT INTO TblTyuBunrui (TBunrui_DID, TBunrui_TID, TBunrui_Name) "
+                        "VALUES (3, ?, ?)",
+                        {t, QStringLiteral("値引%1").arg(t)});
+        QTest::keyClick(screen, Qt::Key_F1);
+        QCOMPARE(text(screen, "lblName", 76), QString("値引63"));
+        QCOMPARE(text(screen, "lblName", 78), QString("合計"));
+        QCOMPARE(text(screen, "lblKin1", 98), QString("0円"));
+        QCOMPARE(bar()->maximum(), 16 + 3 + 78);
+        QVERIFY(ctl(screen, "lblName", 78)->geometry().bottom() < ctl(screen, "picMove")->height());
     }
 
     void thePicker() {

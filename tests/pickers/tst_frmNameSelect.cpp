@@ -127,6 +127,17 @@ private slots:
         QCOMPARE(giPick, qint16(0));
     }
 
+    void theSearchBoxHoldsFifteenCharacters() {
+        open(frmUserContract::screen);
+        QLineEdit* box = ctl<QLineEdit>(picker, "txtFilter");
+        // Kanji stay full width: fifteen of them, not fifteen half-width units.
+        type(box, QString(16, QChar(u'山')));
+        QCOMPARE(box->text(), QString(15, QChar(u'山')));
+        box->clear();
+        for (int i = 0; i < 16; ++i) click(picker, "cmdKana", 1);  // ｱ from the pad
+        QCOMPARE(box->text(), QString(15, QChar(u'ｱ')));
+    }
+
     void newCustomerOnlyForTheBoard_data() {
         QTest::addColumn<QString>("by");
         QTest::addColumn<bool>("active");

@@ -9,6 +9,7 @@ void registerPickerScreens();
 void registerReceptionScreens();
 void registerEntryScreens();
 void registerRegisterScreens();
+void registerAnalysisScreens();
 void registerLedgerScreens();
 
 void registerAllScreens() {
@@ -23,5 +24,6 @@ void registerAllScreens() {
     registerReceptionScreens();
     registerEntryScreens();
     registerRegisterScreens();
+    registerAnalysisScreens();
     registerLedgerScreens();
 }

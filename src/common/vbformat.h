@@ -14,10 +14,6 @@ QString formatPercent(double value);
 
 // Rounds half to even, as CInt does.
 qint64 roundHalfEven(double value);
-// Rounds to a number of decimals, half to even, deciding on the value's decimal text
-// of 15 significant digits (as CStr writes it), so 2.25 → 2.2 and 0.35 → 0.4 whatever
-// the nearest binary double of 0.35 is.
-double roundHalfEvenDecimals(double value, int decimals);
 
 // A number as typed: blanks around, a sign, digits with "," between groups of three,
 // one decimal point. Empty when the text is no number.

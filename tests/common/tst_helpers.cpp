@@ -1,4 +1,5 @@
 // The shared value, range, number-format and condition-line rules, the work folder.
+#include "common/decimalround.h"
 #include "common/helpers.h"
 #include "common/vbformat.h"
 #include "data/connection.h"

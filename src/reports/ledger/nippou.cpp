@@ -1,5 +1,6 @@
 #include "reports/ledger/nippou.h"
 
+#include "common/decimalround.h"
 #include "common/vbformat.h"
 #include "data/connection.h"
 #include "data/recordset.h"

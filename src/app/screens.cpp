@@ -11,6 +11,7 @@ void registerEntryScreens();
 void registerRegisterScreens();
 void registerMailScreens();
 void registerAnalysisScreens();
+void registerLedgerScreens();
 
 void registerAllScreens() {
     static bool done = false;
@@ -26,4 +27,5 @@ void registerAllScreens() {
     registerRegisterScreens();
     registerMailScreens();
     registerAnalysisScreens();
+    registerLedgerScreens();
 }

@@ -25,6 +25,9 @@
 //                                                 (category, period, staff): the slowest
 //   lumisalo_bench zip FOLDER PREFIX              the lookup by code in FOLDER/Zip.mdb, with
 //                                                 the candidate texts the list shows
+//   lumisalo_bench nippou FOLDER                  the daily report of the salon's last full
+//                                                 day with its figures since the closing day:
+//                                                 the run, the panel filled and painted
 // FOLDER is a program folder holding Lumisalo.mdb. The same functions run as in the
 // program; only the dialogs around them are left out or answered at once.
 #include "app/backup.h"
@@ -51,6 +54,8 @@
 #include "common/listwidgets.h"
 #include "common/screen.h"
 #include "common/screenregistry.h"
+#include "reports/ledger/contracts.h"
+#include "reports/ledger/frmUriageNippou.h"
 #include "platform/drives.h"
 #include "settings/csvexport.h"
 #include "settings/systemrecord.h"
@@ -341,6 +346,13 @@ int kana(int argc, char** argv, const QString& folder) {
     return 0;
 }
 
+// The time of the shop's latest sale, null when it has none.
+QVariant lastSaleDay() {
+    return gcnDB->scalar(
+        QStringLiteral("SELECT MAX(Uriage_Date) FROM TblUriage WHERE Uriage_TenpoCD = ?"),
+        {giTenpoCD});
+}
+
 // The shop's latest settled visit settled again from its board row: ten lines, two of them
 // discounts allocated over the others, and both whole-bill discounts, so that the row takes
 // its continuation row. The board and the bill are made untimed; the reading of the board's
@@ -351,9 +363,7 @@ int commit(int argc, char** argv, const QString& folder) {
     setMessageService(&messages);
     openDatabase(folder);
     // The last day of the salon, every other sale before it.
-    const QVariant lastDay = gcnDB->scalar(
-        QStringLiteral("SELECT MAX(Uriage_Date) FROM TblUriage WHERE Uriage_TenpoCD = ?"),
-        {giTenpoCD});
+    const QVariant lastDay = lastSaleDay();
     const Recordset staff = gcnDB->query(
         QStringLiteral("SELECT Tantou_ID, Tantou_Sei FROM TblTantou WHERE Tantou_TenpoCD = ? AND "
                        "Tantou_ID BETWEEN 1 AND 99 ORDER BY Tantou_Sort LIMIT 1"),
@@ -436,6 +446,47 @@ int commit(int argc, char** argv, const QString& folder) {
     return 0;
 }
 
+// The daily report of the day before the salon's last (the last is still open), as 表示
+// runs it on the screen: the settings, the aggregation of the day and of its closing
+// period, the panel's labels written and painted. The screen is made untimed.
+int nippou(int argc, char** argv, const QString& folder) {
+    QApplication app(argc, argv);
+    TellingMessages messages;
+    setMessageService(&messages);
+    openDatabase(folder);
+    const QVariant lastDay = lastSaleDay();
+    if (lastDay.isNull()) return 1;
+    const QDate day = lastDay.toDateTime().date().addDays(-1);
+    int visits = 0;
+    {
+        frmUriageNippou screen;
+        using C = frmUriageNippouContract;
+        for (const auto& [y, m, d] : {std::tuple{C::lblYearFrom, C::lblMonthFrom, C::lblDayFrom},
+                                      {C::lblYearTo, C::lblMonthTo, C::lblDayTo}}) {
+            setControlText(&screen, y, QString::number(day.year()));
+            setControlText(&screen, m, QString::number(day.month()));
+            setControlText(&screen, d, QString::number(day.day()));
+        }
+        screen.show();
+        app.processEvents();
+        auto* show = screen.findChild<QPushButton*>(QStringLiteral("cmdF1"));
+        QElapsedTimer clock;
+        clock.start();
+        show->click();
+        screen.repaint();
+        const qint64 ms = clock.elapsed();
+        if (screen.results().days.size() < 2) return 1;
+        visits = int(screen.results().days[1].Ninzuu[8]);
+        std::fprintf(stderr, "%s: %d visits, %d since the period's start\n",
+                     qPrintable(day.toString(Qt::ISODate)), visits,
+                     int(screen.results().months[1].Ninzuu[8]));
+        std::printf("%lld\n", static_cast<long long>(ms));
+    }
+    gcnDB.reset();
+    setMessageService(nullptr);
+    return visits > 0 ? 0 : 1;
+}
+
 // Each summary the analysis screens offer, over one range, as its show action runs it:
 // the work table emptied and filled. The slowest one's milliseconds; each on stderr.
 int analysis(const QString& folder, const QDate& from, const QDate& to) {
@@ -480,6 +531,7 @@ int main(int argc, char** argv) {
     if (op == QLatin1String("startup")) return startup(argc, argv, folder);
     if (op == QLatin1String("kana")) return kana(argc, argv, folder);
     if (op == QLatin1String("commit")) return commit(argc, argv, folder);
+    if (op == QLatin1String("nippou")) return nippou(argc, argv, folder);
     if (op == QLatin1String("analysis") && argc == 5)
         return analysis(folder, QDate::fromString(arg(3), Qt::ISODate),
                         QDate::fromString(arg(4), Qt::ISODate));

@@ -19,6 +19,8 @@
 #include <QTextEdit>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 QFont programFont() { return QFont(QStringLiteral("Noto Sans CJK JP"), 10); }
 
 QColor vbColor(quint32 bgr) { return QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff); }
@@ -59,6 +61,13 @@ CaptionLayout tryCaption(const QStringList& paragraphs, const QFont& font, const
     const auto width = [&fm](const QString& s) { return fm.horizontalAdvance(s); };
     const int room = linesIn(fm, box.height());
     CaptionLayout out{{}, font, false};
+    // Most captions stand on the lines they were written on.
+    if (paragraphs.size() <= room &&
+        std::all_of(paragraphs.begin(), paragraphs.end(),
+                    [&](const QString& p) { return width(p.trimmed()) <= box.width(); })) {
+        for (const QString& p : paragraphs) out.lines << p.trimmed();
+        return out;
+    }
     int used = 0;
     bool fits = true;
     for (int i = 0; i < paragraphs.size(); ++i) {

@@ -3,6 +3,17 @@
 // and no caption breaks inside a word.
 #include "app/frmMain.h"
 #include "app/screens.h"
+#include "common/frmCalendar.h"
+#include "common/frmFolderSelect.h"
+#include "common/frmPrintDlg.h"
+#include "common/frmScanSelect.h"
+#include "common/frmSplash.h"
+#include "common/frmYearMonth.h"
+#include "pickers/frmMasterSelect.h"
+#include "pickers/frmMenuTantou.h"
+#include "pickers/frmNameSelect_Sub.h"
+#include "pickers/frmTantouSelect.h"
+#include "reception/frmKaruteSentaku.h"
 #include "common/basTidewell.h"
 #include "common/messages.h"
 #include "common/screenregistry.h"
@@ -13,6 +24,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -61,6 +73,9 @@ const Allowed kAllowed[] = {
     {"frmNameSelect*", "lblKakushi", "*", Kind::Holds,
      "the white cover hides the cells while nothing is found"},
     {"frmReziPrintCfg", "lbl*", "lbl*", Kind::Meets, "choices 1755 twips wide stand 1740 apart"},
+    {"frmCalendar", "MonthView1", "cmd*", Kind::Holds, "the month keys sit over the month title"},
+    {"frmCalendar", "lblKakushi", "*", Kind::Holds,
+     "the blank cover hides the direction and inclusion choices"},
 };
 
 bool matches(const char* pattern, const QString& s) {
@@ -186,6 +201,28 @@ QStringList cutCaptions(QWidget* screen) {
     return out;
 }
 
+// The menu, and the dialogs screens open themselves rather than by name.
+const QHash<QString, std::function<Screen*()>> kDialogs = {
+    {QStringLiteral("frmMain"), [] { return new frmMain; }},
+    {QStringLiteral("frmCalendar"), [] { return new frmCalendar; }},
+    {QStringLiteral("frmYearMonth"), [] { return new frmYearMonth; }},
+    {QStringLiteral("frmPrintDlg"), [] { return new frmPrintDlg; }},
+    {QStringLiteral("frmFolderSelect"), [] { return new frmFolderSelect; }},
+    {QStringLiteral("frmScanSelect"),
+     [] {
+         return new frmScanSelect({{QStringLiteral("a"), QStringLiteral("スキャナ")}});
+     }},
+    {QStringLiteral("frmSplash"), [] { return new frmSplash; }},
+    {QStringLiteral("frmTantouSelect"), [] { return new frmTantouSelect; }},
+    {QStringLiteral("frmMenuTantou"), [] { return new frmMenuTantou; }},
+    {QStringLiteral("frmMasterSelect"), [] { return new frmMasterSelect; }},
+    {QStringLiteral("frmNameSelect_Sub"), [] { return new frmNameSelect_Sub; }},
+    {QStringLiteral("frmKaruteSentaku"),
+     [] {
+         return new frmKaruteSentaku({true, true, true});
+     }},
+};
+
 }  // namespace
 
 class LayoutTest : public QObject {
@@ -199,7 +236,7 @@ class LayoutTest : public QObject {
         MissingControls missing;  // screens opened without their callers
         EndRecorder end;
         giTenpoCD = 1;
-        Screen* s = name == QLatin1String("frmMain") ? new frmMain : createScreen(name);
+        Screen* s = kDialogs.contains(name) ? kDialogs.value(name)() : createScreen(name);
         QVERIFY2(s, qPrintable(name));
         s->showModeless();
         QCoreApplication::processEvents();
@@ -218,7 +255,9 @@ private slots:
         registerAllScreens();
         // A dialog a screen opens while it loads closes again at once.
         const auto previous = setModalHandler([](Screen* s) { s->leave(); });
-        const QStringList names = QStringList{QStringLiteral("frmMain")} + registeredScreens();
+        QStringList names = registeredScreens();
+        for (const QString& d : kDialogs.keys())
+            if (!names.contains(d)) names << d;
         QVERIFY(names.size() > 1);
         for (const QString& name : names) look(name);
         setModalHandler(previous);

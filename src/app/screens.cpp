@@ -10,6 +10,7 @@ void registerReceptionScreens();
 void registerEntryScreens();
 void registerRegisterScreens();
 void registerMailScreens();
+void registerSearchScreens();
 void registerAnalysisScreens();
 void registerLedgerScreens();
 
@@ -26,6 +27,7 @@ void registerAllScreens() {
     registerEntryScreens();
     registerRegisterScreens();
     registerMailScreens();
+    registerSearchScreens();
     registerAnalysisScreens();
     registerLedgerScreens();
 }

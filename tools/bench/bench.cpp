@@ -21,6 +21,10 @@
 //   lumisalo_bench commit FOLDER                  the latest settled visit settled again on the
 //                                                 reception board, ten lines with two discounts
 //                                                 and both whole-bill discounts
+//   lumisalo_bench search FOLDER                  the customer search in five passes (a kana
+//                                                 range, then narrowed by visits, birthday,
+//                                                 a menu item and sex): each pass's evaluation,
+//                                                 result, snapshot, order and list rows
 //   lumisalo_bench analysis FOLDER FROM TO        every sales summary over the days FROM..TO
 //                                                 (category, period, staff): the slowest
 //   lumisalo_bench zip FOLDER PREFIX              the lookup by code in FOLDER/Zip.mdb, with
@@ -56,6 +60,7 @@
 #include "common/screenregistry.h"
 #include "reports/ledger/contracts.h"
 #include "reports/ledger/frmUriageNippou.h"
+#include "search/searchrun.h"
 #include "platform/drives.h"
 #include "settings/csvexport.h"
 #include "settings/systemrecord.h"
@@ -92,7 +97,7 @@ struct TellingMessages : MessageService {
 
 int usage() {
     std::fprintf(stderr, "usage: lumisalo_bench startup|masters|users|sales|exit|kana|kanafirst|"
-                         "board|boarddata|boarddate|customer|commit|analysis|zip FOLDER ...\n");
+                         "board|boarddata|boarddate|customer|commit|search|nippou|analysis|zip FOLDER ...\n");
     return 2;
 }
 
@@ -485,6 +490,48 @@ int nippou(int argc, char** argv, const QString& folder) {
     gcnDB.reset();
     setMessageService(nullptr);
     return visits > 0 ? 0 : 1;
+// The five passes of a campaign search, as the search screen runs them after 検索実行
+// and しぼりこみ検索. The menu item is the most sold service, chosen untimed.
+int search(const QString& folder) {
+    openDatabase(folder);
+    const Recordset item = gcnDB->query(QStringLiteral(
+        "SELECT m.UMeisai_TID, m.UMeisai_SID, ifnull(s.SBunrui_Name, '') FROM TblUriageMeisai m "
+        "LEFT JOIN TblSyoBunrui s ON s.SBunrui_DID = 1 AND s.SBunrui_TID = m.UMeisai_TID AND "
+        "s.SBunrui_SID = m.UMeisai_SID WHERE m.UMeisai_DID = 1 GROUP BY m.UMeisai_TID, "
+        "m.UMeisai_SID ORDER BY COUNT(*) DESC LIMIT 1"));
+    if (item.recordCount() == 0) return 1;
+    const QString menuLine = QStringLiteral("分１ﾒﾆｭｰが「%1%2:%3」")
+                                 .arg(item.value(0, 0).toInt(), 2)
+                                 .arg(item.value(0, 1).toInt(), 2)
+                                 .arg(item.value(0, 2).toString());
+    const QStringList passes{
+        QStringLiteral("ふりがなが「ｱ～ｻ」"), QStringLiteral("来店回数が「3回以上」"),
+        QStringLiteral("誕生日が「04月～09月」"), menuLine, QStringLiteral("性別が「女性」")};
+    clearSearchWork(*gcnDB);
+    const QDate day = today();
+    const VisitPanel panel;
+    QElapsedTimer clock;
+    clock.start();
+    QStringList counts;
+    QStringList lines;
+    for (int p = 1; p <= passes.size(); ++p) {
+        for (QString& l : lines) l.prepend(u'○');
+        lines.prepend(passes[p - 1]);
+        evaluatePass(*gcnDB, {lines, panel, p > 1, gsFreeName, day});
+        if (!buildResult(*gcnDB, {true, false, searchWindow(panel, day), giTenpoCD, day})) return 1;
+        savePassSnapshot(*gcnDB, p);
+        applyResultOrder(*gcnDB, QStringLiteral("WSurch_Kana ASC"));
+        const Recordset rows = gcnDB->query(QStringLiteral(
+            "SELECT WSurch_ID, WSurch_Name, WSurch_Tantou, WSurch_OLD, WSurch_TEL, WSurch_Rireki, "
+            "WSurch_FirstDate, WSurch_LastDate, WSurch_Kingaku, WSurch_RaitenSuu, WSurch_Point, "
+            "WSurch_Check FROM WrkSurch ORDER BY WSurch_Sort"));
+        counts << QString::number(rows.recordCount());
+    }
+    const qint64 ms = clock.elapsed();
+    std::fprintf(stderr, "found %s\n", qPrintable(counts.join(QStringLiteral(" > "))));
+    std::printf("%lld\n", static_cast<long long>(ms));
+    gcnDB.reset();
+    return 0;
 }
 
 // Each summary the analysis screens offer, over one range, as its show action runs it:
@@ -532,6 +579,7 @@ int main(int argc, char** argv) {
     if (op == QLatin1String("kana")) return kana(argc, argv, folder);
     if (op == QLatin1String("commit")) return commit(argc, argv, folder);
     if (op == QLatin1String("nippou")) return nippou(argc, argv, folder);
+    if (op == QLatin1String("search")) return search(folder);
     if (op == QLatin1String("analysis") && argc == 5)
         return analysis(folder, QDate::fromString(arg(3), Qt::ISODate),
                         QDate::fromString(arg(4), Qt::ISODate));

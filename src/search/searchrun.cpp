@@ -1,0 +1,630 @@
+#include "search/searchrun.h"
+
+#include "data/connection.h"
+#include "data/recordset.h"
+#include "data/transaction.h"
+#include "search/conditionparse.h"
+
+#include <QSet>
+
+#include <cmath>
+
+namespace {
+
+const QString kEarliest = QStringLiteral("1910-12-31 00:00:00");
+const QString kLatest = QStringLiteral("2099-12-31 23:59:59");
+
+QString dayStart(const QDate& d) { return d.toString(Qt::ISODate) + QStringLiteral(" 00:00:00"); }
+QString dayEnd(const QDate& d) { return d.toString(Qt::ISODate) + QStringLiteral(" 23:59:59"); }
+
+// A settled sale: its register staff is set.
+const QString kSettled = QStringLiteral("Uriage_Rezi IS NOT NULL");
+
+QString op(Compare c, bool inclusive = false) {
+    switch (c) {
+    case Compare::AtLeast: return QStringLiteral(">=");
+    case Compare::AtMost: return QStringLiteral("<=");
+    case Compare::After: return inclusive ? QStringLiteral(">=") : QStringLiteral(">");
+    case Compare::Before: return inclusive ? QStringLiteral("<=") : QStringLiteral("<");
+    case Compare::Equal: break;
+    }
+    return QStringLiteral("=");
+}
+
+bool zeroSatisfies(Compare c, double n) {
+    switch (c) {
+    case Compare::AtLeast: return 0 >= n;
+    case Compare::AtMost: return 0 <= n;
+    default: return n == 0;
+    }
+}
+
+QVariant whole(double v) { return QVariant::fromValue(qint64(std::floor(v))); }
+
+// A reading's upper bound padded with "ﾝ" to twenty characters.
+QString paddedUpper(const QString& hi) {
+    return hi.size() >= 20 ? hi : hi + QString(20 - hi.size(), QChar(0xFF9D));
+}
+
+class PassRunner {
+public:
+    PassRunner(Connection& db, const PassInput& in, int shop, int cycle)
+        : m_db(db), m_in(in), m_shop(shop), m_cycle(cycle),
+          m_window(searchWindow(in.panel, in.today)) {}
+
+    void line(const ParsedLine& p);
+    void panelAlone();
+    const QSet<int>& used() const { return m_used; }
+
+private:
+    bool visited() const { return m_in.panel.raiten == 1; }
+    bool notVisited() const { return m_in.panel.raiten == 2; }
+    void run(int group, const QString& sql, const Params& params = {}) {
+        m_db.exec(sql, params);
+        m_used.insert(group);
+    }
+    // The customers of the shop whose record meets `cond`, under the panel: with 有 a
+    // settled sale of the shop in the window, with 無 the latest one in it.
+    void standard(int group, const QString& cond, const Params& condParams);
+    // Lines of sales: the items bought, the staff who served.
+    void items(const ParsedLine& p, int did);
+
+    Connection& m_db;
+    const PassInput& m_in;
+    int m_shop, m_cycle;
+    SearchWindow m_window;
+    QSet<int> m_used;
+};
+
+void PassRunner::standard(int group, const QString& cond, const Params& condParams) {
+    QString sql =
+        QStringLiteral("INSERT INTO WrkUserSurch SELECT u.User_ID, ? FROM TblUser u WHERE "
+                       "u.User_TenpoCD = ? AND u.User_ID <> 0 AND (%1)")
+            .arg(cond);
+    Params params{group, m_shop};
+    params += condParams;
+    if (visited()) {
+        sql += QStringLiteral(
+            " AND EXISTS (SELECT 1 FROM TblUriage s WHERE s.Uriage_TenpoCD = u.User_TenpoCD AND "
+            "s.Uriage_User = u.User_ID AND s.Uriage_Rezi IS NOT NULL AND s.Uriage_Date BETWEEN ? "
+            "AND ?)");
+        params << m_window.from << m_window.to;
+    } else if (notVisited()) {
+        sql += QStringLiteral(
+            " AND (SELECT MAX(s.Uriage_Date) FROM TblUriage s WHERE s.Uriage_TenpoCD = "
+            "u.User_TenpoCD AND s.Uriage_User = u.User_ID AND s.Uriage_Rezi IS NOT NULL) BETWEEN ? "
+            "AND ?");
+        params << m_window.from << m_window.to;
+    }
+    run(group, sql, params);
+}
+
+void PassRunner::items(const ParsedLine& p, int did) {
+    QString sql = QStringLiteral(
+        "INSERT INTO WrkUserSurch SELECT s.Uriage_User, ? FROM TblUriageMeisai m JOIN TblUriage s "
+        "ON s.Uriage_ID = m.UMeisai_ID AND s.Uriage_TenpoCD = m.UMeisai_TenpoCD WHERE "
+        "s.Uriage_User <> 0 AND m.UMeisai_DID = ? AND m.UMeisai_TID = ?");
+    Params params{p.group, did, p.tid};
+    if (p.sid != 0) {
+        sql += QStringLiteral(" AND m.UMeisai_SID = ?");
+        params << p.sid;
+    }
+    if (visited()) {
+        sql += QStringLiteral(" AND s.Uriage_Date BETWEEN ? AND ?");
+        params << m_window.from << m_window.to;
+    }
+    sql += QStringLiteral(" GROUP BY s.Uriage_User, m.UMeisai_DID, m.UMeisai_TID, m.UMeisai_SID");
+    if (notVisited()) {
+        sql += QStringLiteral(" HAVING MAX(s.Uriage_Date) BETWEEN ? AND ?");
+        params << m_window.from << m_window.to;
+    }
+    run(p.group, sql, params);
+}
+
+void PassRunner::line(const ParsedLine& p) {
+    const int g = p.group;
+    const QVariant lo = p.low ? whole(*p.low) : QVariant(),
+                   hi = p.high ? whole(*p.high) : QVariant();
+    switch (p.kind) {
+    case 0: {  // 会員: its own panel form
+        const bool one = lo == hi;
+        const QString cond = one ? QStringLiteral("%1 = ?") : QStringLiteral("%1 BETWEEN ? AND ?");
+        Params values = one ? Params{lo} : Params{lo, hi};
+        if (!visited() && !notVisited()) {
+            standard(g, cond.arg(QStringLiteral("u.User_ID")), values);
+            return;
+        }
+        QString sql =
+            QStringLiteral("INSERT INTO WrkUserSurch SELECT Uriage_User, ? FROM TblUriage WHERE "
+                           "Uriage_TenpoCD = ? AND %1 AND Uriage_User <> 0 AND ")
+                .arg(kSettled) +
+            cond.arg(QStringLiteral("Uriage_User"));
+        Params params{g, m_shop};
+        params += values;
+        if (visited())
+            sql += QStringLiteral(" AND Uriage_Date BETWEEN ? AND ? GROUP BY Uriage_User");
+        else
+            sql += QStringLiteral(" GROUP BY Uriage_User HAVING MAX(Uriage_Date) BETWEEN ? AND ?");
+        params << m_window.from << m_window.to;
+        run(g, sql, params);
+        return;
+    }
+    case 1: {  // ふり
+        if (p.prefix) {
+            standard(g, QStringLiteral("substr(u.User_Kana, 1, length(?)) = ?"),
+                     {p.textLow, p.textLow});
+            return;
+        }
+        QStringList conds;
+        Params params;
+        if (!p.textLow.isEmpty()) {
+            conds << QStringLiteral("u.User_Kana >= ?");
+            params << p.textLow;
+        }
+        if (!p.textHigh.isEmpty()) {
+            // Readings with a voiced mark after the bound sort above its "ﾝ" padding:
+            // the bound as a beginning takes them in.
+            conds << QStringLiteral("(u.User_Kana <= ? OR substr(u.User_Kana, 1, length(?)) = ?)");
+            params << paddedUpper(p.textHigh) << p.textHigh << p.textHigh;
+        }
+        if (conds.isEmpty()) return;
+        standard(g, conds.join(QStringLiteral(" AND ")), params);
+        return;
+    }
+    case 2: {  // 電話: the digits anywhere in the chosen columns
+        QStringList conds;
+        Params params;
+        for (const auto& [on, col] :
+             {std::pair{p.tel1, "u.User_Tel"}, std::pair{p.tel2, "u.User_Tel2"},
+              std::pair{p.keitai, "u.User_Keitai"}})
+            if (on) {
+                conds << QStringLiteral("instr(ifnull(%1, ''), ?) > 0").arg(QLatin1String(col));
+                params << p.text;
+            }
+        if (conds.isEmpty()) return;
+        standard(g, conds.join(QStringLiteral(" OR ")), params);
+        return;
+    }
+    case 3: standard(g, QStringLiteral("u.User_Area = ?"), {lo}); return;
+    case 4: standard(g, QStringLiteral("u.User_Sex = ?"), {p.sex}); return;
+    case 5: items(p, 1); return;
+    case 6: items(p, 2); return;
+    case 7: standard(g, QStringLiteral("u.User_Job = ?"), {lo}); return;
+    case 8: standard(g, QStringLiteral("u.User_Tantou = ?"), {lo}); return;
+    case 9: items(p, 3); return;
+    case 10: {  // ﾒｰ: the text matches as typed, never as a pattern
+        const QString has = QStringLiteral(
+            "u.User_SendAddress IS NOT NULL AND instr(u.User_SendAddress, '@') > 0 AND "
+            "instr(u.User_SendAddress, '.') > 0");
+        if (p.mail == 1 && p.text.isEmpty()) standard(g, has, {});
+        if (p.mail == 1 && !p.text.isEmpty())
+            standard(g, has + QStringLiteral(" AND instr(lower(u.User_SendAddress), lower(?)) > 0"),
+                     {p.text});
+        if (p.mail == 2) standard(g, QStringLiteral("u.User_SendAddress IS NULL"), {});
+        if (p.mail == 3)
+            standard(g,
+                     QStringLiteral("u.User_SendAddress IS NOT NULL AND (instr(u.User_SendAddress, "
+                                    "'@') = 0 OR instr(u.User_SendAddress, '.') = 0)"),
+                     {});
+        return;
+    }
+    case 11: {  // 誕生
+        if (p.withYear) {
+            standard(g, QStringLiteral("u.User_Birth BETWEEN ? AND ?"), {p.textLow, p.textHigh});
+        } else if (p.textLow <= p.textHigh) {
+            standard(g, QStringLiteral("substr(u.User_Birth, -5) BETWEEN ? AND ?"),
+                     {p.textLow, p.textHigh});
+        } else {
+            // Over the year's end.
+            standard(g,
+                     QStringLiteral("substr(u.User_Birth, -5) BETWEEN ? AND '12/31' OR "
+                                    "substr(u.User_Birth, -5) BETWEEN '01/00' AND ?"),
+                     {p.textLow, p.textHigh});
+        }
+        return;
+    }
+    case 12: {  // 年代: a customer without a known birth year has no age
+        const QString age = QStringLiteral(
+            "(? - CAST(substr(u.User_Birth, 1, 4) AS INTEGER) - (CAST(substr(u.User_Birth, 6, 2) "
+            "|| substr(u.User_Birth, 9, 2) AS INTEGER) > ?))");
+        const QString known = QStringLiteral(
+            "length(u.User_Birth) = 10 AND substr(u.User_Birth, 1, 4) GLOB '[0-9][0-9][0-9][0-9]' "
+            "AND substr(u.User_Birth, 1, 4) <> '0000' AND ");
+        const int mmdd = m_in.today.month() * 100 + m_in.today.day();
+        standard(g, known + age + QStringLiteral(" BETWEEN ? AND ?"),
+                 {m_in.today.year(), mmdd, lo, hi});
+        return;
+    }
+    case 13: {  // 来店
+        QString sql =
+            QStringLiteral("INSERT INTO WrkUserSurch SELECT Uriage_User, ? FROM TblUriage WHERE "
+                           "Uriage_TenpoCD = ? AND %1 AND Uriage_User <> 0")
+                .arg(kSettled);
+        Params params{g, m_shop};
+        if (visited()) {
+            sql += QStringLiteral(" AND Uriage_Date BETWEEN ? AND ?");
+            params << m_window.from << m_window.to;
+        }
+        sql += QStringLiteral(" GROUP BY Uriage_User HAVING COUNT(*) %1 ?").arg(op(p.compare));
+        params << lo;
+        run(g, sql, params);
+        // Customers who never came have 0 visits, wherever 0 meets the line.
+        if (!visited() && zeroSatisfies(p.compare, *p.low))
+            run(g,
+                QStringLiteral(
+                    "INSERT INTO WrkUserSurch SELECT u.User_ID, ? FROM TblUser u WHERE u.User_ID "
+                    "<> 0 AND NOT EXISTS (SELECT 1 FROM TblUriage s WHERE s.Uriage_TenpoCD = "
+                    "u.User_TenpoCD AND s.Uriage_User = u.User_ID)"),
+                {g});
+        return;
+    }
+    case 14: {  // 初回
+        m_db.exec(QStringLiteral("DELETE FROM WrkUserFirst"));
+        QString first =
+            QStringLiteral("INSERT INTO WrkUserFirst SELECT Uriage_User, MIN(date(Uriage_Date)) "
+                           "FROM TblUriage WHERE Uriage_TenpoCD = ? AND %1 AND Uriage_User <> 0")
+                .arg(kSettled);
+        Params params{m_shop};
+        if (visited() || notVisited()) {
+            first += QStringLiteral(" AND Uriage_Date BETWEEN ? AND ?");
+            params << m_window.from << m_window.to;
+        }
+        m_db.exec(first + QStringLiteral(" GROUP BY Uriage_User"), params);
+        // A stored first visit that is earlier counts instead.
+        m_db.exec(QStringLiteral(
+            "UPDATE WrkUserFirst SET WUserFirst_Date = (SELECT MIN(date(User_First)) FROM TblUser "
+            "WHERE User_ID = WUserFirst_UserID AND User_First IS NOT NULL) WHERE (SELECT "
+            "MIN(date(User_First)) FROM TblUser WHERE User_ID = WUserFirst_UserID AND User_First "
+            "IS NOT NULL) < WUserFirst_Date"));
+        if (!visited() && !notVisited())
+            m_db.exec(QStringLiteral(
+                "INSERT INTO WrkUserFirst SELECT User_ID, MIN(date(User_First)) FROM TblUser WHERE "
+                "User_ID <> 0 AND User_First IS NOT NULL AND User_ID NOT IN (SELECT "
+                "WUserFirst_UserID FROM WrkUserFirst) GROUP BY User_ID"));
+        run(g,
+            QStringLiteral("INSERT INTO WrkUserSurch SELECT WUserFirst_UserID, ? FROM WrkUserFirst "
+                           "WHERE WUserFirst_Date %1 ?")
+                .arg(op(p.compare, p.inclusive)),
+            {g, p.text});
+        return;
+    }
+    case 15: {  // ポイ
+        m_db.exec(QStringLiteral("DELETE FROM WrkUserSum"));
+        if (!visited() && !notVisited()) {
+            m_db.exec(
+                QStringLiteral("INSERT INTO WrkUserSum SELECT u.User_ID, ifnull(u.User_Point, 0) + "
+                               "ifnull(t.p, 0) FROM TblUser u LEFT JOIN (SELECT Uriage_User AS id, "
+                               "SUM(ifnull(Uriage_Point, 0)) AS p FROM TblUriage WHERE %1 AND "
+                               "Uriage_User <> 0 GROUP BY Uriage_User) t ON t.id = u.User_ID WHERE "
+                               "u.User_ID <> 0")
+                    .arg(kSettled));
+        } else {
+            m_db.exec(QStringLiteral("INSERT INTO WrkUserSum SELECT Uriage_User, "
+                                     "SUM(ifnull(Uriage_Point, 0)) FROM TblUriage WHERE %1 AND "
+                                     "Uriage_User <> 0 AND Uriage_Date BETWEEN ? AND ? GROUP BY "
+                                     "Uriage_User")
+                          .arg(kSettled),
+                      {m_window.from, m_window.to});
+            m_db.exec(QStringLiteral(
+                "UPDATE WrkUserSum SET WUserSum_Sum = WUserSum_Sum + ifnull((SELECT "
+                "SUM(ifnull(User_Point, 0)) FROM TblUser WHERE User_ID = WUserSum_UserID), 0)"));
+        }
+        run(g,
+            QStringLiteral("INSERT INTO WrkUserSurch SELECT WUserSum_UserID, ? FROM WrkUserSum "
+                           "WHERE WUserSum_Sum %1 ?")
+                .arg(op(p.compare)),
+            {g, lo});
+        return;
+    }
+    case 16:
+    case 18: {  // 売上, 平均: the whole sale with its tax; the average keeps its fraction
+        QString sql =
+            QStringLiteral("INSERT INTO WrkUserSurch SELECT Uriage_User, ? FROM TblUriage WHERE "
+                           "Uriage_TenpoCD = ? AND %1 AND Uriage_User <> 0")
+                .arg(kSettled);
+        Params params{g, m_shop};
+        if (visited()) {
+            sql += QStringLiteral(" AND Uriage_Date BETWEEN ? AND ?");
+            params << m_window.from << m_window.to;
+        }
+        sql +=
+            QStringLiteral(
+                " GROUP BY Uriage_User HAVING %1(ifnull(Uriage_Goukei1, 0) + ifnull(Uriage_Tax1, "
+                "0)) %2 ?")
+                .arg(p.kind == 16 ? QStringLiteral("SUM") : QStringLiteral("AVG"), op(p.compare));
+        params << *p.low;
+        run(g, sql, params);
+        return;
+    }
+    case 17: {  // 最終
+        QString sql =
+            QStringLiteral("INSERT INTO WrkUserSurch SELECT Uriage_User, ? FROM TblUriage WHERE "
+                           "Uriage_TenpoCD = ? AND %1 AND Uriage_User <> 0 GROUP BY Uriage_User "
+                           "HAVING date(MAX(Uriage_Date)) %2 ?")
+                .arg(kSettled, op(p.compare, p.inclusive));
+        Params params{g, m_shop, p.text};
+        if (visited() || notVisited()) {
+            sql += QStringLiteral(" AND MAX(Uriage_Date) BETWEEN ? AND ?");
+            params << m_window.from << m_window.to;
+        }
+        run(g, sql, params);
+        return;
+    }
+    case 19: standard(g, QStringLiteral("u.User_Kikkake = ?"), {lo}); return;
+    case 20: {  // サイ: every shop's sales, settled or not; the average interval in real days
+        QString sql = QStringLiteral(
+            "INSERT INTO WrkUserSurch SELECT Uriage_User, ? FROM TblUriage WHERE Uriage_User <> 0");
+        Params params{g};
+        if (visited()) {
+            sql += QStringLiteral(" AND Uriage_Date BETWEEN ? AND ?");
+            params << m_window.from << m_window.to;
+        }
+        sql += QStringLiteral(" GROUP BY Uriage_User HAVING COUNT(*) >= 2");
+        const QString interval = QStringLiteral(
+            "(julianday(date(MAX(Uriage_Date))) - julianday(date(MIN(Uriage_Date)))) / (COUNT(*) "
+            "- 1.0)");
+        if (p.low) {
+            sql += QStringLiteral(" AND %1 >= ?").arg(interval);
+            params << *p.low - m_cycle;
+        }
+        if (p.high) {
+            sql += QStringLiteral(" AND %1 <= ?").arg(interval);
+            params << *p.high + m_cycle;
+        }
+        if (notVisited()) {
+            sql += QStringLiteral(" AND MAX(Uriage_Date) BETWEEN ? AND ?");
+            params << m_window.from << m_window.to;
+        }
+        run(g, sql, params);
+        return;
+    }
+    case 21:
+    case 22:
+    case 23: {  // F1..F3: the text anywhere in the item, as typed; an empty item never matches
+        const QString col = QStringLiteral("u.User_Free") + QString::number(p.freeItem);
+        standard(g,
+                 QStringLiteral("ifnull(%1, '') <> '' AND instr(lower(%1), lower(?)) > 0").arg(col),
+                 {p.text});
+        return;
+    }
+    case 24: standard(g, QStringLiteral("u.User_Syoukai = ?"), {lo}); return;
+    case 25: {  // ﾒﾆ
+        QString sql = QStringLiteral(
+            "INSERT INTO WrkUserSurch SELECT s.Uriage_User, ? FROM TblUriage s JOIN "
+            "TblUriageMeisai m ON m.UMeisai_ID = s.Uriage_ID AND m.UMeisai_TenpoCD = "
+            "s.Uriage_TenpoCD WHERE s.Uriage_Rezi IS NOT NULL AND s.Uriage_User <> 0 AND "
+            "m.UMeisai_DID BETWEEN 1 AND 3 AND m.UMeisai_Tantou = ?");
+        Params params{g, lo};
+        if (p.simei >= 0) {
+            sql += QStringLiteral(" AND m.UMeisai_Simei = ?");
+            params << p.simei;
+        }
+        if (visited()) {
+            sql += QStringLiteral(" AND s.Uriage_Date BETWEEN ? AND ?");
+            params << m_window.from << m_window.to;
+        }
+        sql += QStringLiteral(" GROUP BY s.Uriage_User");
+        if (notVisited()) {
+            sql += QStringLiteral(" HAVING MAX(s.Uriage_Date) BETWEEN ? AND ?");
+            params << m_window.from << m_window.to;
+        }
+        run(g, sql, params);
+        return;
+    }
+    default: return;
+    }
+}
+
+void PassRunner::panelAlone() {
+    if (visited()) {
+        run(0,
+            QStringLiteral("INSERT INTO WrkUserSurch SELECT DISTINCT Uriage_User, 0 FROM TblUriage "
+                           "WHERE Uriage_User <> 0 AND %1 AND Uriage_Date BETWEEN ? AND ?")
+                .arg(kSettled),
+            {m_window.from, m_window.to});
+    } else if (notVisited()) {
+        run(0,
+            QStringLiteral("INSERT INTO WrkUserSurch SELECT Uriage_User, 0 FROM TblUriage WHERE "
+                           "Uriage_TenpoCD = ? AND %1 AND Uriage_User <> 0 GROUP BY Uriage_User "
+                           "HAVING MAX(Uriage_Date) BETWEEN ? AND ?")
+                .arg(kSettled),
+            {m_shop, m_window.from, m_window.to});
+        if (m_in.panel.kan == 2)
+            run(0,
+                QStringLiteral(
+                    "INSERT INTO WrkUserSurch SELECT u.User_ID, 0 FROM TblUser u WHERE u.User_ID "
+                    "<> 0 AND NOT EXISTS (SELECT 1 FROM TblUriage s WHERE s.Uriage_TenpoCD = "
+                    "u.User_TenpoCD AND s.Uriage_User = u.User_ID)"));
+    } else {
+        run(0, QStringLiteral(
+                   "INSERT INTO WrkUserSurch SELECT User_ID, 0 FROM TblUser WHERE User_ID <> 0"));
+    }
+}
+
+}  // namespace
+
+SearchWindow searchWindow(const VisitPanel& panel, const QDate& today) {
+    switch (panel.raiten) {
+    case 1: return {dayStart(panel.from), dayEnd(panel.to)};
+    case 2:
+        if (panel.kan == 1)
+            return {dayStart(today.addDays(1).addMonths(-(panel.months + 1))),
+                    dayEnd(today.addMonths(-panel.months))};
+        return {kEarliest, dayEnd(today.addMonths(-panel.months))};
+    default: return {kEarliest, kLatest};
+    }
+}
+
+void evaluatePass(Connection& db, const PassInput& input) {
+    const Recordset sys =
+        db.query(QStringLiteral("SELECT System_Tenpo, System_Cycle FROM TblSystem ORDER BY "
+                                "System_ID LIMIT 1"));
+    const int shop = sys.recordCount() ? sys.value(0, 0).toInt() : 0;
+    const int cycle = sys.recordCount() ? sys.value(0, 1).toInt() : 0;
+    // One transaction: the work tables are rewritten whole or not at all, and quickly.
+    Transaction t(db);
+    db.exec(QStringLiteral("DELETE FROM WrkUserSurch"));
+    if (input.narrowing)
+        db.exec(QStringLiteral("INSERT INTO WrkUserSurch SELECT WSurch_ID, 10000 FROM WrkSurch"));
+    else
+        db.exec(QStringLiteral("INSERT INTO WrkUserSurch SELECT User_ID, 10000 FROM TblUser WHERE "
+                               "User_TenpoCD = ? AND User_ID <> 0"),
+                {shop});
+    PassRunner runner(db, input, shop, cycle);
+    for (const QString& line : input.lines) {
+        const ParsedLine p = parseConditionLine(line, input.freeNames);
+        if (p.kind >= 0) runner.line(p);
+    }
+    if (runner.used().isEmpty()) runner.panelAlone();
+    const int required = 1 + int(runner.used().size());
+    db.exec(QStringLiteral("DELETE FROM WrkUserCount"));
+    db.exec(QStringLiteral("INSERT INTO WrkUserCount SELECT WUserSurch_UserID FROM WrkUserSurch "
+                           "GROUP BY WUserSurch_UserID HAVING COUNT(DISTINCT WUserSurch_Group) >= "
+                           "?"),
+            {required});
+    db.exec(QStringLiteral("DELETE FROM WrkUserSurch WHERE WUserSurch_Group < 10000"));
+    t.commit();
+}
+
+bool buildResult(Connection& db, const BuildInput& in) {
+    // The members to show, only those that still have a customer row.
+    const QString source =
+        in.matching ? QStringLiteral("SELECT WUserCount_ID AS id FROM WrkUserCount")
+                    : QStringLiteral("SELECT WUserSurch_UserID AS id FROM WrkUserSurch WHERE "
+                                     "WUserSurch_Group = 10000 EXCEPT SELECT WUserCount_ID FROM "
+                                     "WrkUserCount");
+    const QString src =
+        QStringLiteral("SELECT DISTINCT u.User_ID AS id FROM TblUser u WHERE u.User_TenpoCD = "
+                       "? AND u.User_ID <> 0 AND u.User_ID IN (%1)")
+            .arg(source);
+    Transaction t(db);
+    if (db.scalar(QStringLiteral("SELECT EXISTS (%1)").arg(src), {in.shop}).toInt() == 0)
+        return false;
+    db.exec(QStringLiteral("DELETE FROM WrkSurch"));
+    const QString totals = QStringLiteral(
+        "SELECT Uriage_User AS id, COUNT(*) AS n, SUM(ifnull(Uriage_Goukei1, 0) + "
+        "ifnull(Uriage_Tax1, 0)) AS amount, SUM(ifnull(Uriage_Point, 0)) AS points, "
+        "MIN(Uriage_Date) AS first, MAX(Uriage_Date) AS last FROM TblUriage WHERE Uriage_Rezi IS "
+        "NOT NULL AND Uriage_User IN (SELECT id FROM src)");
+    const int mmdd = in.today.month() * 100 + in.today.day();
+    const QString age = QStringLiteral(
+        "CASE WHEN length(u.User_Birth) = 10 AND substr(u.User_Birth, 1, 4) GLOB "
+        "'[0-9][0-9][0-9][0-9]' THEN ? - CAST(substr(u.User_Birth, 1, 4) AS INTEGER) - "
+        "(CAST(substr(u.User_Birth, 6, 2) || substr(u.User_Birth, 9, 2) AS INTEGER) > ?) END");
+    const QString sql =
+        QStringLiteral(
+            "WITH src AS (%1), tot AS (%2 GROUP BY Uriage_User), win AS (%2 AND Uriage_Date "
+            "BETWEEN "
+            "? AND ? GROUP BY Uriage_User), a AS (SELECT u.*, %3 AS age FROM TblUser u JOIN src ON "
+            "src.id = u.User_ID WHERE u.User_TenpoCD = ?) "
+            "INSERT INTO WrkSurch (WSurch_ID, WSurch_Check, WSurch_Name, WSurch_Kana, "
+            "WSurch_Tantou, WSurch_TEL, WSurch_OLD, WSurch_FirstDate, WSurch_LastDate, "
+            "WSurch_RaitenSuu, WSurch_Kingaku, WSurch_Rireki, WSurch_Point, WSurch_Zip, "
+            "WSurch_Address1, WSurch_Address2, WSurch_Mail, WSurch_Renmei, WSurch_Sort) "
+            "SELECT a.User_ID, -1, a.User_Name, a.User_Kana, (SELECT Tantou_Sei FROM TblTantou "
+            "WHERE Tantou_TenpoCD = ? AND Tantou_ID = a.User_Tantou), a.User_Tel, CASE WHEN a.age "
+            ">= 0 AND a.age < 100 THEN a.age END, ifnull(date(a.User_First), date(tot.first)), "
+            "date(tot.last), %4, %5, CASE WHEN ifnull(tot.n, 0) > 0 THEN -1 ELSE 0 END, "
+            "ifnull(a.User_Point, 0) + ifnull(%6, 0), a.User_Zip, a.User_Address1, "
+            "a.User_Address2, a.User_SendAddress, a.User_RenmeiF, 0 FROM a LEFT JOIN tot ON "
+            "tot.id = a.User_ID LEFT JOIN win ON win.id = a.User_ID")
+            .arg(src, totals, age,
+                 in.visitedWindow ? QStringLiteral("win.n") : QStringLiteral("ifnull(tot.n, 0)"),
+                 in.visitedWindow ? QStringLiteral("ifnull(win.amount, 0)")
+                                  : QStringLiteral("ifnull(tot.amount, 0)"),
+                 in.visitedWindow ? QStringLiteral("win.points") : QStringLiteral("tot.points"));
+    db.exec(sql, {in.shop, in.window.from, in.window.to, in.today.year(), mmdd, in.shop, in.shop});
+    t.commit();
+    return true;
+}
+
+const std::array<ResultOrder, 12>& resultOrders() {
+    static const std::array<ResultOrder, 12> orders{{
+        {"cmdNo", "WSurch_ID ASC", "WSurch_ID DESC"},
+        {"cmdName", "WSurch_Kana ASC", "WSurch_Kana DESC"},
+        {"cmdTantou", "WSurch_Tantou DESC,WSurch_Kana ASC", "WSurch_Tantou ASC,WSurch_Kana ASC"},
+        {"cmdYears", "WSurch_OLD DESC,WSurch_Kana ASC", "WSurch_OLD ASC,WSurch_Kana ASC"},
+        {"cmdTel", "WSurch_TEL DESC,WSurch_Kana ASC", "WSurch_TEL ASC,WSurch_Kana ASC"},
+        {"cmdRireki", "WSurch_Rireki ASC,WSurch_Kana ASC", "WSurch_Rireki DESC,WSurch_Kana ASC"},
+        {"cmdSyousai", "WSurch_Kana ASC,WSurch_ID ASC", "WSurch_Kana DESC,WSurch_ID ASC"},
+        {"cmdFirstRaiten", "WSurch_FirstDate DESC,WSurch_Kana ASC",
+         "WSurch_FirstDate ASC,WSurch_Kana ASC"},
+        {"cmdEndRaiten", "WSurch_LastDate DESC,WSurch_Kana ASC",
+         "WSurch_LastDate ASC,WSurch_Kana ASC"},
+        {"cmdKingaku", "WSurch_Kingaku DESC,WSurch_Kana ASC", "WSurch_Kingaku ASC,WSurch_Kana ASC"},
+        {"cmdRaitenSuu", "WSurch_RaitenSuu DESC,WSurch_Kana ASC",
+         "WSurch_RaitenSuu ASC,WSurch_Kana ASC"},
+        {"cmdPoint", "WSurch_Point DESC,WSurch_Kana ASC", "WSurch_Point ASC,WSurch_Kana ASC"},
+    }};
+    return orders;
+}
+
+void applyResultOrder(Connection& db, const QString& order) {
+    bool known = false;
+    for (const ResultOrder& o : resultOrders())
+        known = known || order == QLatin1String(o.first) || order == QLatin1String(o.second);
+    if (!known) throw std::invalid_argument("not an order of the result list");
+    // Ties keep the member number's order, so a sort is the same every time.
+    Transaction t(db);
+    db.exec(QStringLiteral("UPDATE WrkSurch SET WSurch_Sort = r.n FROM (SELECT rowid AS rid, "
+                           "ROW_NUMBER() OVER (ORDER BY %1, WSurch_ID) AS n FROM WrkSurch) r WHERE "
+                           "WrkSurch.rowid = r.rid")
+                .arg(order));
+    t.commit();
+}
+
+void savePassSnapshot(Connection& db, int pass) {
+    Transaction t(db);
+    db.exec(QStringLiteral("DELETE FROM WrkUserCountBak WHERE WUserCountBak_CntID >= ?"), {pass});
+    db.exec(QStringLiteral("INSERT INTO WrkUserCountBak SELECT ?, WSurch_ID FROM WrkSurch"),
+            {pass});
+    t.commit();
+}
+
+void restorePassSnapshot(Connection& db, int pass) {
+    Transaction t(db);
+    db.exec(QStringLiteral("DELETE FROM WrkUserCount"));
+    db.exec(QStringLiteral("INSERT INTO WrkUserCount SELECT WUserCountBak_UserID FROM "
+                           "WrkUserCountBak WHERE WUserCountBak_CntID = ?"),
+            {pass});
+    db.exec(QStringLiteral("DELETE FROM WrkUserCountBak WHERE WUserCountBak_CntID > ?"), {pass});
+    t.commit();
+}
+
+void clearSearchWork(Connection& db) {
+    Transaction t(db);
+    for (const char* table : {"WrkUserSurch", "WrkSurch", "WrkUserCountBak", "WrkUserCount"})
+        db.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    t.commit();
+}
+
+QString shareText(qint64 count, qint64 base) {
+    if (base <= 0) return QStringLiteral("0.0%");
+    return QString::number(double(count) * 100.0 / double(base), 'f', 1) + u'%';
+}
+
+qint64 shopCustomerCount(Connection& db, int shop) {
+    return db
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM TblUser WHERE User_TenpoCD = ? AND "
+                               "User_ID <> 0"),
+                {shop})
+        .toLongLong();
+}
+
+MailCounts recipientCounts(Connection& db, int shop, int filter) {
+    const bool filtered = filter == 1 || filter == 2;
+    const QString base = QStringLiteral(
+        "SELECT COUNT(*) FROM WrkSurch w JOIN TblUser u ON u.User_ID = w.WSurch_ID AND "
+        "u.User_TenpoCD = ? WHERE w.WSurch_Check <> 0");
+    MailCounts out;
+    out.postal = db.scalar(base + (filtered ? QStringLiteral(" AND u.User_DM = ?") : QString()),
+                           filtered ? Params{shop, filter} : Params{shop})
+                     .toLongLong();
+    out.mail = db.scalar(base +
+                             QStringLiteral(" AND instr(w.WSurch_Mail, '@') > 0 AND "
+                                            "instr(w.WSurch_Mail, '.') > 0") +
+                             (filtered ? QStringLiteral(" AND u.User_DMMail = ?") : QString()),
+                         filtered ? Params{shop, filter} : Params{shop})
+                   .toLongLong();
+    return out;
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The customer search's work over its work tables: a pass's evaluation of the
+// condition lines (WrkUserSurch, WrkUserCount), the shown result (WrkSurch) with its
+// order, and the snapshots of the passes for undo (WrkUserCountBak). Every value is
+// bound; the only SQL text chosen at run time is an order from a fixed list.
+// No widget header.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+class Connection;
+
+// The visit-presence panel: 1 有 (visited between two days), 2 無 (no visit, by a
+// month count: 1 間 the one month that ends n months ago, 2 以上 n months or more),
+// 3 指定しない.
+struct VisitPanel {
+    int raiten = 3;
+    QDate from, to;  // 有: days as the labels give them (blank ones have their defaults)
+    int months = 1;
+    int kan = 1;
+};
+
+// The window of a pass as the stored sale times compare ("YYYY-MM-DD HH:MM:SS").
+struct SearchWindow {
+    QString from, to;
+};
+SearchWindow searchWindow(const VisitPanel& panel, const QDate& today);
+
+struct PassInput {
+    QStringList lines;  // lines of earlier passes ("○") are not read
+    VisitPanel panel;
+    bool narrowing = false;  // the base set is the shown result, not the shop's customers
+    std::array<QString, 3> freeNames;
+    QDate today;
+};
+// Fills WrkUserCount with the members that meet every condition of the pass and
+// leaves the base set (group 10000) in WrkUserSurch.
+void evaluatePass(Connection& db, const PassInput& input);
+
+// The result build: the matching members (matching) or the base set less them, only
+// those that still have a customer row; with 有 the visit figures are the window's.
+// False (and WrkSurch untouched) when there is nobody.
+struct BuildInput {
+    bool matching = true;
+    bool visitedWindow = false;  // 有
+    SearchWindow window;
+    int shop = 0;
+    QDate today;
+};
+bool buildResult(Connection& db, const BuildInput& input);
+
+// The orders of the result list, by the header buttons; the first of each pair is
+// the first press.
+struct ResultOrder {
+    const char* button;
+    const char* first;
+    const char* second;
+};
+const std::array<ResultOrder, 12>& resultOrders();
+// Numbers WrkSurch_Sort 1, 2, ... in an order of resultOrders() (any other text is refused).
+void applyResultOrder(Connection& db, const QString& order);
+
+// The result's snapshot per pass, for undo.
+void savePassSnapshot(Connection& db, int pass);
+// WrkUserCount back to the snapshot of a pass; the snapshots after it are dropped.
+void restorePassSnapshot(Connection& db, int pass);
+void clearSearchWork(Connection& db);
+
+// The ticked customers of the shop the direct mail can reach: by post, and by e-mail
+// (an address with "@" and "."); filter 1 or 2 keeps those whose wish is that value.
+struct MailCounts {
+    qint64 postal = 0, mail = 0;
+};
+MailCounts recipientCounts(Connection& db, int shop, int filter);
+
+// The base and share: N / base as "0.0%", "0.0%" for a zero base.
+QString shareText(qint64 count, qint64 base);
+// All the shop's customers, as the first pass's base.
+qint64 shopCustomerCount(Connection& db, int shop);

@@ -1,0 +1,273 @@
+// The search's evaluation over one small salon: each row a pass's lines and panel on
+// 25 December 2006, and the members it finds; then the result table it builds, its
+// orders, and the snapshots the passes are undone with.
+#include "common/globals.h"
+#include "data/connection.h"
+#include "data/recordset.h"
+#include "search/searchrun.h"
+#include "support/rulesupport.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(VisitPanel)
+
+namespace {
+
+const QDate kToday(2006, 12, 25);
+
+// Ten customers of shop 1 (and one of shop 2) chosen for the edges.
+void salon(Connection& db) {
+    db.execScript(QStringLiteral(R"(
+UPDATE TblSystem SET System_Tenpo = 1, System_Cycle = 2;
+INSERT INTO TblUser (User_TenpoCD, User_ID, User_Name, User_Kana, User_Sex, User_Birth, User_Area,
+  User_Job, User_Tantou, User_Kikkake, User_Syoukai, User_Tel, User_Tel2, User_Keitai,
+  User_SendAddress, User_Free1, User_Free2, User_Point, User_First) VALUES
+ (1, 0, '上様', '', 0, NULL, 0, 0, 0, 0, 0, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL),
+ (1, 1, '青木', 'ｱｵｷ', 1, '1976/05/10', 5, 3, 2, 0, 0, '03-1111-2222', NULL, NULL, 'aoki@x.jp', '直毛', NULL, 10, NULL),
+ (1, 2, '蒲生', 'ｶﾞﾓｳ', 2, '1980/12/31', 12, 0, 0, 0, 0, NULL, NULL, '090-5555', 'gamou_x', '10%OFF', NULL, 0, NULL),
+ (1, 3, '菅野', 'ｶﾝﾉ', 2, '0000/03/05', 0, 0, 0, 0, 0, NULL, '5555', NULL, NULL, 'a_b', NULL, 0, NULL),
+ (1, 4, '北', 'ｷﾀ', 1, '1996/01/00', 0, 0, 0, 0, 0, NULL, NULL, NULL, NULL, NULL, 'A型', 0, '2001-04-01'),
+ (1, 5, '田中', 'ﾀﾅｶ', 2, '1966/12/26', 0, 0, 0, 2, 1, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL),
+ (1, 6, '田中川', 'ﾀﾅｶﾞﾜ', 0, NULL, 0, 0, 0, 0, 0, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL),
+ (1, 7, '朴', 'ﾊﾟｸ', 0, NULL, 0, 0, 0, 0, 0, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL),
+ (2, 8, '他店', 'ｱｱｱ', 1, '1976/05/10', 5, 3, 2, 0, 0, NULL, NULL, NULL, NULL, '直毛', NULL, 0, NULL),
+ (1, 9, '松田', 'ﾏﾂﾀﾞ', 0, NULL, 0, 0, 0, 0, 0, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL),
+ (1, 10, '山田', 'ﾔﾏﾀﾞ', 0, NULL, 0, 0, 0, 0, 0, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL);
+INSERT INTO TblUriage (Uriage_TenpoCD, Uriage_ID, Uriage_Date, Uriage_User, Uriage_Rezi,
+  Uriage_Goukei1, Uriage_Tax1, Uriage_Point) VALUES
+ (1, 1, '2006-04-10 10:00:00', 1, 1, 8000, 400, 5),
+ (1, 2, '2006-11-20 15:00:00', 1, 1, 2001, 100, 3),
+ (1, 3, '2006-09-25 10:00:00', 2, 1, 1000, 50, 0),
+ (1, 4, '2006-08-26 09:00:00', 3, 1, 1000, 50, 0),
+ (1, 5, '2005-01-10 10:00:00', 4, 1, 1000, 50, 0),
+ (1, 6, '2005-03-11 10:00:00', 4, 1, 1000, 50, 0),
+ (1, 7, '2006-12-01 10:00:00', 5, 1, 20000, 1000, 0),
+ (2, 8, '2006-12-20 10:00:00', 5, 1, 500, 25, 0),
+ (1, 9, '2006-10-01 10:00:00', 7, NULL, 1000, 50, 0),
+ (1, 10, '2006-01-05 10:00:00', 9, 1, 100, 5, 0),
+ (1, 11, '2006-02-04 10:00:00', 9, 1, 100, 5, 0),
+ (1, 12, '2006-03-06 10:00:00', 9, 1, 100, 5, 0),
+ (1, 13, '2006-04-05 10:00:00', 9, 1, 100, 5, 0),
+ (1, 14, '2006-05-05 10:00:00', 9, 1, 100, 5, 0),
+ (1, 15, '2006-08-25 23:00:00', 10, 1, 100, 5, 0),
+ (1, 16, '2006-12-01 11:00:00', 0, 1, 100, 5, 0);
+INSERT INTO TblUriageMeisai (UMeisai_TenpoCD, UMeisai_ID, UMeisai_Renban, UMeisai_DID, UMeisai_TID,
+  UMeisai_SID, UMeisai_Tantou, UMeisai_Simei) VALUES
+ (1, 1, 1, 1, 3, 12, 2, 1),
+ (1, 3, 1, 2, 1, 1, 2, 0),
+ (1, 7, 1, 1, 3, 4, 3, 0);
+INSERT INTO TblTantou (Tantou_TenpoCD, Tantou_ID, Tantou_Sei) VALUES (1, 2, '佐藤');
+)"));
+}
+
+VisitPanel none() { return {}; }
+VisitPanel visited(QDate from, QDate to) { return {1, from, to, 1, 1}; }
+VisitPanel notVisited(int months, int kan) { return {2, {}, {}, months, kan}; }
+
+QList<int> members(Connection& db, const QString& sql) {
+    QList<int> out;
+    const Recordset rs = db.query(sql);
+    for (int r = 0; r < rs.recordCount(); ++r) out << rs.value(r, 0).toInt();
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace
+
+class SearchRunTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DataFolder> folder;
+
+    PassInput pass(const QStringList& lines, const VisitPanel& panel) const {
+        return {lines, panel, false, {"髪質", "血液型", ""}, kToday};
+    }
+
+private slots:
+    void init() {
+        folder = std::make_unique<DataFolder>();
+        salon(*gcnDB);
+    }
+    void cleanup() { folder.reset(); }
+
+    void windows() {
+        QCOMPARE(searchWindow(notVisited(1, 1), QDate(2006, 3, 31)).from,
+                 QString("2006-02-01 00:00:00"));
+        QCOMPARE(searchWindow(notVisited(1, 1), QDate(2006, 3, 31)).to,
+                 QString("2006-02-28 23:59:59"));
+        QCOMPARE(searchWindow(notVisited(3, 1), kToday).from, QString("2006-08-26 00:00:00"));
+        QCOMPARE(searchWindow(notVisited(3, 2), kToday).from, QString("1910-12-31 00:00:00"));
+        QCOMPARE(searchWindow(visited({2006, 4, 1}, {2006, 4, 30}), kToday).to,
+                 QString("2006-04-30 23:59:59"));
+        QCOMPARE(searchWindow(none(), kToday).to, QString("2099-12-31 23:59:59"));
+    }
+
+    void passes_data() {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<VisitPanel>("panel");
+        QTest::addColumn<QList<int>>("found");
+        const QList<int> all{1, 2, 3, 4, 5, 6, 7, 9, 10};
+        auto row = [](const char* name, const QStringList& lines, const VisitPanel& panel,
+                      const QList<int>& found) { QTest::newRow(name) << lines << panel << found; };
+        row("nothing: the shop's customers", {}, none(), all);
+        row("earlier passes' lines are not read", {"○性別が「男性」"}, none(), all);
+        row("visited in April", {}, visited({2006, 4, 1}, {2006, 4, 30}), {1, 9});
+        row("no visit for 3 months or more, never-comers too", {}, notVisited(3, 2),
+            {2, 3, 4, 6, 9, 10});
+        row("last visit in the one month 3 months ago", {}, notVisited(3, 1), {2, 3});
+        row("member range", {"会員番号が「3～5」"}, none(), {3, 4, 5});
+        row("member from", {"会員番号が「9以上」"}, none(), {9, 10});
+        row("one member", {"会員番号が「2」･･･蒲生"}, none(), {2});
+        row("member range, sales in the window", {"会員番号が「1～9」"},
+            visited({2006, 12, 1}, {2006, 12, 31}), {5});
+        row("reading as a beginning", {"ふりがなが「ｶ」"}, none(), {2, 3});
+        row("reading range takes voiced marks", {"ふりがなが「ｱ～ｶ」"}, none(), {1, 2, 3});
+        row("reading from", {"ふりがなが「ﾀ以降」"}, none(), {5, 6, 7, 9, 10});
+        row("reading to", {"ふりがなが「ｶ以前」"}, none(), {1, 2, 3});
+        row("telephone, two columns", {"電話番号が「5555」（TEL2,携帯）"}, none(), {2, 3});
+        row("telephone, first only", {"電話番号が「5555」（TEL1）"}, none(), {});
+        row("two areas and a sex", {"地区が「 5:北」", "地区が「12:南」", "性別が「女性」"}, none(),
+            {2});
+        row("both sexes, never unset", {"性別が「男性」", "性別が「女性」"}, none(),
+            {1, 2, 3, 4, 5});
+        row("occupation, staff", {"職業が「3:会社員」", "主担当が「2:佐藤」"}, none(), {1});
+        row("mail", {"ﾒｰﾙｱﾄﾞﾚｽが「あり」"}, none(), {1});
+        row("mail text", {"ﾒｰﾙｱﾄﾞﾚｽが「あり：X.J」"}, none(), {1});
+        row("mail undeliverable", {"ﾒｰﾙｱﾄﾞﾚｽが「送信不能」"}, none(), {2});
+        row("no mail", {"ﾒｰﾙｱﾄﾞﾚｽが「なし」"}, none(), {3, 4, 5, 6, 7, 9, 10});
+        row("free text %, literally", {"F1髪質が「%OFF」"}, none(), {2});
+        row("free text _, literally", {"F1髪質が「_」"}, none(), {3});
+        row("free items share a group", {"F1髪質が「直毛」", "F2血液型が「A型」"}, none(), {1, 4});
+        row("birthday over the year end", {"誕生日が「12月20日～01月10日」"}, none(), {2, 4, 5});
+        row("January or before", {"誕生日が「01月以前」"}, none(), {4});
+        row("a month", {"誕生日が「05月」"}, none(), {1});
+        row("a day with year", {"誕生日が「1976年05月10日」"}, none(), {1});
+        row("year unknown is never in", {"誕生日が「1000年01月以降」"}, none(), {1, 2, 4, 5});
+        row("a decade", {"年代が「30才代」"}, none(), {1, 5});
+        row("no age, no decade", {"年代が「90才以上」"}, none(), {});
+        row("ages to 10", {"年代が「10才以下」"}, none(), {4});
+        row("two visits or more", {"来店回数が「2回以上」"}, none(), {1, 4, 9});
+        row("none at all", {"来店回数が「0回以下」"}, none(), {6});
+        row("0 or more takes the never-comers", {"来店回数が「0回以上」"}, none(),
+            {1, 2, 3, 4, 5, 6, 9, 10});
+        row("one visit or less", {"来店回数が「1回以下」"}, none(), {2, 3, 5, 6, 10});
+        row("visits in the window", {"来店回数が「1回以上」"},
+            visited({2006, 11, 1}, {2006, 11, 30}), {1});
+        row("sales", {"売上金額が「10000円以上」"}, none(), {1, 5});
+        row("average keeps its fraction", {"平均売上が「5250円以下」"}, none(), {2, 3, 4, 9, 10});
+        row("points with the stored base", {"ポイントが「18点以上」"}, none(), {1});
+        row("first visit, stored date earlier", {"初回来店日が「2005/01/01以前」（含む）"}, none(),
+            {4});
+        row("first visit from", {"初回来店日が「2006/01/01以後」（含む）"}, none(),
+            {1, 2, 3, 5, 9, 10});
+        row("last visit up to, with the day", {"最終来店日が「2006/09/25以前」（含む）"}, none(),
+            {2, 3, 4, 9, 10});
+        row("last visit before the day", {"最終来店日が「2006/09/25以前」（除く）"}, none(),
+            {3, 4, 9, 10});
+        row("cycle with the tolerance", {"サイクルが「32日」"}, none(), {9});
+        row("cycle range", {"サイクルが「55～65日」"}, none(), {4});
+        row("how found, referrer", {"きっかけが「2:紹介」", "紹介者が「1:青木」"}, none(), {5});
+        row("a middle class", {"分１ﾒﾆｭｰが「 3 0:カット-大分類」"}, none(), {1, 5});
+        row("an item", {"分１ﾒﾆｭｰが「 312:ショート」"}, none(), {1});
+        row("an item bought in the window", {"分１ﾒﾆｭｰが「 3 0:カット-大分類」"},
+            visited({2006, 12, 1}, {2006, 12, 31}), {5});
+        row("an item last bought in the window", {"分１ﾒﾆｭｰが「 3 0:カット-大分類」"},
+            notVisited(8, 1), {1});
+        row("a product", {"分２ﾒﾆｭｰが「 1 1:ｼｬﾝﾌﾟｰ」"}, none(), {2});
+        row("menu staff designated", {"ﾒﾆｭｰ担当が「2:佐藤」指名"}, none(), {1});
+        row("menu staff free", {"ﾒﾆｭｰ担当が「2:佐藤」フリー"}, none(), {2});
+        row("a sex with visits in the window", {"性別が「女性」"},
+            visited({2006, 9, 1}, {2006, 12, 31}), {2, 5});
+        row("an empty kind empties the pass", {"性別が「女性」", "地区が「40:無」"}, none(), {});
+    }
+    void passes() {
+        QFETCH(QStringList, lines);
+        QFETCH(VisitPanel, panel);
+        evaluatePass(*gcnDB, pass(lines, panel));
+        QTEST(members(*gcnDB, "SELECT WUserCount_ID FROM WrkUserCount"), "found");
+        // Only the base set stays behind.
+        QCOMPARE(members(*gcnDB, "SELECT WUserSurch_UserID FROM WrkUserSurch"),
+                 (QList<int>{1, 2, 3, 4, 5, 6, 7, 9, 10}));
+    }
+
+    // What the list shows of a found customer; with 有 the visit figures are the window's.
+    void result() {
+        evaluatePass(*gcnDB, pass({"会員番号が「1～4」"}, none()));
+        QVERIFY(buildResult(*gcnDB, {true, false, searchWindow(none(), kToday), 1, kToday}));
+        const Recordset rs = gcnDB->query(
+            "SELECT WSurch_ID, WSurch_Check, WSurch_Tantou, WSurch_OLD, WSurch_FirstDate, "
+            "WSurch_LastDate, WSurch_RaitenSuu, WSurch_Kingaku, WSurch_Rireki, WSurch_Point FROM "
+            "WrkSurch ORDER BY WSurch_ID");
+        QCOMPARE(rs.recordCount(), 4);
+        auto row = [&](int r) {
+            QStringList out;
+            for (int c = 0; c < rs.columnCount(); ++c) out << rs.value(r, c).toString();
+            return out.join('|');
+        };
+        QCOMPARE(row(0), QString("1|true|佐藤|30|2006-04-10|2006-11-20|2|10501|true|18"));
+        QCOMPARE(row(2), QString("3|true|||2006-08-26|2006-08-26|1|1050|true|0"));
+        QCOMPARE(row(3), QString("4|true||10|2001-04-01|2005-03-11|2|2100|true|0"));
+
+        // 有: the window's visits, none shown as no count.
+        QVERIFY(buildResult(
+            *gcnDB,
+            {true, true, searchWindow(visited({2006, 11, 1}, {2006, 11, 30}), kToday), 1, kToday}));
+        QCOMPARE(members(*gcnDB, "SELECT WSurch_ID FROM WrkSurch WHERE WSurch_RaitenSuu IS NULL"),
+                 (QList<int>{2, 3, 4}));
+        QCOMPARE(gcnDB
+                     ->scalar("SELECT WSurch_Kingaku || '/' || WSurch_Point FROM WrkSurch WHERE "
+                              "WSurch_ID = 1")
+                     .toString(),
+                 QString("2101/13"));
+
+        // Not matching: the base less the match; a customer deleted meanwhile is left out.
+        gcnDB->exec("DELETE FROM TblUser WHERE User_ID = 10");
+        QVERIFY(buildResult(*gcnDB, {false, false, searchWindow(none(), kToday), 1, kToday}));
+        QCOMPARE(members(*gcnDB, "SELECT WSurch_ID FROM WrkSurch"), (QList<int>{5, 6, 7, 9}));
+
+        // Nobody: the shown result stays.
+        evaluatePass(*gcnDB, pass({"地区が「40:無」"}, none()));
+        QVERIFY(!buildResult(*gcnDB, {true, false, searchWindow(none(), kToday), 1, kToday}));
+        QCOMPARE(members(*gcnDB, "SELECT WSurch_ID FROM WrkSurch"), (QList<int>{5, 6, 7, 9}));
+    }
+
+    void orders() {
+        evaluatePass(*gcnDB, pass({}, none()));
+        QVERIFY(buildResult(*gcnDB, {true, false, searchWindow(none(), kToday), 1, kToday}));
+        auto sorted = [] {
+            QStringList ids;
+            const Recordset rs =
+                gcnDB->query("SELECT WSurch_ID FROM WrkSurch ORDER BY WSurch_Sort");
+            for (int r = 0; r < rs.recordCount(); ++r) ids << rs.value(r, 0).toString();
+            return ids.join(',');
+        };
+        applyResultOrder(*gcnDB, "WSurch_Kingaku DESC,WSurch_Kana ASC");
+        QCOMPARE(sorted(), QString("5,1,4,3,2,9,10,6,7"));
+        applyResultOrder(*gcnDB, "WSurch_Rireki ASC,WSurch_Kana ASC");  // history first
+        QCOMPARE(sorted(), QString("1,3,2,4,5,9,10,6,7"));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 applyResultOrder(*gcnDB, "WSurch_ID; DROP TABLE TblUser"));
+    }
+
+    void snapshots() {
+        evaluatePass(*gcnDB, pass({"性別が「女性」"}, none()));
+        QVERIFY(buildResult(*gcnDB, {true, false, searchWindow(none(), kToday), 1, kToday}));
+        savePassSnapshot(*gcnDB, 1);
+        PassInput second =
+            pass({"来店回数が「1回以下」", "売上金額が「2000円以下」", "○性別が「女性」"}, none());
+        second.narrowing = true;
+        evaluatePass(*gcnDB, second);
+        QCOMPARE(members(*gcnDB, "SELECT WUserCount_ID FROM WrkUserCount"), (QList<int>{2, 3}));
+        QVERIFY(buildResult(*gcnDB, {true, false, searchWindow(none(), kToday), 1, kToday}));
+        savePassSnapshot(*gcnDB, 2);
+        restorePassSnapshot(*gcnDB, 1);
+        QCOMPARE(members(*gcnDB, "SELECT WUserCount_ID FROM WrkUserCount"), (QList<int>{2, 3, 5}));
+        QCOMPARE(members(*gcnDB, "SELECT DISTINCT WUserCountBak_CntID FROM WrkUserCountBak"),
+                 QList<int>{1});
+        QCOMPARE(shareText(3, 9), QString("33.3%"));
+        QCOMPARE(shareText(3, 0), QString("0.0%"));
+        QCOMPARE(shopCustomerCount(*gcnDB, 1), 9);
+    }
+};
+
+QTEST_APPLESS_MAIN(SearchRunTest)
+#include "tst_searchrun.moc"

@@ -1,0 +1,211 @@
+// The customer search as a person uses it: conditions from the kinds' dialogs, 検索実行,
+// two narrowing passes, 元に戻る, the search saved (through the failure sweep) and
+// replayed, sorting and ticks, over five customers.
+#include "common/globals.h"
+#include "common/screen.h"
+#include "common/screenregistry.h"
+#include "common/services.h"
+#include "common/widgets.h"
+#include "data/connection.h"
+#include "data/recordset.h"
+#include "support/testsupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+void registerSearchScreens();
+
+class SearchScreenTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestFolder> folder;
+    std::unique_ptr<ScriptedMessages> msgs;
+    QPointer<Screen> search;
+    QList<std::function<void(Screen*)>> dialogs;  // what the person does in each dialog, in turn
+
+    QString text(const QString& name, int index = -1) const {
+        return controlText(search, name, index);
+    }
+    QStringList lines() const {
+        auto* list = ctl<QListWidget>(search, "lstJyouken");
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+        return out;
+    }
+    QStringList shownIds() const {
+        QStringList ids;
+        for (int i = 1; i <= 9; ++i)
+            if (!text("lblID", i).isEmpty()) ids << text("lblID", i);
+        return ids;
+    }
+    void key(Qt::Key k) { QTest::keyClick(search, k); }
+    // Ticks a kind box, whose dialog the next handler uses.
+    void fileLine(int kind, std::function<void(Screen*)> inDialog) {
+        dialogs << std::move(inDialog);
+        click(search, "ChkJyouken", kind);
+    }
+    static void press(Screen* s, const QStringList& steps) {
+        for (const QString& step : steps) {
+            if (step == "F1")
+                QTest::keyClick(s, Qt::Key_F1);
+            else if (step.startsWith("keys:"))
+                QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : s,
+                                 step.mid(5));
+            else
+                click(s, step);
+        }
+    }
+
+private slots:
+    void init() {
+        folder = std::make_unique<TestFolder>();
+        msgs = std::make_unique<ScriptedMessages>();
+        giTenpoCD = 1;
+        setClock([] { return QDateTime(QDate(2006, 12, 25), QTime(10, 0)); });
+        registerSearchScreens();
+        gcnDB->execScript(R"(
+UPDATE TblSystem SET System_Tenpo = 1, System_Cycle = 0;
+INSERT INTO TblUser (User_TenpoCD, User_ID, User_Name, User_Kana, User_Sex, User_Point) VALUES
+ (1, 1, '青木', 'ｱｵｷ', 2, 0), (1, 2, '伊藤', 'ｲﾄｳ', 2, 0), (1, 3, '上田', 'ｳｴﾀﾞ', 2, 0),
+ (1, 4, '榎本', 'ｴﾉﾓﾄ', 1, 0), (1, 5, '小川', 'ｵｶﾞﾜ', 2, 0);
+INSERT INTO TblUriage (Uriage_TenpoCD, Uriage_ID, Uriage_Date, Uriage_User, Uriage_Rezi,
+  Uriage_Goukei1, Uriage_Tax1, Uriage_Point) VALUES
+ (1, 1, '2006-01-10 10:00:00', 1, 1, 1000, 50, 1), (1, 2, '2006-02-10 10:00:00', 1, 1, 3000, 150, 1),
+ (1, 3, '2006-03-10 10:00:00', 2, 1, 2000, 100, 1),
+ (1, 4, '2006-04-10 10:00:00', 4, 1, 1000, 50, 1), (1, 5, '2006-05-10 10:00:00', 4, 1, 1000, 50, 1),
+ (1, 6, '2006-06-10 10:00:00', 4, 1, 1000, 50, 1),
+ (1, 7, '2006-07-10 10:00:00', 5, 1, 500, 25, 1), (1, 8, '2006-08-10 10:00:00', 5, 1, 500, 25, 1),
+ (1, 9, '2006-09-10 10:00:00', 5, 1, 500, 25, 1);
+)");
+        search = createScreen("frmKokyakuSurch");
+        search->showModeless();
+        QVERIFY(QTest::qWaitForWindowActive(search));
+        setModalHandler([this](Screen* s) {
+            QVERIFY(QTest::qWaitForWindowActive(s));
+            QVERIFY2(!dialogs.isEmpty(), qPrintable("unexpected " + s->objectName()));
+            dialogs.takeFirst()(s);
+            QVERIFY2(s->isUnloaded(), qPrintable(s->objectName() + " stayed open"));
+        });
+    }
+    void cleanup() {
+        setModalHandler(nullptr);
+        setClock(nullptr);
+        msgs.reset();
+        folder.reset();
+    }
+
+    void passesUndoSaveReplay() {
+        // Pass 1: the women.
+        fileLine(4, [](Screen* s) { press(s, {"lblSex_2", "F1"}); });
+        click(search, "cmdGo");
+        QCOMPARE(text("lblKekka"), QString("4人"));
+        QCOMPARE(text("lblHiritu"), QString("80.0%"));
+        QCOMPARE(shownIds(), (QStringList{"1", "2", "3", "5"}));  // by reading
+        QCOMPARE(text("lblRireki", 3), QString());                // 上田 never came
+        QCOMPARE(text("lblKingakuSum"), QString("7,875"));
+        QVERIFY(!ctl(search, "cmdGo")->isEnabled());
+
+        // Pass 2: of them, those who came twice or less.
+        key(Qt::Key_F2);
+        QCOMPARE(lines(), QStringList{"○性別が「女性」"});
+        QCOMPARE(ctl<QGroupBox>(search, "Frame2")->title(), QString("条件指定：2回目"));
+        fileLine(13, [](Screen* s) { press(s, {"keys:2", "lblMaxMin_2", "F1"}); });
+        click(search, "cmdGo");
+        QCOMPARE(text("lblKekka"), QString("3人"));
+        QCOMPARE(text("lblShiboriKekka"), QString("4人"));
+        QCOMPARE(text("lblHiritu"), QString("75.0%"));
+
+        // Pass 3: of those, the ones who did not come even once.
+        key(Qt::Key_F2);
+        fileLine(13, [](Screen* s) { press(s, {"keys:1", "lblMaxMin_1", "F1"}); });
+        click(search, "optJyouken", 1);
+        click(search, "cmdGo");
+        QCOMPARE(shownIds(), QStringList{"3"});
+        QCOMPARE(text("lblHiritu"), QString("33.3%"));
+        QCOMPARE(lines(), (QStringList{"来店回数が「1回以上」", "○来店回数が「2回以下」",
+                                       "○○性別が「女性」"}));
+
+        // 元に戻る: pass 2 again, every row ticked.
+        key(Qt::Key_F5);
+        QCOMPARE(lines(), (QStringList{"来店回数が「2回以下」", "○性別が「女性」"}));
+        QCOMPARE(shownIds(), (QStringList{"1", "2", "3"}));
+        QCOMPARE(text("lblKekka"), QString("3人"));
+        QVERIFY(ctl<QRadioButton>(search, "optJyouken", 0)->isChecked());
+        QVERIFY(ctl<QCheckBox>(search, "ChkJyouken", 13)->isChecked());
+
+        // Sorting and ticks: by member number descending, one row unticked.
+        click(search, "cmdNo");
+        click(search, "cmdNo");
+        QCOMPARE(shownIds(), (QStringList{"3", "2", "1"}));
+        click(search, "ChkCheck", 2);
+        QCOMPARE(gcnDB->scalar("SELECT WSurch_Check FROM WrkSurch WHERE WSurch_ID = 2").toInt(), 0);
+
+        // 条件保存, through the failure sweep: every refused write leaves no row and the
+        // dialog open; then it is stored whole.
+        dialogs << [this](Screen* s) {
+            QVERIFY(
+                controlText(s, "rtxText")
+                    .remove(u'\r')
+                    .contains("２回目\n　　条件に一致する顧客を検索\n　　来店回数が「2回以下」"));
+            click(s, "lblName", 1);
+            type(ctl<QLineEdit>(s, "txtTitle"), "女性で少なめ");
+            QVERIFY(sweepScreenSave(
+                        s, [s] { QTest::keyClick(s, Qt::Key_F1); }, *msgs) > 0);
+        };
+        key(Qt::Key_F8);
+        QCOMPARE(gcnDB->scalar("SELECT COUNT(*) FROM TblSurchJyouken").toInt(), 5);
+
+        // 再検索, then 条件呼出 replays both passes.
+        key(Qt::Key_F4);
+        QVERIFY(lines().isEmpty());
+        QCOMPARE(text("lblKekka"), QString("0人"));
+        dialogs << [](Screen* s) {
+            click(s, "lblName", 1);
+            QVERIFY(controlText(s, "rtxText").startsWith("１回目\n"));
+            QTest::keyClick(s, Qt::Key_F1);
+        };
+        key(Qt::Key_F7);
+        QCOMPARE(lines(), (QStringList{"来店回数が「2回以下」", "○性別が「女性」"}));
+        QCOMPARE(shownIds(), (QStringList{"1", "2", "3"}));
+        QCOMPARE(text("lblShiboriKekka"), QString("4人"));
+        QVERIFY(msgs->texts().isEmpty());
+        QVERIFY(dialogs.isEmpty());
+    }
+
+    // ＤＭ発行 needs a ticked customer; 詳細 of a deleted customer lowers the counts.
+    void handOffAndDetail() {
+        click(search, "cmdGo");
+        QCOMPARE(text("lblKekka"), QString("5人"));
+        key(Qt::Key_F3);  // 全てﾁｪｯｸなし
+        QCOMPARE(gcnDB->scalar("SELECT COUNT(*) FROM WrkSurch WHERE WSurch_Check <> 0").toInt(), 0);
+        key(Qt::Key_F1);
+        QCOMPARE(msgs->texts(), QStringList{"お客様が選択されていません"});
+        // The customer screen deletes 伊藤.
+        auto factory = registerScreen("frmUser", [] {
+            auto* s = new Screen;
+            s->setObjectName("frmUser");
+            return s;
+        });
+        dialogs << [](Screen* s) {
+            gcnDB->exec("DELETE FROM TblUser WHERE User_ID = ?", {glID});
+            gbUserDeleted = true;
+            s->leave();
+        };
+        QTest::mouseClick(ctl(search, "lblSyousai", 2), Qt::LeftButton);
+        registerScreen("frmUser", factory);
+        QCOMPARE(shownIds(), (QStringList{"1", "3", "4", "5"}));
+        QCOMPARE(text("lblKekka"), QString("4人"));
+        QCOMPARE(text("lblHiritu"), QString("100.0%"));
+    }
+};
+
+QTEST_MAIN(SearchScreenTest)
+#include "tst_searchscreen.moc"

@@ -9,6 +9,7 @@ void registerPickerScreens();
 void registerReceptionScreens();
 void registerEntryScreens();
 void registerRegisterScreens();
+void registerMailScreens();
 
 void registerAllScreens() {
     static bool done = false;
@@ -22,4 +23,5 @@ void registerAllScreens() {
     registerReceptionScreens();
     registerEntryScreens();
     registerRegisterScreens();
+    registerMailScreens();
 }

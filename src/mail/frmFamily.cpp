@@ -88,9 +88,9 @@ frmFamily::frmFamily() {
         const int y = kTop + (i - 1) * kPitch;
         r.back = placeLabel(this, controlName(QStringLiteral("lblBack"), i),
                             QRect(12, y - 2, 560, kHeight + 4));
-        r.select = placeLabel<ClickLabel>(this, controlName(QStringLiteral("lblSelect"), i),
-                                          QRect(16, y, 20, kHeight), Qt::AlignCenter,
-                                          QStringLiteral("▶"));
+        r.select =
+            placeLabel<ClickLabel>(this, controlName(QStringLiteral("lblSelect"), i),
+                                   QRect(16, y, 20, kHeight), Qt::AlignCenter, QStringLiteral("▶"));
         r.no = placeLabel(this, controlName(QStringLiteral("lblNo"), i), QRect(40, y, 84, kHeight),
                           Qt::AlignRight);
         r.name1 = new QLineEdit(this);
@@ -202,8 +202,8 @@ void frmFamily::paint(int first) {
         const int p = first + i - 1;
         const bool has = p >= 1 && p <= members.size();
         const typFamilyMember m = has ? members[p - 1] : typFamilyMember{};
-        for (QWidget* w : std::initializer_list<QWidget*>{r.select, r.name1, r.name2, r.keisyou,
-                                                          r.zokugara})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{r.select, r.name1, r.name2, r.keisyou, r.zokugara})
             w->setEnabled(has);
         r.no->setText(has && m.User != 0 ? QString::number(m.User) : QString());
         setBoxText(r.name1, m.UserName1);
@@ -320,8 +320,8 @@ void frmFamily::showCheck(const FamilyCheck& check) {
         }
     }
     const Row& r = m_rows[row];
-    QWidget* box = check.field == FamilyCheck::Name1   ? static_cast<QWidget*>(r.name1)
-                   : check.field == FamilyCheck::Name2 ? static_cast<QWidget*>(r.name2)
+    QWidget* box = check.field == FamilyCheck::Name1     ? static_cast<QWidget*>(r.name1)
+                   : check.field == FamilyCheck::Name2   ? static_cast<QWidget*>(r.name2)
                    : check.field == FamilyCheck::Keisyou ? static_cast<QWidget*>(r.keisyou)
                                                          : static_cast<QWidget*>(r.zokugara);
     box->setFocus(Qt::OtherFocusReason);

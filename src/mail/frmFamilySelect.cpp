@@ -22,8 +22,9 @@ frmFamilySelect::frmFamilySelect() {
     setWindowTitle(QStringLiteral("連名グループ選択"));
     setFixedSize(690, kListTop + 10 * kRowH + 20);
     setChecksCanUnload(true);
-    m_keys = pickerKeyRow(this, {.layout = {.first = QRect(12, 12, 96, 40), .pitch = 104}},
-                          [this] { decide(); }, [this] { leave(); });
+    m_keys = pickerKeyRow(
+        this, {.layout = {.first = QRect(12, 12, 96, 40), .pitch = 104}}, [this] { decide(); },
+        [this] { leave(); });
 
     m_pad = new KanaPad(this, {.cells = false});
     m_pad->move(12, 76);

@@ -237,15 +237,18 @@ void KanaPad::search() {
 }
 
 qint32 KanaPad::cellId(int cell) const {
-    return m_options.cells && cell >= 1 && cell <= kResultCells ? m_cells[cell].id->text().toInt() : 0;
+    return m_options.cells && cell >= 1 && cell <= kResultCells ? m_cells[cell].id->text().toInt()
+                                                                : 0;
 }
 
 QString KanaPad::cellName(int cell) const {
-    return m_options.cells && cell >= 1 && cell <= kResultCells ? m_cells[cell].name->text() : QString();
+    return m_options.cells && cell >= 1 && cell <= kResultCells ? m_cells[cell].name->text()
+                                                                : QString();
 }
 
 void KanaPad::choose(int cell) {
-    if (m_options.cells && cell >= 1 && cell <= kResultCells && !m_cells[cell].id->text().isEmpty()) {
+    if (m_options.cells && cell >= 1 && cell <= kResultCells &&
+        !m_cells[cell].id->text().isEmpty()) {
         if (giPick >= 1 && giPick <= kResultCells) showChosen(giPick, false);
         giPick = qint16(cell);
         showChosen(cell, true);

@@ -68,12 +68,16 @@ private slots:
     void splitsTheRegisteredName_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("printed");
-        QTest::newRow("full-width blank") << "山田　花子" << "山田/花子";
+        QTest::newRow("full-width blank") << "山田　花子"
+                                          << "山田/花子";
         QTest::newRow("later blanks stay in the given name") << "山田 太郎  二世"
                                                              << "山田/太郎  二世";
-        QTest::newRow("no blank") << "ヤマダ" << "ヤマダ/";
-        QTest::newRow("outer blanks trimmed") << "　田中 一郎 " << "田中/一郎";
-        QTest::newRow("empty") << "" << "/";
+        QTest::newRow("no blank") << "ヤマダ"
+                                  << "ヤマダ/";
+        QTest::newRow("outer blanks trimmed") << "　田中 一郎 "
+                                              << "田中/一郎";
+        QTest::newRow("empty") << ""
+                               << "/";
     }
     void splitsTheRegisteredName() {
         QFETCH(QString, name);
@@ -150,7 +154,8 @@ private slots:
         g.choose(3);
         QCOMPARE(g.moveChosen(1), QString());
         QCOMPARE(g.chosen(), 3);
-        QCOMPARE(g.removeQuestion(), QString("ヤマダ　様をグループから削除します。よろしいですか？"));
+        QCOMPARE(g.removeQuestion(),
+                 QString("ヤマダ　様をグループから削除します。よろしいですか？"));
         g.removeChosen();
         QCOMPARE(members(g), QString("2:山田/太郎  二世 1:山田/花子"));
         QCOMPARE(g.chosen(), 0);
@@ -169,24 +174,30 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("field");
         const QString ok = "山田家";
-        QTest::newRow("name blank") << "　 " << "ﾔﾏﾀﾞ" << "" << "グループ名は必須です。"
-                                    << int(FamilyCheck::GroupName);
-        QTest::newRow("reading blank") << ok << "" << "" << "グループ名カナは必須です。"
-                                       << int(FamilyCheck::GroupKana);
+        QTest::newRow("name blank") << "　 "
+                                    << "ﾔﾏﾀﾞ"
+                                    << ""
+                                    << "グループ名は必須です。" << int(FamilyCheck::GroupName);
+        QTest::newRow("reading blank")
+            << ok << ""
+            << ""
+            << "グループ名カナは必須です。" << int(FamilyCheck::GroupKana);
         QTest::newRow("name of 41 units")
-            << QString(20, QChar(u'山')) + "a" << "ﾔﾏﾀﾞ" << ""
+            << QString(20, QChar(u'山')) + "a"
+            << "ﾔﾏﾀﾞ"
+            << ""
             << "グループ名の入力文字が長すぎます。\r\n40文字以内（半角換算）で入力してください。"
             << int(FamilyCheck::GroupName);
-        QTest::newRow("reading of 41 units")
-            << ok << QString(41, QChar(u'ｱ')) << ""
-            << "グループ名カナの入力文字が長すぎます。\r\n40文字以内（半角換算）で入力してください。"
-            << int(FamilyCheck::GroupKana);
+        QTest::newRow("reading of 41 units") << ok << QString(41, QChar(u'ｱ')) << ""
+                                             << "グループ名カナの入力文字が長すぎます。\r\n40文字以"
+                                                "内（半角換算）で入力してください。"
+                                             << int(FamilyCheck::GroupKana);
         QTest::newRow("honorific of 15 units")
             << ok << "ﾔﾏﾀﾞ" << QString(7, QChar(u'様')) + "a"
             << "敬称の入力文字が長すぎます。\r\n14文字以内（半角換算）で入力してください。"
             << int(FamilyCheck::Keisyou);
-        QTest::newRow("40 and 14 units pass") << QString(20, QChar(u'山')) << "ﾔﾏﾀﾞ"
-                                              << QString(7, QChar(u'様')) << "" << 0;
+        QTest::newRow("40 and 14 units pass")
+            << QString(20, QChar(u'山')) << "ﾔﾏﾀﾞ" << QString(7, QChar(u'様')) << "" << 0;
     }
     void theSaveChecksTheGroupFirst() {
         QFETCH(QString, name);
@@ -239,7 +250,8 @@ private slots:
     }
 
     void queuedMembersJoinTheirGroupAfterItsLastRank() {
-        for (int r : {1, 2, 3}) addFamily({.id = 8, .rank = r, .name = "佐藤家", .shop = 2, .user = 10 + r});
+        for (int r : {1, 2, 3})
+            addFamily({.id = 8, .rank = r, .name = "佐藤家", .shop = 2, .user = 10 + r});
         addFamily({.id = 7, .rank = 1, .name = "田中家", .shop = 1, .user = 4});
         addFamily({.id = 7, .rank = 2, .name = "田中家", .shop = 1, .user = 5});
         FamilyGroup g(*gcnDB, 1);

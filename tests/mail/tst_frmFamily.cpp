@@ -114,10 +114,12 @@ private slots:
         type(box("txtFamilyKana"), "ｷｬｸｹ");
         type(combo("cboKeisyou", 1)->lineEdit(), "様");
         // A failed write leaves nothing and the editor open; then the save goes through.
-        QVERIFY(sweepScreenSave(screen, [] { press(Qt::Key_Escape); }, *msgs) > 0);
+        QVERIFY(sweepScreenSave(
+                    screen, [] { press(Qt::Key_Escape); }, *msgs) > 0);
         QVERIFY(gone());
-        QCOMPARE(gcnDB->scalar("SELECT Family_ID || Family_Name || Family_Kana || Family_Keisyou "
-                               "FROM TblFamily")
+        QCOMPARE(gcnDB
+                     ->scalar("SELECT Family_ID || Family_Name || Family_Kana || Family_Keisyou "
+                              "FROM TblFamily")
                      .toString(),
                  QString("1客家ｷｬｸｹ様"));
     }
@@ -143,12 +145,14 @@ private slots:
     void aLongGroupMovesTheListToTheFailingMember() {
         QFETCH(int, failing);
         for (int r = 1; r <= 20; ++r)
-            addMember(5, r, "客家", r, r == failing ? QVariant(QString(8, QChar(u'様'))) : QVariant());
+            addMember(5, r, "客家", r,
+                      r == failing ? QVariant(QString(8, QChar(u'様'))) : QVariant());
         editor(1);
         QCOMPARE(bar()->maximum(), 11);
         press(Qt::Key_Escape);
         QCOMPARE(msgs->texts(),
-                 QStringList{"敬称の入力文字が長すぎます。\r\n14文字以内（半角換算）で入力してください。"});
+                 QStringList{
+                     "敬称の入力文字が長すぎます。\r\n14文字以内（半角換算）で入力してください。"});
         QTEST(bar()->value(), "value");
         QFETCH(int, row);
         QCOMPARE(focused(), controlName("cboKeisyou", row));
@@ -223,7 +227,8 @@ private slots:
             msgs->answer(vbYes);
             QTest::mouseClick(ctl(screen, "lblSelect", 1), Qt::LeftButton);
             press(Qt::Key_F2);
-            QCOMPARE(msgs->texts().last(), QString("客1 名1　様をグループから削除します。よろしいですか？"));
+            QCOMPARE(msgs->texts().last(),
+                     QString("客1 名1　様をグループから削除します。よろしいですか？"));
             QVERIFY(!ctl(screen, "cmdF2")->isEnabled() && !ctl(screen, "cmdF3")->isEnabled());
             pressCloseBox(screen);
             QVERIFY(!gone());
@@ -277,7 +282,8 @@ private slots:
     }
 
     void thePickerShowsThirtyAndGoesBackUnchanged() {
-        for (int g = 1; g <= 31; ++g) addMember(g, 1, QString("ﾀ家%1").arg(g, 2, 10, QChar('0')), g);
+        for (int g = 1; g <= 31; ++g)
+            addMember(g, 1, QString("ﾀ家%1").arg(g, 2, 10, QChar('0')), g);
         glID = 0;
         open(new frmFamilySelect);
         click(screen, "cmdKana", 16);  // た

@@ -1,5 +1,7 @@
 // The direct-mail screens that other screens open by name.
 #include "common/screenregistry.h"
+#include "mail/frmDMMenu.h"
+#include "mail/frmDMMenu_Sub.h"
 #include "mail/frmFamily.h"
 #include "mail/frmFamilySelect.h"
 
@@ -7,4 +9,7 @@ void registerMailScreens() {
     // The customer screen's 一覧表示 and, from the editor, the group picker.
     registerScreen(frmFamily::screen, [] { return new frmFamily; });
     registerScreen(frmFamilySelect::screen, [] { return new frmFamilySelect; });
+    // The search's ＤＭ発行: the filter first, then the menu.
+    registerScreen(frmDMMenu_Sub::screen, [] { return new frmDMMenu_Sub; });
+    registerScreen(frmDMMenu::screen, [] { return new frmDMMenu; });
 }

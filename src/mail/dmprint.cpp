@@ -23,8 +23,9 @@ double widestLine(const QStringList& lines, double points) {
 
 }  // namespace
 
-QString dmProportionalFace() { return QStringLiteral("IPAPGothic"); }
-QString dmFixedFace() { return QStringLiteral("IPAGothic"); }
+QString dmProportionalFace() { return QStringLiteral("Noto Sans CJK JP"); }
+// Its half-width characters are half as wide as its full-width ones, as ＭＳ ゴシック's were.
+QString dmFixedFace() { return QStringLiteral("Noto Sans Mono CJK JP"); }
 
 PostcardFace singleFace(const QString& zipLine, const QString& address1, const QString& address2,
                         const QString& name) {

@@ -9,7 +9,7 @@
 #include <QStringList>
 
 // The faces the old layouts named: ＭＳ Ｐゴシック and the fixed-pitch ＭＳ ゴシック,
-// as the Japanese Gothic the setup installs.
+// as the Noto CJK Gothics the setup installs.
 QString dmProportionalFace();
 QString dmFixedFace();
 // Twips to millimetres.

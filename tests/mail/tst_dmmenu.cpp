@@ -362,7 +362,9 @@ private slots:
         QProcess p;
         p.start(pdftotext, {"-bbox", pdf, "-"});
         QVERIFY(p.waitForFinished());
-        const QString html = QString::fromUtf8(p.readAllStandardOutput());
+        // Noto's glyphs of 山 and 田 read back as the Kangxi radicals they share.
+        const QString html =
+            QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
         QVERIFY2(html.contains(
                      QRegularExpression("<page width=\"28[34][.\\d]*\" height=\"419[.\\d]*\"")),
                  qPrintable(html.left(400)));

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "common/vbformat.h"
 #include "common/failures.h"
 
 #include "app/backup.h"
@@ -76,7 +77,7 @@ void fixMailPlaceholders() {
         gcnDB->query(QStringLiteral("SELECT Mail_ID, Mail_Title, Mail_Text FROM TblMail"));
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         auto stored = [](const QString& v) {
-            return v.trimmed().isEmpty() ? QVariant() : QVariant(v);
+            return trimBlanks(v).isEmpty() ? QVariant() : QVariant(v);
         };
         const QString title = replaceShopPlaceholder(gfunNullToEmpty(rs["Mail_Title"]));
         const QString text = replaceShopPlaceholder(gfunNullToEmpty(rs["Mail_Text"]));
@@ -164,7 +165,7 @@ bool startUp(frmMain& menu) {
         createFolders();
         loadSettingsValues(*gcnDB);
         menu.mfunLoadTitle();
-        if (menu.shownTitle().trimmed().isEmpty()) {
+        if (trimBlanks(menu.shownTitle()).isEmpty()) {
             menu.setShownTitle(QStringLiteral("ルミサロ"));
             menu.mbAskRename = true;
         } else {

@@ -1,5 +1,6 @@
 #include "common/frmCalendar.h"
 
+#include "common/vbformat.h"
 #include "common/basTidewell.h"
 #include "common/era.h"
 #include "common/helpers.h"
@@ -61,7 +62,7 @@ QDate dayOfLabels(const QWidget* opener, bool from) {
     using P = PeriodLabels;
     bool okY = false, okM = false, okD = false;
     const auto number = [opener](const Control& label, bool* ok) {
-        return controlText(opener, label).trimmed().toInt(ok);
+        return trimBlanks(controlText(opener, label)).toInt(ok);
     };
     const int y = number(from ? P::lblYearFrom : P::lblYearTo, &okY);
     const int m = number(from ? P::lblMonthFrom : P::lblMonthTo, &okM);

@@ -39,7 +39,7 @@ QString gfunNullToEmpty(const QVariant& v) {
 
 QVariant gfunNullToZero(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return QVariant::fromValue<qint16>(0);
-    if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())
+    if (v.typeId() == QMetaType::QString && trimBlanks(v.toString()).isEmpty())
         return QVariant::fromValue<qint16>(0);
     return v;
 }
@@ -61,7 +61,7 @@ QDate parseDateText(const QString& text) {
     if (d.isValid()) return d;
     // The plain forms the date boxes also take: 2006/12/25, 2006-12-25.
     for (const char* f : {"yyyy/M/d", "yyyy-M-d"}) {
-        d = QDate::fromString(text.trimmed(), QString::fromLatin1(f));
+        d = QDate::fromString(trimBlanks(text), QString::fromLatin1(f));
         if (d.isValid()) return d;
     }
     return {};

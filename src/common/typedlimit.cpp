@@ -1,5 +1,8 @@
 #include "common/typedlimit.h"
 
+#include "common/cp932.h"
+#include "common/kanaconv.h"
+
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -15,7 +18,8 @@ namespace {
 // in is never touched. maxChars < 0 leaves the length to the box's maxLength.
 class TypedLimit : public QObject {
 public:
-    TypedLimit(int maxChars, QLineEdit* box) : QObject(box), m_max(maxChars) {}
+    TypedLimit(int max, TypedMeasure measure, QLineEdit* box)
+        : QObject(box), m_max(max), m_measure(measure) {}
 
 protected:
     bool eventFilter(QObject* obj, QEvent* event) override {
@@ -32,11 +36,11 @@ protected:
             const QString text = key->text();
             const bool typing = !text.isEmpty() && text.at(0).isPrint() &&
                                 !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-            return typing && m_max >= 0 && int(text.size()) > room(box);
+            return typing && m_max >= 0 && measured(text) > room(box);
         }
         case QEvent::InputMethod: {
             auto* ime = static_cast<QInputMethodEvent*>(event);
-            const QString commit = typedInsertion(ime->commitString(), room(box));
+            const QString commit = typedInsertion(ime->commitString(), room(box), m_measure);
             if (commit == ime->commitString()) return false;
             QInputMethodEvent cut(ime->preeditString(), ime->attributes());
             cut.setCommitString(commit, ime->replacementStart(), ime->replacementLength());
@@ -70,35 +74,53 @@ protected:
     }
 
 private:
+    int measured(const QString& text) const { return typedLength(text, m_measure); }
     int room(const QLineEdit* box) const {
         if (m_max < 0) return -1;
-        const int kept = int(box->text().size() - box->selectedText().size());
+        const int kept = measured(box->text()) - measured(box->selectedText());
         return qMax(0, m_max - kept);
     }
 
     void paste(QLineEdit* box, QClipboard::Mode mode) const {
         if (box->isReadOnly()) return;
-        box->insert(typedInsertion(QGuiApplication::clipboard()->text(mode), room(box)));
+        box->insert(typedInsertion(QGuiApplication::clipboard()->text(mode), room(box), m_measure));
     }
 
     int m_max;
+    TypedMeasure m_measure;
 };
 }  // namespace
 
-QString typedInsertion(const QString& text, int room) {
+int typedLength(const QString& text, TypedMeasure measure) {
+    switch (measure) {
+    case TypedMeasure::Characters: return int(text.size());
+    case TypedMeasure::HalfWidthUnits: return byteLen(text);
+    case TypedMeasure::HalfWidthKana: return byteLen(toHalfKana(text));
+    }
+    return int(text.size());
+}
+
+QString typedInsertion(const QString& text, int room, TypedMeasure measure) {
     QString out;
+    int used = 0;
     for (char32_t c : text.toUcs4()) {
         // A line break pasted into a name would split the record of every file it goes to.
         if (QChar::category(c) == QChar::Other_Control) continue;
-        const int units = QChar::requiresSurrogates(c) ? 2 : 1;
-        if (room >= 0 && out.size() + units > room) break;
-        out += QChar::fromUcs4(c);
+        const QString one = QString::fromUcs4(&c, 1);
+        const int units = typedLength(one, measure);
+        if (room >= 0 && used + units > room) break;
+        used += units;
+        out += one;
     }
     return out;
 }
 
 void limitTypedChars(QLineEdit* box, int maxChars) {
-    box->installEventFilter(new TypedLimit(maxChars, box));
+    limitTyped(box, maxChars, TypedMeasure::Characters);
+}
+
+void limitTyped(QLineEdit* box, int max, TypedMeasure measure) {
+    box->installEventFilter(new TypedLimit(max, measure, box));
     box->setAcceptDrops(false);
 }
 

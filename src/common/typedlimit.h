@@ -11,11 +11,20 @@
 
 class QLineEdit;
 
+// How a limited box measures its text: characters; half-width units (byteLen, a
+// full-width character takes two); or the units of the half-width katakana a
+// reading is stored as (toHalfKana), for a box of readings.
+enum class TypedMeasure { Characters, HalfWidthUnits, HalfWidthKana };
+int typedLength(const QString& text, TypedMeasure measure);
+
 // Typing, pasting or an input-method commit cannot make the text longer than maxChars.
 void limitTypedChars(QLineEdit* box, int maxChars);
+// The same in the measure given.
+void limitTyped(QLineEdit* box, int max, TypedMeasure measure);
 // The same filter for a box whose length QLineEdit::maxLength keeps.
 void filterTypedText(QLineEdit* box);
 
-// What of an inserted text gets into a box with room characters left (negative: no
-// limit): control characters dropped, then cut at a whole character.
-QString typedInsertion(const QString& text, int room);
+// What of an inserted text gets into a box with room characters (or units) left
+// (negative: no limit): control characters dropped, then cut at a whole character.
+QString typedInsertion(const QString& text, int room,
+                       TypedMeasure measure = TypedMeasure::Characters);

@@ -34,7 +34,7 @@ std::optional<double> parseNumber(const QString& text) {
 bool isNumeric(const QString& text) { return parseNumber(text).has_value(); }
 
 qint64 labelAmount(const QString& text) {
-    QString t = text.trimmed();
+    QString t = trimBlanks(text);
     if (t.startsWith(kYenMark) || t.startsWith(QLatin1Char('\\')) || t.startsWith(QChar(0xFFE5)))
         t.remove(0, 1);
     t.remove(QLatin1Char(','));
@@ -62,8 +62,9 @@ QString cstrDouble(double value) {
 }
 
 QString trimBlanks(const QString& text) {
+    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QChar(0x3000); };
     qsizetype b = 0, e = text.size();
-    while (b < e && text[b] == QLatin1Char(' ')) ++b;
-    while (e > b && text[e - 1] == QLatin1Char(' ')) --e;
+    while (b < e && blank(text[b])) ++b;
+    while (e > b && blank(text[e - 1])) --e;
     return text.mid(b, e - b);
 }

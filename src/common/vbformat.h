@@ -30,7 +30,8 @@ qint64 labelAmount(const QString& text);
 // Val: the leading number of a text, 0 when there is none ("12abc" → 12).
 double vbVal(const QString& text);
 
-// Leading and trailing half-width blanks removed; full-width blanks stay.
+// Trim: leading and trailing blanks removed, half-width and full-width (U+3000) alike;
+// other white space (tabs, line breaks) stays. The one trim of every text the screens read.
 QString trimBlanks(const QString& text);
 
 // CStr of a double: up to 15 significant digits, no exponent for ordinary sizes.

@@ -1,5 +1,6 @@
 #include "customers/birthdate.h"
 
+#include "common/vbformat.h"
 #include "common/era.h"
 #include "customers/numbers.h"
 
@@ -121,7 +122,7 @@ std::optional<GengouYear> yearFromAgeEntry(int gengou, const QString& year, cons
     const auto a = digitsInRange(age, 0, 99);
     const auto m = digitsInRange(month, 1, 12);
     const auto d = digitsInRange(day, 1, 31);
-    if (!a || !m || !d || !year.trimmed().isEmpty()) return std::nullopt;
+    if (!a || !m || !d || !trimBlanks(year).isEmpty()) return std::nullopt;
     // Any year's birthday: 29 February passes, 31 April does not.
     if (!QDate(2000, int(*m), int(*d)).isValid()) return std::nullopt;
     const int y = yearForAge(int(*a), int(*m), int(*d), today);

@@ -1,10 +1,13 @@
 #include "customers/frmUser.h"
 
+#include "common/vbformat.h"
 #include "common/basTidewell.h"
 #include "common/gridnavigator.h"
 #include "common/helpers.h"
 #include "common/imecapture.h"
+#include "common/kanaconv.h"
 #include "common/era.h"
+#include "common/frmCalendar.h"
 #include "common/lengthmessage.h"
 #include "common/listwidgets.h"
 #include "common/messages.h"
@@ -99,10 +102,13 @@ frmUser::frmUser() {
     txtPoint = edit("txtPoint", QRect(292, 80, 100, 24), 11, true);
     txtPoint->setAlignment(Qt::AlignRight);
     caption(QStringLiteral("初回来店日"), QRect(410, 80, 80, 24));
-    lblFirst = new QLabel(this);
-    lblFirst->setObjectName(frmUserContract::lblFirst);
-    lblFirst->setGeometry(492, 80, 130, 24);
-    lblFirst->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    // The first visit is chosen in the calendar, which writes its answer into this button.
+    auto* first = new ClickLabel(this);
+    first->setObjectName(frmUserContract::lblFirst);
+    first->setGeometry(492, 80, 130, 24);
+    first->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    connect(first, &ClickLabel::clicked, this, [this] { chooseFirstVisit(); });
+    lblFirst = first;
     lblName = new QLabel(this);
     lblName->setObjectName(frmUserContract::lblName);
     lblName->hide();
@@ -114,7 +120,8 @@ frmUser::frmUser() {
     buildGroup(m_marry, "picMarry", "lblMarry", {QStringLiteral("既婚"), QStringLiteral("未婚")},
                QRect(470, 110, 120, 24));
     caption(QStringLiteral("カナ"), QRect(8, 140, 70, 24));
-    txtKana = edit("txtKana", QRect(80, 140, 250, 24), 20);
+    // A reading is measured as it is stored, in half-width katakana.
+    txtKana = edit("txtKana", QRect(80, 140, 250, 24), 20, false, TypedMeasure::HalfWidthKana);
     caption(QStringLiteral("ＤＭ発行"), QRect(340, 140, 70, 24));
     buildGroup(m_dm, "picDM", "lblDM", {QStringLiteral("要"), QStringLiteral("不要")},
                QRect(410, 140, 90, 24));
@@ -193,8 +200,10 @@ frmUser::frmUser() {
 
     caption(QStringLiteral("紹介者"), QRect(8, 410, 70, 24));
     // A number, or the beginning of a kana reading to search by.
-    txtSyoukai = edit("txtSyoukai", QRect(80, 410, 90, 24), 9);
-    txtSyoukaiName = edit("txtSyoukaiName", QRect(176, 410, 220, 24), 40);
+    // The referrer's boxes take characters; the name's 40 units are checked on Enter.
+    txtSyoukai = edit("txtSyoukai", QRect(80, 410, 90, 24), 9, false, TypedMeasure::Characters);
+    txtSyoukaiName =
+        edit("txtSyoukaiName", QRect(176, 410, 220, 24), 40, false, TypedMeasure::Characters);
     dblSyoukai = new QListWidget(this);
     dblSyoukai->setObjectName(QStringLiteral("dblSyoukai"));
     dblSyoukai->setGeometry(176, 410, 220, 100);
@@ -300,11 +309,12 @@ QLabel* frmUser::caption(const QString& text, const QRect& geometry) {
     return l;
 }
 
-QLineEdit* frmUser::edit(const char* name, const QRect& geometry, int maxChars, bool digitsOnly) {
+QLineEdit* frmUser::edit(const char* name, const QRect& geometry, int maxUnits, bool digitsOnly,
+                         TypedMeasure measure) {
     auto* e = new QLineEdit(this);
     e->setObjectName(QString::fromLatin1(name));
     e->setGeometry(geometry);
-    limitTypedChars(e, maxChars);
+    limitTyped(e, maxUnits, measure);
     if (digitsOnly) {
         e->setProperty("digitsOnly", true);
         // Digits typed with the input method on, or pasted, count as typed.
@@ -327,7 +337,8 @@ void frmUser::buildGroup(Group& g, const char* frame, const char* entry,
     g.frame = new QFrame(this);
     g.frame->setObjectName(QString::fromLatin1(frame));
     g.frame->setGeometry(geometry);
-    g.frame->setFocusPolicy(Qt::StrongFocus);
+    // Reached by Enter, the arrows and a click on an entry; Tab passes over it.
+    g.frame->setFocusPolicy(Qt::ClickFocus);
     g.frame->installEventFilter(this);
     g.count = int(captions.size());
     const int w = geometry.width() / g.count;
@@ -346,6 +357,16 @@ void frmUser::buildGroup(Group& g, const char* frame, const char* entry,
             g.frame->setFocus(Qt::MouseFocusReason);
         });
     }
+}
+
+// A group holding the focus shows a border on light grey; left, it is white without one. The
+// colour is the frame's own palette, so the chosen entry's fill keeps showing through.
+void frmUser::showGroupFocus(Group& g, bool focused) {
+    g.frame->setFrameStyle(focused ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
+    g.frame->setAutoFillBackground(true);
+    QPalette p = g.frame->palette();
+    p.setColor(QPalette::Window, vbColor(focused ? 0xE0E0E0 : 0xFFFFFF));
+    g.frame->setPalette(p);
 }
 
 void frmUser::choose(Group& g, int value) {
@@ -381,7 +402,11 @@ void frmUser::buildNavigation() {
     m_grid->addField(txtName, length(txtName, 40));
     m_grid->addField(m_sex.frame);
     m_grid->addField(m_marry.frame);
-    m_grid->addField(txtKana, length(txtKana, 20));
+    m_grid->addField(txtKana, [this] {
+        if (gfunCheckByteLen(toHalfKana(txtKana->text()), 0, 20)) return true;
+        msgBox(tooLongMessage(20), vbOKOnly | vbCritical, kLengthError);
+        return false;
+    });
     m_grid->addField(m_dm.frame);
     m_grid->addField(m_dmMail.frame);
     m_grid->addField(txtZip1, [this] { return m_zip->enterZip1(); });
@@ -429,13 +454,12 @@ void frmUser::buildNavigation() {
     txtBikou->installEventFilter(this);
 
     setTabOrder(txtID, txtPoint);
-    QWidget* order[] = {txtID,          txtPoint,       txtName,        m_sex.frame, m_marry.frame,
-                        txtKana,        m_dm.frame,     m_dmMail.frame, txtZip1,     txtZip2,
-                        cmdZip,         txtAddress1,    txtAddress2,    txtTel,      txtTel2,
-                        txtKeitai,      chkMail[1],     txtMail,        chkMail[2],  txtMail2,
-                        m_gengou.frame, txtY,           txtM,           txtD,        txtOld,
-                        txtSyoukai,     txtSyoukaiName, cboFree[0],     cboFree[1],  cboFree[2],
-                        cmdSyoukaiList, cmdFamilyList,  m_renmei.frame, txtBikou};
+    QWidget* order[] = {txtID,          txtPoint,       txtName,     txtKana,     txtZip1,
+                        txtZip2,        cmdZip,         txtAddress1, txtAddress2, txtTel,
+                        txtTel2,        txtKeitai,      chkMail[1],  txtMail,     chkMail[2],
+                        txtMail2,       txtY,           txtM,        txtD,        txtOld,
+                        txtSyoukai,     txtSyoukaiName, cboFree[0],  cboFree[1],  cboFree[2],
+                        cmdSyoukaiList, cmdFamilyList,  txtBikou};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
@@ -512,18 +536,13 @@ bool frmUser::eventFilter(QObject* obj, QEvent* event) {
             dblSyoukai->clear();
             m_referrers.clear();
         }
-        if (auto* f = qobject_cast<QFrame*>(obj); f && f == m_gengou.frame) {
-            f->setFrameStyle(QFrame::NoFrame);
-            f->setStyleSheet(QString());
-        }
+        for (Group* g : groups())
+            if (obj == g->frame) showGroupFocus(*g, false);
     }
     if (event->type() == QEvent::FocusIn) {
         if (obj == txtSyoukai) msSyoukaiEntry = txtSyoukai->text();
-        if (obj == m_gengou.frame && m_gengou.entries[1]->isEnabled()) {
-            m_gengou.frame->setFrameStyle(QFrame::Box);
-            m_gengou.frame->setStyleSheet(
-                QStringLiteral("QFrame#picGengou { background: #E0E0E0; }"));
-        }
+        for (Group* g : groups())
+            if (obj == g->frame && g->entries[1]->isEnabled()) showGroupFocus(*g, true);
         // Address 1 is entered to go on writing it: the caret at the end, nothing selected.
         if (obj == txtAddress1)
             QTimer::singleShot(0, txtAddress1, [this] {
@@ -544,7 +563,7 @@ bool frmUser::eventFilter(QObject* obj, QEvent* event) {
         return true;
     }
     // The choice groups: Left and Right move the choice round.
-    for (Group* g : {&m_sex, &m_marry, &m_dm, &m_dmMail, &m_renmei, &m_gengou}) {
+    for (Group* g : groups()) {
         if (obj != g->frame || (k != Qt::Key_Left && k != Qt::Key_Right)) continue;
         const int step = k == Qt::Key_Left ? -1 : 1;
         int v = g->value == 0 ? 1 : (g->value - 1 + step + g->count) % g->count + 1;
@@ -677,7 +696,7 @@ void frmUser::setItemsEnabled(bool on) {
              txtSyoukaiName, txtBikou,    cboFree[0], cboFree[1], cboFree[2], cmdZip,
              lblFirst,       lblArea,     lblJob,     lblTantou,  lblKikkake, cmdFamilyList})
         w->setEnabled(on);
-    for (Group* g : {&m_sex, &m_marry, &m_dm, &m_dmMail, &m_renmei, &m_gengou}) {
+    for (Group* g : groups()) {
         g->frame->setEnabled(on);
         for (int i = 1; i <= g->count; ++i) g->entries[i]->setEnabled(on);
     }
@@ -699,7 +718,7 @@ void frmUser::clearItems() {
         cboFree[i]->setEditText(QString());
     }
     for (int i = 1; i <= 2; ++i) chkMail[i]->setChecked(false);
-    for (Group* g : {&m_sex, &m_marry, &m_dm, &m_dmMail, &m_renmei, &m_gengou}) {
+    for (Group* g : groups()) {
         g->value = 0;
         for (int i = 1; i <= g->count; ++i) g->entries[i]->setChosen(false);
     }
@@ -708,7 +727,6 @@ void frmUser::clearItems() {
     msPicExt.clear();
     mlMuki = 0;
     m_photo->clear();
-    m_first = QDate();
     m_picUpdate = QDate();
 }
 
@@ -787,7 +805,6 @@ void frmUser::showCustomer(const LoadedUser& u) {
     miMode = 2;
     m_loadedId = f.loadedId;
     mlPoint = f.shownPoint;
-    m_first = f.first;
     m_picUpdate = f.picUpdate;
     lblFirst->setText(u.first);
     lblRaitenKaisuu->setText(u.visits);
@@ -844,7 +861,7 @@ void frmUser::showCustomer(const LoadedUser& u) {
 
     setItemsEnabled(true);
     cmdSyoukaiList->setEnabled(u.referred != QStringLiteral("0人"));
-    txtName->setFocus(Qt::OtherFocusReason);
+    txtID->setFocus(Qt::OtherFocusReason);
     for (const char* k : {"F1", "F2"}) m_keys.button(k)->setEnabled(true);
     const QString o = opener();
     m_keys.button("F4")->setEnabled(deleteAllowed(o));
@@ -894,7 +911,7 @@ UserForm frmUser::form() const {
     f.dmMail = m_dmMail.value;
     f.renmei = m_renmei.value;
     f.mailSend = chkMail[1]->isChecked() ? 1 : chkMail[2]->isChecked() ? 2 : 0;
-    f.first = m_first;
+    f.first = parseWareki(lblFirst->text());  // "来店なし": none
     f.picExt = msPicExt;
     f.muki = mlMuki;
     f.picUpdate = m_picUpdate;
@@ -953,7 +970,6 @@ bool frmUser::saveBeforeOpening(const QString& question) {
     // The stored figures the next save measures its changes against.
     if (const auto u = loadUser(*gcnDB, mlTenpoCD, id, today())) {
         mlPoint = u->form.shownPoint;
-        m_first = u->form.first;
         m_picUpdate = u->form.picUpdate;
     }
     for (const char* k : {"F1", "F2"}) m_keys.button(k)->setEnabled(true);
@@ -1005,6 +1021,12 @@ void frmUser::exportCsv() {
     });
 }
 
+void frmUser::chooseFirstVisit() {
+    if (!lblFirst->isEnabled()) return;
+    gfrmCaller2 = this;
+    guarded([] { (new frmCalendar)->showModal(); });
+}
+
 void frmUser::showFamily() {
     focusHolder()->setFocus(Qt::OtherFocusReason);
     if (!saveBeforeOpening(QStringLiteral("登録後、連名グループ一覧を表示します。"))) return;
@@ -1018,11 +1040,11 @@ void frmUser::showFamily() {
 
 bool frmUser::referrerEntered() {
     const QString typed = txtSyoukai->text();
-    if (typed.trimmed().isEmpty()) return true;
-    const QString number = halfWidthDigits(typed.trimmed());
+    if (trimBlanks(typed).isEmpty()) return true;
+    const QString number = halfWidthDigits(trimBlanks(typed));
     const QString noData = QStringLiteral("お客様データ無し");
     if (!digitsInRange(number, 1, 999999999)) {
-        m_referrers = searchReferrers(*gcnDB, mlTenpoCD, typed);
+        m_referrers = searchReferrers(*gcnDB, typed);
         if (m_referrers.isEmpty()) {
             msgBox(QStringLiteral("該当するフリガナのお客様は登録されていません。"), vbOKOnly,
                    noData);

@@ -2,6 +2,7 @@
 // The customer screen "お客様登録": one customer of the shop at a time, typed in as
 // a new customer or loaded by its member number, checked and saved.
 #include "common/screen.h"
+#include "common/typedlimit.h"
 #include "common/commandrow.h"
 #include "customers/userform.h"
 #include "customers/userrecord.h"
@@ -47,12 +48,18 @@ private:
         int value = 0;
     };
 
-    QLineEdit* edit(const char* name, const QRect& geometry, int maxChars, bool digitsOnly = false);
+    // A box that takes at most maxUnits half-width units while typing (or characters).
+    QLineEdit* edit(const char* name, const QRect& geometry, int maxUnits, bool digitsOnly = false,
+                    TypedMeasure measure = TypedMeasure::HalfWidthUnits);
     QLabel* caption(const QString& text, const QRect& geometry);
     void buildGroup(Group& g, const char* frame, const char* entry, const QStringList& captions,
                     const QRect& geometry);
     void buildNavigation();
     void choose(Group& g, int value);
+    void showGroupFocus(Group& g, bool focused);
+    std::array<Group*, 6> groups() {
+        return {&m_sex, &m_marry, &m_dm, &m_dmMail, &m_renmei, &m_gengou};
+    }
     void chooseGengou(int gengou);
     void setYearShape(bool wide);
 
@@ -73,6 +80,7 @@ private:
     void deleteCustomer();
     void showHistory();
     void exportCsv();
+    void chooseFirstVisit();
     void showFamily();
     void cancel();
     // The four lookups at once through the chooser.
@@ -101,7 +109,6 @@ private:
     int miArea = 0, miJob = 0, miTantou = 0, miKikkake = 0;
     QString msPicExt;
     int mlMuki = 0;
-    QDate m_first;
     QDate m_picUpdate;
     bool mbFirstActivate = true;
     bool mbDirectLoad = false;  // while the referral list's choice is loaded

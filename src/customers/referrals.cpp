@@ -1,5 +1,6 @@
 #include "customers/referrals.h"
 
+#include "common/vbformat.h"
 #include "common/helpers.h"
 #include "data/connection.h"
 #include "data/recordset.h"
@@ -36,7 +37,7 @@ qint64 countReferrals(Connection& db, int shop, qint64 referrer) {
 }
 
 QString zipAsShown(const QString& stored) {
-    if (stored.trimmed().isEmpty() || stored.size() <= 3) return stored;
+    if (trimBlanks(stored).isEmpty() || stored.size() <= 3) return stored;
     return stored.left(3) + QLatin1Char('-') + stored.mid(3);
 }
 

@@ -1,5 +1,6 @@
 #include "customers/storedphoto.h"
 
+#include "common/vbformat.h"
 #include "common/services.h"
 #include "data/connection.h"
 
@@ -40,7 +41,7 @@ QString photoFilesFailureText(const FileResult& r) {
 }
 
 PhotoFiles::PhotoFiles(qint32 oldId, qint32 newId, const QString& ext)
-    : m_old(oldId), m_new(newId), m_ext(ext.trimmed()), m_cleared(m_ext.isEmpty()) {
+    : m_old(oldId), m_new(newId), m_ext(trimBlanks(ext)), m_cleared(m_ext.isEmpty()) {
     if (m_cleared || !photoExtensionValid(m_ext) || newId <= 0) return;
     // The work copy the screen shows; without one, the photo stored so far.
     QString source = programPath(QStringLiteral("work/User")) + m_ext;

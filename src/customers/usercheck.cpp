@@ -1,6 +1,8 @@
 #include "customers/usercheck.h"
 
+#include "common/vbformat.h"
 #include "common/helpers.h"
+#include "common/kanaconv.h"
 #include "common/lengthmessage.h"
 #include "customers/birthdate.h"
 #include "customers/numbers.h"
@@ -25,7 +27,7 @@ std::optional<UserCheckFailure> tooLong(const QString& text, int limit, const QS
 
 bool doubtfulMail(const QString& address) {
     if (!gfunIsSingleByte(address)) return true;
-    const QString t = address.trimmed();
+    const QString t = trimBlanks(address);
     return !t.isEmpty() && (!t.contains(QLatin1Char('@')) || !t.contains(QLatin1Char('.')));
 }
 
@@ -55,7 +57,9 @@ std::optional<UserCheckFailure> checkUserForm(const UserForm& f, Connection& db,
         return e;
     if (f.name.isEmpty())
         return F{QStringLiteral("txtName"), QStringLiteral("お客様名は必須です。"), kValue};
-    if (auto e = tooLong(f.kana, 20, QStringLiteral("フリガナ"), QStringLiteral("txtKana")))
+    // The reading is stored in half-width katakana, and measured so.
+    if (auto e =
+            tooLong(toHalfKana(f.kana), 20, QStringLiteral("フリガナ"), QStringLiteral("txtKana")))
         return e;
     if (f.kana.isEmpty())
         return F{QStringLiteral("txtKana"), QStringLiteral("フリガナは必須です。"), kValue};
@@ -140,7 +144,7 @@ std::optional<UserCheckFailure> checkUserForm(const UserForm& f, Connection& db,
     if ((doubt1 || doubt2) && !keepDoubtfulMail())
         return F{doubt1 ? QStringLiteral("txtMail") : QStringLiteral("txtMail2"), {}, {}};
 
-    if (!f.syoukai.trimmed().isEmpty() && !digitsInRange(f.syoukai, 1, 999999999))
+    if (!trimBlanks(f.syoukai).isEmpty() && !digitsInRange(f.syoukai, 1, 999999999))
         return F{QStringLiteral("txtSyoukai"),
                  lines(QStringLiteral("紹介者会員番号が正しくありません。"),
                        QStringLiteral("1～999999999以内で入力してください。")),

@@ -1,5 +1,6 @@
 #include "customers/userrecord.h"
 
+#include "common/vbformat.h"
 #include "common/era.h"
 #include "common/helpers.h"
 #include "common/kanaconv.h"
@@ -18,7 +19,7 @@ const QString kNoVisit = QStringLiteral("来店なし");
 
 QVariant nullIfEmpty(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); }
 QVariant nullIfBlank(const QString& text) {
-    return text.trimmed().isEmpty() ? QVariant() : QVariant(text);
+    return trimBlanks(text).isEmpty() ? QVariant() : QVariant(text);
 }
 QVariant nullIf0(int v) { return v == 0 ? QVariant() : QVariant(v); }
 int toInt(const QVariant& v) { return v.isNull() ? 0 : v.toInt(); }
@@ -142,8 +143,8 @@ std::optional<LoadedUser> loadUser(Connection& db, int shop, qint64 id, const QD
     if (f.sex != 1 && f.sex != 2) f.sex = 0;
     if (!col("User_Zip").isNull()) {
         const QString zip = text("User_Zip").leftJustified(7, QLatin1Char(' '));
-        f.zip1 = zip.left(3).trimmed();
-        f.zip2 = zip.mid(3).trimmed();
+        f.zip1 = trimBlanks(zip.left(3));
+        f.zip2 = trimBlanks(zip.mid(3));
     }
     f.address1 = text("User_Address1");
     f.address2 = text("User_Address2");
@@ -188,7 +189,7 @@ std::optional<LoadedUser> loadUser(Connection& db, int shop, qint64 id, const QD
     f.tel2 = text("User_Tel2");
     f.keitai = text("User_Keitai");
     f.mail2 = text("User_Mail2");
-    f.picExt = text("User_Picture").trimmed();
+    f.picExt = trimBlanks(text("User_Picture"));
     f.muki = toInt(col("User_Muki"));
     return u;
 }
@@ -196,7 +197,7 @@ std::optional<LoadedUser> loadUser(Connection& db, int shop, qint64 id, const QD
 QString sendAddress(const QString& mail, const QString& mail2, int mailSend) {
     const QString order[2] = {mailSend == 2 ? mail2 : mail, mailSend == 2 ? mail : mail2};
     for (const QString& a : order)
-        if (!a.trimmed().isEmpty() && !doubtfulMail(a)) return a.trimmed();
+        if (!trimBlanks(a).isEmpty() && !doubtfulMail(a)) return trimBlanks(a);
     return {};
 }
 
@@ -240,21 +241,23 @@ void saveUser(Connection& db, int shop, const UserForm& f, const QDateTime& now,
         zip = f.zip1.leftJustified(3, QLatin1Char(' ')) + f.zip2.leftJustified(4, QLatin1Char(' '));
     const QString birth = birthText(f.gengou, f.year, f.month, f.day, f.age, today);
     const QString send = sendAddress(f.mail, f.mail2, f.mailSend);
-    const bool photo = !f.picExt.trimmed().isEmpty();
-    qint64 syoukai = parseDigits(f.syoukai.trimmed()).value_or(0);
+    const bool photo = !trimBlanks(f.picExt).isEmpty();
+    qint64 syoukai = parseDigits(trimBlanks(f.syoukai)).value_or(0);
     if (renumbered && syoukai == f.loadedId) syoukai = id;  // its own referrer
     const Params values = {
         f.name, toHalfKana(f.kana), zip, nullIfEmpty(f.address1), nullIfEmpty(f.address2),
         nullIfEmpty(toHalfWidth(f.tel)), nullIfEmpty(f.mail), nullIf0(f.area), f.sex,
         nullIf0(f.job), nullIf0(f.tantou), birth,
         f.first.isValid() ? QVariant(f.first) : QVariant(), point, nullIf0(f.kikkake),
-        // The number lookup finds only this shop's customers, and the referral list
-        // looks for this shop's code: a stored referrer is always one of this shop's.
-        syoukai == 0 ? 0 : shop, syoukai, nullIfEmpty(f.syoukaiName), nullIfEmpty(f.age),
-        nullIfEmpty(f.free[0]), nullIfEmpty(f.free[1]), nullIfEmpty(f.free[2]),
-        nullIfEmpty(f.bikou), f.marry, f.dm, f.dmMail, nullIfBlank(toHalfWidth(f.tel2)),
-        nullIfBlank(toHalfWidth(f.keitai)), nullIfBlank(f.mail2), f.mailSend, nullIfEmpty(send),
-        photo ? QVariant(f.picExt.trimmed()) : QVariant(), photo ? f.muki : 0, f.renmei,
+        // The referrer's shop is the one its lookup or the kana list found (the list offers
+        // every shop's customers); a number typed without Enter is taken as this shop's,
+        // where the number lookup and the referral list look.
+        syoukai == 0 ? 0 : (f.syoukaiTenpo != 0 ? f.syoukaiTenpo : shop), syoukai,
+        nullIfEmpty(f.syoukaiName), nullIfEmpty(f.age), nullIfEmpty(f.free[0]),
+        nullIfEmpty(f.free[1]), nullIfEmpty(f.free[2]), nullIfEmpty(f.bikou), f.marry, f.dm,
+        f.dmMail, nullIfBlank(toHalfWidth(f.tel2)), nullIfBlank(toHalfWidth(f.keitai)),
+        nullIfBlank(f.mail2), f.mailSend, nullIfEmpty(send),
+        photo ? QVariant(trimBlanks(f.picExt)) : QVariant(), photo ? f.muki : 0, f.renmei,
         f.gengou == Seireki ? 1 : 0, slashed(today),
         f.picUpdate.isValid() ? QVariant(slashed(f.picUpdate)) : QVariant()};
     if (isNew) {
@@ -294,7 +297,7 @@ void saveUser(Connection& db, int shop, const UserForm& f, const QDateTime& now,
 }
 
 void extendFreeList(QStringList& list, const QString& typed) {
-    if (typed.trimmed().isEmpty() || list.indexOf(typed, 1) >= 1) return;
+    if (trimBlanks(typed).isEmpty() || list.indexOf(typed, 1) >= 1) return;
     list.insert(1, typed);
 }
 
@@ -352,14 +355,16 @@ std::optional<ReferrerRow> findReferrer(Connection& db, int shop, qint64 id) {
     return rows.first();
 }
 
-QVector<ReferrerRow> searchReferrers(Connection& db, int shop, const QString& kanaStart) {
-    QString key = kanaStart;
+QVector<ReferrerRow> searchReferrers(Connection& db, const QString& kanaStart) {
+    // Readings are stored in half-width katakana; a key typed in hiragana or full width
+    // is searched in that form.
+    QString key = toHalfKana(kanaStart);
     key.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
         .replace(QLatin1Char('%'), QStringLiteral("\\%"))
         .replace(QLatin1Char('_'), QStringLiteral("\\_"));
     return referrerRows(db.query(
-        QStringLiteral("SELECT User_TenpoCD, User_ID, User_Name FROM TblUser WHERE User_TenpoCD "
-                       "= ? AND User_ID > 0 AND User_Kana LIKE ? ESCAPE '\\' ORDER BY User_Kana, "
+        QStringLiteral("SELECT User_TenpoCD, User_ID, User_Name FROM TblUser WHERE User_ID > 0 "
+                       "AND User_Kana LIKE ? ESCAPE '\\' ORDER BY User_Kana, User_TenpoCD, "
                        "User_ID"),
-        {shop, key + QLatin1Char('%')}));
+        {key + QLatin1Char('%')}));
 }

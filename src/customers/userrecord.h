@@ -71,6 +71,6 @@ struct ReferrerRow {
 };
 // The shop's customer of that number (above 0), if there is exactly one.
 std::optional<ReferrerRow> findReferrer(Connection& db, int shop, qint64 id);
-// The shop's customers whose reading begins with the text, in reading order. Only
-// this shop's: a stored referrer is always one of the shop's customers.
-QVector<ReferrerRow> searchReferrers(Connection& db, int shop, const QString& kanaStart);
+// The customers of every shop whose reading begins with the text (in any kana form),
+// in reading order.
+QVector<ReferrerRow> searchReferrers(Connection& db, const QString& kanaStart);

@@ -55,7 +55,7 @@ std::optional<qint64> appendDigit(qint64 magnitude, int digit, qint64 max) {
 }
 
 qint64 fieldNumber(const QString& text) {
-    if (text.trimmed().isEmpty()) return 0;
+    if (trimBlanks(text).isEmpty()) return 0;
     const std::optional<double> v = parseNumber(text);
     return v ? roundHalfEven(*v) : 0;
 }

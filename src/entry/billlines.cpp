@@ -85,7 +85,7 @@ qint16 typedQuantity(const QString& text) {
 }
 
 std::optional<qint32> correctedAmount(const QString& text) {
-    if (text.trimmed().isEmpty()) return 0;
+    if (trimBlanks(text).isEmpty()) return 0;
     if (!gfunCheckNumRange(text, -99999999, 999999999)) return std::nullopt;
     return qint32(roundHalfEven(parseNumber(text).value_or(0)));
 }

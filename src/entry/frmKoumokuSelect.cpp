@@ -426,7 +426,7 @@ void frmKoumokuSelect::load() {
     gbCanUnload = false;
 
     lblName->setText(controlText(gfrmCaller, B::lblName, giRow));
-    const qint64 member = controlText(gfrmCaller, B::lblNo, giRow).trimmed().toLongLong();
+    const qint64 member = trimBlanks(controlText(gfrmCaller, B::lblNo, giRow)).toLongLong();
     const std::optional<qint16> mainStaff = customerMainStaff(*gcnDB, giTenpoCD, member);
 
     mrsTantou =
@@ -767,7 +767,7 @@ void frmKoumokuSelect::lblSyuTantou_Click() {
             !clearAllLines())
             return;
     }
-    const qint64 member = controlText(gfrmCaller, B::lblNo, giRow).trimmed().toLongLong();
+    const qint64 member = trimBlanks(controlText(gfrmCaller, B::lblNo, giRow)).toLongLong();
     if (member == 0) return;
     giTantou = 101;
     guarded([] {

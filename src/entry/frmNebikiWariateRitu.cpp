@@ -93,7 +93,7 @@ void frmNebikiWariateRitu::onActivate() {
     const QWidget* amounts = findScreen(W::screen);
     lblNebikiName->setText(controlText(amounts, W::lblNebikiName));
     for (int i = 1; i <= kRows; ++i) {
-        if (controlText(amounts, W::lblName, i).trimmed().isEmpty()) {
+        if (trimBlanks(controlText(amounts, W::lblName, i)).isEmpty()) {
             lblNebiki[i]->setEnabled(false);
             lblNebiki[i]->setCursor(Qt::ArrowCursor);
             continue;

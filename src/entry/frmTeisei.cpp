@@ -107,7 +107,7 @@ bool frmTeisei::eventFilter(QObject* watched, QEvent* event) {
 
 void frmTeisei::cmdGo_Click() {
     const QString rangeLine = QStringLiteral("\r\n-99999999～999999999以内で入力してください。");
-    if (txtKingaku->text().trimmed().isEmpty()) txtKingaku->setText(QStringLiteral("0"));
+    if (trimBlanks(txtKingaku->text()).isEmpty()) txtKingaku->setText(QStringLiteral("0"));
     const std::optional<qint32> price = correctedAmount(txtKingaku->text());
     if (!price) {
         msgBox(QStringLiteral("金額が正しくありません。") + rangeLine, vbOKOnly | vbCritical,
@@ -115,7 +115,7 @@ void frmTeisei::cmdGo_Click() {
         txtKingaku->setFocus();
         return;
     }
-    if (txtTax->text().trimmed().isEmpty()) txtTax->setText(QStringLiteral("0"));
+    if (trimBlanks(txtTax->text()).isEmpty()) txtTax->setText(QStringLiteral("0"));
     const std::optional<qint32> tax = correctedAmount(txtTax->text());
     if (!tax) {
         msgBox(QStringLiteral("消費税が正しくありません。") + rangeLine, vbOKOnly | vbCritical,

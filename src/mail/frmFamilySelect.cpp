@@ -26,7 +26,7 @@ frmFamilySelect::frmFamilySelect() {
         this, {.layout = {.first = QRect(12, 12, 96, 40), .pitch = 104}}, [this] { decide(); },
         [this] { leave(); });
 
-    m_pad = new KanaPad(this, {.cells = false});
+    m_pad = new KanaPad(this, {.cells = false, .limitInCharacters = true});
     m_pad->move(12, 76);
     m_pad->searchBox()->installEventFilter(this);
     connect(m_pad, &KanaPad::searched, this, [this] { fill(); });

@@ -1,5 +1,6 @@
 #include "pickers/conditionlines.h"
 
+#include "common/vbformat.h"
 #include "pickers/memberlookup.h"
 
 #include <QStringList>
@@ -55,7 +56,7 @@ QString withoutReadingLineMarks(const QString& text) {
 }
 
 ConditionLine memberRangeLine(const QString& from, const QString& to, const QString& fromName) {
-    const QString a = from.trimmed(), b = to.trimmed();
+    const QString a = trimBlanks(from), b = trimBlanks(to);
     const QString head = QStringLiteral("会員番号が「");
     if (a.isEmpty() && b.isEmpty()) return refused(QStringLiteral("会員番号を指定してください"));
     // Member number 0 marks a visit without a customer, however many zeros it is typed with.
@@ -69,11 +70,11 @@ ConditionLine memberRangeLine(const QString& from, const QString& to, const QStr
 }
 
 std::optional<qint32> memberNumberOf(const QString& digits) {
-    return typedMemberNumber(withoutLeadingZeros(digits.trimmed()));
+    return typedMemberNumber(withoutLeadingZeros(trimBlanks(digits)));
 }
 
 QString memberNameShown(Connection& db, int shop, const QString& digits) {
-    if (digits.trimmed().isEmpty()) return QString();
+    if (trimBlanks(digits).isEmpty()) return QString();
     const std::optional<qint32> id = memberNumberOf(digits);
     const std::optional<QString> name = id ? memberName(db, shop, *id) : std::nullopt;
     return name ? *name : QStringLiteral("該当無し（空き）");

@@ -39,7 +39,7 @@ frmNameSelect::frmNameSelect() {
                           [this] { decide(); });
     m_keys.onPress("F4", [this] { newCustomer(); });
 
-    m_pad = new KanaPad(this);
+    m_pad = new KanaPad(this, {.limitInCharacters = true});
     m_pad->move(12, 76);
     connect(m_pad, &KanaPad::cellDoubleClicked, this, [this] { decide(); });
 

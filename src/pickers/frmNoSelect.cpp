@@ -1,5 +1,6 @@
 #include "pickers/frmNoSelect.h"
 
+#include "common/vbformat.h"
 #include "common/globals.h"
 #include "common/messages.h"
 #include "pickers/digitpad.h"
@@ -75,7 +76,7 @@ frmNoSelect::frmNoSelect() {
 }
 
 void frmNoSelect::showName() {
-    if (txtNo->text().trimmed().isEmpty()) {
+    if (trimBlanks(txtNo->text()).isEmpty()) {
         txtName->clear();
         return;
     }

@@ -1,5 +1,6 @@
 #include "pickers/frmNoSelect2.h"
 
+#include "common/vbformat.h"
 #include "common/globals.h"
 #include "common/messages.h"
 #include "common/screenhelpers.h"
@@ -153,7 +154,7 @@ void frmNoSelect2::enter() {
 
 void frmNoSelect2::confirm() {
     focusHolder()->setFocus(Qt::OtherFocusReason);
-    if (m_side != None && name(m_side)->text().trimmed().isEmpty()) {
+    if (m_side != None && trimBlanks(name(m_side)->text()).isEmpty()) {
         enter();
         return;
     }

@@ -1,5 +1,6 @@
 #include "pickers/frmTantouSelect.h"
 
+#include "common/vbformat.h"
 #include "common/basTidewell.h"
 #include "common/helpers.h"
 #include "common/screenhelpers.h"
@@ -13,7 +14,7 @@
 #include <QScrollBar>
 
 frmTantouSelect::frmTantouSelect()
-    : StaffListDialog(QStringLiteral("frmTantouSelect"), QStringLiteral("担当選択"), false, 300),
+    : StaffListDialog(QString(screen), QStringLiteral("担当選択"), false, 300),
       m_mode(chooserMode(giTantou)) {
     if (giTantou == 100 || giTantou == 101 || giTantou == 200) giTantou = 0;
     setMultiChoice(isMultiChoice(m_mode));
@@ -33,7 +34,7 @@ void frmTantouSelect::confirm() {
     if (m_mode == ChooserMode::ItemEntry) {
         // The visit's customer, as the board row that item entry was opened for shows it.
         const qint64 member =
-            controlText(gfrmCaller, frmUketukeContract::lblNo, giRow).trimmed().toLongLong();
+            trimBlanks(controlText(gfrmCaller, frmUketukeContract::lblNo, giRow)).toLongLong();
         // A write the database refuses keeps the chooser open for another try.
         if (!guardedSave([&] {
                 answer.customerFound = setMainStaff(*gcnDB, giTenpoCD, member, answer.staff.id);

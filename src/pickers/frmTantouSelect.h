@@ -8,6 +8,7 @@
 class frmTantouSelect : public StaffListDialog {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView screen{"frmTantouSelect"};
     frmTantouSelect();
     ChooserMode mode() const { return m_mode; }
 

@@ -1,5 +1,6 @@
 #include "pickers/kanapad.h"
 
+#include "common/vbformat.h"
 #include "common/globals.h"
 #include "common/helpers.h"
 #include "common/kanaconv.h"
@@ -48,7 +49,7 @@ QString KanaPad::letterCaption(int key) {
 
 QString KanaPad::kanaInput(int key) {
     if (key == kVoiced || key == kSemiVoiced) return kanaCaption(key);
-    return toHalfKana(toKatakana(kanaCaption(key).trimmed()));
+    return toHalfKana(toKatakana(trimBlanks(kanaCaption(key))));
 }
 
 KanaPad::KanaPad(QWidget* host, KanaPadOptions options) : QWidget(host), m_options(options) {
@@ -163,7 +164,14 @@ void KanaPad::parkFocus() {
 
 void KanaPad::append(const QString& text) {
     if (!m_target) return;
-    m_target->setText(gfunCutByteLen(m_target->text() + text, kMaxUnits));
+    m_target->setText(cutToLimit(m_target->text() + text));
+}
+
+QString KanaPad::cutToLimit(const QString& text) const {
+    if (!m_options.limitInCharacters) return gfunCutByteLen(text, kMaxUnits);
+    const QList<uint> chars = text.toUcs4();
+    if (chars.size() <= kMaxUnits) return text;
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()), kMaxUnits);
 }
 
 void KanaPad::pressKana(int key) {
@@ -186,7 +194,7 @@ void KanaPad::onTextChanged(QLineEdit* box) {
     if (m_adjusting) return;
     // What the keyboard or the input method puts in is taken as the pad would write it:
     // half-width katakana, and no more than the box holds.
-    const QString wanted = gfunCutByteLen(toHalfKana(box->text()), kMaxUnits);
+    const QString wanted = cutToLimit(toHalfKana(box->text()));
     if (wanted != box->text()) {
         m_adjusting = true;
         box->setText(wanted);

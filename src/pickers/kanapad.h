@@ -29,6 +29,8 @@ class QPushButton;
 struct KanaPadOptions {
     bool pad = true;    // false: the result cells only, with no pad and no search box
     bool cells = true;  // false: the pad and its box only; the host lists what searched() asks
+    // The search box holds 15 characters rather than 15 half-width units.
+    bool limitInCharacters = false;
 };
 
 class KanaPad : public QWidget {
@@ -49,7 +51,7 @@ public:
     // The box the keys write into and whose text is searched, on every change of it;
     // nullptr: none, and then the keys (but the mode key) do nothing and the list stays
     // covered. Whatever gets into such a box is made half-width katakana (the readings'
-    // form) and cut to kMaxUnits.
+    // form) and cut to kMaxUnits (or as many characters, see KanaPadOptions).
     void setTarget(QLineEdit* box);
     QLineEdit* target() const { return m_target; }
     void setSearch(Search search);
@@ -67,7 +69,7 @@ public:
     // Shows hits in the cells as a search does (a picker that fills a cell itself).
     void showHits(const CustomerHits& hits);
 
-    // The longest search text, in half-width units.
+    // The longest search text, in half-width units (or characters).
     static constexpr int kMaxUnits = 15;
 
 signals:
@@ -94,6 +96,7 @@ private:
     void pressKana(int key);
     void switchMode();
     void append(const QString& text);
+    QString cutToLimit(const QString& text) const;
     void onTextChanged(QLineEdit* box);
     void showChosen(int cell, bool chosen);
     void drawPressed(Cell& c, bool pressed);

@@ -1,11 +1,12 @@
 #include "pickers/memberlookup.h"
 
+#include "common/vbformat.h"
 #include "common/helpers.h"
 #include "data/connection.h"
 #include "data/recordset.h"
 
 std::optional<qint32> typedMemberNumber(const QString& text) {
-    const QString t = text.trimmed();
+    const QString t = trimBlanks(text);
     if (t.size() > 9) return std::nullopt;
     qint32 n = 0;
     for (const QChar c : t) {
@@ -25,11 +26,13 @@ std::optional<QString> memberName(Connection& db, int shop, qint32 id) {
 }
 
 std::optional<QString> memberNumberPrefix(const QString& typed) {
-    // Taken as it stands: a blank is no digit.
-    if (typed.trimmed().size() != typed.size()) return std::nullopt;
-    const std::optional<qint32> n = typedMemberNumber(typed);
-    if (!n || *n == 0) return std::nullopt;
-    return QString::number(*n);
+    // Matched as text, as it stands: a blank is no digit, and a leading zero begins no
+    // member number.
+    if (typed.isEmpty() || typed.size() > 9 || typed.startsWith(QLatin1Char('0')))
+        return std::nullopt;
+    for (const QChar c : typed)
+        if (c < u'0' || c > u'9') return std::nullopt;
+    return typed;
 }
 
 CustomerHits searchMemberNumber(Connection& db, int shop, const QString& typed) {

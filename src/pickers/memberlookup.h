@@ -17,10 +17,9 @@ std::optional<qint32> typedMemberNumber(const QString& text);
 // none when the shop has no such customer.
 std::optional<QString> memberName(Connection& db, int shop, qint32 id);
 
-// The beginning of a member number that a typed text stands for: the digits without
-// their leading zeros ("007" begins 7, 70, 700 ...). None when it begins no customer's
-// number: an empty text, zeros alone, anything but digits, more than nine typed (as
-// typedMemberNumber counts them).
+// The beginning of a member number that a typed text stands for: the digits as typed,
+// matched as text ("01" begins none). None when it begins no customer's number: an
+// empty text, a leading zero, anything but digits, more than nine digits.
 std::optional<QString> memberNumberPrefix(const QString& typed);
 
 // The shop's customers (member number 1 or more) whose member number, written out,

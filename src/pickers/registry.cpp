@@ -1,4 +1,4 @@
-// The customer pickers that other screens open by name.
+// The customer pickers and the staff chooser that other screens open by name.
 #include "common/screenregistry.h"
 #include "customers/contracts.h"
 #include "pickers/contracts.h"
@@ -9,6 +9,7 @@
 #include "pickers/frmNameSelect4.h"
 #include "pickers/frmNoSelect.h"
 #include "pickers/frmNoSelect2.h"
+#include "pickers/frmTantouSelect.h"
 #include "pickers/frmTel.h"
 
 void registerPickerScreens() {
@@ -23,4 +24,6 @@ void registerPickerScreens() {
     registerScreen(frmNameSelect4::screen, [] { return new frmNameSelect4; });
     registerScreen(frmNoSelect2::screen, [] { return new frmNoSelect2; });
     registerScreen(frmTel::screen, [] { return new frmTel; });
+    // Item entry's change of the visit's main staff.
+    registerScreen(frmTantouSelect::screen, [] { return new frmTantouSelect; });
 }

@@ -439,8 +439,8 @@ void frmRezi::load() {
     lblName->setText(
         (member == 0 ? QStringLiteral("上") : controlText(findScreen(E::screen), E::lblName)) +
         QStringLiteral(" 様"));
-    const QTime arrival = QTime::fromString(controlText(gfrmCaller, B::lblRaiten, giRow).trimmed(),
-                                            QStringLiteral("H:mm"));
+    const QTime arrival = QTime::fromString(
+        trimBlanks(controlText(gfrmCaller, B::lblRaiten, giRow)), QStringLiteral("H:mm"));
     lblDate->setText(controlText(gfrmCaller, B::lblDate) + QLatin1Char(' ') +
                      (arrival.isValid() ? registerTime(arrival, gbTimeAmPm) : QString()));
     lblReziTime->setText(registerTime(now().time(), gbTimeAmPm));
@@ -474,7 +474,7 @@ void frmRezi::load() {
     lblKingaku[13]->setText(yenText(mvKingakuKei + mlTaxKei));
     lblKurejitto->setText(blankForZero(gdKurejitto));
     lblGenkin->setText(formatYen(mvKingakuKei + mlTaxKei - gdKurejitto));
-    showCardRows(!lblKurejitto->text().trimmed().isEmpty());
+    showCardRows(!trimBlanks(lblKurejitto->text()).isEmpty());
     setCardOpen(false);
     for (int n = 1; n <= 2; ++n) {
         setAmountOpen(n, false);
@@ -543,11 +543,11 @@ void frmRezi::cmdF1_Click() {
         msgBox(QStringLiteral("レジ担当者を選択してください"), vbOKOnly | vbExclamation);
         return;
     }
-    if (lblNyukin->text().trimmed().isEmpty()) {
+    if (trimBlanks(lblNyukin->text()).isEmpty()) {
         msgBox(QStringLiteral("お預かり金額を入れてください"), vbOKOnly | vbExclamation);
         return;
     }
-    if (lblTuriSen->text().trimmed().isEmpty()) {
+    if (trimBlanks(lblTuriSen->text()).isEmpty()) {
         cmdEnter_Click(false);
         if (isUnloaded()) return;
         m_keys.button("F1")->setFocus();
@@ -583,8 +583,9 @@ void frmRezi::handBack() {
     QString mainSei;
     if (mainStaff != 0) mainSei = staffFamilyName(*gcnDB, giTenpoCD, mainStaff);
     const qint64 card = labelAmount(lblKurejitto->text());
-    const qint64 cash = lblGenkin->text().trimmed().isEmpty() ? labelAmount(lblKingaku[13]->text())
-                                                              : labelAmount(lblGenkin->text());
+    const qint64 cash = trimBlanks(lblGenkin->text()).isEmpty()
+                            ? labelAmount(lblKingaku[13]->text())
+                            : labelAmount(lblGenkin->text());
     giReziTantou = reziTantou;
     for (int s = 10; s <= 11; ++s) {
         typMeisai& slot = gtMeisai[s];
@@ -833,7 +834,7 @@ void frmRezi::lblKurejitto_Click() {
     for (const char* k : {"F1", "F4", "F5", "F6", "F7", "F8"}) m_keys.button(k)->setEnabled(false);
     ChkNebiki[1]->setEnabled(false);
     ChkNebiki[2]->setEnabled(false);
-    if (lblKurejitto->text().trimmed().isEmpty()) {
+    if (trimBlanks(lblKurejitto->text()).isEmpty()) {
         lblKurejitto->setText(QString::number(labelAmount(lblKingaku[13]->text())));
         lblGenkin->setText(QStringLiteral("0"));
     }
@@ -902,9 +903,9 @@ void frmRezi::cmdEnter_Click(bool mayConfirm) {
         lblTuriSen->setText(formatYen(change));
         if (change < 0)
             msgBox(QStringLiteral("釣銭がマイナス金額になりました"), vbOKOnly | vbExclamation);
-    } else if (lblNyukin->text().trimmed().isEmpty()) {
-        lblNyukin->setText(lblGenkin->text().trimmed().isEmpty() ? formatYen(total)
-                                                                 : lblGenkin->text());
+    } else if (trimBlanks(lblNyukin->text()).isEmpty()) {
+        lblNyukin->setText(trimBlanks(lblGenkin->text()).isEmpty() ? formatYen(total)
+                                                                   : lblGenkin->text());
         lblTuriSen->setText(QStringLiteral("0"));
     } else {
         lblNyukin->setText(QStringLiteral("0"));
@@ -1151,12 +1152,12 @@ bool frmRezi::checkedPrint(bool fromEnter) {
                vbOKOnly | vbExclamation);
         return false;
     }
-    if (lblNyukin->text().trimmed().isEmpty()) {
+    if (trimBlanks(lblNyukin->text()).isEmpty()) {
         msgBox(QStringLiteral("お預かり金額を入れてください") + kNotPrinted,
                vbOKOnly | vbExclamation);
         return false;
     }
-    if (lblTuriSen->text().trimmed().isEmpty() && !fromEnter) {
+    if (trimBlanks(lblTuriSen->text()).isEmpty() && !fromEnter) {
         cmdEnter_Click(false);
         if (isUnloaded()) return false;
         // Enter prints by itself when printing is automatic; then nothing failed.
@@ -1165,8 +1166,8 @@ bool frmRezi::checkedPrint(bool fromEnter) {
             msgBox(QStringLiteral("つり銭計算しました"), vbOKOnly | vbInformation);
             return true;
         }
-        msgBox(QStringLiteral("つり銭計算しました") + kNotPrinted, vbOKOnly | vbInformation);
-        return false;
+        // The change is worked out now: the receipt the user asked for follows at once,
+        // rather than a "could not print" that reads as a printer fault.
     }
     const qint64 card = labelAmount(lblKurejitto->text());
     if (card != 0 && card > labelAmount(lblKingaku[13]->text())) {

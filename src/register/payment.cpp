@@ -46,7 +46,7 @@ QString backText(AmountField field, const QString& text) {
 }
 
 qint64 changeOf(qint64 tendered, const QString& cashText, qint64 total) {
-    const qint64 cash = cashText.trimmed().isEmpty() ? total : labelAmount(cashText);
+    const qint64 cash = trimBlanks(cashText).isEmpty() ? total : labelAmount(cashText);
     return tendered - cash;
 }
 

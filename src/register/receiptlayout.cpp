@@ -202,7 +202,7 @@ ReceiptPage receiptPage(const ReceiptRegister& rezi, const std::array<typMeisai,
 
     const QString staffHead = QStringLiteral("本日の担当：");
     if (o.tantou == 0) {
-        if (member != 0 && !stored.mainStaff.trimmed().isEmpty())
+        if (member != 0 && !trimBlanks(stored.mainStaff).isEmpty())
             p.at("lblTantou").text = staffHead + stored.mainStaff;
     } else if (o.tantou == 1) {
         // After "レジ : ", up to the blank between the family and the given name.
@@ -233,7 +233,8 @@ ReceiptPage receiptPage(const ReceiptRegister& rezi, const std::array<typMeisai,
     const qint64 billTotal = labelAmount(rezi.kingaku13);
     if (o.kingaku == 0) {
         p.at("lblKingakuTitle").text = QStringLiteral("現金計");
-        const qint64 cash = rezi.genkin.trimmed().isEmpty() ? billTotal : labelAmount(rezi.genkin);
+        const qint64 cash =
+            trimBlanks(rezi.genkin).isEmpty() ? billTotal : labelAmount(rezi.genkin);
         p.at("lblKingaku").text = kYenMark + formatYen(cash) + QLatin1Char('-');
     } else {
         p.at("lblKingakuTitle").text = QStringLiteral("御買上計");
@@ -245,9 +246,9 @@ ReceiptPage receiptPage(const ReceiptRegister& rezi, const std::array<typMeisai,
         p.at("lblTenmei").text = shop.name;
         p.at("lblAdd1").text = shop.address1;
         p.at("lblAdd2").text = shop.address2;
-        if (!shop.tel.trimmed().isEmpty())
+        if (!trimBlanks(shop.tel).isEmpty())
             p.at("lblTel").text = QStringLiteral("Tel : ") + shop.tel;
-        if (!shop.mail.trimmed().isEmpty())
+        if (!trimBlanks(shop.mail).isEmpty())
             p.at("lblMail").text = QStringLiteral("Mail : ") + shop.mail;
         const QString face = receiptFace(o.font);
         const auto sized = [&](const char* name) -> ReceiptText& {

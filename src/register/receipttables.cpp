@@ -1,5 +1,6 @@
 #include "register/receipttables.h"
 
+#include "common/vbformat.h"
 #include "common/helpers.h"
 #include "common/lengthmessage.h"
 #include "data/connection.h"
@@ -18,7 +19,7 @@ int optionValue(const QVariant& stored) {
     const QVariant v = gfunNullToZero(stored);
     bool ok = false;
     const double d =
-        v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
+        v.typeId() == QMetaType::QString ? trimBlanks(v.toString()).toDouble(&ok) : v.toDouble(&ok);
     if (!ok || std::floor(d) != d || std::fabs(d) > 1000000) return -1;
     return int(d);
 }
@@ -199,10 +200,11 @@ std::optional<ReziBunCheckFailure> checkReziBunEdit(const QString& title,
 
 QVector<ReceiptMessageEntry> receiptMessageList(Connection& db) {
     // True is stored as -1; reading it as "not 0" keeps the default first whatever
-    // true value a row holds.
-    const Recordset rs =
-        db.query(QStringLiteral("SELECT ReziBun_ID, ReziBun_Title FROM TblReziBun "
-                                "ORDER BY (COALESCE(ReziBun_Default, 0) <> 0) DESC, ReziBun_ID"));
+    // true value a row holds. Only a message numbered 1 to 99, one the register can
+    // print, is taken as the default.
+    const Recordset rs = db.query(QStringLiteral(
+        "SELECT ReziBun_ID, ReziBun_Title FROM TblReziBun ORDER BY (COALESCE(ReziBun_Default, 0) "
+        "<> 0 AND ReziBun_ID BETWEEN 1 AND 99) DESC, ReziBun_ID"));
     QVector<ReceiptMessageEntry> out;
     for (int r = 0; r < rs.recordCount(); ++r)
         out.append({rs.value(r, 0).toInt(), gfunNullToEmpty(rs.value(r, 1))});

@@ -34,7 +34,7 @@ StoredDate storedDateOf(const QVariant& v) {
     }
     if (v.typeId() == QMetaType::QDate) return {v.toDate(), QTime(0, 0), false};
     const QString text = v.toString();
-    return readDateText(QStringView(text).trimmed());
+    return readDateText(trimBlanks(text));
 }
 
 // "YYYY/MM/DD", written by hand: the exports write one or two per row.
@@ -73,7 +73,7 @@ QString csvPlain(const QVariant& value) { return gfunNullToEmpty(value); }
 
 QString csvDate(const QVariant& value) {
     if (!value.isValid() || value.isNull()) return {};
-    if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty()) return {};
+    if (value.typeId() == QMetaType::QString && trimBlanks(value.toString()).isEmpty()) return {};
     const StoredDate d = storedDateOf(value);
     if (d.isValid()) return slashDate(d.date);
     // Not a date: written as it stands, never shifting the columns.
@@ -399,14 +399,15 @@ QString salesSql(bool lines, bool existence) {
         "INNER JOIN TblUser C ON C.User_TenpoCD = U.Uriage_TenpoCD AND C.User_ID = U.Uriage_User "
         "LEFT JOIN TblTantou MT ON MT.Tantou_TenpoCD = C.User_TenpoCD AND MT.Tantou_ID = "
         "C.User_Tantou ");
-    // The whole-bill discounts (classes 4 and 5) have no item row, and are lines all the same.
+    // The whole-bill discounts (classes 4 and 5) have no item row, and a line whose staff
+    // has no row (a whole-bill discount of a visit without main staff) is a line all the same.
     if (lines)
         sql += QStringLiteral("INNER JOIN TblUriageMeisai M ON M.UMeisai_TenpoCD = "
                               "U.Uriage_TenpoCD AND M.UMeisai_ID = U.Uriage_ID "
                               "LEFT JOIN TblSyoBunrui S ON S.SBunrui_DID = M.UMeisai_DID AND "
                               "S.SBunrui_TID = M.UMeisai_TID "
                               "AND S.SBunrui_SID = M.UMeisai_SID "
-                              "INNER JOIN TblTantou LT ON LT.Tantou_TenpoCD = M.UMeisai_TenpoCD "
+                              "LEFT JOIN TblTantou LT ON LT.Tantou_TenpoCD = M.UMeisai_TenpoCD "
                               "AND LT.Tantou_ID = M.UMeisai_Tantou ");
     // Half-open: the first day from midnight up to the day after the last.
     sql += QStringLiteral("WHERE U.Uriage_Date >= ? AND U.Uriage_Date < ? AND U.Uriage_User <> 0 ");
@@ -430,6 +431,8 @@ QString salesField(SalesField field, const Cursor& c) {
     case SalesField::GoukeiTax: return csvPlain(c.value(cTax));
     case SalesField::Item: return csvText(c.value(cItem));
     case SalesField::LineStaff:
+        // A staff without a row has no name.
+        if (c.value(cLineSei).isNull() && c.value(cLineMei).isNull()) return {};
         return csvText(c.value(cLineSei)) + gap + csvText(c.value(cLineMei));
     case SalesField::LineSimei: return simeiWord(c.value(cLineSimei));
     case SalesField::Kosuu: return csvPlain(c.value(cKosuu));

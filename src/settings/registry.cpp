@@ -6,6 +6,7 @@
 #include "settings/frmMasterOut.h"
 #include "settings/frmSystem.h"
 #include "settings/frmTantou.h"
+#include "settings/frmUriageCsv.h"
 #include "settings/contracts.h"
 
 void registerSettingsScreens() {
@@ -15,4 +16,5 @@ void registerSettingsScreens() {
     registerScreen(QStringLiteral("frmJob"), [] { return new frmJob; });
     registerScreen(QStringLiteral("frmKikkake"), [] { return new frmKikkake; });
     registerScreen(frmMasterOutContract::screen, [] { return new frmMasterOut; });
+    registerScreen(frmUriageCsvContract::screen, [] { return new frmUriageCsv; });
 }

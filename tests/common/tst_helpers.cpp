@@ -59,6 +59,19 @@ private slots:
         QCOMPARE(vbVal(QStringLiteral("abc")), 0.0);
     }
 
+    void trimRemovesBlanksOfBothWidths() {
+        const std::pair<const char16_t*, const char16_t*> cases[] = {
+            {u"", u""},
+            {u"  ", u""},
+            {u"\u3000 \u3000", u""},
+            {u" 佐藤\u3000", u"佐藤"},
+            {u"\u3000山田 花子 ", u"山田 花子"},  // blanks inside stay
+            {u"\t1\n", u"\t1\n"},                 // only blanks are trimmed
+        };
+        for (const auto& [text, trimmed] : cases)
+            QCOMPARE(trimBlanks(QString::fromUtf16(text)), QString::fromUtf16(trimmed));
+    }
+
     void amountLabels() {
         const std::pair<const char*, qint64> cases[] = {
             {"", 0},           {"  ", 0},           {"¥12,345", 12345},

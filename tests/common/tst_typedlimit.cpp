@@ -54,6 +54,7 @@ void insertInto(QLineEdit* box, Way way, const QString& text) {
 }  // namespace
 
 Q_DECLARE_METATYPE(Way)
+Q_DECLARE_METATYPE(TypedMeasure)
 
 class TypedLimitTest : public QObject {
     Q_OBJECT
@@ -105,6 +106,40 @@ private slots:
         insertInto(box, way, text);
         QCOMPARE(box->text(), result);
         QVERIFY(!box->acceptDrops());
+    }
+
+    void measuresOfTheRoom_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("room");
+        QTest::addColumn<TypedMeasure>("measure");
+        QTest::addColumn<QString>("result");
+        using M = TypedMeasure;
+        QTest::newRow("characters") << "山田花子" << 3 << M::Characters << "山田花";
+        QTest::newRow("units: full width takes two")
+            << "山田花子" << 5 << M::HalfWidthUnits << "山田";
+        QTest::newRow("units: half width takes one") << "aｱ山" << 3 << M::HalfWidthUnits << "aｱ";
+        QTest::newRow("reading: ア as ｱ") << "アイウ" << 2 << M::HalfWidthKana << "アイ";
+        QTest::newRow("reading: ガ as ｶﾞ") << "ガギ" << 3 << M::HalfWidthKana << "ガ";
+        QTest::newRow("reading: hiragana") << "かな" << 2 << M::HalfWidthKana << "かな";
+    }
+    void measuresOfTheRoom() {
+        QFETCH(QString, text);
+        QFETCH(int, room);
+        QFETCH(TypedMeasure, measure);
+        QTEST(typedInsertion(text, room, measure), "result");
+        // Typed one key at a time into a box of that limit, the same text stays.
+        QWidget window;
+        auto* box = new QLineEdit(&window);
+        limitTyped(box, room, measure);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        box->setFocus();
+        for (QChar c : text) {
+            QInputMethodEvent commit;
+            commit.setCommitString(c);
+            QApplication::sendEvent(box, &commit);
+        }
+        QTEST(box->text(), "result");
     }
 
     void programTextIsKept() {

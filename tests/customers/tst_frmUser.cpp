@@ -19,6 +19,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFrame>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -84,6 +86,7 @@ private slots:
         NumberPad pad(2);
         press(Qt::Key_F8);
         QCOMPARE(o.screen->mode(), 2);
+        QCOMPARE(focused(), QStringLiteral("txtID"));  // a loaded customer starts at its number
         QCOMPARE(box(o.screen, "txtName")->text(), QStringLiteral("鈴木 一郎"));
         QCOMPARE(controlText(o.screen, frmUserContract::lblFirst), QStringLiteral("来店なし"));
         QCOMPARE(controlText(o.screen, frmUserContract::lblName), QStringLiteral("鈴木 一郎"));
@@ -272,6 +275,135 @@ private slots:
         QTest::keyClicks(points, "1234");
         press(Qt::Key_Down);
         QCOMPARE(points->text(), QStringLiteral("1,234"));
+    }
+
+    // What a person sees of a choice group: its border, and its background beside the
+    // entries; a chosen entry shows its fill.
+    static QColor pixelOf(QWidget* screen, QWidget* w, QPoint at) {
+        const QImage shot = screen->grab().toImage();
+        return shot.pixelColor(w->mapTo(screen, at));
+    }
+    void choiceGroupsShowTheFocusAndTabPassesThemBy_data() {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("before");  // the box the key comes from
+        QTest::addColumn<int>("key");
+        QTest::newRow("sex") << "picSex"
+                             << "txtName" << int(Qt::Key_Return);
+        QTest::newRow("marriage") << "picMarry"
+                                  << "picSex" << int(Qt::Key_Return);
+        QTest::newRow("postal mail, from kana") << "picDM"
+                                                << "txtKana" << int(Qt::Key_Return);
+        QTest::newRow("e-mail") << "picDMMail"
+                                << "picDM" << int(Qt::Key_Return);
+        QTest::newRow("joint name") << "picRenmei"
+                                    << "txtBikou" << int(Qt::Key_Up);
+    }
+    void choiceGroupsShowTheFocusAndTabPassesThemBy() {
+        QFETCH(QString, group);
+        QFETCH(QString, before);
+        QFETCH(int, key);
+        TestFolder folder;
+        ScriptedMessages msgs;
+        Opened o = openFrom("frmMain");
+        press(Qt::Key_F6);
+        auto* frame = o.screen->findChild<QFrame*>(group);
+        QWidget* second = ctl(o.screen, "lbl" + group.mid(3), 2);
+        const QPoint beside(second->x() + 3, 3);  // entry 2 is not chosen on a new number
+        enterUntil(before);
+        press(key);
+        QCOMPARE(focused(), group);
+        QCOMPARE(pixelOf(o.screen, frame, beside), vbColor(0xE0E0E0));
+        QVERIFY(pixelOf(o.screen, frame, QPoint(second->x() + 3, 0)).lightness() < 128);  // border
+        ctl(o.screen, "txtBikou")->setFocus();
+        QCOMPARE(pixelOf(o.screen, frame, beside), vbColor(0xFFFFFF));
+        QCOMPARE(pixelOf(o.screen, frame, QPoint(second->x() + 3, 0)), vbColor(0xFFFFFF));
+        // Tab goes from box to box past the groups.
+        box(o.screen, "txtName")->setFocus();
+        press(Qt::Key_Tab);
+        QCOMPARE(focused(), QStringLiteral("txtKana"));
+        press(Qt::Key_Tab);
+        QCOMPARE(focused(), QStringLiteral("txtZip1"));
+    }
+
+    void aClickedEraIsLitAtOnce() {
+        TestFolder folder;
+        ScriptedMessages msgs;
+        Opened o = openFrom("frmMain");
+        press(Qt::Key_F6);
+        auto* showa = ctl<LabelButton>(o.screen, "lblGengou", 3);
+        QTest::mouseClick(showa, Qt::LeftButton);
+        QCOMPARE(focused(), QStringLiteral("picGengou"));
+        QCOMPARE(pixelOf(o.screen, showa, QPoint(3, 3)), vbColor(0xFFFF00));
+        QCOMPARE(pixelOf(o.screen, ctl(o.screen, "lblGengou", 4), QPoint(3, 3)), vbColor(0xE0E0E0));
+    }
+
+    void theFirstVisitIsChosenInTheCalendarAndStored() {
+        TestFolder folder;
+        ScriptedMessages msgs;
+        Opened o = openFrom("frmMain");
+        QWidget* first = ctl(o.screen, frmUserContract::lblFirst);
+        QVERIFY(!first->isEnabled());  // locked
+        press(Qt::Key_F6);
+        QCOMPARE(controlText(o.screen, frmUserContract::lblFirst), QStringLiteral("来店なし"));
+        type(box(o.screen, "txtName"), "鈴木 一郎");
+        type(box(o.screen, "txtKana"), "ｽｽﾞｷ ｲﾁﾛｳ");
+        QStringList seen;
+        const auto kept = setModalHandler([&](Screen* s) {
+            seen << s->objectName();
+            QVERIFY(gfrmCaller2 == o.screen.data());
+            click(s, "cmdMae");  // a month back from today
+            QTest::keyClick(s, Qt::Key_F1);
+        });
+        QTest::mouseClick(first, Qt::LeftButton);
+        setModalHandler(kept);
+        QCOMPARE(seen, QStringList{"frmCalendar"});
+        QCOMPARE(controlText(o.screen, frmUserContract::lblFirst),
+                 QStringLiteral("平成18年4月2日"));
+        msgs.answer(vbYes);
+        press(Qt::Key_F1);
+        const int id = gcnDB->scalar("SELECT MAX(User_ID) FROM TblUser").toInt();
+        QCOMPARE(stored("User_First", id).toString().left(10), QStringLiteral("2006-04-02"));
+    }
+
+    void boxesTakeHalfWidthUnitsWhileTyping_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("name, 21 full width")
+            << "txtName" << QString(21, QChar(u'あ')) << QString(20, QChar(u'あ'));
+        QTest::newRow("name, 41 ASCII") << "txtName" << QString(41, 'a') << QString(40, 'a');
+        QTest::newRow("address, 26 full width")
+            << "txtAddress1" << QString(26, QChar(u'東')) << QString(25, QChar(u'東'));
+        QTest::newRow("tel, full-width digits")
+            << "txtTel" << QString(7, QChar(u'０')) << QString(6, QChar(u'０'));
+        // A reading counts as it is stored: ア is ｱ, ガ is ｶﾞ.
+        QTest::newRow("kana, 21 katakana")
+            << "txtKana" << QString(21, QChar(u'ア')) << QString(20, QChar(u'ア'));
+        QTest::newRow("kana, 11 voiced")
+            << "txtKana" << QString(11, QChar(u'ガ')) << QString(10, QChar(u'ガ'));
+    }
+    void boxesTakeHalfWidthUnitsWhileTyping() {
+        QFETCH(QString, name);
+        QFETCH(QString, typed);
+        TestFolder folder;
+        ScriptedMessages msgs;
+        Opened o = openFrom("frmMain");
+        press(Qt::Key_F6);
+        QLineEdit* b = box(o.screen, qPrintable(name));
+        type(b, typed);
+        QTEST(b->text(), "kept");
+        // What the program puts in is kept whole, and Enter measures it.
+        if (name != "txtKana") return;
+        b->setText(QString(11, QChar(u'ガ')));
+        b->setFocus();
+        press(Qt::Key_Return);
+        QCOMPARE(
+            msgs.texts().value(0),
+            QStringLiteral("入力文字が長すぎます。\r\n20文字以内（半角換算）で入力してください。"));
+        QCOMPARE(focused(), QStringLiteral("txtKana"));
+        b->setText(QString(10, QChar(u'ガ')));
+        press(Qt::Key_Return);
+        QCOMPARE(focused(), QStringLiteral("picDM"));
     }
 
     void eraAgeAndYear() {
@@ -473,46 +605,55 @@ private slots:
 
     void theReferrerByNumberOrKana_data() {
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("downs");        // in the kana list before Enter; -1: no list
         QTest::addColumn<QString>("message");  // empty: none
         QTest::addColumn<QString>("focus");
         QTest::addColumn<QString>("number");  // the number box afterwards
         QTest::addColumn<QString>("name");
-        QTest::newRow("number") << "5"
-                                << ""
+        QTest::addColumn<int>("shop");  // the referrer's shop stored
+        QTest::newRow("number") << "5" << -1 << ""
                                 << "txtSyoukaiName"
                                 << "5"
-                                << "佐藤 一郎";
-        QTest::newRow("full-width number") << "５"
-                                           << ""
+                                << "佐藤 一郎" << 1;
+        QTest::newRow("full-width number") << "５" << -1 << ""
                                            << "txtSyoukaiName"
                                            << "５"
-                                           << "佐藤 一郎";
-        QTest::newRow("another shop's number") << "7"
-                                               << "お客様が存在しません。"
+                                           << "佐藤 一郎" << 1;
+        QTest::newRow("another shop's number") << "7" << -1 << "お客様が存在しません。"
                                                << "txtSyoukai"
                                                << "7"
-                                               << "";
-        QTest::newRow("unknown number") << "8"
-                                        << "お客様が存在しません。"
+                                               << "" << 0;
+        QTest::newRow("unknown number") << "8" << -1 << "お客様が存在しません。"
                                         << "txtSyoukai"
                                         << "8"
-                                        << "";
-        QTest::newRow("kana, the shop's only") << "ｻﾄ"
-                                               << ""
-                                               << "cboFree1"
-                                               << "6"
-                                               << "佐藤 二郎";
-        QTest::newRow("0 is a kana key") << "0"
-                                         << "該当するフリガナのお客様は登録されていません。"
-                                         << "txtSyoukai"
-                                         << "0"
-                                         << "";
+                                        << "" << 0;
+        // The kana list holds every shop's customers in reading order: 他店 (ｻﾄｳ ｱ), 一郎, 二郎.
+        QTest::newRow("kana, half width") << "ｻﾄ" << 2 << ""
+                                          << "cboFree1"
+                                          << "6"
+                                          << "佐藤 二郎" << 1;
+        QTest::newRow("kana, another shop's") << "ｻﾄｳ" << 0 << ""
+                                              << "cboFree1"
+                                              << "7"
+                                              << "佐藤 他店" << 2;
+        QTest::newRow("kana in hiragana") << "さとう" << 1 << ""
+                                          << "cboFree1"
+                                          << "5"
+                                          << "佐藤 一郎" << 1;
+        QTest::newRow("kana in full-width katakana") << "サトウ" << 1 << ""
+                                                     << "cboFree1"
+                                                     << "5"
+                                                     << "佐藤 一郎" << 1;
+        QTest::newRow("0 is a kana key")
+            << "0" << -1 << "該当するフリガナのお客様は登録されていません。"
+            << "txtSyoukai"
+            << "0"
+            << "" << 0;
         QTest::newRow("a wildcard is no wildcard")
-            << "%"
-            << "該当するフリガナのお客様は登録されていません。"
+            << "%" << -1 << "該当するフリガナのお客様は登録されていません。"
             << "txtSyoukai"
             << "%"
-            << "";
+            << "" << 0;
     }
     void theReferrerByNumberOrKana() {
         TestFolder folder;
@@ -523,13 +664,13 @@ private slots:
         Opened o = openFrom("frmMain");
         press(Qt::Key_F6);
         QFETCH(QString, typed);
+        QFETCH(int, downs);
         box(o.screen, "txtSyoukai")->setFocus();
         type(box(o.screen, "txtSyoukai"), typed);
         press(Qt::Key_Return);
-        const bool list = QString(QTest::currentDataTag()).startsWith("kana");
-        if (list) {
+        if (downs >= 0) {
             QCOMPARE(focused(), QStringLiteral("dblSyoukai"));
-            press(Qt::Key_Down);  // 佐藤 一郎, then 佐藤 二郎 in reading order
+            for (int i = 0; i < downs; ++i) press(Qt::Key_Down);
             press(Qt::Key_Return);
             QVERIFY(!ctl(o.screen, "dblSyoukai")->isVisible());
         }
@@ -548,7 +689,7 @@ private slots:
             gcnDB->scalar("SELECT MAX(User_ID) FROM TblUser WHERE User_TenpoCD = 1").toInt();
         QFETCH(QString, number);
         QCOMPARE(stored("User_Syoukai", id).toString(), halfWidthDigits(number));
-        QCOMPARE(stored("User_SyoukaiTenpo", id).toInt(), 1);
+        QTEST(stored("User_SyoukaiTenpo", id).toInt(), "shop");
     }
 
     void anUnchangedReferrerIsNotLookedUpAgain() {

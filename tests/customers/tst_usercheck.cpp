@@ -100,6 +100,17 @@ private slots:
                                      << "";
         QTest::newRow("kana long")
             << "txtKana" << QString(21, 'a') << 0 << tooLong("フリガナ", 20) << length << "txtKana";
+        // A reading is measured as it is stored, in half-width katakana.
+        QTest::newRow("kana 20 full-width katakana")
+            << "txtKana" << QString(20, QChar(u'ア')) << 0 << ""
+            << ""
+            << "";
+        QTest::newRow("kana 20 hiragana") << "txtKana" << QString(20, QChar(u'か')) << 0 << ""
+                                          << ""
+                                          << "";
+        QTest::newRow("kana 11 voiced, 22 stored")
+            << "txtKana" << QString(11, QChar(u'ガ')) << 0 << tooLong("フリガナ", 20) << length
+            << "txtKana";
         QTest::newRow("kana empty") << "txtKana"
                                     << "" << 0 << "フリガナは必須です。" << value << "txtKana";
         QTest::newRow("zip1 000")

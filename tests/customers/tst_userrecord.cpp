@@ -119,7 +119,7 @@ private slots:
         QTest::addColumn<int>("tenpo");  // as the screen holds it
         QTest::addColumn<int>("stored");
         QTest::newRow("typed without Enter") << "3" << 0 << 1;
-        QTest::newRow("another shop's from the kana list") << "3" << 2 << 1;
+        QTest::newRow("another shop's from the kana list") << "3" << 2 << 2;
         QTest::newRow("blank") << "  " << 2 << 0;
     }
     void referrerIsOneOfTheShops() {

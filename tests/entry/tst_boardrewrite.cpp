@@ -113,7 +113,8 @@ private slots:
         emptyAll(bill, 0);
         for (int s = 0; s < lines; ++s) bill[s] = line(1, "カット", "佐藤");
         if (class1) bill[10] = line(4, "分類１割引", "佐藤");
-        if (class2) bill[11] = line(5, "分類２割引", "  ");  // blank after trimming: Null
+        // Blank after trimming, full-width blanks too: Null.
+        if (class2) bill[11] = line(5, "分類２割引", " \u3000");
         QCOMPARE(describe(boardCells(bill)), cells);
         QCOMPARE(filledSlots(bill), lines + int(class1) + int(class2));
     }

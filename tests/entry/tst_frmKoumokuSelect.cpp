@@ -27,6 +27,8 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+void registerPickerScreens();
+
 namespace {
 using B = frmUketukeContract;
 constexpr int kRow = 3;
@@ -109,6 +111,8 @@ class TestKoumokuSelect : public QObject {
     }
 
 private slots:
+    // The staff chooser is the program's own, registered as the program registers it.
+    void initTestCase() { registerPickerScreens(); }
     void init() {
         folder = std::make_unique<TestFolder>();
         msgs = std::make_unique<ScriptedMessages>();
@@ -129,7 +133,7 @@ private slots:
         boardRow("25", "山田 花子");
         opened.clear();
         onOpen = nullptr;
-        for (const char* n : {"frmRezi", "frmTantouSelect", "frmNebikiWariateSub"})
+        for (const char* n : {"frmRezi", "frmNebikiWariateSub"})
             registerScreen(n, [n] { return makeStandIn(n, {}).release(); });
         registerScreen(frmNebikiWariateContract::screen,
                        [] { return standIn<frmNebikiWariateContract>().release(); });
@@ -143,8 +147,7 @@ private slots:
     void cleanup() {
         delete entry;
         setModalHandler(nullptr);
-        for (const char* n :
-             {"frmRezi", "frmTantouSelect", "frmNebikiWariate", "frmNebikiWariateSub", "frmTeisei"})
+        for (const char* n : {"frmRezi", "frmNebikiWariate", "frmNebikiWariateSub", "frmTeisei"})
             registerScreen(n, {});
         board.reset();
         msgs.reset();
@@ -407,10 +410,18 @@ private slots:
         QCOMPARE(lines(), QString("カットx1"));
         QVERIFY(opened.isEmpty());
         msgs->answer(vbYes);
+        onOpen = [](Screen* chooser) {
+            QVERIFY(chooser->isVisible());
+            QTest::mouseDClick(ctl(chooser, "lblTantou", 1), Qt::LeftButton);  // 田中, confirmed
+        };
         QTest::mouseClick(ctl(entry, "lblSyuTantou"), Qt::LeftButton);
         QCOMPARE(lines(), QString());
         QCOMPARE(opened, QStringList{"frmTantouSelect"});
-        QCOMPARE(int(giTantou), 101);
+        QCOMPARE(text(entry, "lblSyuTantou"), QString("田中  一郎"));
+        QCOMPARE(text(entry, "lblSyuTanID"), QString("1"));
+        QCOMPARE(gcnDB->scalar("SELECT User_Tantou FROM TblUser WHERE User_ID = 25").toInt(), 1);
+        QVERIFY(enabled(entry, "optSyuTanSimei", 0));
+        onOpen = nullptr;
         // A walk-in has no main staff to change.
         opened.clear();
         boardRow("0");

@@ -127,6 +127,17 @@ private slots:
         QCOMPARE(giPick, qint16(0));
     }
 
+    void theSearchBoxHoldsFifteenCharacters() {
+        open(frmUserContract::screen);
+        QLineEdit* box = ctl<QLineEdit>(picker, "txtFilter");
+        // Kanji stay full width: fifteen of them, not fifteen half-width units.
+        type(box, QString(16, QChar(u'山')));
+        QCOMPARE(box->text(), QString(15, QChar(u'山')));
+        box->clear();
+        for (int i = 0; i < 16; ++i) click(picker, "cmdKana", 1);  // ｱ from the pad
+        QCOMPARE(box->text(), QString(15, QChar(u'ｱ')));
+    }
+
     void newCustomerOnlyForTheBoard_data() {
         QTest::addColumn<QString>("by");
         QTest::addColumn<bool>("active");
@@ -315,17 +326,31 @@ private slots:
         QVERIFY(gbRefresh);
     }
 
-    // The whole road of a walk-in customer, on the real customer screen.
+    // The whole road of a walk-in customer, on the real customer screen: a first visit
+    // entered there makes the visit no first one.
+    void aWalkInRegisteredOnTheCustomerScreenStandsOnTheRow_data() {
+        QTest::addColumn<bool>("firstVisitEntered");
+        QTest::addColumn<QString>("sale");
+        QTest::newRow("new customer") << false << "1|1";
+        QTest::newRow("a first visit entered") << true << "1|0";
+    }
     void aWalkInRegisteredOnTheCustomerScreenStandsOnTheRow() {
+        QFETCH(bool, firstVisitEntered);
         registerCustomerScreens();
         const auto previous = setModalHandler([&](Screen* s) {
             if (s->objectName() == "frmNameSelect_Sub") {
                 click(s, "cmdF1");  // 空番号
                 return;
             }
+            if (s->objectName() == "frmCalendar") {
+                QTest::keyClick(s, Qt::Key_F1);  // today
+                return;
+            }
             QCOMPARE(controlText(s, "txtID"), QString("1"));
             type(ctl<QLineEdit>(s, "txtName"), "新井");
             type(ctl<QLineEdit>(s, "txtKana"), "ｱﾗｲ");
+            if (firstVisitEntered)
+                QTest::mouseClick(ctl(s, frmUserContract::lblFirst), Qt::LeftButton);
             QTest::keyClick(s, Qt::Key_F1);  // 登録, answered yes
             QVERIFY(s->isUnloaded());
         });
@@ -337,10 +362,10 @@ private slots:
         QCOMPARE(boardCell(opener.get(), B::lblName), QString("新井"));
         QCOMPARE(value("SELECT User_Name FROM TblUser WHERE User_ID = 1").toString(),
                  QString("新井"));
-        QCOMPARE(value("SELECT Uriage_User || '|' || Uriage_Shinki FROM TblUriage "
-                       "WHERE Uriage_ID = 7")
-                     .toString(),
-                 QString("1|1"));
+        QTEST(value("SELECT Uriage_User || '|' || Uriage_Shinki FROM TblUriage "
+                    "WHERE Uriage_ID = 7")
+                  .toString(),
+              "sale");
     }
 
     void theNumberDialogAnswersByItsButtons_data() {

@@ -211,10 +211,10 @@ private slots:
                                << "10"
                                << "10"
                                << "10,100" << 1;
-        QTest::newRow("a leading zero") << "0"
-                                        << "58"
-                                        << "058"
-                                        << "58" << 1;
+        QTest::newRow("a leading zero finds nobody") << "0"
+                                                     << "58"
+                                                     << "058"
+                                                     << "" << 0;
         QTest::newRow("back") << "57←"
                               << ""
                               << "5"

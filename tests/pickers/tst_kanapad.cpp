@@ -216,6 +216,8 @@ private slots:
         QCOMPARE(giPick, qint16(1));  // the only hit
         type(box, QString(16, QChar(u'ｱ')));
         QCOMPARE(box->text(), QString(15, QChar(u'ｱ')));
+        type(box, QString(8, QChar(u'山')));  // the other pickers count half-width units
+        QCOMPARE(box->text(), QString(7, QChar(u'山')));
     }
 
     void anotherBoxOrNone() {

@@ -118,7 +118,9 @@ private slots:
         QTest::newRow("in text order") << "1" << QStringList{"1", "10", "100", "1000", "101", "11"};
         QTest::newRow("narrower") << "10" << QStringList{"10", "100", "1000", "101"};
         QTest::newRow("the number in full") << "57" << QStringList{"57"};
-        QTest::newRow("leading zeros dropped") << "0010" << QStringList{"10", "100", "1000", "101"};
+        // Matched as text: a leading zero begins no member number.
+        QTest::newRow("a leading zero") << "01" << QStringList{};
+        QTest::newRow("leading zeros") << "0010" << QStringList{};
         QTest::newRow("zero alone") << "0" << QStringList{};
         QTest::newRow("letters") << "1a" << QStringList{};
         QTest::newRow("a typed % is no wildcard") << "%" << QStringList{};

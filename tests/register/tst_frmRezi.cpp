@@ -512,10 +512,9 @@ private slots:
         QTest::addColumn<QString>("messages");
         QTest::newRow("no amount tendered")
             << false << "F4" << 0 << "お預かり金額を入れてください\r\nレシート印刷できませんでした";
-        QTest::newRow("change worked out first")
-            << false << "20000 F4" << 0 << "つり銭計算しました\r\nレシート印刷できませんでした";
-        QTest::newRow("then it prints")
-            << false << "20000 F4 F4" << 1 << "つり銭計算しました\r\nレシート印刷できませんでした";
+        // The first F4 works the change out and prints.
+        QTest::newRow("change worked out, then printed") << false << "20000 F4" << 1 << "";
+        QTest::newRow("each F4 prints") << false << "20000 F4 F4" << 2 << "";
         QTest::newRow("card part above the total")
             << false << "F7b card 14537 E chk1 E 20000 E F4" << 0
             << "クレジット精算額が、お買い上げ合計額を超えています";
@@ -536,6 +535,17 @@ private slots:
         QCOMPARE(shown(), messages);
         QVERIFY(!rezi->isUnloaded());
         if (printed > 0) QCOMPARE(focused(), QString("cmdF1"));
+    }
+
+    // A stored sale opens with its amount tendered and no change: its first F4 prints.
+    void aStoredSalesFirstF4Prints() {
+        gcnDB->exec("UPDATE TblUriage SET Uriage_Turisen = 20000 WHERE Uriage_ID = 11");
+        open();
+        atRegister(rezi, "F4");
+        QCOMPARE(prints, 1);
+        QCOMPARE(text(rezi, "lblTuriSen"), QString("5,463"));
+        QCOMPARE(shown(), QString());
+        QCOMPARE(focused(), QString("cmdF1"));
     }
 
     void noStaffNoReceipt() {

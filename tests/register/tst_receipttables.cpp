@@ -298,9 +298,16 @@ private slots:
         // A true value other than -1 counts as the default too.
         gcnDB->exec("INSERT INTO TblReziBun (ReziBun_ID, ReziBun_Title, ReziBun_Default) "
                     "VALUES (6, '六', 1)");
-        QCOMPARE(
-            receiptMessageList(*gcnDB),
-            (QVector<ReceiptMessageEntry>{{6, "六"}, {9, "九"}, {2, "二"}, {4, "四"}, {7, "七"}}));
+        // A marked row the register cannot print (numbered outside 1 to 99) is no default.
+        gcnDB->exec("INSERT INTO TblReziBun (ReziBun_ID, ReziBun_Title, ReziBun_Default) "
+                    "VALUES (0, '零', -1), (120, '百二十', -1)");
+        QCOMPARE(receiptMessageList(*gcnDB), (QVector<ReceiptMessageEntry>{{6, "六"},
+                                                                           {9, "九"},
+                                                                           {0, "零"},
+                                                                           {2, "二"},
+                                                                           {4, "四"},
+                                                                           {7, "七"},
+                                                                           {120, "百二十"}}));
     }
 
     void theReceiptReadsTheChosenMessagesLines() {

@@ -43,7 +43,9 @@ private slots:
             << "2024/05/02 23:59:59";
         QTest::newRow("visit date only") << "visit" << QVariant(QDate(2024, 5, 2)) << "2024/05/02";
         QTest::newRow("visit null") << "visit" << QVariant() << "";
-        QTest::newRow("trim half-width only") << "trim" << QVariant("  佐藤　 ") << "佐藤　";
+        QTest::newRow("trim blanks of both widths") << "trim" << QVariant("  佐藤　 ") << "佐藤";
+        QTest::newRow("trim keeps inner blanks")
+            << "trim" << QVariant("　佐藤 一郎") << "佐藤 一郎";
     }
     void fieldForms() {
         QFETCH(QString, form);

@@ -163,7 +163,7 @@ void fixture() {
     line(203, 11, 4, 0, 0, 1, -100, -10, 1, 0);  // a whole-bill discount has no item
     sale(1, 204, "2024-05-02 00:00:00", 2, QVariant(), 0, QVariant(), 2000, 200);
     line(204, 1, 2, 1, 1, 1, 2000, 200, 1, QVariant());
-    line(204, 2, 2, 1, 3, 1, 3000, 300, 7, 0);  // staff 7 has no row
+    line(204, 2, 2, 1, 3, 1, 3000, 300, 7, 0);  // staff 7 has no row: kept, no staff name
     sale(1, 205, "2024-05-02 12:00:00", 0, QVariant(), 0, 0, 500, 50);
     sale(1, 206, "2024-05-03 10:00:00", 1, QVariant(), 0, 0, 500, 50);
     sale(1, 207, "2024-05-01 10:00:00", 99, QVariant(), 0, 0, 500, 50);  // no such customer

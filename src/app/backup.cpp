@@ -2,6 +2,7 @@
 
 #include "common/failures.h"
 
+#include "common/filejournal.h"
 #include "common/helpers.h"
 #include "data/connection.h"
 #include "data/recordset.h"
@@ -20,11 +21,10 @@ namespace {
 const QString kDb = QStringLiteral("Lumisalo.mdb");
 const QString kIni = QStringLiteral("Lumisalo.ini");
 const QString kPhotos = QStringLiteral("KarutePicture");
+const QString kUserPhotos = QStringLiteral("UserPicture");
 const QString kClean = QStringLiteral("DbClean.mdb");
 // Names the staged copies of a restore until both are in place.
 const QString kJournal = QStringLiteral(".Lumisalo.restore");
-const QString kPhotoStaging = QStringLiteral(".KarutePicture.restore");
-const QString kPhotoOld = QStringLiteral(".KarutePicture.old");
 
 std::function<void(int)> g_pause;
 
@@ -45,9 +45,10 @@ bool removeJournals(const QString& db) {
 FileResult finishRestore(const QString& folder) {
     const QString journal = in(folder, kJournal);
     if (!QFileInfo::exists(journal)) return fileOk();
-    QFile f(journal);
-    if (!f.open(QIODevice::ReadOnly)) return fileFailure(FileResult::kAccess);
-    for (const QByteArray& line : f.readAll().split('\n')) {
+    QByteArray text;
+    // A journal that cannot be read is no restore done: it stays for the next try.
+    if (const FileResult r = readWholeFile(journal, text); !r.ok()) return r;
+    for (const QByteArray& line : text.split('\n')) {
         const qsizetype tab = line.indexOf('\t');
         if (tab <= 0) continue;
         const QString name = QString::fromUtf8(line.left(tab));
@@ -61,18 +62,17 @@ FileResult finishRestore(const QString& folder) {
         const FileResult r = safeRename(staged, target);
         if (QFileInfo::exists(staged)) return r;
     }
-    f.close();
     // A journal that stays names nothing that is there; the next start removes it.
     if (removeFile(journal).ok()) (void)syncFolder(folder);
     return fileOk();
 }
 
-// A crash in the photo swap: the previous photos come back unless the restored ones
-// were already in place.
-FileResult putPhotoFolderBack(const QString& folder) {
-    const QString live = in(folder, kPhotos);
-    const QString old = in(folder, kPhotoOld);
-    const QString staging = in(folder, kPhotoStaging);
+// A crash in a photo folder's swap: the previous photos come back unless the restored
+// ones were already in place.
+FileResult putPhotoFolderBack(const QString& folder, const QString& photos) {
+    const QString live = in(folder, photos);
+    const QString old = in(folder, QLatin1Char('.') + photos + QStringLiteral(".old"));
+    const QString staging = in(folder, QLatin1Char('.') + photos + QStringLiteral(".restore"));
     if (QFileInfo::exists(staging) && !QDir(staging).removeRecursively())
         return fileFailure(FileResult::kAccess);
     if (!QFileInfo(old).isDir()) return fileOk();
@@ -112,17 +112,20 @@ FileResult backUpDatabaseAndSettings(const QString& drive, const QString& folder
     return r.ok() ? last : r;
 }
 
-FileResult backUpPhoto(const QString& drive, const QString& folder, const QString& name) {
-    if (isDrivePresent(drive)) QDir(drive).mkdir(kPhotos);
-    return copyToDrive(drive, in(in(folder, kPhotos), name), kPhotos + QLatin1Char('/') + name);
+FileResult backUpPhoto(const QString& drive, const QString& folder, const QString& photos,
+                       const QString& name) {
+    if (isDrivePresent(drive) && !QFileInfo::exists(onDrive(drive, photos)))
+        (void)makePrivateFolder(onDrive(drive, photos));
+    return copyToDrive(drive, in(in(folder, photos), name), photos + QLatin1Char('/') + name);
 }
 
 void removeLeftoversOnDrive(const QString& drive) {
     if (!isDrivePresent(drive)) return;
     // Whatever stays is tried again by the next backup.
     (void)removeStagedLeftovers(drive);
-    if (QFileInfo(onDrive(drive, kPhotos)).isDir())
-        (void)removeStagedLeftovers(onDrive(drive, kPhotos));
+    for (const QString& photos : {kPhotos, kUserPhotos})
+        if (QFileInfo(onDrive(drive, photos)).isDir())
+            (void)removeStagedLeftovers(onDrive(drive, photos));
 }
 
 std::function<void(int)> setCompactionPause(std::function<void(int)> pause) {
@@ -148,6 +151,8 @@ bool compactDatabase(const QString& folder) {
     } catch (const std::exception&) {
         return fail();  // a full disk leaves an empty file behind
     }
+    // SQLite made the copy under the umask; it becomes the shop's database.
+    makePrivate(clean);
     if (!checkDatabase(clean).ok() || !syncFile(clean).ok()) return fail();
     QCoreApplication::processEvents();
     if (g_pause)
@@ -206,6 +211,8 @@ RestoreResult restoreDatabaseAndSettings(const QString& drive, const QString& fo
         if (!r.ok()) return unchanged(r);
     }
     if (!removeJournals(in(folder, kDb))) return unchanged(fileFailure(FileResult::kAccess));
+    // What a photo save of the database being replaced left to do no longer applies.
+    if (const FileResult d = discardFileJournal(folder); !d.ok()) return unchanged(d);
 
     // From the journal on, both files are replaced: now, or by the next start.
     QByteArray journal = kDb.toUtf8() + '\t' + QFileInfo(db.tempPath()).fileName().toUtf8() + '\n';
@@ -220,21 +227,23 @@ RestoreResult restoreDatabaseAndSettings(const QString& drive, const QString& fo
     return {};
 }
 
-bool restorePhotos(const QString& drive, const QString& folder, FileResult& failure) {
-    const QString source = onDrive(drive, kPhotos);
+bool restorePhotos(const QString& drive, const QString& folder, const QString& photos,
+                   FileResult& failure) {
+    const QString source = onDrive(drive, photos);
     if (!isDrivePresent(drive) || !QFileInfo(source).isDir()) {
         failure = FileResult{};
         return false;
     }
-    const QString live = in(folder, kPhotos);
-    const QString staging = in(folder, kPhotoStaging);
-    const QString old = in(folder, kPhotoOld);
+    const QString live = in(folder, photos);
+    const QString staging = in(folder, QLatin1Char('.') + photos + QStringLiteral(".restore"));
+    const QString old = in(folder, QLatin1Char('.') + photos + QStringLiteral(".old"));
     QDir(staging).removeRecursively();
     QDir(old).removeRecursively();
     if (!QDir().mkdir(staging)) {
         failure = fileFailure(FileResult::kAccess);
         return false;
     }
+    makePrivate(staging);
     bool failed = false;
     for (const QString& name : plainFiles(source)) {
         const FileResult r = safeCopy(in(source, name), in(staging, name));
@@ -272,7 +281,8 @@ void finishInterruptedWork(const QString& folder) {
         if (!r.ok()) throw Failure(r.code, r.description + QLatin1Char(' ') + folder);
     };
     check(finishRestore(folder));
-    check(putPhotoFolderBack(folder));
+    check(putPhotoFolderBack(folder, kPhotos));
+    check(putPhotoFolderBack(folder, kUserPhotos));
     check(removeStagedLeftovers(folder));
     const QString clean = in(folder, kClean);
     if (QFileInfo::exists(clean)) {

@@ -26,10 +26,12 @@ FileResult copyToDrive(const QString& drive, const QString& source, const QStrin
 // The backup's first copies: the settings file (when the folder has one), then the
 // database; both are tried. The last failure, ok when both went.
 FileResult backUpDatabaseAndSettings(const QString& drive, const QString& folder);
-// One carte photo of the folder to the drive's KarutePicture, made when missing.
-FileResult backUpPhoto(const QString& drive, const QString& folder, const QString& name);
+// One photo of a photo folder (KarutePicture, UserPicture) to the drive's folder of
+// that name, made when missing.
+FileResult backUpPhoto(const QString& drive, const QString& folder, const QString& photos,
+                       const QString& name);
 // Removes the temporary files an interrupted backup left on the drive (its root and
-// its KarutePicture), and nothing else.
+// its photo folders), and nothing else.
 void removeLeftoversOnDrive(const QString& drive);
 
 // Compacts Lumisalo.mdb of the folder through DbClean.mdb: the copy is checked and
@@ -57,9 +59,11 @@ struct RestoreResult {
 // start finishes the pair. A drive without Lumisalo.ini restores the database all
 // the same and leaves the settings file as it is.
 RestoreResult restoreDatabaseAndSettings(const QString& drive, const QString& folder);
-// Brings the carte photos back: they are staged and swapped in only when all came.
-// False with the last failure (code 0 when the drive has no photo folder).
-bool restorePhotos(const QString& drive, const QString& folder, FileResult& failure);
+// Brings a photo folder (KarutePicture, UserPicture) back: its files are staged and
+// swapped in only when all came. False with the last failure (code 0 when the drive
+// has no such folder).
+bool restorePhotos(const QString& drive, const QString& folder, const QString& photos,
+                   FileResult& failure);
 // Checks that a file is a whole SQLite database holding this program's tables.
 FileResult checkDatabase(const QString& path);
 

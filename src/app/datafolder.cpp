@@ -46,7 +46,7 @@ NewShopResult setUpNewShop(const QString& folder, const QString& shipped) {
     // folder that looks like a shop with its database missing.
     const QString staging = folder + QStringLiteral(".new");
     QDir(staging).removeRecursively();
-    if (!QDir().mkpath(staging)) {
+    if (!makePrivateFolder(staging).ok()) {
         r.failure = QStringLiteral("データフォルダを作成できません。 ") + folder;
         return r;
     }

@@ -27,6 +27,24 @@ void backUp(const QString& drive) {
     busy.emplace();
     bool failed = false;
 
+    // Each photo of a folder in turn, a failed one again on Retry; false on Cancel.
+    auto copyPhotos = [&](const QString& photos, const QStringList& files) {
+        for (const QString& name : files) {
+            for (;;) {
+                const FileResult r = backUpPhoto(drive, programFolder(), photos, name);
+                if (r.ok()) {
+                    failed = false;
+                    break;
+                }
+                failed = true;
+                busy.reset();
+                if (!askRetry(r, drive)) return false;
+                busy.emplace();
+            }
+        }
+        return true;
+    };
+
     removeLeftoversOnDrive(drive);
     // The settings file and the database, again from the start on Retry.
     for (;;) {
@@ -37,10 +55,17 @@ void backUp(const QString& drive) {
         if (!askRetry(r, drive)) break;
         busy.emplace();
     }
+    // The customer photos belong to the customer rows: a restore without them would
+    // lose every one, so they go with the database.
+    bool cancelled = false;
+    if (!failed) {
+        const QString users = QStringLiteral("UserPicture");
+        cancelled = !copyPhotos(users, plainFiles(programPath(users)));
+    }
 
     bool declined = false;
-    const QString photos = programPath(QStringLiteral("KarutePicture"));
-    const QStringList files = failed ? QStringList() : plainFiles(photos);
+    const QString cartes = QStringLiteral("KarutePicture");
+    const QStringList files = failed || cancelled ? QStringList() : plainFiles(programPath(cartes));
     if (!files.isEmpty()) {
         busy.reset();
         if (msgBox(QStringLiteral(
@@ -49,24 +74,7 @@ void backUp(const QString& drive) {
             declined = true;
         } else {
             busy.emplace();
-            bool cancelled = false;
-            for (const QString& name : files) {
-                for (;;) {
-                    const FileResult r = backUpPhoto(drive, programFolder(), name);
-                    if (r.ok()) {
-                        failed = false;
-                        break;
-                    }
-                    failed = true;
-                    busy.reset();
-                    if (!askRetry(r, drive)) {
-                        cancelled = true;
-                        break;
-                    }
-                    busy.emplace();
-                }
-                if (cancelled) break;
-            }
+            copyPhotos(cartes, files);
         }
     }
 

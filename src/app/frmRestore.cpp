@@ -105,13 +105,24 @@ void frmRestore::cmdF1_Click() {
                 busy.emplace();
             }
             FileResult failure;
-            const bool photos = restorePhotos(drive, programFolder(), failure);
+            const bool photos =
+                restorePhotos(drive, programFolder(), QStringLiteral("KarutePicture"), failure);
+            // The customer photos come back with their rows; a backup made before they
+            // were copied has none, and the folder there stays as it is.
+            FileResult userFailure;
+            const bool users =
+                restorePhotos(drive, programFolder(), QStringLiteral("UserPicture"), userFailure) ||
+                userFailure.ok();
             busy.reset();
+            if (!users)
+                msgBox(QStringLiteral("お客様写真の復元に失敗しました。\r\n") +
+                           codeAndText(userFailure),
+                       vbOKOnly | vbCritical);
             if (!photos)
                 msgBox(QStringLiteral("カルテ写真の復元に失敗しました。\r\n") +
                            codeAndText(failure),
                        vbOKOnly | vbCritical);
-            else if (r.state == RestoreResult::Done)
+            else if (r.state == RestoreResult::Done && users)
                 msgBox(QStringLiteral("バックアップから復元が終了しました"),
                        vbOKOnly | vbInformation);
             break;

@@ -10,6 +10,8 @@
 
 #include <cstdio>
 
+#include <sys/stat.h>
+
 namespace {
 
 QStringList argumentsOf(int argc, char** argv) {
@@ -54,6 +56,9 @@ int setUp(const QStringList& args, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Whatever another library writes for the shop (SQLite's journals, the lock, the
+    // exports) is the account's alone, as the files written here are.
+    ::umask(077);
     const QStringList args = argumentsOf(argc, argv);
     if (args.contains(QStringLiteral("--setup"))) return setUp(args, argc, argv);
     if (!hasDisplay()) {

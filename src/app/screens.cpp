@@ -10,6 +10,7 @@ void registerReceptionScreens();
 void registerEntryScreens();
 void registerRegisterScreens();
 void registerMailScreens();
+void registerAnalysisScreens();
 
 void registerAllScreens() {
     static bool done = false;
@@ -24,4 +25,5 @@ void registerAllScreens() {
     registerEntryScreens();
     registerRegisterScreens();
     registerMailScreens();
+    registerAnalysisScreens();
 }

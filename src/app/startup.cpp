@@ -7,6 +7,7 @@
 #include "app/datafolder.h"
 #include "app/frmMain.h"
 #include "common/basTidewell.h"
+#include "common/filejournal.h"
 #include "common/helpers.h"
 #include "common/messages.h"
 #include "common/services.h"
@@ -37,7 +38,10 @@ QLockFile::LockError takeInstanceLock() {
     g_lock = std::make_unique<QLockFile>(programPath(QStringLiteral("Lumisalo.lock")));
     // A lock left by a crashed run names a dead process and is taken over.
     g_lock->setStaleLockTime(0);
-    if (g_lock->tryLock(0)) return QLockFile::NoError;
+    if (g_lock->tryLock(0)) {
+        makePrivate(programPath(QStringLiteral("Lumisalo.lock")));
+        return QLockFile::NoError;
+    }
     const QLockFile::LockError error = g_lock->error();
     g_lock.reset();
     return error;
@@ -61,8 +65,26 @@ void createFolders() {
         const QString path = programPath(QString::fromLatin1(name));
         // A plain file of that name stays, and no folder is made then.
         if (QFileInfo::exists(path)) continue;
-        if (!QDir().mkdir(path)) throw vbFailure(75, path);
+        if (!makePrivateFolder(path).ok()) throw vbFailure(75, path);
     }
+}
+
+// A photo save that a kill or a failed file step cut short is finished (or undone)
+// against the database, then the staged copies nothing names any more go.
+void settlePhotoFiles() {
+    const FileResult r = settleFileJournal(*gcnDB, programFolder());
+    if (!r.ok()) {
+        // Its staged copies stay for the next try.
+        msgBox(photoFilesFailureText(r), vbOKOnly | vbExclamation);
+        return;
+    }
+    for (const char* name : {"KarutePicture", "UserPicture", "work"})
+        if (QFileInfo(programPath(QString::fromLatin1(name))).isDir())
+            (void)removeStagedLeftovers(programPath(QString::fromLatin1(name)));
+}
+
+bool settingsRowMissing() {
+    return gcnDB->scalar(QStringLiteral("SELECT COUNT(*) FROM TblSystem")).toInt() == 0;
 }
 
 void fixStaffSort() {
@@ -161,18 +183,37 @@ bool startUp(frmMain& menu) {
     if (!ours)
         return refuse(QStringLiteral("ルミサロのデータベースではありません。\r\n") + gsDBPath,
                       vbOKOnly | vbExclamation);
-    return guarded([&] {
-        createFolders();
-        loadSettingsValues(*gcnDB);
-        menu.mfunLoadTitle();
-        if (trimBlanks(menu.shownTitle()).isEmpty()) {
-            menu.setShownTitle(QStringLiteral("ルミサロ"));
-            menu.mbAskRename = true;
-        } else {
-            menu.mbAskRename = false;
+    // A database that opens can still refuse: a damaged page, a read-only file, no
+    // settings row. Each is told in the shop's words, before anything is shown.
+    QString refusal;
+    const bool started = guarded([&] {
+        try {
+            if (settingsRowMissing()) {
+                refusal = settingsMissingText(gsDBPath);
+                return;
+            }
+            settlePhotoFiles();
+            createFolders();
+            loadSettingsValues(*gcnDB);
+            menu.mfunLoadTitle();
+            if (trimBlanks(menu.shownTitle()).isEmpty()) {
+                menu.setShownTitle(QStringLiteral("ルミサロ"));
+                menu.mbAskRename = true;
+            } else {
+                menu.mbAskRename = false;
+            }
+            fixStaffSort();
+            fixMailPlaceholders();
+        } catch (const DbError& e) {
+            refusal = dbOpenFailureText(gsDBPath, e, {});
         }
-        fixStaffSort();
-        fixMailPlaceholders();
+    });
+    if (!started) return false;
+    if (!refusal.isEmpty()) {
+        gcnDB.reset();
+        return refuse(refusal, vbOKOnly | vbCritical);
+    }
+    return guarded([&] {
         menu.mprcShowMenu(1);
         menu.mbFirstActivate = true;
     });

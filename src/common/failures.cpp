@@ -55,6 +55,11 @@ QString dbOpenFailureText(const QString& path, const DbError& error, const QByte
         what = QStringLiteral("データベースが壊れています。バックアップから復旧してください。");
     else if (error.code() == 26)  // SQLITE_NOTADB
         what = QStringLiteral("ルミサロのデータベースではありません。");
+    else if (error.code() == 8 || error.code() == 3)  // SQLITE_READONLY, SQLITE_PERM
+        what = QStringLiteral("データベースに書き込めません。ファイルとフォルダに書き込みの権限が"
+                              "あるか確かめてください。");
+    else if (error.code() == 10)  // SQLITE_IOERR
+        what = QStringLiteral("データベースを読み書きできません。ディスクを確かめてください。");
     else
         what = QStringLiteral("データベースを開けませんでした。");
     return what + QStringLiteral("\r\n") + path + QStringLiteral("\r\n（") + error.message() +
@@ -63,4 +68,10 @@ QString dbOpenFailureText(const QString& path, const DbError& error, const QByte
 
 QString saveFailedText(const DbError& error) {
     return QStringLiteral("データの更新に失敗しました。\r\n") + dbFailureReason(error);
+}
+
+QString settingsMissingText(const QString& path) {
+    return QStringLiteral("データベースに店舗の設定（TblSystem）がありません。バックアップから"
+                          "復旧してください。\r\n") +
+           path + QStringLiteral("\r\n（TblSystem: no row）");
 }

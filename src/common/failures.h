@@ -15,9 +15,12 @@ Failure vbFailure(int code, const QString& detail = QString());
 // Why the database refused a write, for the line under "データの更新に失敗しました。":
 // the reason in the shop's words, SQLite's own text after it for whoever looks into it.
 QString dbFailureReason(const DbError& error);
-// What the start-up says of a database file it cannot open: made by the old Windows
-// program (it needs converting), damaged, or no database of this program; SQLite's
-// own text follows as the detail line. head is the file's first bytes.
+// What the start-up says of a database file it cannot open or use: made by the old
+// Windows program (it needs converting), damaged, no database of this program, read
+// only, or unreadable; the path and SQLite's own text follow. head is the file's first
+// bytes (empty once it has opened).
 QString dbOpenFailureText(const QString& path, const DbError& error, const QByteArray& head);
+// What the start-up says of a database without its settings row.
+QString settingsMissingText(const QString& path);
 // The whole stop message of a refused save.
 QString saveFailedText(const DbError& error);

@@ -4,7 +4,6 @@
 #include "common/services.h"
 #include "data/connection.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -26,20 +25,6 @@ QStringList photoFilesOf(qint32 id) {
     return filesWithStem(pictureFolder(), {QString::number(id)});
 }
 
-FileResult removePhotoFiles(qint32 id) { return removeFiles(photoFilesOf(id)); }
-
-DbError photoStagingFailure(const FileResult& r) {
-    // The database's own codes, so the save's message gives the reason a full disk or
-    // an I/O error gives there.
-    return DbError(r.diskFull() ? 13 : 10,
-                   QStringLiteral("写真ファイルを書き込めませんでした") +
-                       (r.diskFull() ? QString() : QStringLiteral("：") + r.description));
-}
-
-QString photoFilesFailureText(const FileResult& r) {
-    return QStringLiteral("写真ファイルの更新に失敗しました。\r\n") + r.description;
-}
-
 PhotoFiles::PhotoFiles(qint32 oldId, qint32 newId, const QString& ext)
     : m_old(oldId), m_new(newId), m_ext(trimBlanks(ext)), m_cleared(m_ext.isEmpty()) {
     if (m_cleared || !photoExtensionValid(m_ext) || newId <= 0) return;
@@ -47,34 +32,22 @@ PhotoFiles::PhotoFiles(qint32 oldId, qint32 newId, const QString& ext)
     QString source = programPath(QStringLiteral("work/User")) + m_ext;
     if (!QFileInfo(source).isFile()) source = oldId > 0 ? storedPath(oldId, m_ext) : QString();
     if (source.isEmpty() || !QFileInfo(source).isFile()) return;  // nothing on disk to store
-    QDir().mkpath(pictureFolder());
-    auto staged = std::make_unique<StagedFile>(storedPath(newId, m_ext));
-    const FileResult r = staged->copyFrom(source);
-    if (!r.ok()) throw photoStagingFailure(r);
-    m_staged = std::move(staged);
+    const QString target = storedPath(newId, m_ext);
+    if (const FileResult r = m_files.stage(source, target); !r.ok()) throw photoStagingFailure(r);
+    m_target = QFileInfo(target).absoluteFilePath();
 }
 
 PhotoFiles::~PhotoFiles() = default;
 
-FileResult PhotoFiles::finish() {
-    if (!m_cleared && !m_staged) return fileOk();  // nothing was there to store: files stay
-    QString kept;
-    FileResult first = fileOk();
-    if (m_staged) {
-        first = m_staged->commit();
-        // Renamed means landed, whatever the folder's sync said afterwards; a copy
-        // that did not land leaves the photo stored so far in place.
-        if (!m_staged->tempPath().isEmpty()) return first;
-        kept = m_staged->target();
-    }
-    auto remove = [&](qint32 id) {
-        for (const QString& path : photoFilesOf(id)) {
-            if (QFileInfo(path).absoluteFilePath() == kept) continue;
-            const FileResult r = removeFile(path);
-            if (first.ok() && !r.ok()) first = r;
-        }
-    };
-    remove(m_new);
-    if (m_old > 0 && m_old != m_new) remove(m_old);
-    return first;
+void PhotoFiles::prepare(Connection& db) {
+    // The number's other photos go with a new or a cleared one; nothing to store
+    // (a photo whose file was missing) leaves them.
+    if (m_cleared || stored())
+        for (const QString& path : photoFilesOf(m_new))
+            if (QFileInfo(path).absoluteFilePath() != m_target) m_files.remove(path);
+    // A number given up keeps no photo: the next customer given it would show it.
+    if (m_old > 0 && m_old != m_new) m_files.remove(photoFilesOf(m_old));
+    m_files.prepare(db);
 }
+
+FileResult PhotoFiles::finish() { return m_files.finish(); }

@@ -1,16 +1,14 @@
 #pragma once
 // The stored customer photo: UserPicture/<member number><extension>, written from the
 // screen's work copy work/User<extension>. A save stages the new copy before its
-// transaction and puts it in place only after the commit, so a refused save leaves
-// every file as it was. No widget header.
-#include "platform/filecopy.h"
+// transaction and puts it in place only after the commit (filejournal.h), so a
+// refused save leaves every file as it was. No widget header.
+#include "common/filejournal.h"
 
 #include <QString>
 #include <QStringList>
 
-#include <memory>
-
-class DbError;
+class Connection;
 
 // The photo's extension as a file name may carry it: a dot and 1 to 10 ASCII letters
 // or digits. Anything else names no file.
@@ -18,19 +16,10 @@ bool photoExtensionValid(const QString& ext);
 // The files of UserPicture that are this number's photos: the number in decimal, a
 // dot and an extension (15.jpg and 15.bmp are 15's; 150.jpg and 15.jpg.bak are not).
 QStringList photoFilesOf(qint32 id);
-// Removes every photo file of the number; the first failure is answered, the rest
-// are still tried.
-FileResult removePhotoFiles(qint32 id);
-
-// The staging of a failed photo copy, told by the save's message as a database
-// refusal is: nothing of the save was written.
-DbError photoStagingFailure(const FileResult& r);
-// The message after a commit whose photo files could not all be put in place or
-// removed: the customer is stored, the files say what went wrong.
-QString photoFilesFailureText(const FileResult& r);
 
 // The photo files of one save. Built before the transaction: it stages the copy
-// (throwing photoStagingFailure when that fails). finish() after the commit.
+// (throwing photoStagingFailure when that fails); prepare() as the transaction's last
+// write, finish() after its commit (filejournal.h).
 class PhotoFiles {
 public:
     // oldId is the number the customer was stored under (0 for a new customer),
@@ -41,17 +30,17 @@ public:
     PhotoFiles& operator=(const PhotoFiles&) = delete;
 
     // Whether the row may name the photo: a copy of it is staged.
-    bool stored() const { return m_staged != nullptr; }
-    // After finish(): whether the staged copy is in place under its name.
-    bool landed() const { return m_staged && m_staged->tempPath().isEmpty(); }
-    QString target() const { return m_staged ? m_staged->target() : QString(); }
-    // The staged copy renamed into place, then the other files of the new number and
-    // every file of the old one removed. A copy that did not land removes nothing.
+    bool stored() const { return !m_target.isEmpty(); }
+    // The new number's other files and every file of the old number named for
+    // removal, and the journal written.
+    void prepare(Connection& db);
+    // The staged copy renamed into place, then the removals.
     FileResult finish();
 
 private:
     qint32 m_old, m_new;
     QString m_ext;
     bool m_cleared;
-    std::unique_ptr<StagedFile> m_staged;
+    QString m_target;  // the staged copy's place; empty when none is staged
+    FileChanges m_files;
 };

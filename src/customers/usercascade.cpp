@@ -7,8 +7,6 @@
 #include "data/recordset.h"
 #include "data/transaction.h"
 
-#include <QFileInfo>
-
 void renumberUser(Connection& db, int shop, qint32 oldId, qint32 newId, const QDateTime& now) {
     const QString settled =
         QStringLiteral("SELECT Uriage_ID FROM TblUriage WHERE Uriage_TenpoCD = ? AND "
@@ -116,22 +114,19 @@ FileResult saveUserAndPhoto(Connection& db, int shop, const UserForm& form, cons
         f.muki = 0;
         f.picUpdate = QDate();
     }
+    Transaction t(db);
     saveUser(db, shop, f, now, openedBySearch);
-    const FileResult files = photo.finish();
-    if (photo.stored() && !photo.landed() && !QFileInfo::exists(photo.target())) {
-        // The copy did not land under its name: the row names no photo rather than a
-        // file that is not there. The customer is stored whatever this answers.
-        try {
-            db.exec(QStringLiteral("UPDATE TblUser SET User_Picture = NULL, User_Muki = 0, "
-                                   "User_PicUpdate = NULL WHERE User_TenpoCD = ? AND User_ID = ?"),
-                    {shop, id});
-        } catch (const DbError&) {
-        }
-    }
-    return files;
+    photo.prepare(db);
+    t.commit();
+    return photo.finish();
 }
 
 FileResult deleteUser(Connection& db, int shop, qint32 id, const QDateTime& now) {
+    FileChanges files;
+    Transaction t(db);
     deleteUserRows(db, shop, id, now);
-    return removePhotoFiles(id);
+    files.remove(photoFilesOf(id));
+    files.prepare(db);
+    t.commit();
+    return files.finish();
 }

@@ -3,7 +3,7 @@
 // carries every record to the new number, a delete detaches them; the customer
 // journal records both. No widget header.
 #include "customers/userform.h"
-#include "platform/filecopy.h"
+#include "common/filejournal.h"
 
 #include <QDateTime>
 
@@ -32,5 +32,5 @@ void deleteUserRows(Connection& db, int shop, qint32 id, const QDateTime& now);
 // the commit went. The row names a photo only while a file stands behind it.
 FileResult saveUserAndPhoto(Connection& db, int shop, const UserForm& form, const QDateTime& now,
                             bool openedBySearch);
-// deleteUserRows, then the customer's photo files removed.
+// deleteUserRows, and the customer's photo files removed once it is committed.
 FileResult deleteUser(Connection& db, int shop, qint32 id, const QDateTime& now);

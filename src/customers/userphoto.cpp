@@ -66,7 +66,7 @@ void UserPhoto::showStored(qint32 memberNumber) {
     // Missing: the values stay as stored, so a save keeps the row as it is.
     if (!QFileInfo::exists(stored)) return;
     BusyCursor busy;
-    QDir().mkpath(programPath(kWork));
+    (void)makePrivateFolder(programPath(kWork));
     // Unreadable: the work copy holds the stored bytes, so a save stores them unchanged.
     if (!safeCopy(stored, workCopy(extension)).ok()) return;
     const QImage image = loadPhoto(workCopy(extension));
@@ -88,15 +88,16 @@ void UserPhoto::import() {
     if (!guardedSave([&] { gprcSetPicDir(*gcnDB, *chosen); })) return;
 
     QImage image;
-    bool failed = false;
+    bool failed = false, tooLarge = false;
     {
         BusyCursor busy;
-        QDir().mkpath(programPath(kWork));
+        (void)makePrivateFolder(programPath(kWork));
         // The file comes in under a temporary name: only a photo that reads replaces
         // the work copy, so a failed import leaves the shown photo and its copy.
         StagedFile staged(workCopy(*extension));
         failed = !staged.copyFrom(*chosen).ok();
         if (!failed) image = loadPhoto(staged.tempPath());
+        if (!failed && image.isNull()) tooLarge = photoTooLarge(staged.tempPath());
         if (!failed && !image.isNull()) failed = !staged.commit().ok();
     }
     if (failed) {
@@ -104,7 +105,10 @@ void UserPhoto::import() {
         return;
     }
     if (image.isNull()) {
-        notAPhoto();
+        if (tooLarge)
+            msgBox(photoTooLargeText(), vbOKOnly | vbCritical);
+        else
+            notAPhoto();
         return;
     }
     // The work folder holds the one photo shown; a leftover of another extension

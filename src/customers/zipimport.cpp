@@ -181,6 +181,13 @@ ZipRead readKenAll(const QByteArray& cp932) {
     for (const QString& line : lines) {
         ++lineNo;
         if (line.trimmed().isEmpty()) continue;
+        // A NUL or another control character would be stored inside a place name.
+        if (std::any_of(line.begin(), line.end(),
+                        [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; })) {
+            r.rows.clear();
+            r.failure = QStringLiteral("%1 行目に制御文字があります。").arg(lineNo);
+            return r;
+        }
         const QStringList f = csvFields(line);
         bool jisOk = false;
         const int jis = f.value(0).trimmed().toInt(&jisOk);

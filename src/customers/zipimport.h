@@ -31,7 +31,8 @@ ZipRead readZipPackage(const QString& masterFolder);
 // lines of one code (an unclosed "（") is joined; the notes in parentheses after a
 // town are dropped; "以下に掲載がない場合" and "…の次に番地がくる場合" are the city
 // itself (an empty town); a town listed twice under one code is kept once. A file
-// that is not Shift_JIS is refused.
+// that is not Shift_JIS, or a line holding a NUL or another control character, is
+// refused.
 ZipRead readKenAll(const QByteArray& cp932);
 
 // The region (1..8) of a prefecture's number.

@@ -7,10 +7,24 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <sqlite3.h>
 
 #include <utility>
+
+namespace {
+
+// A stored text as it was written: QString::fromUtf8 would drop a leading U+FEFF,
+// which is part of the text here, not a mark of its encoding.
+QString textValue(const char* p, int n) {
+    if (n < 3 || uchar(p[0]) != 0xEF || uchar(p[1]) != 0xBB || uchar(p[2]) != 0xBF)
+        return QString::fromUtf8(p, n);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(p, n));
+}
+
+}  // namespace
 
 void throwDbError(sqlite3* db, int rc) {
     const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -153,7 +167,7 @@ QVariant Statement::value(int i) const {
     }
     default: {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
-        const QString s = QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, i));
+        const QString s = textValue(p, sqlite3_column_bytes(m_stmt, i));
         if (m_kinds[i] == Date) return dateValue(s);
         return s;
     }

@@ -21,6 +21,8 @@ std::function<int(FileStep, const QString&)> g_faults;
 bool g_killed = false;
 
 const QString kStagedPrefix = QStringLiteral(".lumisalo-tmp.");
+constexpr mode_t kPrivateFile = S_IRUSR | S_IWUSR;
+constexpr mode_t kPrivateFolder = S_IRWXU;
 
 int injected(FileStep step, const QString& path) { return g_faults ? g_faults(step, path) : 0; }
 
@@ -162,8 +164,9 @@ FileResult StagedFile::copyFrom(const QString& source) {
     FileResult r = create(fd);
     Fd out(fd);
     if (!r.ok()) return r;
-    // The copy keeps the source's permission bits (a file system without them ignores this).
-    (void)::fchmod(out.get(), (st.st_mode & 0777) | S_IRUSR | S_IWUSR);
+    // The shop's files are its account's alone; a copy never takes its source's bits
+    // (a file system without permissions ignores this).
+    (void)::fchmod(out.get(), kPrivateFile);
     QByteArray buffer(64 * 1024, Qt::Uninitialized);
     for (;;) {
         const ssize_t n = ::read(in.get(), buffer.data(), size_t(buffer.size()));
@@ -190,13 +193,11 @@ FileResult StagedFile::copyFrom(const QString& source) {
 }
 
 FileResult StagedFile::write(const QByteArray& bytes) {
-    struct stat old {};
-    const bool hadTarget = ::stat(native(m_target).constData(), &old) == 0;
     int fd = -1;
     FileResult r = create(fd);
     Fd out(fd);
     if (!r.ok()) return r;
-    (void)::fchmod(out.get(), hadTarget ? (old.st_mode & 0777) : 0644);
+    (void)::fchmod(out.get(), kPrivateFile);
     int e = writeAll(out.get(), bytes.constData(), bytes.size(), m_target);
     if (!e) e = syncAndClose(out, m_target);
     if (e) {
@@ -248,6 +249,25 @@ FileResult syncFolder(const QString& folder) {
     if (!fd.valid()) return errnoFailure(errno);
     const int e = syncFd(fd.get(), FileStep::SyncFolder, folder);
     return e ? errnoFailure(e) : fileOk();
+}
+
+FileResult readWholeFile(const QString& path, QByteArray& bytes) {
+    bytes.clear();
+    if (const int e = injected(FileStep::Read, path)) return errnoFailure(e, FileResult::kNotFound);
+    Fd in(::open(native(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (!in.valid()) return errnoFailure(errno, FileResult::kNotFound);
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int e = errno;
+            bytes.clear();
+            return errnoFailure(e, FileResult::kNotFound);
+        }
+        if (n == 0) return fileOk();
+        bytes.append(buffer, n);
+    }
 }
 
 FileResult removeFile(const QString& path) {
@@ -314,4 +334,30 @@ QStringList filesWithStem(const QString& folder, const QStringList& stems) {
             out << dir.filePath(name);
     }
     return out;
+}
+
+bool fileStepsKilled() { return g_killed; }
+
+FileResult makePrivateFolder(const QString& path) {
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    // Each missing folder on the way, from the top down, made for the account alone.
+    QStringList missing;
+    for (QString p = clean; !QFileInfo::exists(p); p = QFileInfo(p).absolutePath()) {
+        missing.prepend(p);
+        if (p == QFileInfo(p).absolutePath()) break;
+    }
+    for (const QString& p : missing) {
+        if (::mkdir(native(p).constData(), kPrivateFolder) != 0 && errno != EEXIST)
+            return errnoFailure(errno);
+        // The umask may have taken bits; what is left of them is set again.
+        (void)::chmod(native(p).constData(), kPrivateFolder);
+    }
+    if (!QFileInfo(clean).isDir()) return errnoFailure(ENOTDIR);
+    return fileOk();
+}
+
+void makePrivate(const QString& path) {
+    struct stat st {};
+    if (::lstat(native(path).constData(), &st) != 0 || S_ISLNK(st.st_mode)) return;
+    (void)::chmod(native(path).constData(), S_ISDIR(st.st_mode) ? kPrivateFolder : kPrivateFile);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // File copies that never destroy the previous good copy: the bytes go to a
 // temporary name beside the target, the file is synced, renamed over the target
-// and the folder synced. A failed step removes only the temporary file.
+// and the folder synced. A failed step removes only the temporary file. Every file
+// written is 0600 and every folder made 0700: the shop's data is its account's.
 // Disk full is told apart from the other failures. No widget header.
 #include <QByteArray>
 #include <QString>
@@ -72,6 +73,9 @@ FileResult safeRename(const QString& from, const QString& to);
 // Syncs a file's bytes, or a folder's entries, to the medium.
 FileResult syncFile(const QString& path);
 FileResult syncFolder(const QString& folder);
+// Reads a whole small file (a journal) into bytes; a read that fails part way is a
+// failure, never a shorter text.
+FileResult readWholeFile(const QString& path, QByteArray& bytes);
 // Removes a file; a file that is not there is no failure.
 FileResult removeFile(const QString& path);
 // Removes each file; the first failure is answered, the others are still tried.
@@ -91,8 +95,14 @@ bool isStagedName(const QString& fileName);
 // the last failure, ok when every one went.
 FileResult removeStagedLeftovers(const QString& folder);
 
+// Makes a folder and the missing ones above it readable by this account alone
+// (0700, whatever the umask); a folder already there is left as it is.
+FileResult makePrivateFolder(const QString& path);
+// Gives a file 0600 (a folder 0700): for the files another library wrote.
+void makePrivate(const QString& path);
+
 // The steps a test can make fail.
-enum class FileStep { OpenSource, CreateTemp, Write, SyncFile, Rename, SyncFolder, Remove };
+enum class FileStep { OpenSource, CreateTemp, Write, SyncFile, Rename, SyncFolder, Remove, Read };
 // Called before each step with the path it works for (the target of a copy, the
 // file or folder synced, the new name of a rename); an errno fails the step, 0 lets it run.
 // nullptr lets every step run. Also forgets an earlier simulated kill.
@@ -106,3 +116,6 @@ setFileFaults(std::function<int(FileStep step, const QString& path)> faults);
 // temporary file, as a killed program would leave it.
 struct SimulatedKill {};
 [[noreturn]] void simulateKill();
+// Whether a simulated kill happened since the last setFileFaults: then nothing of
+// ours cleans up behind it.
+bool fileStepsKilled();

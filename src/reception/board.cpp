@@ -1,5 +1,6 @@
 #include "reception/board.h"
 
+#include "common/filejournal.h"
 #include "common/money.h"
 #include "data/connection.h"
 #include "data/recordset.h"
@@ -253,6 +254,7 @@ qint32 archiveSettledSale(Connection& db, int shop, qint32 sale, const QDateTime
 }
 
 FileResult deleteVisit(Connection& db, int shop, qint32 sale, const QDateTime& now) {
+    FileChanges files;
     {
         Transaction t(db);
         // Read inside the transaction: the stored sale, not what a row happens to show.
@@ -282,10 +284,12 @@ FileResult deleteVisit(Connection& db, int shop, qint32 sale, const QDateTime& n
                 {shop, sale});
         db.exec(QStringLiteral("DELETE FROM TblUriage WHERE Uriage_TenpoCD = ? AND Uriage_ID = ?"),
                 {shop, sale});
+        // Removed only once the visit is gone for good.
+        files.remove(kartePhotoFilesOf(sale));
+        files.prepare(db);
         t.commit();
     }
-    // Only once the visit is gone for good.
-    return removeKartePhotoFiles(sale);
+    return files.finish();
 }
 
 void setArrivalTime(Connection& db, int shop, qint32 sale, const QTime& time,

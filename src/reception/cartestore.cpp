@@ -1,15 +1,12 @@
 #include "reception/cartestore.h"
 
-#include "customers/storedphoto.h"
+#include "common/filejournal.h"
 #include "data/connection.h"
 #include "data/recordset.h"
 #include "data/transaction.h"
 #include "reception/kartephoto.h"
 
-#include <QDir>
 #include <QFileInfo>
-
-#include <memory>
 
 namespace {
 
@@ -72,8 +69,8 @@ qint32 carteCustomer(Connection& db, const CarteSave& save) {
 }
 
 FileResult saveCarte(Connection& db, const CarteSave& save) {
-    // The photos first, under temporary names: a copy that fails leaves nothing written.
-    std::array<std::unique_ptr<StagedFile>, kKartePhotos> staged;
+    // The photos first, under staged names: a copy that fails leaves nothing written.
+    FileChanges files;
     std::array<QVariant, kKartePhotos> extensions;
     QStringList named;  // the files the new row names
     for (int n = 1; n <= kKartePhotos; ++n) {
@@ -82,11 +79,8 @@ FileResult saveCarte(Connection& db, const CarteSave& save) {
             const QString ext = QFileInfo(slot.workCopy).suffix();
             const QString target = kartePhotoPath(save.sale, n, ext);
             if (target.isEmpty()) throw photoStagingFailure(fileFailure(FileResult::kNoPath));
-            QDir().mkpath(kartePhotoFolder());
-            auto file = std::make_unique<StagedFile>(target);
-            if (const FileResult r = file->copyFrom(slot.workCopy); !r.ok())
+            if (const FileResult r = files.stage(slot.workCopy, target); !r.ok())
                 throw photoStagingFailure(r);
-            staged[n - 1] = std::move(file);
             extensions[n - 1] = ext;
             named << absolute(target);
         } else if (!slot.keptExtension.isEmpty()) {
@@ -97,58 +91,38 @@ FileResult saveCarte(Connection& db, const CarteSave& save) {
         }
     }
 
-    {
-        Transaction t(db);
-        const qint32 user = carteCustomer(db, save);
-        db.exec(QStringLiteral("DELETE FROM TblKarute WHERE Karute_UriageID = ?"), {save.sale});
-        db.exec(QStringLiteral("INSERT INTO TblKarute (Karute_UriageID, Karute_User, "
-                               "Karute_Naiyou, Karute_picture1, Karute_picture2, Karute_picture3, "
-                               "Karute_Muki1, Karute_Muki2, Karute_Muki3) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {save.sale, user, save.text.isEmpty() ? QVariant() : QVariant(save.text),
-                 extensions[0], extensions[1], extensions[2],
-                 rotationValue(save.photos[0].rotation), rotationValue(save.photos[1].rotation),
-                 rotationValue(save.photos[2].rotation)});
-        if (save.fromBoard)
-            db.exec(QStringLiteral("UPDATE WrkUketuke SET WUketuke_Karute = -1 WHERE "
-                                   "WUketuke_ID = ?"),
-                    {save.sale});
-        t.commit();
-    }
-
-    // The row is stored: the new photos go in place, then the files it no longer names.
-    FileResult first = fileOk();
-    std::array<bool, kKartePhotos> settled{true, true, true};
-    for (int n = 1; n <= kKartePhotos; ++n) {
-        if (!staged[n - 1]) continue;
-        const FileResult r = staged[n - 1]->commit();
-        if (!staged[n - 1]->tempPath().isEmpty()) {
-            // Not in place: what was stored under this number stays.
-            settled[n - 1] = false;
-            if (first.ok()) first = r;
-        }
-    }
-    const QString prefix = QString::number(save.sale) + QLatin1Char('_');
-    for (const QString& path : kartePhotoFilesOf(save.sale)) {
-        if (named.contains(absolute(path))) continue;
-        const int n = QFileInfo(path).completeBaseName().mid(prefix.size()).toInt();
-        if (n >= 1 && n <= kKartePhotos && !settled[n - 1]) continue;
-        const FileResult r = removeFile(path);
-        if (first.ok() && !r.ok()) first = r;
-    }
-    return first;
+    Transaction t(db);
+    const qint32 user = carteCustomer(db, save);
+    db.exec(QStringLiteral("DELETE FROM TblKarute WHERE Karute_UriageID = ?"), {save.sale});
+    db.exec(QStringLiteral("INSERT INTO TblKarute (Karute_UriageID, Karute_User, "
+                           "Karute_Naiyou, Karute_picture1, Karute_picture2, Karute_picture3, "
+                           "Karute_Muki1, Karute_Muki2, Karute_Muki3) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {save.sale, user, save.text.isEmpty() ? QVariant() : QVariant(save.text), extensions[0],
+             extensions[1], extensions[2], rotationValue(save.photos[0].rotation),
+             rotationValue(save.photos[1].rotation), rotationValue(save.photos[2].rotation)});
+    if (save.fromBoard)
+        db.exec(QStringLiteral("UPDATE WrkUketuke SET WUketuke_Karute = -1 WHERE "
+                               "WUketuke_ID = ?"),
+                {save.sale});
+    // The sale's files the new row does not name go once it is stored.
+    for (const QString& path : kartePhotoFilesOf(save.sale))
+        if (!named.contains(absolute(path))) files.remove(path);
+    files.prepare(db);
+    t.commit();
+    return files.finish();
 }
 
 FileResult deleteCarte(Connection& db, qint32 sale, bool fromBoard) {
-    {
-        Transaction t(db);
-        db.exec(QStringLiteral("DELETE FROM TblKarute WHERE Karute_UriageID = ?"), {sale});
-        if (fromBoard)
-            db.exec(
-                QStringLiteral("UPDATE WrkUketuke SET WUketuke_Karute = 0 WHERE WUketuke_ID = ?"),
+    FileChanges files;
+    Transaction t(db);
+    db.exec(QStringLiteral("DELETE FROM TblKarute WHERE Karute_UriageID = ?"), {sale});
+    if (fromBoard)
+        db.exec(QStringLiteral("UPDATE WrkUketuke SET WUketuke_Karute = 0 WHERE WUketuke_ID = ?"),
                 {sale});
-        t.commit();
-    }
     // Only once no row names them.
-    return removeKartePhotoFiles(sale);
+    files.remove(kartePhotoFilesOf(sale));
+    files.prepare(db);
+    t.commit();
+    return files.finish();
 }

@@ -1,9 +1,7 @@
 #pragma once
 // The stored carte of a sale: its TblKarute row and its photo files
-// (KarutePicture/<sale>_<n>.<extension>, kartephoto.h). A save stages the photos
-// under temporary names before its transaction and puts them in place only after
-// the commit, so a refused save leaves the row and every file as they were; a
-// delete removes the row first and the files after. No widget header.
+// (KarutePicture/<sale>_<n>.<extension>, kartephoto.h). A save and a delete keep the
+// row and the files in step through FileChanges (filejournal.h). No widget header.
 #include "platform/filecopy.h"
 
 #include <QString>
@@ -60,7 +58,8 @@ qint32 carteCustomer(Connection& db, const CarteSave& save);
 // failed copy throws a DbError, and nothing is written); the row is deleted and
 // inserted, and the board's work row marked, in one transaction; then the staged
 // photos are renamed into place and the sale's files that the new row does not name
-// are removed. Answers how the files went: the carte is stored whatever it says.
+// are removed. Answers how the files went: the carte is stored whatever it says, and
+// a file step that failed is finished by the next start.
 FileResult saveCarte(Connection& db, const CarteSave& save);
 
 // Removes the sale's carte: the row (and the board work row's mark) in one

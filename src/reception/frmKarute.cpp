@@ -6,7 +6,7 @@
 #include "common/photoview.h"
 #include "common/services.h"
 #include "common/widgets.h"
-#include "customers/storedphoto.h"
+#include "common/filejournal.h"
 #include "data/connection.h"
 #include "data/recordset.h"
 #include "platform/filechooser.h"
@@ -23,6 +23,7 @@
 #include "settings/systemrecord.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -148,7 +149,7 @@ frmKarute::frmKarute() {
         gprcClearWork();
     } catch (const std::exception&) {
     }
-    QDir().mkpath(programPath(QStringLiteral("work")));
+    (void)makePrivateFolder(programPath(QStringLiteral("work")));
     gsKarutePic = {};
     fillHeader();
     loadStored();
@@ -207,7 +208,9 @@ void frmKarute::loadStored() {
                 mlWorkNo = n;
             } else {
                 msgBox(QStringLiteral("写真%1がありません。").arg(n), vbOKOnly | vbCritical);
-                m_kept[n - 1] = ext;
+                // A file that is there but could not be read stays with its column until
+                // the user changes the slot; a missing one leaves the slot without photo.
+                if (!from.isEmpty() && QFileInfo::exists(from)) m_kept[n - 1] = ext;
             }
         }
         slot[1] = photo.rotation.isNull() ? QString() : QString::number(photo.rotation.toInt());
@@ -300,7 +303,12 @@ void frmKarute::import() {
     }
     if (copied) mbHenkou = true;
     if (!copied || image.isNull()) {
-        copied ? notAPhoto() : unexpected();
+        if (!copied)
+            unexpected();
+        else if (photoTooLarge(path))
+            msgBox(photoTooLargeText(), vbOKOnly | vbCritical);
+        else
+            notAPhoto();
         // The slot keeps what it held, and shows it again.
         showCurrent();
         return;

@@ -19,5 +19,3 @@ QStringList kartePhotoFilesOf(qint32 sale) {
         stems << QString::number(sale) + QLatin1Char('_') + QString::number(n);
     return filesWithStem(kartePhotoFolder(), stems);
 }
-
-FileResult removeKartePhotoFiles(qint32 sale) { return removeFiles(kartePhotoFilesOf(sale)); }

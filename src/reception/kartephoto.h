@@ -21,6 +21,3 @@ QString kartePhotoPath(qint32 sale, int n, const QString& ext);
 // number 1 to 3, a dot and an extension (12_1.jpg and 12_3.bmp are sale 12's; 112_1.jpg,
 // 12.jpg and 12_1 are not).
 QStringList kartePhotoFilesOf(qint32 sale);
-// Removes every photo file of the sale; the first failure is answered, the rest are
-// still tried.
-FileResult removeKartePhotoFiles(qint32 sale);

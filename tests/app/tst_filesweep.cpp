@@ -1,25 +1,41 @@
-// The exit's backup and compaction and the restore, with a fault at each file step in
-// turn: an I/O error, a full disk, or the program killed there. After each the
-// database, the drive's copies and what is left behind are checked; after a kill, the
-// next start and the next backup run first. By default each step gets one kind of
+// The exit's backup and compaction, the restore, and every save whose rows name photo
+// files (the carte, the customer photo with a renumbering, the deletes of a carte, a
+// visit and a customer), with a fault at each file step in turn: an I/O error, a full
+// disk, or the program killed there. After each the database, the drive's copies, the
+// photo folders and what is left behind are checked; after a kill, the next start
+// (and the next backup) run first. By default each step gets one kind of
 // fault, the kinds in turn; LUMISALO_FULL_SWEEP=1 (scripts/fault-sweep) gives every
 // step every kind and runs the photo copies at their full size.
 #include "app/backup.h"
+#include "app/datafolder.h"
 #include "app/frmMain.h"
 #include "app/frmRestore.h"
 #include "app/inifile.h"
 #include "app/startup.h"
+#include "common/filejournal.h"
+#include "customers/usercascade.h"
+#include "customers/userrecord.h"
 #include "common/globals.h"
 #include "common/messages.h"
+#include "common/services.h"
 #include "data/connection.h"
+#include "data/recordset.h"
 #include "platform/filecopy.h"
+#include "reception/board.h"
+#include "reception/cartestore.h"
+#include "support/builders.h"
 #include "support/testsupport.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cerrno>
 #include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -194,11 +210,123 @@ void pressRestore() {
 // The exit's file work in its order, without the questions (a kill cannot pass
 // through the screens' event handlers).
 void backUpAndCompact(const QString& drive, const QString& folder) {
+    auto copyAll = [&](const QString& photos) {
+        for (const QString& name : plainFiles(QDir(folder).filePath(photos)))
+            if (!backUpPhoto(drive, folder, photos, name).ok()) return false;
+        return true;
+    };
     removeLeftoversOnDrive(drive);
     if (!backUpDatabaseAndSettings(drive, folder).ok()) return;
-    for (const QString& name : plainFiles(QDir(folder).filePath("KarutePicture")))
-        if (!backUpPhoto(drive, folder, name).ok()) break;
+    if (copyAll("UserPicture")) copyAll("KarutePicture");
     compactDatabase(folder);
+}
+
+const QDateTime kNow(QDate(2026, 12, 15), QTime(10, 0));
+
+// Every entry of a photo folder, hidden ones too, with its bytes.
+QString photoFolder(const QString& name) {
+    QStringList out;
+    const QString folder = programPath(name);
+    for (const QString& e : folderEntries(folder))
+        out << e + "=" + readFile(QDir(folder).filePath(e));
+    return out.join(' ');
+}
+
+// What the rows of sale 12 and customers 15 and 16 name, and the photo folders.
+QString photoState() {
+    QStringList out;
+    const Recordset sale = gcnDB->query("SELECT COUNT(*) FROM TblUriage WHERE Uriage_ID = 12");
+    out << "sale " + sale.value(0, 0).toString();
+    const Recordset carte = gcnDB->query(
+        "SELECT Karute_Naiyou, Karute_picture1, Karute_picture2, Karute_picture3 FROM TblKarute "
+        "WHERE Karute_UriageID = 12");
+    QStringList c;
+    for (int i = 0; i < carte.recordCount(); ++i)
+        for (int k = 0; k < 4; ++k)
+            c << (carte.value(i, k).isNull() ? QString("-") : carte.value(i, k).toString());
+    out << "carte " + c.join('|');
+    const Recordset users =
+        gcnDB->query("SELECT User_ID, User_Picture FROM TblUser WHERE User_ID IN (15, 16)");
+    for (int i = 0; i < users.recordCount(); ++i)
+        out << "user " + users.value(i, 0).toString() + " " + users.value(i, 1).toString();
+    out << "cartes: " + photoFolder("KarutePicture");
+    out << "users: " + photoFolder("UserPicture");
+    return out.join("; ");
+}
+
+// A shop with a carte of sale 12 (two photos) and customer 15 with a photo.
+void photoShop() {
+    addSale({.id = 12, .user = 15, .rezi = std::nullopt});
+    gcnDB->exec("INSERT INTO TblKarute (Karute_UriageID, Karute_User, Karute_Naiyou, "
+                "Karute_picture1, Karute_picture2, Karute_Muki1, Karute_Muki2) "
+                "VALUES (12, 15, 'old', 'jpg', 'bmp', 1, 1)");
+    writeFile(programPath("KarutePicture/12_1.jpg"), "old1");
+    writeFile(programPath("KarutePicture/12_2.bmp"), "old2");
+    addCustomer({.id = 15});
+    gcnDB->exec("UPDATE TblUser SET User_Picture = '.jpg', User_Muki = 1 WHERE User_ID = 15");
+    writeFile(programPath("UserPicture/15.jpg"), "old");
+    QDir().mkpath(programPath("work"));
+    QDir().mkpath(programPath("SendBk"));
+}
+
+// The customer as the screen holds it after a load, saved under a number with a
+// new photo of an extension.
+UserForm customerWithNewPhoto(const QString& number, const QString& ext) {
+    UserForm f = loadUser(*gcnDB, 1, 15, kNow.date())->form;
+    f.id = number;
+    f.picExt = ext;
+    writeFile(programPath("work/User" + ext), "new");
+    return f;
+}
+
+// A save of photos: what it does, and its state before and after.
+struct PhotoSave {
+    std::function<FileResult()> run;
+    QString before, after;
+};
+
+PhotoSave photoSave(const QString& name) {
+    const QString sale = "sale 1; carte old|jpg|bmp|-; ";
+    const QString customer = "user 15 .jpg; cartes: 12_1.jpg=old1 12_2.bmp=old2; users: 15.jpg=old";
+    if (name == "carte") {
+        writeFile(programPath("work/1.jpg"), "new1");
+        writeFile(programPath("work/3.png"), "new3");
+        CarteSave save{.sale = 12, .shop = 1, .fromBoard = false, .text = "new", .photos = {}};
+        save.photos[0] = {programPath("work/1.jpg"), "1", QString()};
+        save.photos[2] = {programPath("work/3.png"), "2", QString()};
+        return {[save] { return saveCarte(*gcnDB, save); }, sale + customer,
+                "sale 1; carte new|jpg|-|png; user 15 .jpg; cartes: 12_1.jpg=new1 12_3.png=new3; "
+                "users: 15.jpg=old"};
+    }
+    if (name == "carte delete")
+        return {[] { return deleteCarte(*gcnDB, 12, false); }, sale + customer,
+                "sale 1; carte ; user 15 .jpg; cartes: ; users: 15.jpg=old"};
+    if (name == "visit delete")
+        return {[] { return deleteVisit(*gcnDB, 1, 12, kNow); }, sale + customer,
+                "sale 0; carte ; user 15 .jpg; cartes: ; users: 15.jpg=old"};
+    const QString cartes = "cartes: 12_1.jpg=old1 12_2.bmp=old2; ";
+    if (name == "customer photo") {
+        const UserForm f = customerWithNewPhoto("15", ".bmp");
+        return {[f] { return saveUserAndPhoto(*gcnDB, 1, f, kNow, false); }, sale + customer,
+                sale + "user 15 .bmp; " + cartes + "users: 15.bmp=new"};
+    }
+    if (name == "renumbering") {
+        const UserForm f = customerWithNewPhoto("16", ".jpg");
+        return {[f] { return saveUserAndPhoto(*gcnDB, 1, f, kNow, false); }, sale + customer,
+                sale + "user 16 .jpg; " + cartes + "users: 16.jpg=new"};
+    }
+    return {[] { return deleteUser(*gcnDB, 1, 15, kNow); }, sale + customer,
+            sale + cartes + "users: "};
+}
+
+// The next start, as the program makes it.
+bool startAgain() {
+    ScriptedMessages quiet;
+    EndRecorder end;
+    gcnDB.reset();
+    releaseInstanceLock();
+    frmMain menu;
+    return startUp(menu);
 }
 
 }  // namespace
@@ -265,7 +393,10 @@ private slots:
                     if (restoreDatabaseAndSettings(shop.drive.path(), shop.folder.path()).state !=
                         RestoreResult::Unchanged) {
                         FileResult failure;
-                        restorePhotos(shop.drive.path(), shop.folder.path(), failure);
+                        restorePhotos(shop.drive.path(), shop.folder.path(), "KarutePicture",
+                                      failure);
+                        restorePhotos(shop.drive.path(), shop.folder.path(), "UserPicture",
+                                      failure);
                     }
                 } catch (const SimulatedKill&) {
                 }
@@ -295,6 +426,132 @@ private slots:
             if (pending) QVERIFY2(shop.dbTitle() == "backed up", where + ": not finished");
         });
         QVERIFY(steps > 20);
+    }
+
+    void photoSavesAtEveryStep_data() {
+        QTest::addColumn<QString>("save");
+        for (const char* name : {"carte", "carte delete", "visit delete", "customer photo",
+                                 "renumbering", "customer delete"})
+            QTest::newRow(name) << QString(name);
+    }
+    // Rows and files agree after the next start whatever happened: the old ones or the
+    // new ones, never a row naming a missing file or a photo under a number given up,
+    // and nothing of ours left behind. What the save answered is what happened.
+    void photoSavesAtEveryStep() {
+        QFETCH(QString, save);
+        const int steps = sweep([&save](int n, Fault fault, bool& fired) {
+            const QByteArray where =
+                save.toUtf8() + " " + QByteArray::number(n) + " " + nameOf(fault);
+            TestFolder folder;
+            photoShop();
+            const PhotoSave op = photoSave(save);
+            QCOMPARE(photoState(), op.before);
+            enum { Refused, Done, Pending, Killed } outcome = Done;
+            {
+                FaultAt at(n, fault);
+                try {
+                    outcome = op.run().ok() ? Done : Pending;
+                } catch (const DbError&) {
+                    outcome = Refused;
+                } catch (const SimulatedKill&) {
+                    outcome = Killed;
+                }
+                fired = at.fired;
+            }
+            if (outcome == Done) QVERIFY2(photoState() == op.after, where + ": told done");
+            if (outcome == Refused)
+                QVERIFY2(photoState() == op.before, where + ": refused, " + photoState().toUtf8());
+            QVERIFY2(startAgain(), where + ": the next start failed");
+            const QString state = photoState();
+            QVERIFY2(state == op.before || state == op.after, where + ": " + state.toUtf8());
+            if (outcome == Done || outcome == Pending)
+                QVERIFY2(state == op.after, where + ": the stored rows lost their files");
+            const QStringList hidden =
+                folderEntries(folder.path()).filter(QRegularExpression("^\\."));
+            QVERIFY2(hidden.isEmpty(), where + ": left " + hidden.join(' ').toUtf8());
+        });
+        QVERIFY(steps > 3);
+    }
+
+    // The exit's backup holds the customer photos, and the restore brings them back
+    // in place of the ones taken since.
+    void theCustomerPhotosGoToTheBackupAndComeBack() {
+        TestFolder folder;
+        BackupDrive drive;
+        writeFile(folder.file("UserPicture/15.jpg"), "fifteen");
+        Answers msgs;
+        EndRecorder end;
+        pressExit();
+        QCOMPARE(readFile(drive.file("UserPicture/15.jpg")), QByteArray("fifteen"));
+        QCOMPARE(msgs.texts().last(), QString("バックアップの作成が終了しました。"));
+
+        gcnDB = std::make_unique<Connection>(folder.file("Lumisalo.mdb"));
+        QFile::remove(folder.file("UserPicture/15.jpg"));
+        writeFile(folder.file("UserPicture/16.jpg"), "taken since");
+        writeFile(drive.file("KarutePicture/1_1.jpg"), "a carte photo");
+        msgs.shown.clear();
+        pressRestore();
+        QCOMPARE(msgs.texts().mid(1),
+                 (QStringList{"バックアップから復元が終了しました",
+                              "ルミサロを終了します。再度立ち上げてください"}));
+        QCOMPARE(folderEntries(folder.file("UserPicture")), QStringList{"15.jpg"});
+        QCOMPARE(readFile(folder.file("UserPicture/15.jpg")), QByteArray("fifteen"));
+    }
+
+    // Whatever the umask, what the set-up, a start, the photo saves and a backup make
+    // is the shop's account's alone: folders 0700, files 0600.
+    void theShopsFilesAreItsAccountsAlone() {
+        const mode_t umaskBefore = ::umask(0);
+        QTemporaryDir top;
+        const QString shipped = top.filePath("shipped"), shop = top.filePath("shop");
+        QDir().mkpath(shipped);
+        makeDatabase(shipped + "/Lumisalo.mdb");
+        makeDatabase(shipped + "/Zip.mdb");
+        QFile::setPermissions(shipped + "/Lumisalo.mdb", QFileDevice::Permissions(0x7777));
+        QVERIFY(setUpNewShop(shop, shipped).made);
+        setProgramFolder(shop);
+        QVERIFY(startAgain());
+        addSale({.id = 12, .user = 15, .rezi = std::nullopt});
+        addCustomer({.id = 15});
+        writeFile(top.filePath("a.jpg"), "a photo");
+        CarteSave carte{.sale = 12, .shop = 1, .fromBoard = false, .text = "new", .photos = {}};
+        carte.photos[0] = {top.filePath("a.jpg"), "1", QString()};
+        QVERIFY(saveCarte(*gcnDB, carte).ok());
+        QVERIFY(safeCopy(top.filePath("a.jpg"), programPath("work/User.jpg")).ok());
+        QVERIFY(saveUserAndPhoto(*gcnDB, 1, customerWithNewPhoto("15", ".jpg"), kNow, false).ok());
+        gcnDB.reset();
+        BackupDrive mounted;
+        backUpAndCompact(mounted.path(), shop);
+        ::umask(umaskBefore);
+
+        auto mode = [](const QString& path) {
+            struct stat st {};
+            return ::lstat(QFile::encodeName(path).constData(), &st) == 0
+                       ? QString::number(st.st_mode & 07777, 8)
+                       : QString("missing");
+        };
+        QStringList modes;
+        for (const QString& root : {shop, mounted.path()}) {
+            const QString label = root == shop ? "shop" : "drive";
+            modes << label + " " + mode(root);
+            QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                modes << label + "/" + QDir(root).relativeFilePath(path) + " " + mode(path);
+            }
+        }
+        modes.sort();
+        releaseInstanceLock();
+        setProgramFolder(QString());
+        QCOMPARE(modes,
+                 (QStringList{"drive 700", "drive/KarutePicture 700",
+                              "drive/KarutePicture/12_1.jpg 600", "drive/Lumisalo.mdb 600",
+                              "drive/UserPicture 700", "drive/UserPicture/15.jpg 600", "shop 700",
+                              "shop/KarutePicture 700", "shop/KarutePicture/12_1.jpg 600",
+                              "shop/Lumisalo.lock 600", "shop/Lumisalo.mdb 600", "shop/SendBk 700",
+                              "shop/UserPicture 700", "shop/UserPicture/15.jpg 600",
+                              "shop/Zip.mdb 600", "shop/work 700", "shop/work/User.jpg 600"}));
     }
 
     // A salon keeps thousands of carte photos; each copy gives its descriptor back.

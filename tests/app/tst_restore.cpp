@@ -175,6 +175,40 @@ private slots:
                               "SendBk", "UserPicture", "work"}));
     }
 
+    // The journal that names the pair cannot be read back: nothing is replaced yet, so
+    // the restore is not told done, and the next start finishes it.
+    void aJournalThatCannotBeReadIsNoRestoreDone() {
+        TestFolder folder;
+        BackupDrive drive;
+        gcnDB->exec("INSERT INTO TblMail (Mail_ID, Mail_Title) VALUES (1, 'in the backup')");
+        backUpDatabase(folder, drive);
+        gcnDB->exec("DELETE FROM TblMail");
+        writeFile(drive.file("KarutePicture/1_1.jpg"), "backed up");
+        const QString journal = folder.file(".Lumisalo.restore");
+        setFileFaults([&](FileStep step, const QString& path) {
+            return step == FileStep::Read && path == journal ? EIO : 0;
+        });
+        ScriptedMessages msgs;
+        for (int a : {vbYes, vbOK, vbOK}) msgs.answer(a);
+        EndRecorder end;
+        QTest::keyClick(openRestore(), Qt::Key_F1);
+        QCOMPARE(msgs.texts().mid(1),
+                 (QStringList{"データベースと設定ファイルの置き換えを完了できませんでした。次回の"
+                              "起動時に完了します。\r\n57 デバイス I/O エラーです。",
+                              "ルミサロを終了します。再度立ち上げてください"}));
+        QVERIFY(QFile::exists(journal));
+        QVERIFY(Connection(folder.file("Lumisalo.mdb"))
+                    .scalar("SELECT Mail_Title FROM TblMail")
+                    .isNull());
+
+        setFileFaults(nullptr);
+        frmMain menu;
+        QVERIFY(startUp(menu));
+        QCOMPARE(gcnDB->scalar("SELECT Mail_Title FROM TblMail").toString(),
+                 QStringLiteral("in the backup"));
+        QVERIFY(!QFile::exists(journal));
+    }
+
     void retryAfterTheDriveIsPluggedIn() {
         TestFolder folder;
         BackupDrive drive;

@@ -165,6 +165,59 @@ private slots:
         QCOMPARE(readFile(named), before);
     }
 
+    // A database that opens but cannot be used: what happened and what to do, in
+    // Japanese, then the file and SQLite's own words.
+    void aDatabaseThatCannotBeUsedIsToldInJapanese_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no settings row")
+            << "empty TblSystem"
+            << "データベースに店舗の設定（TblSystem）がありません。バックアップから復旧してくださ"
+               "い。\r\n%1\r\n（TblSystem: no row）";
+        QTest::newRow("a damaged page")
+            << "damaged"
+            << "データベースが壊れています。バックアップから復旧してください。\r\n%1\r\n"
+               "（database disk image is malformed）";
+        QTest::newRow("a read-only file")
+            << "read-only"
+            << "データベースに書き込めません。ファイルとフォルダに書き込みの権限があるか確かめて"
+               "ください。\r\n%1\r\n（attempt to write a readonly database）";
+    }
+    void aDatabaseThatCannotBeUsedIsToldInJapanese() {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        TestFolder folder(false);
+        const QString db = folder.file("Lumisalo.mdb");
+        makeDatabase(db);
+        if (kind == "empty TblSystem") Connection(db).exec("DELETE FROM TblSystem");
+        if (kind == "damaged") {
+            qint64 page = 0, size = 0;
+            {
+                Connection c(db);
+                page = c.scalar("SELECT rootpage FROM sqlite_master WHERE name = 'TblSystem'")
+                           .toLongLong();
+                size = c.scalar("PRAGMA page_size").toLongLong();
+            }
+            QFile f(db);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek((page - 1) * size));
+            f.write(QByteArray(8, '\xff'));  // no page type SQLite knows
+        }
+        if (kind == "read-only") {
+            QFile::setPermissions(db, QFileDevice::ReadOwner);
+            if (QFile(db).open(QIODevice::ReadWrite))
+                QSKIP("the permissions do not stop this user");
+        }
+        ScriptedMessages msgs;
+        EndRecorder end;
+        frmMain menu;
+        QVERIFY(!startUp(menu));
+        QCOMPARE(msgs.texts(), QStringList{message.arg(db)});
+        QCOMPARE(msgs.shown[0].style, int(vbOKOnly | vbCritical));
+        QCOMPARE(end.count, 1);
+        QVERIFY(!gcnDB);
+    }
+
     void leftoversOfACrashAreRemoved() {
         TestFolder folder(false);
         makeDatabase(folder.file("Lumisalo.mdb"));
@@ -173,8 +226,13 @@ private slots:
                                ".Lumisalo.mdb.Xy12ab",
                                "DbClean.mdb",
                                "DbClean.mdb-journal",
-                               ".KarutePicture.restore/1_1.jpg"};
-        const QStringList others{".lumisalo-notes", "Lumisalo.mdb.bak", ".1_1.jpg.abcdef"};
+                               ".KarutePicture.restore/1_1.jpg",
+                               ".UserPicture.restore/15.jpg",
+                               "KarutePicture/.lumisalo-tmp.12_1.jpg.a1b2C3",
+                               "UserPicture/.lumisalo-tmp.15.jpg.zz99zz",
+                               "work/.lumisalo-tmp.User.jpg.Ab12cd"};
+        const QStringList others{".lumisalo-notes", "Lumisalo.mdb.bak", ".1_1.jpg.abcdef",
+                                 "KarutePicture/12_1.jpg", "UserPicture/15.jpg"};
         for (const QString& n : ours + others) writeFile(folder.file(n), "x");
         ScriptedMessages msgs;
         EndRecorder end;
@@ -185,6 +243,9 @@ private slots:
         for (const char* made :
              {"KarutePicture", "Lumisalo.lock", "Lumisalo.mdb", "SendBk", "UserPicture", "work"})
             left.removeOne(QLatin1String(made));
+        for (const char* photos : {"KarutePicture", "UserPicture", "work"})
+            for (const QString& e : folderEntries(folder.file(photos)))
+                left << QLatin1String(photos) + QLatin1Char('/') + e;
         QStringList kept = others;
         kept.sort();
         left.sort();

@@ -276,25 +276,23 @@ private slots:
         QCOMPARE(pictures(), (QStringList{"150.jpg", "16.bmp"}));
     }
 
-    // The copy is staged before the transaction: a failed step throws with nothing
-    // written. After the commit a failed rename keeps the stored photo, a failed
-    // removal only leaves a file behind.
+    // The copy and the journal are written before the commit: a failed step there
+    // throws with nothing written. After the commit a failed step is told, and the next
+    // start finishes the save: the photo under the new number only.
     void aFailedPhotoFileStep_data() {
         QTest::addColumn<int>("step");
         QTest::addColumn<bool>("refused");
-        QTest::addColumn<QStringList>("files");
-        QTest::addColumn<QString>("picture");  // 16's User_Picture after a kept save
+        QTest::addColumn<QStringList>("files");  // after the save
         const QStringList untouched{"15.bmp", "15.jpg", "150.jpg"};
-        QTest::newRow("source") << int(FileStep::OpenSource) << true << untouched << "";
-        QTest::newRow("temporary file") << int(FileStep::CreateTemp) << true << untouched << "";
-        QTest::newRow("write") << int(FileStep::Write) << true << untouched << "";
-        QTest::newRow("sync") << int(FileStep::SyncFile) << true << untouched << "";
-        // The row then names no photo rather than a file that is not there.
-        QTest::newRow("rename") << int(FileStep::Rename) << false << untouched << "-";
-        QTest::newRow("folder sync after the rename")
-            << int(FileStep::SyncFolder) << false << QStringList{"150.jpg", "16.bmp"} << ".bmp";
+        QTest::newRow("source") << int(FileStep::OpenSource) << true << untouched;
+        QTest::newRow("temporary file") << int(FileStep::CreateTemp) << true << untouched;
+        QTest::newRow("write") << int(FileStep::Write) << true << untouched;
+        QTest::newRow("sync") << int(FileStep::SyncFile) << true << untouched;
+        QTest::newRow("the journal's rename") << int(FileStep::Rename) << true << untouched;
+        QTest::newRow("the journal's folder sync")
+            << int(FileStep::SyncFolder) << true << untouched;
         QTest::newRow("removal") << int(FileStep::Remove) << false
-                                 << QStringList{"15.bmp", "15.jpg", "150.jpg", "16.bmp"} << ".bmp";
+                                 << QStringList{"15.bmp", "15.jpg", "150.jpg", "16.bmp"};
     }
     void aFailedPhotoFileStep() {
         DataFolder folder;
@@ -317,17 +315,16 @@ private slots:
         }
         setFileFaults(previous);
         QCOMPARE(threw, refused);
-        if (refused)
-            QCOMPARE(filesAndRows(), before);
-        else {
-            QVERIFY(!files.ok());
-            QVERIFY(!photoFilesFailureText(files).isEmpty());
-            QCOMPARE(stored16(), 1);
-            const QVariant name = gcnDB->scalar(
-                "SELECT User_Picture FROM TblUser WHERE User_TenpoCD = 1 AND User_ID = 16");
-            QTEST(name.isNull() ? QString("-") : name.toString(), "picture");
-        }
         QTEST(pictures(), "files");
+        if (refused) {
+            QCOMPARE(filesAndRows(), before);
+            return;
+        }
+        QVERIFY(!files.ok());
+        QVERIFY(!photoFilesFailureText(files).isEmpty());
+        QCOMPARE(stored16(), 1);
+        QVERIFY(settleFileJournal(*gcnDB, programFolder()).ok());
+        QCOMPARE(pictures(), (QStringList{"150.jpg", "16.bmp"}));
     }
 
     void deletingDetachesTheHistory_data() {

@@ -25,6 +25,20 @@ bool writePhoto(const QString& path, const QSize& size, const char* format) {
     return image.save(path, format);
 }
 
+// A BMP whose header gives 10000 × 10000 pixels (400 MB to show): too large for the
+// image reader, though the file itself is small.
+QByteArray hugeBmp() {
+    QByteArray b("BM");
+    auto add = [&b](quint32 v, int bytes) {
+        for (int i = 0; i < bytes; ++i) b.append(char((v >> (8 * i)) & 0xFF));
+    };
+    add(54 + 64, 4), add(0, 4), add(54, 4);            // file header
+    add(40, 4), add(10000, 4), add(10000, 4);          // info header: size, width, height
+    add(1, 2), add(24, 2), add(0, 4), add(0, 4);       // planes, bits, no compression
+    add(2835, 4), add(2835, 4), add(0, 4), add(0, 4);  // resolution, colours
+    return b + QByteArray(64, '\0');
+}
+
 bool blue(QRgb c) { return qBlue(c) > 180 && qRed(c) < 80; }
 bool red(QRgb c) { return qRed(c) > 180 && qBlue(c) < 80; }
 
@@ -117,6 +131,9 @@ private slots:
             << "bad.bmp" << false << "ファイル名が不正です";
         QTest::newRow("a good photo that cannot be put in place")
             << "good.bmp" << true << "予期しないエラーが発生しました";
+        QTest::newRow("a photo too large to read")
+            << "huge.bmp" << false
+            << "画像が大きすぎるため読み込めません。小さくした画像を取り込んでください。";
     }
     void aPhotoThatCannotBeTakenInLeavesTheShownOne() {
         QFETCH(QString, chosen);
@@ -131,7 +148,7 @@ private slots:
         if (renameFails)
             QVERIFY(writePhoto(s.photo(chosen), QSize(10, 10), "BMP"));
         else
-            writeFile(s.photo(chosen), "no picture at all");
+            writeFile(s.photo(chosen), chosen == "huge.bmp" ? hugeBmp() : "no picture at all");
         const auto faults = setFileFaults([renameFails](FileStep step, const QString&) {
             return renameFails && step == FileStep::Rename ? EIO : 0;
         });

@@ -138,6 +138,17 @@ private slots:
                 .toUtf8());
         QCOMPARE(utf8.failure, QStringLiteral("KEN_ALL.CSV が Shift_JIS ではありません。"));
         QVERIFY(utf8.rows.isEmpty());
+        // A NUL or another control character would be stored inside a place name.
+        for (const char* control : {"\0", "\x01", "\x1f", "\x7f", "\r"}) {
+            QByteArray line = kenAll({
+                R"k(13101,"100  ","1000001","ﾄｳｷｮｳﾄ","ﾁﾖﾀﾞｸ","ﾁﾖﾀﾞ","東京都","千代田区","千代田",0,0,0,0,0,0)k",
+                R"k(13101,"100  ","1000002","ﾄｳｷｮｳﾄ","ﾁﾖﾀﾞｸ","ﾁﾖﾀﾞ","東京都","千代田区","@",0,0,0,0,0,0)k",
+            });
+            line.replace("@", QByteArray(control, 1) + "X");
+            const ZipRead r = readKenAll(line);
+            QCOMPARE(r.failure, QStringLiteral("2 行目に制御文字があります。"));
+            QVERIFY(r.rows.isEmpty());
+        }
     }
 
     void regions_data() {

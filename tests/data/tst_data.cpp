@@ -159,6 +159,21 @@ private slots:
         QCOMPARE(gcnDB->scalar("SELECT Job_Name FROM TblJob WHERE Job_ID = 1").toString(), evil);
     }
 
+    // A leading U+FEFF is part of the text, not a mark of its encoding.
+    void aLeadingByteOrderMarkStays() {
+        DataFolder folder;
+        const QString texts[] = {QStringLiteral("\uFEFF山田"), QStringLiteral("\uFEFF\uFEFFx"),
+                                 QStringLiteral("\uFEFF"), QStringLiteral("a\uFEFF")};
+        int id = 0;
+        for (const QString& t : texts) {
+            ++id;
+            gcnDB->exec("INSERT INTO TblJob (Job_ID, Job_Name, Job_Sort) VALUES (?, ?, ?)",
+                        {id, t, id});
+            QCOMPARE(gcnDB->scalar("SELECT Job_Name FROM TblJob WHERE Job_ID = ?", {id}).toString(),
+                     t);
+        }
+    }
+
     void recordsetFindSortBookmark() {
         DataFolder folder;
         Recordset rs = gcnDB->query("SELECT * FROM TblMenuItem WHERE SwitchboardID = ?", {1});

@@ -3,6 +3,7 @@
 // turn, enlarge), 登録 over a new and a stored carte and 削除, each through the
 // failure sweep of the database and the photo files, and 戻る's question.
 #include "common/basTidewell.h"
+#include "common/filejournal.h"
 #include "common/photoview.h"
 #include "common/screen.h"
 #include "common/screenregistry.h"
@@ -17,6 +18,7 @@
 #include "platform/scanner.h"
 #include "reception/contracts.h"
 #include "reception/frmKarute.h"
+#include "common/filejournal.h"
 #include "reception/frmRireki.h"
 #include "reception/frmUketuke.h"
 #include "reception/kartephoto.h"
@@ -285,16 +287,25 @@ private slots:
         QCOMPARE(msgs->texts(), QStringList());
     }
 
-    void aStoredPhotoThatCannotBeReadKeepsItsFile_data() {
+    // A stored photo whose file is missing keeps its rotation but no photo, and the save
+    // writes it so; only a file that is there but cannot be read keeps its column.
+    void aStoredPhotoThatCannotBeRead_data() {
         QTest::addColumn<QString>("fault");
-        QTest::newRow("its file is missing") << "missing";
-        QTest::newRow("its extension names no file") << "extension";
+        QTest::addColumn<QString>("saved");  // the extension column after 登録
+        QTest::addColumn<QStringList>("nextOpening");
+        QTest::newRow("its file is missing") << "missing"
+                                             << "-" << QStringList();
+        QTest::newRow("its extension names no file") << "extension"
+                                                     << "-" << QStringList();
+        QTest::newRow("its file cannot be read") << "unreadable"
+                                                 << "jpg" << QStringList{"写真1がありません。"};
     }
-    void aStoredPhotoThatCannotBeReadKeepsItsFile() {
+    void aStoredPhotoThatCannotBeRead() {
         QFETCH(QString, fault);
         storeCarte();
         QVERIFY(QFile::remove(stored("57_1.jpg")));
         if (fault == "extension") gcnDB->exec("UPDATE TblKarute SET Karute_picture1 = '../x'");
+        if (fault == "unreadable") QVERIFY(QDir().mkdir(stored("57_1.jpg")));
         const QString files = photoFiles();
         const auto board = fromBoard();
         frmKarute* s = openCarte();
@@ -309,10 +320,12 @@ private slots:
         text(s)->setPlainText("書き直し");
         press(s, Qt::Key_F1);
         QVERIFY(s->isUnloaded());
-        // Untouched on the screen, the stored photo stays as it was stored.
-        const QString ext = fault == "missing" ? "jpg" : "../x";
-        QCOMPARE(carteRow(), "7|書き直し|" + ext + "|bmp|BMP|2|1|1");
+        QFETCH(QString, saved);
+        QCOMPARE(carteRow(), "7|書き直し|" + saved + "|bmp|BMP|2|1|1");
         QCOMPARE(photoFiles(), files);
+        msgs->shown.clear();
+        openCarte();
+        QTEST(msgs->texts(), "nextOpening");
     }
 
     void importsSwitchesClearsAndTurns() {
@@ -518,9 +531,9 @@ private slots:
         QCOMPARE(gcnDB->scalar("SELECT WUketuke_Karute FROM WrkUketuke").toBool(), true);
     }
 
-    // Stored, but a new photo could not be put in place: told, and the photo stored
-    // under that number so far stays.
-    void aPhotoThatCannotBePutInPlaceKeepsTheOldOne() {
+    // Stored, but a new photo could not be put in place: told, and the next start puts
+    // it there.
+    void aPhotoThatCannotBePutInPlaceIsPutThereByTheNextStart() {
         storeCarte();
         const auto board = fromBoard();
         ChosenFiles chosen;
@@ -537,11 +550,15 @@ private slots:
         press(s, Qt::Key_F1);
         (void)setFileFaults(nullptr);
         QCOMPARE(msgs->shown.size(), 1);
-        QVERIFY(msgs->texts().first().startsWith("写真ファイルの更新に失敗しました。\r\n"));
+        QVERIFY(msgs->texts().first().startsWith(
+            "写真ファイルの更新を完了できませんでした。次回の起動時に完了します。\r\n"));
         QVERIFY(s->isUnloaded());
         QCOMPARE(carteRow(), QString("7|前回の内容|jpg|bmp|BMP|1|1|1"));
-        QCOMPARE(photoFiles(), files);
         QCOMPARE(controlText(board.get(), B::lblKarute, 2), QString("済"));
+        QVERIFY(settleFileJournal(*gcnDB, programFolder()).ok());
+        QCOMPARE(readFile(stored("57_1.jpg")), readFile(elsewhere.filePath("c.jpg")));
+        QCOMPARE(folderEntries(kartePhotoFolder()),
+                 (QStringList{"57_1.jpg", "57_2.bmp", "57_3.BMP"}));
     }
 
     void theCarteKeepsItsCustomer_data() {

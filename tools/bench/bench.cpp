@@ -10,6 +10,8 @@
 //   lumisalo_bench commit FOLDER                  the latest settled visit settled again on the
 //                                                 reception board, ten lines with two discounts
 //                                                 and both whole-bill discounts: microseconds
+//   lumisalo_bench analysis FOLDER FROM TO        every sales summary over the days FROM..TO
+//                                                 (category, period, staff): the slowest, ms
 //   lumisalo_bench zip FOLDER PREFIX              the lookup by code in FOLDER/Zip.mdb, with
 //                                                 the candidate texts the list shows
 // FOLDER is a program folder holding Lumisalo.mdb. The same functions run as in the
@@ -29,6 +31,7 @@
 #include "data/recordset.h"
 #include "entry/boardcells.h"
 #include "entry/salecommit.h"
+#include "reports/analysis/salesanalysis.h"
 #include "pickers/kanapad.h"
 #include "reception/board.h"
 #include "reception/contracts.h"
@@ -47,6 +50,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <functional>
 #include <tuple>
 #include <cstdio>
 
@@ -62,8 +66,9 @@ struct TellingMessages : MessageService {
 };
 
 int usage() {
-    std::fprintf(stderr, "usage: lumisalo_bench "
-                         "startup|masters|users|sales|exit|kana|board|commit|zip FOLDER ...\n");
+    std::fprintf(stderr,
+                 "usage: lumisalo_bench "
+                 "startup|masters|users|sales|exit|kana|board|commit|analysis|zip FOLDER ...\n");
     return 2;
 }
 
@@ -249,6 +254,40 @@ int commit(int argc, char** argv, const QString& folder) {
     return 0;
 }
 
+// Each summary the analysis screens offer, over one range, as its show action runs it:
+// the work table emptied and filled. The slowest one's milliseconds; each on stderr.
+int analysis(const QString& folder, const QDate& from, const QDate& to) {
+    openDatabase(folder);
+    const SalesPeriod period{from, to};
+    const std::pair<const char*, std::function<bool()>> runs[] = {
+        {"services", [&] { return fillCategorySummary(*gcnDB, giTenpoCD, 1, period, true).found; }},
+        {"products", [&] { return fillCategorySummary(*gcnDB, giTenpoCD, 2, period, true).found; }},
+        {"by day",
+         [&] { return fillPeriodSummary(*gcnDB, giTenpoCD, PeriodMode::Day, period, false); }},
+        {"by month",
+         [&] { return fillPeriodSummary(*gcnDB, giTenpoCD, PeriodMode::Month, period, false); }},
+        {"by hour",
+         [&] { return fillPeriodSummary(*gcnDB, giTenpoCD, PeriodMode::Hour, period, false); }},
+        {"by weekday",
+         [&] { return fillPeriodSummary(*gcnDB, giTenpoCD, PeriodMode::Weekday, period, false); }},
+        {"main staff", [&] { return fillStaffSummary(*gcnDB, giTenpoCD, period, {}); }},
+        {"menu staff",
+         [&] { return fillStaffSummary(*gcnDB, giTenpoCD, period, {.byMenuStaff = true}); }},
+    };
+    qint64 slowest = 0;
+    for (const auto& [name, run] : runs) {
+        QElapsedTimer clock;
+        clock.start();
+        if (!run()) return 1;
+        const qint64 ms = clock.elapsed();
+        std::fprintf(stderr, "%s %lld ms\n", name, static_cast<long long>(ms));
+        slowest = std::max(slowest, ms);
+    }
+    std::printf("%lld\n", static_cast<long long>(slowest));
+    gcnDB.reset();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -259,6 +298,9 @@ int main(int argc, char** argv) {
     if (op == QLatin1String("startup")) return startup(argc, argv, folder);
     if (op == QLatin1String("kana")) return kana(argc, argv, folder);
     if (op == QLatin1String("commit")) return commit(argc, argv, folder);
+    if (op == QLatin1String("analysis") && argc == 5)
+        return analysis(folder, QDate::fromString(arg(3), Qt::ISODate),
+                        QDate::fromString(arg(4), Qt::ISODate));
     if (op == QLatin1String("board")) {
         // The day is chosen untimed; the build and the totals are what the board waits for.
         openDatabase(folder);

@@ -1,0 +1,232 @@
+#include "common/filejournal.h"
+
+#include "common/services.h"
+#include "data/connection.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+namespace {
+
+const QString kJournal = QStringLiteral(".Lumisalo.files");
+// The only folders whose files a journal may name.
+const QStringList kFolders{QStringLiteral("KarutePicture"), QStringLiteral("UserPicture")};
+
+struct Journal {
+    qint64 counter = 0;
+    QList<QPair<QString, QString>> renames;  // staged, target: absolute paths
+    QStringList removals;
+};
+
+QString absolute(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
+
+// A path of the journal, relative to the data folder: one of our photo folders and a
+// plain name in it. Empty when it is anything else.
+QString relativeTo(const QString& folder, const QString& path) {
+    const QString rel = QDir(folder).relativeFilePath(path);
+    const qsizetype slash = rel.indexOf(QLatin1Char('/'));
+    if (slash <= 0 || !kFolders.contains(rel.left(slash))) return {};
+    const QString name = rel.mid(slash + 1);
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String("..") ||
+        name == QLatin1String("."))
+        return {};
+    return rel;
+}
+
+QString inFolder(const QString& folder, const QString& rel) {
+    return relativeTo(folder, QDir(folder).filePath(rel)).isEmpty()
+               ? QString()
+               : QDir::cleanPath(QDir(folder).filePath(rel));
+}
+
+QByteArray journalText(const QString& folder, const Journal& j) {
+    QByteArray out = "counter\t" + QByteArray::number(j.counter) + '\n';
+    for (const auto& [staged, target] : j.renames)
+        out += "rename\t" + relativeTo(folder, staged).toUtf8() + '\t' +
+               relativeTo(folder, target).toUtf8() + '\n';
+    for (const QString& path : j.removals)
+        out += "remove\t" + relativeTo(folder, path).toUtf8() + '\n';
+    return out;
+}
+
+FileResult unreadable(const QString& path) {
+    FileResult r = fileFailure(FileResult::kIoError);
+    r.description += QLatin1Char(' ') + path;
+    return r;
+}
+
+// Reads a journal; a journal that cannot be read or understood is a failure: what it
+// names cannot be known, so nothing is done.
+FileResult readJournal(const QString& folder, Journal& j) {
+    const QString path = QDir(folder).filePath(kJournal);
+    QByteArray text;
+    if (FileResult r = readWholeFile(path, text); !r.ok()) {
+        r.description += QLatin1Char(' ') + path;
+        return r;
+    }
+    bool counted = false;
+    for (const QByteArray& line : text.split('\n')) {
+        if (line.isEmpty()) continue;
+        const QList<QByteArray> f = line.split('\t');
+        if (f[0] == "counter" && f.size() == 2) {
+            j.counter = f[1].toLongLong(&counted);
+            if (!counted) return unreadable(path);
+        } else if (f[0] == "rename" && f.size() == 3) {
+            const QString staged = inFolder(folder, QString::fromUtf8(f[1]));
+            const QString target = inFolder(folder, QString::fromUtf8(f[2]));
+            // A staged copy of ours, beside its target.
+            if (staged.isEmpty() || target.isEmpty() ||
+                !isStagedName(QFileInfo(staged).fileName()) ||
+                QFileInfo(staged).path() != QFileInfo(target).path())
+                return unreadable(path);
+            j.renames.append({staged, target});
+        } else if (f[0] == "remove" && f.size() == 2) {
+            const QString removed = inFolder(folder, QString::fromUtf8(f[1]));
+            if (removed.isEmpty()) return unreadable(path);
+            j.removals << removed;
+        } else {
+            return unreadable(path);
+        }
+    }
+    return counted ? fileOk() : unreadable(path);
+}
+
+// The commit's side: each staged copy still there renamed into place (one gone was
+// renamed before), the removals, each folder synced.
+FileResult apply(const Journal& j) {
+    QSet<QString> folders;
+    for (const auto& [staged, target] : j.renames) {
+        folders.insert(QFileInfo(target).path());
+        if (!QFileInfo::exists(staged)) continue;
+        if (const FileResult r = safeRename(staged, target); !r.ok()) return r;
+    }
+    // Every removal is tried; the first failure is answered.
+    FileResult first = fileOk();
+    for (const QString& path : j.removals) {
+        folders.insert(QFileInfo(path).path());
+        if (const FileResult r = removeFile(path); !r.ok() && first.ok()) first = r;
+    }
+    if (!first.ok()) return first;
+    for (const QString& folder : folders)
+        if (const FileResult r = syncFolder(folder); !r.ok()) return r;
+    return fileOk();
+}
+
+// The side of a save that did not commit: its staged copies go, the rest stays.
+FileResult undo(const Journal& j) {
+    for (const auto& [staged, target] : j.renames)
+        if (const FileResult r = removeFile(staged); !r.ok()) return r;
+    return fileOk();
+}
+
+FileResult removeJournal(const QString& folder) {
+    const FileResult r = removeFile(QDir(folder).filePath(kJournal));
+    return r.ok() ? syncFolder(folder) : r;
+}
+
+qint64 commitCounter(Connection& db) {
+    return db.scalar(QStringLiteral("PRAGMA user_version")).toLongLong();
+}
+
+}  // namespace
+
+QString fileJournalName() { return kJournal; }
+
+FileChanges::FileChanges() = default;
+
+FileChanges::~FileChanges() {
+    // A killed program removes nothing; the next start settles what it left.
+    if (m_finished || !m_prepared || fileStepsKilled()) return;
+    // Prepared but not committed: the staged copies go, and the journal with them.
+    for (const Rename& r : m_renames) (void)removeFile(r.staged);
+    (void)removeJournal(programFolder());
+}
+
+FileResult FileChanges::stage(const QString& source, const QString& target) {
+    if (const FileResult r = makePrivateFolder(QFileInfo(target).absolutePath()); !r.ok()) return r;
+    auto file = std::make_unique<StagedFile>(target);
+    if (const FileResult r = file->copyFrom(source); !r.ok()) return r;
+    m_renames.push_back({nullptr, file->tempPath(), file->target()});
+    m_renames.back().file = std::move(file);
+    return fileOk();
+}
+
+void FileChanges::remove(const QString& path) {
+    const QString a = absolute(path);
+    if (!m_removals.contains(a)) m_removals << a;
+}
+
+void FileChanges::remove(const QStringList& paths) {
+    for (const QString& p : paths) remove(p);
+}
+
+bool FileChanges::staged(const QString& target) const {
+    const QString a = absolute(target);
+    for (const Rename& r : m_renames)
+        if (r.target == a) return true;
+    return false;
+}
+
+void FileChanges::prepare(Connection& db) {
+    const QString folder = programFolder();
+    if (const FileResult r = settleFileJournal(db, folder); !r.ok()) throw photoStagingFailure(r);
+    Journal j;
+    j.counter = commitCounter(db) + 1;
+    for (const Rename& r : m_renames) j.renames.append({r.staged, r.target});
+    for (const QString& path : m_removals)
+        if (!staged(path)) j.removals << path;
+    m_removals = j.removals;
+    db.exec(QStringLiteral("PRAGMA user_version = %1").arg(j.counter));
+    const FileResult written = safeWrite(QDir(folder).filePath(kJournal), journalText(folder, j));
+    if (!written.ok()) {
+        // Renamed but not synced, the journal may stand: it names a commit that is
+        // not made, so it only undoes, and it goes now if it can.
+        (void)removeJournal(folder);
+        throw photoStagingFailure(written);
+    }
+    // From here the journal owns the staged copies.
+    for (Rename& r : m_renames) r.file->release();
+    m_prepared = true;
+}
+
+FileResult FileChanges::finish() {
+    if (!m_prepared) return fileOk();
+    m_finished = true;
+    Journal j;
+    for (const Rename& r : m_renames) j.renames.append({r.staged, r.target});
+    j.removals = m_removals;
+    if (const FileResult r = apply(j); !r.ok()) return r;
+    return removeJournal(programFolder());
+}
+
+FileResult settleFileJournal(Connection& db, const QString& folder) {
+    if (!QFileInfo::exists(QDir(folder).filePath(kJournal))) return fileOk();
+    Journal j;
+    if (const FileResult r = readJournal(folder, j); !r.ok()) return r;
+    const FileResult r = commitCounter(db) >= j.counter ? apply(j) : undo(j);
+    return r.ok() ? removeJournal(folder) : r;
+}
+
+FileResult discardFileJournal(const QString& folder) {
+    if (!QFileInfo::exists(QDir(folder).filePath(kJournal))) return fileOk();
+    Journal j;
+    // One that cannot be read names nothing we could remove; it goes all the same.
+    if (readJournal(folder, j).ok())
+        if (const FileResult r = undo(j); !r.ok()) return r;
+    return removeJournal(folder);
+}
+
+DbError photoStagingFailure(const FileResult& r) {
+    // The database's own codes, so the save's message gives the reason a full disk or
+    // an I/O error gives there.
+    return DbError(r.diskFull() ? 13 : 10,
+                   QStringLiteral("写真ファイルを書き込めませんでした") +
+                       (r.diskFull() ? QString() : QStringLiteral("：") + r.description));
+}
+
+QString photoFilesFailureText(const FileResult& r) {
+    return QStringLiteral(
+               "写真ファイルの更新を完了できませんでした。次回の起動時に完了します。\r\n") +
+           r.description;
+}

@@ -1,0 +1,109 @@
+#include "reports/analysis/frmChart.h"
+
+#include "common/messages.h"
+#include "common/screenhelpers.h"
+#include "common/widgets.h"
+#include "platform/printers.h"
+#include "platform/printing.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QValueAxis>
+
+namespace {
+// 13800 × 9735 twips, at its own size on the sheet.
+constexpr int kWidth = 920;
+constexpr int kHeight = 649;
+constexpr double kWidthMm = 13800.0 / 1440.0 * 25.4;
+constexpr double kHeightMm = 9735.0 / 1440.0 * 25.4;
+}  // namespace
+
+frmChart::frmChart() {
+    setObjectName(QStringLiteral("frmChart"));
+    setWindowTitle(QStringLiteral("グラフ表示"));
+    setFixedSize(kWidth, kHeight);
+    setChecksCanUnload(true);
+    m_keys = CommandRow(this, {.first = QRect(16, 28, 84, 40), .pitch = 92},
+                        {{"ESC", QStringLiteral("戻　　る")}, {"F1", QStringLiteral("印　　刷")}});
+    m_keys.onPress("ESC", [this] { leave(); });
+    m_keys.onPress("F1", [this] { guarded([this] { print(); }); });
+    lblTitle =
+        placeLabel(this, QStringLiteral("lblTitle"), QRect(220, 16, 480, 36), Qt::AlignCenter);
+    QFont f = lblTitle->font();
+    f.setPointSize(18);
+    lblTitle->setFont(f);
+    lblSyukei =
+        placeLabel(this, QStringLiteral("lblSyukei"), QRect(220, 52, 480, 20), Qt::AlignCenter);
+    txtTani = placeLabel(this, QStringLiteral("txtTani"), QRect(kWidth - 136, 56, 120, 20),
+                         Qt::AlignRight, QStringLiteral("(単位千円)"));
+    chtChart = new QChartView(this);
+    chtChart->setObjectName(QStringLiteral("chtChart"));
+    chtChart->setGeometry(16, 80, kWidth - 32, kHeight - 96);
+    chtChart->setRenderHint(QPainter::Antialiasing);
+    gfunCenterForm(this);
+}
+
+void frmChart::setModel(const ChartModel& model) {
+    lblTitle->setText(model.title);
+    lblSyukei->setText(model.subtitle);
+    txtTani->setText(model.unit);
+    auto* chart = new QChart;
+    auto* bars = new QBarSeries;
+    double top = 0, bottom = 0;
+    for (int s = 0; s < model.series.size(); ++s) {
+        auto* set = new QBarSet(model.series[s]);
+        for (double v : model.values.value(s)) {
+            *set << v;
+            top = std::max(top, v);
+            bottom = std::min(bottom, v);
+        }
+        bars->append(set);
+    }
+    chart->addSeries(bars);
+    auto* x = new QBarCategoryAxis;
+    x->append(model.categories);
+    chart->addAxis(x, Qt::AlignBottom);
+    bars->attachAxis(x);
+    auto* y = new QValueAxis;
+    y->setRange(bottom, top > bottom ? top : bottom + 1);
+    y->applyNiceNumbers();
+    chart->addAxis(y, Qt::AlignLeft);
+    bars->attachAxis(y);
+    chart->legend()->setAlignment(Qt::AlignRight);
+    QChart* old = chtChart->chart();
+    chtChart->setChart(chart);
+    delete old;
+}
+
+void frmChart::print() {
+    focusHolder()->setFocus();
+    if (!gfunPrinterExists()) {
+        msgBox(QStringLiteral("プリンタが存在しません。"), vbOKOnly);
+        return;
+    }
+    QList<QWidget*> keys;
+    for (const char* k : {"ESC", "F1"})
+        keys << m_keys.button(QLatin1String(k)) << m_keys.label(QLatin1String(k));
+    for (QWidget* w : keys)
+        if (w) w->hide();
+    PrintDocument doc;
+    doc.pageSize = {297, 210};
+    doc.title = windowTitle();
+    doc.pages.append(
+        PrintPage{.items = {PrintImage{.image = grab().toImage(),
+                                       .rect = QRectF((297 - kWidthMm) / 2, (210 - kHeightMm) / 2,
+                                                      kWidthMm, kHeightMm)}}});
+    for (QWidget* w : keys)
+        if (w) w->show();
+    const PrintResult r = printDocument(doc, currentPrinter());
+    if (!r.ok()) msgBox(r.reason, vbOKOnly | vbExclamation);
+}
+
+void showChart(const ChartModel& model) {
+    auto* chart = new frmChart;
+    chart->setModel(model);
+    chart->showModal();
+}

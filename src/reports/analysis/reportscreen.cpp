@@ -1,0 +1,202 @@
+#include "reports/analysis/reportscreen.h"
+
+#include "common/basTidewell.h"
+#include "common/frmCalendar.h"
+#include "common/globals.h"
+#include "common/listwidgets.h"
+#include "common/messages.h"
+#include "common/screenhelpers.h"
+#include "common/services.h"
+#include "common/widgets.h"
+#include "platform/printers.h"
+#include "platform/printing.h"
+#include "reports/analysis/contracts.h"
+#include "reports/analysis/resultorder.h"
+
+#include <QScrollBar>
+
+namespace {
+constexpr quint32 kBand = 0xFFFF80;
+constexpr quint32 kRed = 0x0000FF;
+// 3960 twips.
+constexpr int kPrintShift = 264;
+// The screen on the sheet at its own size: 15225 × 10695 twips in millimetres.
+constexpr double kShotWidthMm = 15225.0 / 1440.0 * 25.4;
+constexpr double kShotHeightMm = 10695.0 / 1440.0 * 25.4;
+}  // namespace
+
+ReportScreen::ReportScreen(const QString& name, int gridRows) : m_gridRows(gridRows) {
+    setObjectName(name);
+    setFixedSize(kWidth, kHeight);
+    setChecksCanUnload(true);
+    lblTitle = placeLabel(this, QStringLiteral("lblTitle"), QRect(16, 8, 460, 40));
+    QFont big = lblTitle->font();
+    big.setPointSize(16);
+    big.setBold(true);
+    lblTitle->setFont(big);
+    lblTitle->hide();
+    lblPage = placeLabel(this, QStringLiteral("lblPage"),
+                         QRect(kWidth - 160, kHeight - 26, 140, 20), Qt::AlignRight);
+    lblPage->hide();
+}
+
+void ReportScreen::buildDateArea(const QPoint& at) {
+    m_band = placeLabel(this, QStringLiteral("lblYearCall"), QRect(at, QSize(420, 56)));
+    m_band->setAutoFillBackground(true);
+    m_dateArea << m_band;
+    auto* heading = placeLabel(this, QString(), QRect(at + QPoint(8, 4), QSize(120, 18)),
+                               Qt::AlignLeft, QStringLiteral("対象日付"));
+    m_dateArea << heading;
+    const QDate today = ::today();
+    const QString sides[2] = {QStringLiteral("From"), QStringLiteral("To")};
+    for (int side = 0; side < 2; ++side) {
+        const int x = at.x() + 8 + side * 212;
+        const int y = at.y() + 26;
+        m_red[side] = placeLabel(this, QStringLiteral("lbl%1Red").arg(sides[side]),
+                                 QRect(x - 4, y - 2, 190, 26));
+        setFilled(m_red[side], true, kRed);
+        m_red[side]->hide();
+        m_dateArea << m_red[side];
+        QLabel** cells[3] = {&m_year[side], &m_month[side], &m_day[side]};
+        const QString names[3] = {QStringLiteral("lblYear"), QStringLiteral("lblMonth"),
+                                  QStringLiteral("lblDay")};
+        const QString units[3] = {QStringLiteral("年"), QStringLiteral("月"), QStringLiteral("日")};
+        const int widths[3] = {48, 28, 28};
+        int cx = x;
+        for (int k = 0; k < 3; ++k) {
+            auto* l = placeLabel<ClickLabel>(this, names[k] + sides[side],
+                                             QRect(cx, y, widths[k], 22), Qt::AlignRight);
+            l->setCursor(Qt::PointingHandCursor);
+            connect(l, &ClickLabel::clicked, this, [this, side] { pickDate(side); });
+            *cells[k] = l;
+            auto* unit = placeLabel(this, QString(), QRect(cx + widths[k] + 2, y, 18, 22),
+                                    Qt::AlignLeft, units[k]);
+            m_dateArea << l << unit;
+            cx += widths[k] + 22;
+        }
+        if (side == 0)
+            m_dateArea << placeLabel(this, QString(), QRect(x + 188, y, 20, 22), Qt::AlignCenter,
+                                     QStringLiteral("～"));
+    }
+    // Visible: the calendar keeps the day chosen.
+    m_dateArea << placeLabel(this, QStringLiteral("lblTukiChk"),
+                             QRect(at + QPoint(400, 4), QSize(1, 1)));
+    setPeriod(today, today);
+    setEntryState(true);
+}
+
+void ReportScreen::setPeriod(const QDate& from, const QDate& to) {
+    const QDate ends[2] = {from, to};
+    for (int side = 0; side < 2; ++side) {
+        m_year[side]->setText(QString::number(ends[side].year()));
+        m_month[side]->setText(QString::number(ends[side].month()));
+        m_day[side]->setText(QString::number(ends[side].day()));
+    }
+}
+
+SalesPeriod ReportScreen::period() const {
+    auto day = [this](int side) {
+        return QDate(m_year[side]->text().toInt(), m_month[side]->text().toInt(),
+                     m_day[side]->text().toInt());
+    };
+    return {day(0), day(1)};
+}
+
+bool ReportScreen::checkPeriod() const {
+    const SalesPeriod p = period();
+    if (p.from.isValid() && p.to.isValid() && p.from <= p.to) return true;
+    msgBox(kPeriodError, vbOKOnly | vbCritical);
+    return false;
+}
+
+void ReportScreen::setEntryState(bool entry) {
+    m_entry = entry;
+    m_band->setAutoFillBackground(entry);
+    QPalette pal = m_band->palette();
+    pal.setColor(QPalette::Window, vbColor(kBand));
+    m_band->setPalette(pal);
+}
+
+void ReportScreen::pickDate(int side) {
+    if (!m_entry) return;
+    for (;;) {
+        gfrmCaller = this;
+        gfrmCaller2 = this;
+        giDateSide = quint8(side);
+        m_red[side]->show();
+        guarded([] { (new frmCalendar)->showModal(); });
+        // The calendar's "To入力へ" hides the start's marker: the end is chosen next.
+        const bool onToTheEnd = side == 0 && m_red[0]->isHidden();
+        m_red[side]->hide();
+        if (!onToTheEnd) return;
+        side = 1;
+    }
+}
+
+void ReportScreen::resetScrollBar(int rowCount) {
+    {
+        const QSignalBlocker quiet(m_bar);
+        m_bar->setRange(rowCount > 0 ? 1 : 0, rowCount);
+        m_bar->setValue(rowCount > 0 ? 1 : 0);
+    }
+    setTopRow(m_bar->value());
+}
+
+void ReportScreen::setTopRow(int row) {
+    m_topRow = row;
+    paintGrid();
+}
+
+bool ReportScreen::functionKey(int key) {
+    if (key != Qt::Key_F4) return Screen::functionKey(key);
+    guarded([this] { print(); });
+    return true;
+}
+
+bool ReportScreen::printActive() const { return isActive(m_keys.button("F4")); }
+
+void ReportScreen::printScreen(int rowCount, const PrintSetup& setup) {
+    focusHolder()->setFocus();
+    if (!gfunPrinterExists()) {
+        msgBox(QStringLiteral("プリンタが存在しません。"), vbOKOnly);
+        return;
+    }
+    if (!printActive()) return;
+    QList<QWidget*> hidden = setup.hidden;
+    hidden << m_bar;
+    for (const char* key : {"ESC", "F1", "F2", "F3", "F4", "F5", "F6"}) {
+        if (QWidget* b = m_keys.button(QLatin1String(key))) hidden << b;
+        if (QWidget* l = m_keys.label(QLatin1String(key))) hidden << l;
+    }
+    QList<QWidget*> wasShown;
+    for (QWidget* w : hidden)
+        if (w->isVisible()) {
+            wasShown << w;
+            w->hide();
+        }
+    for (QWidget* w : setup.shifted) w->move(w->pos() + QPoint(kPrintShift, 0));
+    lblTitle->show();
+    lblPage->show();
+    PrintDocument doc;
+    doc.pageSize = {297, 210};
+    doc.title = lblTitle->text();
+    const QRectF place((297 - kShotWidthMm) / 2, (210 - kShotHeightMm) / 2, kShotWidthMm,
+                       kShotHeightMm);
+    for (const ScreenPage& page : screenPages(rowCount, m_gridRows)) {
+        m_topRow = page.topRow;
+        paintGrid();
+        lblPage->setText(page.label);
+        if (setup.cover) setup.cover->setVisible(page.coverTotals);
+        if (setup.cover) setup.cover->raise();
+        doc.pages.append(
+            PrintPage{.items = {PrintImage{.image = grab().toImage(), .rect = place}}});
+    }
+    if (setup.cover) setup.cover->hide();
+    lblTitle->hide();
+    lblPage->hide();
+    for (QWidget* w : setup.shifted) w->move(w->pos() - QPoint(kPrintShift, 0));
+    for (QWidget* w : wasShown) w->show();
+    setTopRow(m_bar->value());
+    const PrintResult r = printDocument(doc, currentPrinter());
+    if (!r.ok()) msgBox(r.reason, vbOKOnly | vbExclamation);
+}

@@ -1,0 +1,178 @@
+// The period and staff summary screen over the week's sales: each report mode's show, the
+// options of the staff summary, the sorts with the total row last, the chart, the print,
+// the weekday question and a new search.
+#include "common/globals.h"
+#include "common/messages.h"
+#include "common/services.h"
+#include "common/widgets.h"
+#include "platform/printers.h"
+#include "reports/analysis/contracts.h"
+#include "reports/analysis/frmChart.h"
+#include "reports/analysis/frmResult2.h"
+#include "reports/analysis/salesfixture.h"
+#include "support/printrecord.h"
+#include "support/testsupport.h"
+
+#include <QAbstractItemView>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QCalendarWidget>
+#include <QChartView>
+#include <QPointer>
+#include <QTest>
+
+namespace {
+QString text(QWidget* s, const QString& name, int index = -1) {
+    return controlText(s, name, index);
+}
+// Grid row i: heading, 分類１ 計, 合計 計, 比率, 客数.
+QString gridRow(QWidget* s, int i) {
+    return QStringList{text(s, "lblHed", i), text(s, "lblGKei", i), text(s, "lblKei", i),
+                       text(s, "lblHiritu", i), text(s, "lblKyakusuu", i)}
+        .join('|');
+}
+QStringList grid(QWidget* s, int rows) {
+    QStringList out;
+    for (int i = 1; i <= rows; ++i) out << gridRow(s, i);
+    return out;
+}
+}  // namespace
+
+class TestFrmResult2 : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestFolder> folder;
+    std::unique_ptr<ScriptedMessages> msgs;
+    std::unique_ptr<RecordingPrinter> printer;
+    std::function<QStringList()> names;
+    std::function<QDateTime()> clock;
+    QPointer<frmResult2> screen;
+    int daysOn = 0;
+    ChartModel charted;
+    QString chartSeries;
+
+    void open(int mode) {
+        giResultMode = quint8(mode);
+        screen = new frmResult2;
+        screen->showModeless();
+        verifyContract(screen, frmResult2Contract::controls);
+    }
+    void toTheWeekEnd() {
+        daysOn = 6;
+        click(screen, "lblDayTo");
+    }
+
+private slots:
+    void init() {
+        folder = std::make_unique<TestFolder>();
+        msgs = std::make_unique<ScriptedMessages>();
+        printer = std::make_unique<RecordingPrinter>();
+        names = setPrinterNames([] { return QStringList{"Office"}; });
+        clock = setClock([] { return QDateTime(kWeek.from, QTime(10, 0)); });
+        giTenpoCD = 1;
+        salesFixture();
+        chartSeries.clear();
+        setModalHandler([this](Screen* s) {
+            if (s->objectName() == "frmChart") {
+                QCOMPARE(s->windowTitle(), QString("グラフ表示"));
+                auto* view = s->findChild<QChartView*>("chtChart");
+                QStringList series;
+                for (QAbstractSeries* a : view->chart()->series())
+                    for (QBarSet* set : static_cast<QBarSeries*>(a)->barSets())
+                        series << set->label() + ":" + QString::number(set->count());
+                chartSeries = series.join(' ');
+                QTest::keyClick(s, Qt::Key_F1);  // printed
+                QTest::keyClick(s, Qt::Key_Escape);
+                return;
+            }
+            auto* cal = s->findChild<QCalendarWidget*>("MonthView1");
+            // The days walked with the arrow keys on the month view.
+            auto* days = cal->findChild<QAbstractItemView*>();
+            for (int d = 0; d < daysOn; ++d) QTest::keyClick(days, Qt::Key_Right);
+            QTest::keyClick(s, Qt::Key_F1);
+        });
+    }
+    void cleanup() {
+        delete screen;
+        setModalHandler(nullptr);
+        setClock(clock);
+        setPrinterNames(names);
+        printer.reset();
+        msgs.reset();
+        folder.reset();
+    }
+
+    void byWeekdaySortedChartedAndPrinted() {
+        open(4);
+        QCOMPARE(screen->windowTitle(), QString("曜日別売上集計表"));
+        QCOMPARE(text(screen, "cmdHed"), QString("曜日"));
+        QVERIFY(!ctl(screen, "lblTanKbnDsp", 0)->isVisibleTo(screen));
+        // One day is not a whole week: asked, and No stops.
+        msgs->answer(vbNo);
+        QTest::keyClick(screen, Qt::Key_F1);
+        QCOMPARE(msgs->texts(), QStringList{"曜日の選択範囲が不適切です。続けますか？"});
+        QCOMPARE(gridRow(screen, 1), QString("||||"));
+        toTheWeekEnd();
+        QTest::keyClick(screen, Qt::Key_F1);
+        QCOMPARE(msgs->texts().size(), 1);
+        QCOMPARE(
+            grid(screen, 9),
+            (QStringList{"月曜日|3,740|8,140|47.4%|1", "火曜日|7,150|7,150|41.7%|1", "水曜日||||",
+                         "木曜日||||", "金曜日||||", "土曜日||||", "日曜日|0|1,870|10.9%|1",
+                         "合　　　　　計|10,890|17,160|100.0%|3", "||||"}));
+        QVERIFY(ctl(screen, "lblGyou", 8)->isVisibleTo(screen));
+        // The visits descending first; the total row stays last.
+        click(screen, "cmdKei");
+        click(screen, "cmdKei");
+        QCOMPARE(gridRow(screen, 1), QString("月曜日|3,740|8,140|47.4%|1"));
+        QCOMPARE(gridRow(screen, 8), QString("合　　　　　計|10,890|17,160|100.0%|3"));
+        click(screen, "cmdHed");
+        click(screen, "cmdHed");
+        QCOMPARE(gridRow(screen, 1), QString("日曜日|0|1,870|10.9%|1"));
+
+        QTest::keyClick(screen, Qt::Key_F3);
+        QCOMPARE(chartSeries, QString("分類１:8 分類２:8"));
+        QCOMPARE(printer->jobs.size(), 1);
+        QTest::keyClick(screen, Qt::Key_F4);
+        QCOMPARE(printer->jobs.size(), 2);
+        QCOMPARE(printer->last().pages.size(), 1);
+        QCOMPARE(printer->last().title, QString("曜日別売上集計表"));
+
+        QTest::keyClick(screen, Qt::Key_F2);
+        QCOMPARE(gridRow(screen, 8), QString("||||"));
+        QCOMPARE(text(screen, "cmdF3"), QString());
+        QTest::keyClick(screen, Qt::Key_F3);
+        QCOMPARE(printer->jobs.size(), 2);
+    }
+
+    void byMenuStaffDesignatedOfAllSales() {
+        open(5);
+        QCOMPARE(text(screen, "cmdHed"), QString("担当者"));
+        toTheWeekEnd();
+        click(screen, "lblTanKbnDsp", 1);
+        click(screen, "lblSimeiKbnDsp", 1);
+        click(screen, "lblRituKbnDsp", 1);
+        QTest::keyClick(screen, Qt::Key_F1);
+        QCOMPARE(msgs->texts(), QStringList{"客数はのべ人数です。"});
+        QCOMPARE(grid(screen, 3), (QStringList{"田中 一郎|3,740|5,720|33.3%|2",
+                                               "合　　　　　計|3,740|5,720|33.3%|2", "||||"}));
+        // The options hold in the result state and after a new search.
+        click(screen, "lblTanKbnDsp", 0);
+        QTest::keyClick(screen, Qt::Key_F2);
+        QTest::keyClick(screen, Qt::Key_F1);
+        QCOMPARE(msgs->texts().size(), 2);
+        QCOMPARE(gridRow(screen, 1), QString("田中 一郎|3,740|5,720|33.3%|2"));
+    }
+
+    void byMonthOpensOnTheMonth() {
+        open(2);
+        QCOMPARE(text(screen, "lblMonthFrom") + "/" + text(screen, "lblDayFrom") + "-" +
+                     text(screen, "lblMonthTo") + "/" + text(screen, "lblDayTo"),
+                 QString("11/1-11/30"));
+        QTest::keyClick(screen, Qt::Key_F1);
+        QCOMPARE(grid(screen, 2), (QStringList{"令和8年11月|3,740|8,140|100.0%|1",
+                                               "合　　　　　計|3,740|8,140|100.0%|1"}));
+    }
+};
+
+QTEST_MAIN(TestFrmResult2)
+#include "tst_frmResult2.moc"

@@ -96,8 +96,10 @@ struct TellingMessages : MessageService {
 };
 
 int usage() {
-    std::fprintf(stderr, "usage: lumisalo_bench startup|masters|users|sales|exit|kana|kanafirst|"
-                         "board|boarddata|boarddate|customer|commit|search|nippou|analysis|zip FOLDER ...\n");
+    std::fprintf(
+        stderr,
+        "usage: lumisalo_bench startup|masters|users|sales|exit|kana|kanafirst|"
+        "board|boarddata|boarddate|customer|commit|search|nippou|analysis|zip FOLDER ...\n");
     return 2;
 }
 
@@ -490,6 +492,8 @@ int nippou(int argc, char** argv, const QString& folder) {
     gcnDB.reset();
     setMessageService(nullptr);
     return visits > 0 ? 0 : 1;
+}
+
 // The five passes of a campaign search, as the search screen runs them after 検索実行
 // and しぼりこみ検索. The menu item is the most sold service, chosen untimed.
 int search(const QString& folder) {

@@ -481,7 +481,7 @@ int nippou(int argc, char** argv, const QString& folder) {
         clock.start();
         show->click();
         screen.repaint();
-        const qint64 ms = clock.elapsed();
+        const qint64 ms = clock.nsecsElapsed() / 1000;  // microseconds, as every row
         if (screen.results().days.size() < 2) return 1;
         visits = int(screen.results().days[1].Ninzuu[8]);
         std::fprintf(stderr, "%s: %d visits, %d since the period's start\n",
@@ -531,7 +531,7 @@ int search(const QString& folder) {
             "WSurch_Check FROM WrkSurch ORDER BY WSurch_Sort"));
         counts << QString::number(rows.recordCount());
     }
-    const qint64 ms = clock.elapsed();
+    const qint64 ms = clock.nsecsElapsed() / 1000;  // microseconds, as every row
     std::fprintf(stderr, "found %s\n", qPrintable(counts.join(QStringLiteral(" > "))));
     std::printf("%lld\n", static_cast<long long>(ms));
     gcnDB.reset();

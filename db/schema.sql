@@ -625,3 +625,10 @@ CREATE INDEX TblNebikiWariate_Sale ON TblNebikiWariate (Nebiki_TenpoCD, Nebiki_U
 CREATE INDEX TblUriage_log_ID ON TblUriage_log (UriageLog_ID);
 -- Deleting or renumbering a customer rewrites the customer's cartes.
 CREATE INDEX TblKarute_User ON TblKarute (Karute_User);
+-- A customer's save renames, and a deletion or renumbering moves, the customer's reservations.
+CREATE INDEX TblYoyaku_User ON TblYoyaku (Yoyaku_User);
+-- The customer screen lists the distinct values typed in each free item: with the member
+-- number beside the value, one seek per value finds the next one, whatever the customers.
+CREATE INDEX TblUser_Free1 ON TblUser (User_Free1, User_ID);
+CREATE INDEX TblUser_Free2 ON TblUser (User_Free2, User_ID);
+CREATE INDEX TblUser_Free3 ON TblUser (User_Free3, User_ID);

@@ -45,13 +45,11 @@ frmRestore::frmRestore() {
         p.setColor(QPalette::WindowText, vbColor(255));
         warn->setPalette(p);
     }
-    auto* text = label(
-        this, QStringLiteral("lblWarningText"),
+    auto* text = placeLabel<CaptionLabel>(
+        this, QStringLiteral("lblWarningText"), QRect(40, 70, 560, 90), Qt::AlignLeft,
         QStringLiteral(
             "復元を行うと、現在のデータは削除されます。出来るだけ、現在のデータのバックアップを　"
-            "取っておくことをお勧めいたします。"),
-        QRect(40, 70, 560, 90));
-    text->setWordWrap(true);
+            "取っておくことをお勧めいたします。"));
     {
         QFont f = text->font();
         f.setPointSize(13);

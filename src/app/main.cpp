@@ -4,9 +4,9 @@
 #include "app/screens.h"
 #include "app/startup.h"
 #include "common/services.h"
+#include "common/widgets.h"
 
 #include <QApplication>
-#include <QFont>
 
 #include <cstdio>
 
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Lumisalo"));
-    app.setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 10));
+    app.setFont(programFont());
     useJapanese();
     setProgramFolder(dataFolder(args));
     registerAllScreens();

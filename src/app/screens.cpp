@@ -9,8 +9,10 @@ void registerPickerScreens();
 void registerReceptionScreens();
 void registerEntryScreens();
 void registerRegisterScreens();
+void registerMailScreens();
 void registerSearchScreens();
 void registerAnalysisScreens();
+void registerLedgerScreens();
 
 void registerAllScreens() {
     static bool done = false;
@@ -24,6 +26,8 @@ void registerAllScreens() {
     registerReceptionScreens();
     registerEntryScreens();
     registerRegisterScreens();
+    registerMailScreens();
     registerSearchScreens();
     registerAnalysisScreens();
+    registerLedgerScreens();
 }

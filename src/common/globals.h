@@ -71,6 +71,8 @@ inline QString gsFolder;
 inline bool gbFolderCancel = false;
 inline typSysPrint gtSysPrint;
 inline qint32 glDMFilter = 0;
+// The label mode the direct-mail menu hands to the label-sheet chooser: true joint-name labels.
+inline bool gbTackRenmei = false;
 inline std::array<typMeisai, 12> gtMeisai;
 inline qint16 giMeisaiIdx = 0;
 

@@ -3,6 +3,7 @@
 #include "common/widgets.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -146,6 +147,9 @@ bool GridNavigator::eventFilter(QObject* obj, QEvent* event) {
     if (it == m_cells.constEnd()) return false;
     const Cell at = it.value();
     const auto* e = qobject_cast<const QLineEdit*>(obj);
+    // An editable drop-down box moves left and right by the caret of its text too.
+    if (const auto* combo = qobject_cast<const QComboBox*>(obj); combo && combo->isEditable())
+        e = combo->lineEdit();
     switch (static_cast<QKeyEvent*>(event)->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter: enter(at); return true;

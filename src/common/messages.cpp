@@ -1,11 +1,14 @@
 #include "common/messages.h"
 
+#include "common/captionbreak.h"
 #include "common/failures.h"
 
 #include "data/connection.h"
 #include "common/services.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
+#include <QScreen>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -20,10 +23,11 @@ class BoxService : public MessageService {
 public:
     int show(const Message& m) override {
         QMessageBox box(QApplication::activeWindow());
-        QString text = m.text;
-        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        box.setText(text);
+        // Qt wraps a text wider than about half the screen anywhere; lines laid out
+        // here stay narrower, less the icon's room.
+        const QScreen* screen = box.screen();
+        const int half = screen ? screen->availableGeometry().width() / 2 : 640;
+        box.setText(messageLines(m.text, box.font(), qMin(half, 500) - 120));
         box.setWindowTitle(m.title);
         switch (m.style & 0x70) {
         case vbCritical: box.setIcon(QMessageBox::Critical); break;
@@ -82,6 +86,18 @@ BoxService g_boxes;
 MessageService* g_service = nullptr;
 
 }  // namespace
+
+QString messageLines(const QString& text, const QFont& font, int width) {
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QFontMetricsF fm(font);
+    const auto measure = [&fm](const QString& s) { return fm.horizontalAdvance(s); };
+    QStringList lines;
+    for (const QString& paragraph : t.split(QLatin1Char('\n')))
+        lines << fitCaption(paragraph, measure, width).lines;
+    return lines.join(QLatin1Char('\n'));
+}
 
 int msgBox(const QString& text, int style, const QString& title) {
     Message m{text, title.isNull() ? g_title : title, style};

@@ -45,6 +45,12 @@ public:
     virtual int show(const Message& message) = 0;
 };
 
+class QFont;
+// A message's text in the lines its box shows, none wider than width in font:
+// broken where a reader would, a sentence too long for one line into lines of
+// even width (never a lone 「か？」 at the end). CR, LF and CR LF are line breaks.
+QString messageLines(const QString& text, const QFont& font, int width);
+
 // A null title means the software title.
 int msgBox(const QString& text, int style = vbOKOnly, const QString& title = QString());
 

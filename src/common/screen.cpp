@@ -80,7 +80,8 @@ protected:
             break;
         }
         case QEvent::FocusIn: {
-            if (auto* le = qobject_cast<QLineEdit*>(obj)) {
+            if (auto* le = qobject_cast<QLineEdit*>(obj);
+                le && !le->property("keepsCaret").toBool()) {
                 le->selectAll();
                 // A click places the caret after the focus arrives; select again then.
                 if (static_cast<QFocusEvent*>(ev)->reason() == Qt::MouseFocusReason)

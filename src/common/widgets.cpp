@@ -1,6 +1,7 @@
 #include "common/widgets.h"
 
 #include "common/basTidewell.h"
+#include "common/captionbreak.h"
 #include "common/vbformat.h"
 
 #include <QAbstractButton>
@@ -8,14 +9,19 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QFontMetricsF>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStylePainter>
-#include <QTextLayout>
 #include <QTextEdit>
 #include <QWheelEvent>
+
+#include <algorithm>
+
+QFont programFont() { return QFont(QStringLiteral("Noto Sans CJK JP"), 10); }
 
 QColor vbColor(quint32 bgr) { return QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff); }
 
@@ -29,40 +35,74 @@ QRect CaptionButton::captionRect() const {
     return style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this);
 }
 
+// ---- captions ----
+
 namespace {
-// Lays the caption out in lines no wider than width.
-QStringList wrapCaption(const QString& text, const QFont& font, int width) {
-    QTextLayout layout(text, font);
-    QTextOption option(Qt::AlignHCenter);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    QStringList lines;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+// The smallest size a caption is set in before a word is broken: slightly smaller.
+constexpr double kSmallest = 0.8;
+constexpr double kStep = 0.5;
+
+double sizeOf(const QFont& f) { return f.pointSizeF() > 0 ? f.pointSizeF() : f.pixelSize(); }
+QFont sized(QFont f, double size) {
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(size);
+    else
+        f.setPixelSize(qMax(1, int(size)));
+    return f;
+}
+// The lines a box holds in a font; the last line's descent may reach into the border.
+int linesIn(const QFontMetricsF& fm, int height) {
+    return qMax(1, int((height + fm.descent()) / fm.lineSpacing()));
+}
+// One try at a size: fits when every paragraph keeps within the width and the lines.
+CaptionLayout tryCaption(const QStringList& paragraphs, const QFont& font, const QSize& box,
+                         bool last) {
+    const QFontMetricsF fm(font);
+    const auto width = [&fm](const QString& s) { return fm.horizontalAdvance(s); };
+    const int room = linesIn(fm, box.height());
+    CaptionLayout out{{}, font, false};
+    // Most captions stand on the lines they were written on.
+    if (paragraphs.size() <= room &&
+        std::all_of(paragraphs.begin(), paragraphs.end(),
+                    [&](const QString& p) { return width(p.trimmed()) <= box.width(); })) {
+        for (const QString& p : paragraphs) out.lines << p.trimmed();
+        return out;
     }
-    layout.endLayout();
-    return lines;
+    int used = 0;
+    bool fits = true;
+    for (int i = 0; i < paragraphs.size(); ++i) {
+        const int left = qMax(1, room - used - int(paragraphs.size() - 1 - i));
+        CaptionFit fit = fitCaption(paragraphs[i], width, box.width(), last ? left : 0);
+        used += int(fit.lines.size());
+        fits = fits && fit.fits && fit.wordBreaks == 0;
+        out.brokenInWord = out.brokenInWord || fit.wordBreaks > 0;
+        out.lines << fit.lines;
+    }
+    if (!last && (!fits || used > room)) out.lines.clear();
+    return out;
 }
 }  // namespace
 
-QStringList CaptionButton::captionLines() const {
-    const int width = captionRect().width();
-    if (text().contains(QLatin1Char('\n'))) {
-        QStringList lines;
-        for (const QString& part : text().split(QLatin1Char('\n')))
-            lines << wrapCaption(part, font(), width);
-        return lines;
+CaptionLayout layOutCaption(const QString& text, const QFont& font, const QSize& box) {
+    const QStringList paragraphs = captionParagraphs(text);
+    const double full = sizeOf(font);
+    for (double size = full; size >= full * kSmallest - 1e-9; size -= kStep) {
+        CaptionLayout l = tryCaption(paragraphs, sized(font, size), box, false);
+        if (!l.lines.isEmpty()) return l;
     }
-    const QString caption = text();
-    // A last word spread with ideographic blanks ("戻　　る") was written as the
-    // button's second line: "登録して戻　　る" is 登録して over 戻　　る.
-    const QString last = caption.right(4);
-    if (caption.size() > 4 && last.contains(QChar(0x3000)) && last[0] != QChar(0x3000) &&
-        caption[caption.size() - 5] != QChar(0x3000))
-        return wrapCaption(caption.left(caption.size() - 4), font(), width) << last;
-    return wrapCaption(caption, font(), width);
+    return tryCaption(paragraphs, sized(font, full * kSmallest), box, true);
+}
+
+void drawCaption(QPainter& painter, const QRect& box, const CaptionLayout& layout,
+                 Qt::Alignment align) {
+    painter.save();
+    painter.setFont(layout.font);
+    painter.drawText(box, int(align), layout.lines.join(QLatin1Char('\n')));
+    painter.restore();
+}
+
+CaptionLayout CaptionButton::captionLayout() const {
+    return layOutCaption(text(), font(), captionRect().size());
 }
 
 void CaptionButton::paintEvent(QPaintEvent*) {
@@ -73,7 +113,20 @@ void CaptionButton::paintEvent(QPaintEvent*) {
     p.drawControl(QStyle::CE_PushButton, opt);
     p.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    p.drawText(captionRect(), Qt::AlignCenter, captionLines().join(QLatin1Char('\n')));
+    drawCaption(p, captionRect(), captionLayout(), Qt::AlignCenter);
+}
+
+CaptionLayout CaptionLabel::captionLayout() const {
+    return layOutCaption(text(), font(), contentsRect().size() - QSize(2 * margin(), 2 * margin()));
+}
+
+void CaptionLabel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    drawFrame(&p);
+    p.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+    const QRect box = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    drawCaption(p, box, captionLayout(), alignment());
 }
 
 QPushButton* functionButton(QWidget* parent, const QString& name, const QString& caption,
@@ -140,6 +193,18 @@ void LabelButton::setChosen(bool chosen, const QColor& colour) {
     QPalette p = m_companion->palette();
     p.setColor(QPalette::Window, chosen ? colour : palette().color(QPalette::Button));
     m_companion->setPalette(p);
+}
+
+CaptionLayout LabelButton::captionLayout() const {
+    return layOutCaption(text(), font(), contentsRect().size());
+}
+
+void LabelButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    drawFrame(&p);
+    p.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+    drawCaption(p, contentsRect(), captionLayout(), alignment());
 }
 
 void LabelButton::drawPressed(bool pressed) {

@@ -1,6 +1,7 @@
 #pragma once
 // Widgets and helpers every screen shares.
 #include <QColor>
+#include <QFont>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -8,29 +9,57 @@
 
 #include <functional>
 
+class QPainter;
 class QScrollBar;
 
 // 15 twips to one pixel.
 constexpr int twips(int tw) { return (tw + 7) / 15; }
+// The font every screen is drawn in (scripts/setup installs it).
+QFont programFont();
 // A VB colour (&HBBGGRR) as a QColor.
 QColor vbColor(quint32 bgr);
 
-// A button whose caption wraps into lines inside its width, as the fixed-width
-// buttons of the shop's old screens did: Japanese breaks between any two
-// characters, other text at its blanks, and a last word spread with ideographic
-// blanks is the second line ("登録して戻　　る" shows as 登録して over 戻　　る).
+// A caption laid out in its box: broken into lines only where a reader would
+// (captionbreak.h), and set slightly smaller when it does not fit its lines so.
+// Only a word too long for the box even then breaks inside (brokenInWord).
+// Line breaks in the text are kept.
+struct CaptionLayout {
+    QStringList lines;
+    QFont font;
+    bool brokenInWord = false;
+};
+CaptionLayout layOutCaption(const QString& text, const QFont& font, const QSize& box);
+// Draws a caption laid out so, centred on its lines as the alignment says.
+void drawCaption(QPainter& painter, const QRect& box, const CaptionLayout& layout,
+                 Qt::Alignment align);
+
+// A button whose caption is laid out by layOutCaption inside its width, as the
+// fixed-width buttons of the shop's old screens were ("登録して戻　　る" shows as
+// 登録して over 戻　　る).
 class CaptionButton : public QPushButton {
     Q_OBJECT
 public:
     using QPushButton::QPushButton;
-    // The caption's lines as they are drawn.
-    QStringList captionLines() const;
+    // The caption as it is drawn.
+    CaptionLayout captionLayout() const;
+    QStringList captionLines() const { return captionLayout().lines; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QRect captionRect() const;
+};
+
+// A label whose text wraps into its lines the same way (a note, a heading).
+class CaptionLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+    CaptionLayout captionLayout() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // A bold button, named and placed; pointSize 0 keeps the screen's size. A screen's
@@ -81,11 +110,14 @@ public:
     void setChosen(bool chosen, const QColor& colour = vbColor(0xFFFF80));
     bool isChosen() const { return m_chosen; }
     void setVisible(bool visible) override;
+    // The caption as it is drawn (layOutCaption).
+    CaptionLayout captionLayout() const;
 
 signals:
     void clicked();
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 

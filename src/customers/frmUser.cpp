@@ -122,12 +122,13 @@ frmUser::frmUser() {
     caption(QStringLiteral("カナ"), QRect(8, 140, 70, 24));
     // A reading is measured as it is stored, in half-width katakana.
     txtKana = edit("txtKana", QRect(80, 140, 250, 24), 20, false, TypedMeasure::HalfWidthKana);
-    caption(QStringLiteral("ＤＭ発行"), QRect(340, 140, 70, 24));
+    // The two mail choices end before the figures' column at 640.
+    caption(QStringLiteral("ＤＭ発行"), QRect(340, 140, 62, 24));
     buildGroup(m_dm, "picDM", "lblDM", {QStringLiteral("要"), QStringLiteral("不要")},
-               QRect(410, 140, 90, 24));
-    caption(QStringLiteral("メール送信"), QRect(505, 140, 75, 24));
+               QRect(404, 140, 80, 24));
+    caption(QStringLiteral("メール送信"), QRect(492, 140, 72, 24));
     buildGroup(m_dmMail, "picDMMail", "lblDMMail", {QStringLiteral("要"), QStringLiteral("不要")},
-               QRect(580, 140, 90, 24));
+               QRect(566, 140, 70, 24));
 
     caption(QStringLiteral("郵便番号"), QRect(8, 170, 70, 24));
     txtZip1 = edit("txtZip1", QRect(80, 170, 40, 24), 3, true);
@@ -181,7 +182,7 @@ frmUser::frmUser() {
     caption(QStringLiteral("月"), QRect(422, 350, 16, 24));
     txtD = edit("txtD", QRect(440, 350, 25, 24), 2, true);
     caption(QStringLiteral("日"), QRect(466, 350, 16, 24));
-    caption(QStringLiteral("（"), QRect(484, 350, 12, 24));
+    caption(QStringLiteral("（"), QRect(484, 350, 14, 24));
     txtOld = edit("txtOld", QRect(498, 350, 25, 24), 2, true);
     caption(QStringLiteral("才）"), QRect(524, 350, 30, 24));
 

@@ -303,11 +303,15 @@ void extendFreeList(QStringList& list, const QString& typed) {
 
 QStringList readFreeList(Connection& db, int item) {
     const QString c = QStringLiteral("User_Free%1").arg(item);
-    // Every shop's customers; a row of member 0 is no customer.
-    const Recordset rs =
-        db.query(QStringLiteral("SELECT DISTINCT %1 FROM TblUser WHERE User_ID > 0 "
-                                "AND %1 IS NOT NULL AND %1 <> '' ORDER BY %1")
-                     .arg(c));
+    // Every shop's customers; a row of member 0 is no customer. The distinct values in
+    // ascending order, each found as the least one above the last on the column's index:
+    // one seek per value, where DISTINCT would read every customer.
+    const Recordset rs = db.query(
+        QStringLiteral("WITH RECURSIVE v(x) AS (SELECT (SELECT MIN(%1) FROM TblUser WHERE %1 > '' "
+                       "AND User_ID > 0) UNION ALL SELECT (SELECT MIN(%1) FROM TblUser WHERE "
+                       "%1 > v.x AND User_ID > 0) FROM v WHERE v.x IS NOT NULL) "
+                       "SELECT x FROM v WHERE x IS NOT NULL")
+            .arg(c));
     QStringList list{QString()};
     for (int i = 0; i < rs.recordCount(); ++i) list << gfunNullToEmpty(rs.value(i, 0));
     return list;

@@ -174,6 +174,48 @@ QVariant Statement::value(int i) const {
     }
 }
 
+namespace {
+
+void keepScratchTablesUnsynced(sqlite3* db) {
+    // Work tables that are rebuilt from the shop's tables each time they are needed: the
+    // reception board's is filled anew whenever the board opens or changes its day. Each is
+    // kept in the connection's temporary database, which is never synced, so a rebuild
+    // writes nothing to the shop's file and a lost write costs nothing. The copy shadows
+    // the stored table of its name, is shaped by the schema's own definition and starts
+    // with the stored rows.
+    static const char* const kScratchTables[] = {"WrkUketuke"};
+    // Raw calls: this is part of opening, never one of a save's statements.
+    auto fail = [db](char* err) {
+        const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(db));
+        sqlite3_free(err);
+        throw DbError(sqlite3_errcode(db) & 0xff, msg);
+    };
+    for (const char* name : kScratchTables) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db,
+                               "SELECT sql FROM main.sqlite_schema WHERE type = 'table' AND "
+                               "name = ?",
+                               -1, &st, nullptr) != SQLITE_OK)
+            fail(nullptr);
+        sqlite3_bind_text(st, 1, name, -1, SQLITE_STATIC);
+        QString sql;
+        if (sqlite3_step(st) == SQLITE_ROW)
+            sql = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        // The stored text always begins so: SQLite writes the keywords as it reads them.
+        const QLatin1StringView create("CREATE TABLE ");
+        if (!sql.startsWith(create)) continue;
+        const QString script =
+            QStringLiteral("CREATE TEMP TABLE ") + sql.mid(create.size()) +
+            QStringLiteral("; INSERT INTO temp.%1 SELECT * FROM main.%1;").arg(QLatin1String(name));
+        char* err = nullptr;
+        if (sqlite3_exec(db, script.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK)
+            fail(err);
+    }
+}
+
+}  // namespace
+
 Connection::Connection(const QString& path, Mode mode) : m_path(path) {
     if (!QFileInfo(path).isFile())
         throw DbError(SQLITE_CANTOPEN, QStringLiteral("unable to open database file"));
@@ -194,6 +236,7 @@ Connection::Connection(const QString& path, Mode mode) : m_path(path) {
                        ? QStringLiteral("PRAGMA schema_version; PRAGMA query_only=ON;")
                        : QStringLiteral("PRAGMA schema_version; PRAGMA journal_mode=DELETE;"
                                         " PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF;"));
+        if (mode == Mode::ReadWrite) keepScratchTablesUnsynced(m_db);
     } catch (...) {
         sqlite3_close(m_db);
         m_db = nullptr;

@@ -248,7 +248,10 @@ frmKoumokuSelect::frmKoumokuSelect() {
 
     auto* frame1 = new QGroupBox(QStringLiteral("入力済み操作欄"), this);
     frame1->setObjectName(QStringLiteral("Frame1"));
-    frame1->setGeometry(Shape3.x(), Shape3.bottom() + 6, 420, 52);
+    // Under the bill lines at their right end, clear of the middle classes' grid,
+    // which spans the item pane's width.
+    constexpr int kFrame1Width = 365;
+    frame1->setGeometry(Shape3.right() - kFrame1Width + 1, Shape3.bottom() + 6, kFrame1Width, 52);
     auto frameButton = [frame1](const QString& name, const QString& caption, int x, int w) {
         auto* b = new QPushButton(caption, frame1);
         b->setObjectName(name);
@@ -256,19 +259,19 @@ frmKoumokuSelect::frmKoumokuSelect() {
         b->setAutoDefault(false);
         return b;
     };
-    cmdClear = frameButton(QStringLiteral("cmdClear"), QStringLiteral("全 C l e a r"), 8, 96);
-    cmdGyou = frameButton(QStringLiteral("cmdGyou"), QStringLiteral("行　削　除"), 110, 96);
-    cmdTankaCng = frameButton(QStringLiteral("cmdTankaCng"), QStringLiteral("単価訂正"), 212, 96);
+    cmdClear = frameButton(QStringLiteral("cmdClear"), QStringLiteral("全 C l e a r"), 8, 88);
+    cmdGyou = frameButton(QStringLiteral("cmdGyou"), QStringLiteral("行　削　除"), 100, 88);
+    cmdTankaCng = frameButton(QStringLiteral("cmdTankaCng"), QStringLiteral("単価訂正"), 192, 88);
     cmdGyou->setEnabled(false);
     cmdTankaCng->setEnabled(false);
     imgUp = new QToolButton(frame1);
     imgUp->setObjectName(QStringLiteral("imgUp"));
     imgUp->setArrowType(Qt::UpArrow);
-    imgUp->setGeometry(330, 18, 36, 28);
+    imgUp->setGeometry(288, 18, 32, 28);
     imgDown = new QToolButton(frame1);
     imgDown->setObjectName(QStringLiteral("imgDown"));
     imgDown->setArrowType(Qt::DownArrow);
-    imgDown->setGeometry(372, 18, 36, 28);
+    imgDown->setGeometry(324, 18, 32, 28);
     // The arrows act on the quantity box that has the focus: they never take it.
     for (QToolButton* b : {imgUp, imgDown}) b->setFocusPolicy(Qt::NoFocus);
     connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClear_Click(); });

@@ -103,6 +103,10 @@ KanaPad::KanaPad(QWidget* host, KanaPadOptions options) : QWidget(host), m_optio
     }
 
     m_cellsTop = twips(cellsTop);
+    if (!options.cells) {
+        resize(twips(12 * kKeyPitchX + 120 + 1500), twips(cellsTop));
+        return;
+    }
     for (int n = 1; n <= kResultCells; ++n) {
         Cell& c = m_cells[n];
         const int x = twips(((n - 1) / 10) * kCellPitchX);
@@ -210,6 +214,7 @@ void KanaPad::showChosen(int cell, bool chosen) {
 }
 
 void KanaPad::showHits(const CustomerHits& hits) {
+    if (!m_options.cells) return;
     if (giPick >= 1 && giPick <= kResultCells) showChosen(giPick, false);
     giPick = 0;
     for (int n = 1; n <= kResultCells; ++n) {
@@ -226,6 +231,10 @@ void KanaPad::showHits(const CustomerHits& hits) {
 }
 
 void KanaPad::search() {
+    if (!m_options.cells) {
+        emit searched();
+        return;
+    }
     BusyCursor busy;
     CustomerHits hits;
     const QString key = m_target ? m_target->text() : QString();
@@ -236,15 +245,18 @@ void KanaPad::search() {
 }
 
 qint32 KanaPad::cellId(int cell) const {
-    return cell >= 1 && cell <= kResultCells ? m_cells[cell].id->text().toInt() : 0;
+    return m_options.cells && cell >= 1 && cell <= kResultCells ? m_cells[cell].id->text().toInt()
+                                                                : 0;
 }
 
 QString KanaPad::cellName(int cell) const {
-    return cell >= 1 && cell <= kResultCells ? m_cells[cell].name->text() : QString();
+    return m_options.cells && cell >= 1 && cell <= kResultCells ? m_cells[cell].name->text()
+                                                                : QString();
 }
 
 void KanaPad::choose(int cell) {
-    if (cell >= 1 && cell <= kResultCells && !m_cells[cell].id->text().isEmpty()) {
+    if (m_options.cells && cell >= 1 && cell <= kResultCells &&
+        !m_cells[cell].id->text().isEmpty()) {
         if (giPick >= 1 && giPick <= kResultCells) showChosen(giPick, false);
         giPick = qint16(cell);
         showChosen(cell, true);
@@ -264,6 +276,7 @@ void KanaPad::drawPressed(Cell& c, bool pressed) {
 void KanaPad::paintEvent(QPaintEvent* event) {
     // The stripes, frames and rules of the cells, under the cells' labels: drawn here, so
     // a search repaints the names and telephones and little else.
+    if (!m_options.cells) return;
     QPainter p(this);
     p.setClipRegion(event->region());
     p.setPen(palette().color(QPalette::WindowText));

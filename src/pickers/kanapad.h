@@ -27,7 +27,8 @@ class QLabel;
 class QPushButton;
 
 struct KanaPadOptions {
-    bool pad = true;  // false: the result cells only, with no pad and no search box
+    bool pad = true;    // false: the result cells only, with no pad and no search box
+    bool cells = true;  // false: the pad and its box only; the host lists what searched() asks
     // The search box holds 15 characters rather than 15 half-width units.
     bool limitInCharacters = false;
 };

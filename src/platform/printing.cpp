@@ -37,6 +37,8 @@ void drawText(QPainter& p, const Scale& s, const PrintText& t) {
     if (!t.family.isEmpty()) font.setFamily(t.family);
     font.setPointSizeF(t.points);
     font.setBold(t.bold);
+    font.setItalic(t.italic);
+    font.setUnderline(t.underline);
     // Hinting would fit glyphs to each device's pixel grid and move the text
     // between the preview and the paper.
     font.setHintingPreference(QFont::PreferNoHinting);

@@ -44,6 +44,8 @@ struct PrintText {
     double points = 10.5;
     bool bold = false;
     PrintAlign align = PrintAlign::Left;
+    bool italic = false;
+    bool underline = false;
     bool operator==(const PrintText&) const = default;
 };
 

@@ -33,7 +33,8 @@ void buildUketuke(Connection& db, int shop, const QDate& day) {
     Transaction t(db);
     db.exec(QStringLiteral("DELETE FROM WrkUketuke"));
     // One record per line of each sale, one with empty line columns for a sale without
-    // lines; the history mark is worked out beside it, on the customer index. The day's
+    // lines; the history mark is worked out beside it, on the customer index (for a
+    // customer only: AND would still read every walk-in sale before the day). The day's
     // sales come from the date index: left to itself the planner walks every sale of
     // the shop in ID order to save the sort, which over years of sales is far slower.
     Cursor c(db,
@@ -44,9 +45,9 @@ void buildUketuke(Connection& db, int shop, const QDate& day) {
                  "u.Uriage_Goukei3 + u.Uriage_Tax3 AS Kei3, r.Tantou_Sei AS Rezi_Tan, "
                  "tb.TBunrui_Name, s.Tantou_Sei AS Tantou, m.UMeisai_Kosuu, m.UMeisai_DID, "
                  "k.Karute_UriageID IS NOT NULL AS Karute, "
-                 "u.Uriage_User <> 0 AND EXISTS (SELECT 1 FROM TblUriage h "
+                 "CASE WHEN u.Uriage_User <> 0 THEN EXISTS (SELECT 1 FROM TblUriage h "
                  "WHERE h.Uriage_TenpoCD = u.Uriage_TenpoCD AND h.Uriage_User = u.Uriage_User "
-                 "AND h.Uriage_Rezi IS NOT NULL AND h.Uriage_Date < ?) AS Rireki "
+                 "AND h.Uriage_Rezi IS NOT NULL AND h.Uriage_Date < ?) ELSE 0 END AS Rireki "
                  "FROM TblUriage u INDEXED BY TblUriage_Date "
                  "LEFT JOIN TblKarute k ON k.Karute_UriageID = u.Uriage_ID "
                  "LEFT JOIN TblUriageMeisai m ON m.UMeisai_TenpoCD = u.Uriage_TenpoCD "

@@ -18,6 +18,7 @@
 #include "reception/contracts.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -265,27 +266,53 @@ frmUketuke::frmUketuke() {
     Tobashi->setObjectName(QStringLiteral("Tobashi"));
     Tobashi->hide();
 
-    // The day totals under the rows.
-    const int y = kTop + 15 * kRowHeight + 12;
-    int x = kLeft;
-    auto total = [&](const char* name, const QString& caption, const QString& unit) {
-        auto* c = new QLabel(caption, this);
-        c->setGeometry(x, y, 96, 24);
-        auto* v = new QLabel(QStringLiteral("0"), this);
-        v->setObjectName(QString::fromLatin1(name));
-        v->setGeometry(x + 96, y, 80, 24);
-        v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        auto* u = new QLabel(unit, this);
-        u->setGeometry(x + 178, y, 18, 24);
-        x += 200;
-        return v;
-    };
-    lblRaitenKei = total("lblRaitenKei", QStringLiteral("来店者数"), QStringLiteral("名"));
-    lblUriageKei = total("lblUriageKei", QStringLiteral("本日売上合計"), QStringLiteral("円"));
-    lblGjyutuKei = total("lblGjyutuKei", QStringLiteral("分類１売上合計"), QStringLiteral("円"));
-    lblSyouhinKei = total("lblSyouhinKei", QStringLiteral("分類２売上合計"), QStringLiteral("円"));
-    lblGNebikiKei = total("lblGNebikiKei", QStringLiteral("分類１値引"), QStringLiteral("円"));
-    lblSNebikiKei = total("lblSNebikiKei", QStringLiteral("分類２値引"), QStringLiteral("円"));
+    // The day totals under the rows, spread over the window's width: each caption
+    // with its value in a sunken box and its unit right after, the groups apart.
+    {
+        struct Total {
+            QLabel** label;
+            const char* name;
+            QString caption;
+            QString unit;
+            int width;
+        };
+        const Total totals[] = {
+            {&lblRaitenKei, "lblRaitenKei", QStringLiteral("来店者数"), QStringLiteral("名"), 44},
+            {&lblUriageKei, "lblUriageKei", QStringLiteral("本日売上合計"), QStringLiteral("円"),
+             88},
+            {&lblGjyutuKei, "lblGjyutuKei", QStringLiteral("分類１売上合計"), QStringLiteral("円"),
+             88},
+            {&lblSyouhinKei, "lblSyouhinKei", QStringLiteral("分類２売上合計"),
+             QStringLiteral("円"), 88},
+            {&lblGNebikiKei, "lblGNebikiKei", QStringLiteral("分類１値引"), QStringLiteral("円"),
+             88},
+            {&lblSNebikiKei, "lblSNebikiKei", QStringLiteral("分類２値引"), QStringLiteral("円"),
+             88},
+        };
+        constexpr int kInner = 4;
+        const QFontMetrics fm(font());
+        auto widthOf = [&fm](const QString& s) { return fm.horizontalAdvance(s) + 2; };
+        int used = 0;
+        for (const Total& t : totals)
+            used += widthOf(t.caption) + kInner + t.width + kInner + widthOf(t.unit);
+        const int gap = qMax(kInner * 2, (width() - 2 * kLeft - used) / int(std::size(totals) - 1));
+        const int y = kTop + 15 * kRowHeight + 12;
+        int x = kLeft;
+        for (const Total& t : totals) {
+            auto* c = placeLabel(this, QString(), QRect(x, y, widthOf(t.caption), 24));
+            c->setText(t.caption);
+            x += c->width() + kInner;
+            auto* v = placeLabel(this, QString::fromLatin1(t.name), QRect(x, y, t.width, 24),
+                                 Qt::AlignRight, QStringLiteral("0"));
+            v->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            v->setMargin(2);
+            x += t.width + kInner;
+            auto* u = placeLabel(this, QString(), QRect(x, y, widthOf(t.unit), 24));
+            u->setText(t.unit);
+            x += u->width() + gap;
+            *t.label = v;
+        }
+    }
 
     connect(this, &Screen::activated, this, &frmUketuke::onActivate);
     connect(this, &Screen::unloaded, Timer1, &QTimer::stop);
@@ -305,12 +332,19 @@ void frmUketuke::readWorkTable() {
 void frmUketuke::mprcBuildUketuke() {
     // A refused build has rolled back: the board shows what the table still holds.
     const QDate day = parseWareki(lblDate->text());
-    guardedSave([&] { buildUketuke(*gcnDB, giTenpoCD, day); });
+    const bool built = guardedSave([&] { buildUketuke(*gcnDB, giTenpoCD, day); });
     readWorkTable();
     msOrderBy = arrivalOrder();
     resetScrollBar(mrsUketuke.recordCount() == 0 ? 0 : 1);
-    // Refused sort numbers leave the rows in the order the table holds them.
-    if (!applySort(msOrderBy, 0)) mprcDispList();
+    if (built && msOrderBy == kBoardDefaultOrder) {
+        // The build numbered the rows in this order in its own transaction: numbering
+        // them again would only be a second write the board waits for.
+        setHeaderColours(0);
+        mprcDispList();
+    } else if (!applySort(msOrderBy, 0)) {
+        // Refused sort numbers leave the rows in the order the table holds them.
+        mprcDispList();
+    }
     showTotals(true);
     gbRefresh = false;
     gbResort = false;

@@ -27,10 +27,9 @@ constexpr quint32 kDefaultColour = 0xC0C0FF;
 constexpr quint32 kEditColour = 0xFFFF00;
 
 QLabel* heading(QWidget* parent, const QString& text, const QRect& place) {
-    auto* l = new QLabel(text, parent);
+    auto* l = new CaptionLabel(text, parent);
     l->setGeometry(place);
     l->setAlignment(Qt::AlignCenter);
-    l->setWordWrap(true);
     l->setFrameStyle(QFrame::Panel | QFrame::Raised);
     return l;
 }

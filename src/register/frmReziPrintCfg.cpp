@@ -43,7 +43,8 @@ frmReziPrintCfg::frmReziPrintCfg() {
     for (int row = 0; row < kReceiptSettingRows; ++row) {
         const RowText& r = kRows[row];
         const int top = twips(1740 + 540 * row);
-        auto* caption = new QLabel(QString::fromUtf8(r.caption), this);
+        // A caption wider than its twips is set slightly smaller.
+        auto* caption = new CaptionLabel(QString::fromUtf8(r.caption), this);
         caption->setGeometry(twips(180), top, twips(1875), twips(375));
         caption->setAlignment(Qt::AlignCenter);
         QFont f = caption->font();

@@ -244,12 +244,10 @@ void frmSystem::build() {
         caption(m_page[6], QStringLiteral("サイクル幅"), 40, 30, 150);
         box(6, "txtCycle", 200, 30, 50, 2, Ime::Free, true);
         caption(m_page[6], QStringLiteral("日"), 256, 30, 40);
-        QLabel* note = caption(
-            m_page[6],
+        placeLabel<CaptionLabel>(
+            m_page[6], QString(), QRect(40, 80, 680, 50), Qt::AlignLeft,
             QStringLiteral(
-                "※来店サイクルでの顧客検索時に検索条件（来店サイクル）の前後に幅を持たせます。"),
-            40, 80, 680, 50);
-        note->setWordWrap(true);
+                "※来店サイクルでの顧客検索時に検索条件（来店サイクル）の前後に幅を持たせます。"));
     }
     // Page 7: the default designations.
     {

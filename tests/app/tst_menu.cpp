@@ -92,8 +92,7 @@ private slots:
 
     void everyShippedKeyOpensARegisteredScreen() {
         // The screens still to be built: each leaves the list when it is registered.
-        const QStringList toBuild{"frmResult3", "frmResult4", "frmResult5", "frmMail",
-                                  "frmUriageNippou"};
+        const QStringList toBuild{"frmResult3", "frmResult4", "frmResult5"};
         const Recordset rs = gcnDB->query("SELECT Argument FROM TblMenuItem WHERE Command = 2");
         QVERIFY(rs.recordCount() > 20);
         for (int i = 0; i < rs.recordCount(); ++i) {
@@ -148,6 +147,19 @@ private slots:
         QVERIFY(menu->isVisible());
         QCOMPARE(menu->currentPage(), qint16(3));  // the same sub-page again
         QVERIFY(!findScreen("frmSystem"));
+    }
+
+    void theDailyReportOpensFromItsButton() {
+        menu->mprcShowMenu(2);
+        auto* button = ctl<QPushButton>(menu, "cmdClick", 12);
+        QCOMPARE(button->text(), QString("売上日報"));
+        button->click();
+        Screen* s = findScreen("frmUriageNippou");
+        QVERIFY(s && s->isVisible());
+        QVERIFY(!menu->isVisible());
+        QTest::keyClick(s, Qt::Key_Escape);
+        QVERIFY(menu->isVisible());
+        QVERIFY(!findScreen("frmUriageNippou"));
     }
 
     void mainPageOpensOnlyTheBoardAndTheSearch() {

@@ -53,7 +53,7 @@ private slots:
         QTest::newRow("written on two lines")
             << "フォント\n変更" << 136 << QStringList{"フォント", "変更"};
         QTest::newRow("too wide: wrapped at its blanks")
-            << "メ ニ ュ ー へ 戻 る" << 112 << QStringList{"メ ニ ュ ー へ", "戻 る"};
+            << "メ ニ ュ ー へ 戻 る" << 112 << QStringList{"メ ニ ュ ー", "へ 戻 る"};
     }
     void captionsWrapAsTheFixedWidthButtonsDid() {
         QFETCH(QString, caption);

@@ -1,4 +1,5 @@
 // The shared value, range, number-format and condition-line rules, the work folder.
+#include "common/decimalround.h"
 #include "common/helpers.h"
 #include "common/vbformat.h"
 #include "data/connection.h"
@@ -155,6 +156,31 @@ private slots:
         QCOMPARE(roundHalfEven(-2.5), qint64(-2));
         QCOMPARE(formatPercent(12.25), QStringLiteral("12.3"));
         QCOMPARE(formatPercent(3), QStringLiteral("3.0"));
+    }
+
+    void roundingToDecimals_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<double>("rounded");
+        QTest::newRow("half down to even") << 2.25 << 1 << 2.2;
+        QTest::newRow("half up to even") << 2.35 << 1 << 2.4;  // below 2.35 in binary
+        QTest::newRow("past the half") << 2.2501 << 1 << 2.3;
+        QTest::newRow("whole, half") << 5912.5 << 0 << 5912.0;
+        QTest::newRow("whole, odd half") << 537.5 << 0 << 538.0;
+        QTest::newRow("a third") << 3583.3333333333335 << 0 << 3583.0;
+        QTest::newRow("negative half") << -0.15 << 1 << -0.2;
+        QTest::newRow("below the place") << 0.04 << 1 << 0.0;
+        QTest::newRow("a half below the place") << 0.05 << 1 << 0.0;
+        QTest::newRow("past half below the place") << 0.051 << 1 << 0.1;
+        QTest::newRow("far below") << 0.0004 << 1 << 0.0;
+        QTest::newRow("nothing to do") << 12.0 << 1 << 12.0;
+        QTest::newRow("zero") << 0.0 << 1 << 0.0;
+    }
+    void roundingToDecimals() {
+        QFETCH(double, value);
+        QFETCH(int, decimals);
+        QFETCH(double, rounded);
+        QCOMPARE(roundHalfEvenDecimals(value, decimals), rounded);
     }
 
     void clearWork() {

@@ -263,6 +263,56 @@ private slots:
         QCOMPARE(readFreeList(*gcnDB, 2), (QStringList{"", "A", "B"}));
     }
 
+    // The lists are read afresh after saves that add, change and clear values: each time
+    // exactly the distinct stored values, ascending in the column's own order.
+    void freeListsFollowTheSaves() {
+        DataFolder folder;
+        auto distinct = [](int item) {
+            const Recordset rs = gcnDB->query(
+                QString("SELECT DISTINCT User_Free%1 FROM TblUser WHERE User_ID > 0 AND "
+                        "User_Free%1 <> '' ORDER BY User_Free%1")
+                    .arg(item));
+            QStringList list{""};
+            for (int i = 0; i < rs.recordCount(); ++i) list << rs.value(i, 0).toString();
+            return list;
+        };
+        auto save = [](int id, const QStringList& free) {
+            UserForm f;
+            if (const auto u = loadUser(*gcnDB, 1, id, kNow.date())) {
+                f = u->form;
+            } else {
+                f = newForm();
+                f.id = QString::number(id);
+            }
+            f.free = {free[0], free[1], free[2]};
+            saveUser(*gcnDB, 1, f, kNow, false);
+        };
+        addCustomer({.id = 0});
+        gcnDB->exec("UPDATE TblUser SET User_Free1 = 'member 0' WHERE User_ID = 0");
+        const struct {
+            int id;
+            QStringList free;
+            QStringList first;
+        } steps[] = {
+            {12, {"AB", "", ""}, {"", "AB"}},
+            {13, {"A", "Ａ型", ""}, {"", "A", "AB"}},
+            {14, {" B", "Ａ型", "x"}, {"", " B", "A", "AB"}},
+            {13, {"AB", "Ｂ型", ""}, {"", " B", "AB"}},  // A changed to a value held
+            {14, {"", "Ａ型", "x"}, {"", "AB"}},         // cleared
+            {12, {"ab", "", "x"}, {"", "AB", "ab"}},
+            {13, {"", "", ""}, {"", "ab"}},
+        };
+        for (const auto& s : steps) {
+            save(s.id, s.free);
+            QCOMPARE(readFreeList(*gcnDB, 1), s.first);
+            for (int item = 1; item <= 3; ++item)
+                QCOMPARE(readFreeList(*gcnDB, item), distinct(item));
+        }
+        gcnDB->exec("DELETE FROM TblUser WHERE User_ID = 12");
+        QCOMPARE(readFreeList(*gcnDB, 1), (QStringList{""}));
+        QCOMPARE(readFreeList(*gcnDB, 3), (QStringList{"", "x"}));
+    }
+
     void newNumbers_data() {
         QTest::addColumn<QList<int>>("ids");
         QTest::addColumn<QList<int>>("otherShop");

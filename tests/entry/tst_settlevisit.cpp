@@ -99,15 +99,7 @@ class TestSettleVisit : public QObject {
         if (name == E::screen) {
             freeOption = ctl<QRadioButton>(s, "optSyuTanSimei", 0)->isChecked();
             if (onEntry) onEntry(s);
-        } else if (name == frmNebikiWariateSubContract::screen) {
-            click(s, "cmdF1");  // the discount goes over class 1
-        } else if (name == frmNebikiWariateContract::screen) {
-            QVERIFY(QTest::qWaitForWindowActive(s));
-            click(s, "lblNebiki_1");
-            QTest::keyClicks(s->focusHolder(), "600\r");
-            click(s, "lblNebiki_2");
-            QTest::keyClicks(s->focusHolder(), "400\r");
-            QTest::keyClick(s, Qt::Key_F1);
+        } else if (allocateOverTheServices(s)) {
         } else if (name == frmReziContract::screen) {
             ++registers;
             QVERIFY(QTest::qWaitForWindowActive(s));
@@ -117,13 +109,6 @@ class TestSettleVisit : public QObject {
             if (printAtRegister) atRegister(s, "F4");
             atRegister(s, "F1");
         }
-    }
-    void addLine(Screen* entry, int tab, int item) {
-        click(entry, "lblDai", tab);
-        click(entry, "lblTyuu", 1);
-        click(entry, "lblSyouClick", item);
-        click(entry, "lblTantouClick", 1);
-        QTest::mouseDClick(ctl(entry, "lblTantouClick", 1), Qt::LeftButton);
     }
     // The board's register cells of the visit's row.
     QString boardRezi() {
@@ -184,10 +169,10 @@ private slots:
         // ---- the first settling, from the visit's item cell ----
         int writes = 0;
         onEntry = [&](Screen* entry) {
-            addLine(entry, 1, 1);
-            addLine(entry, 1, 2);
-            addLine(entry, 2, 1);
-            addLine(entry, 3, 1);
+            addEntryLine(entry, 1, 1);
+            addEntryLine(entry, 1, 2);
+            addEntryLine(entry, 2, 1);
+            addEntryLine(entry, 3, 1);
             QCOMPARE(text(entry, "lblNyuKoumoku", 4), QString("会員割引"));
             writes = sweepScreenSave(
                 entry, [entry] { QTest::keyClick(entry, Qt::Key_F1); }, *msgs);

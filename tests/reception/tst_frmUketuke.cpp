@@ -288,6 +288,49 @@ private slots:
         QCOMPARE(rowIds(board, 2), QString(". ."));
     }
 
+    // In the program's font, each total inside the window, right after its own
+    // caption with its unit behind it, and the next caption farther off.
+    void theDayTotalsStandBesideTheirCaptions() {
+        const QFont before = QApplication::font();
+        QApplication::setFont(programFont());
+        addVisit({.id = 1, .time = QTime(9, 5), .user = 57, .name = "佐藤", .kingaku = 1234567});
+        openBoard();
+        QApplication::setFont(before);
+        const char* totals[][3] = {
+            {"lblRaitenKei", "来店者数", "名"},       {"lblUriageKei", "本日売上合計", "円"},
+            {"lblGjyutuKei", "分類１売上合計", "円"}, {"lblSyouhinKei", "分類２売上合計", "円"},
+            {"lblGNebikiKei", "分類１値引", "円"},    {"lblSNebikiKei", "分類２値引", "円"}};
+        auto labelOf = [this](const QString& text, int after) -> QLabel* {
+            QLabel* found = nullptr;
+            for (auto* l : board->findChildren<QLabel*>())
+                if (l->objectName().isEmpty() && l->text() == text && l->x() >= after &&
+                    (!found || l->x() < found->x()))
+                    found = l;
+            return found;
+        };
+        QCOMPARE(board->width(), 1170);
+        int prevEnd = 0;
+        for (auto& t : totals) {
+            auto* value = ctl<QLabel>(board, t[0]);
+            auto* caption = labelOf(QString::fromUtf8(t[1]), prevEnd);
+            auto* unit = labelOf(QString::fromUtf8(t[2]), value->x());
+            QVERIFY2(caption && unit, t[0]);
+            QVERIFY2(caption->fontMetrics().horizontalAdvance(caption->text()) <= caption->width(),
+                     t[1]);
+            QVERIFY2(value->fontMetrics().horizontalAdvance(value->text()) <=
+                         value->contentsRect().width(),
+                     t[0]);
+            const int own = value->x() - caption->geometry().right();
+            QVERIFY2(own > 0 && own <= 8, t[0]);
+            QVERIFY2(unit->x() > value->geometry().right() &&
+                         unit->x() - value->geometry().right() <= 8,
+                     t[0]);
+            QVERIFY2(caption->x() - prevEnd > own || prevEnd == 0, t[1]);
+            QVERIFY2(unit->geometry().right() < board->width(), t[2]);
+            prevEnd = unit->geometry().right();
+        }
+    }
+
     void headersSortTheRowsInMemory() {
         addVisit({.id = 1, .time = QTime(9, 0), .user = 30, .name = "井上", .kingaku = 1000});
         addVisit({.id = 2, .time = QTime(10, 0), .user = 10, .name = "佐藤", .karute = true});

@@ -1,6 +1,8 @@
 #pragma once
-// Driving the register screen (内容確認) by a script of key presses and clicks.
+// Driving the register screen (内容確認) by a script of key presses and clicks, and the
+// item entry and discount allocation screens before it.
 #include "common/screen.h"
+#include "entry/contracts.h"
 #include "support/testsupport.h"
 
 #include <QHash>
@@ -37,4 +39,32 @@ inline void atRegister(QWidget* screen, const QString& script) {
         else
             QTest::keyClicks(s, t);
     }
+}
+
+// Item entry: a line of the catalogue's tab (1 services, 2 products, 3 discounts), its
+// first middle class, that item, served by the first staff member.
+inline void addEntryLine(QWidget* entry, int tab, int item) {
+    click(entry, "lblDai", tab);
+    click(entry, "lblTyuu", 1);
+    click(entry, "lblSyouClick", item);
+    click(entry, "lblTantouClick", 1);
+    QTest::mouseDClick(ctl(entry, "lblTantouClick", 1), Qt::LeftButton);
+}
+
+// The allocation of a discount line as a person does it: over class 1 (the class
+// chooser's F1), 600 and 400 yen over the first two lines, then 決定. Answers true when
+// the screen was one of the two.
+inline bool allocateOverTheServices(Screen* s) {
+    if (s->objectName() == frmNebikiWariateSubContract::screen) {
+        click(s, "cmdF1");
+        return true;
+    }
+    if (s->objectName() != frmNebikiWariateContract::screen) return false;
+    [s] { QVERIFY(QTest::qWaitForWindowActive(s)); }();
+    click(s, "lblNebiki_1");
+    QTest::keyClicks(s->focusHolder(), "600\r");
+    click(s, "lblNebiki_2");
+    QTest::keyClicks(s->focusHolder(), "400\r");
+    QTest::keyClick(s, Qt::Key_F1);
+    return true;
 }

@@ -1,25 +1,39 @@
-// One measured operation per run, as ./bench calls it; prints the milliseconds it took.
+// One measured operation per run, as ./bench calls it; prints the microseconds the user
+// waits for inside the program (./bench also times the whole process around it).
 //   lumisalo_bench startup FOLDER                 start-up to the menu shown
 //   lumisalo_bench masters FOLDER OUTDIR          分類１.csv, 分類２.csv, Nebiki.csv
 //   lumisalo_bench users FOLDER OUT               User.csv
 //   lumisalo_bench sales FOLDER OUT FROM TO       the sales file of every catalogue column
-//   lumisalo_bench exit FOLDER DRIVE              the exit's backup copy and compaction
-//   lumisalo_bench kana FOLDER                    the kana pad: the slowest key, microseconds
-//   lumisalo_bench board FOLDER                   the reception board's work table and day
-//                                                 totals for the day nearest 40 visits
+//   lumisalo_bench exit FOLDER DRIVE [pause]      the exit's backup copy and compaction, with
+//                                                 the one-second pause when "pause" is given
+//   lumisalo_bench kana FOLDER                    the kana pad: the slowest key
+//   lumisalo_bench kanafirst FOLDER               the kana pad: the first key of the process,
+//                                                 the picker opened untimed before it
+//   lumisalo_bench board FOLDER DAY               the reception board opened on DAY, painted
+//   lumisalo_bench boarddata FOLDER DAY           its work table built and its day totals
+//   lumisalo_bench boarddate FOLDER FROM TO       the board on FROM changed to TO by the
+//                                                 calendar: the click to the painted board
+//   lumisalo_bench customer FOLDER open|save|history
+//                                                 the busiest customer's row on the board:
+//                                                 its 表示 cell to the customer screen painted;
+//                                                 登録 to the board painted again; its 履歴
+//                                                 cell to the visit history painted
 //   lumisalo_bench commit FOLDER                  the latest settled visit settled again on the
 //                                                 reception board, ten lines with two discounts
-//                                                 and both whole-bill discounts: microseconds
+//                                                 and both whole-bill discounts
 //   lumisalo_bench search FOLDER                  the customer search in five passes (a kana
 //                                                 range, then narrowed by visits, birthday,
 //                                                 a menu item and sex): each pass's evaluation,
 //                                                 result, snapshot, order and list rows
 //   lumisalo_bench analysis FOLDER FROM TO        every sales summary over the days FROM..TO
-//                                                 (category, period, staff): the slowest, ms
+//                                                 (category, period, staff): the slowest
 //   lumisalo_bench zip FOLDER PREFIX              the lookup by code in FOLDER/Zip.mdb, with
 //                                                 the candidate texts the list shows
+//   lumisalo_bench nippou FOLDER                  the daily report of the salon's last full
+//                                                 day with its figures since the closing day:
+//                                                 the run, the panel filled and painted
 // FOLDER is a program folder holding Lumisalo.mdb. The same functions run as in the
-// program; only the dialogs around them are left out.
+// program; only the dialogs around them are left out or answered at once.
 #include "app/backup.h"
 #include "app/frmMain.h"
 #include "app/screens.h"
@@ -40,6 +54,12 @@
 #include "reception/board.h"
 #include "reception/contracts.h"
 #include "reception/frmUketuke.h"
+#include "common/frmCalendar.h"
+#include "common/listwidgets.h"
+#include "common/screen.h"
+#include "common/screenregistry.h"
+#include "reports/ledger/contracts.h"
+#include "reports/ledger/frmUriageNippou.h"
 #include "search/searchrun.h"
 #include "platform/drives.h"
 #include "settings/csvexport.h"
@@ -51,7 +71,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFont>
+#include <QCalendarWidget>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QWindow>
 
 #include <algorithm>
@@ -71,9 +96,10 @@ struct TellingMessages : MessageService {
 };
 
 int usage() {
-    std::fprintf(stderr, "usage: lumisalo_bench "
-                         "startup|masters|users|sales|exit|kana|board|commit|search|analysis|zip "
-                         "FOLDER ...\n");
+    std::fprintf(
+        stderr,
+        "usage: lumisalo_bench startup|masters|users|sales|exit|kana|kanafirst|"
+        "board|boarddata|boarddate|customer|commit|search|nippou|analysis|zip FOLDER ...\n");
     return 2;
 }
 
@@ -82,6 +108,169 @@ void openDatabase(const QString& folder) {
     gsDBPath = programPath(QStringLiteral("Lumisalo.mdb"));
     gcnDB = std::make_unique<Connection>(gsDBPath);
     loadSettingsValues(*gcnDB);
+}
+
+// Microseconds since the clock started, as every subcommand prints them.
+void printMicros(const QElapsedTimer& clock) {
+    std::printf("%lld\n", static_cast<long long>(clock.nsecsElapsed() / 1000));
+}
+
+// Until the window is on the screen and every paint it asked for is done.
+void waitPainted(QWidget* w) {
+    while (!w->windowHandle() || !w->windowHandle()->isExposed())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
+}
+
+// A press and a release of the left button in the middle of the widget, as a click.
+void clickOn(QWidget* w) {
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    const QPointF global = w->mapToGlobal(at);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, at, global, Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &e);
+    }
+}
+
+QDate isoDay(const QString& text) { return QDate::fromString(text, Qt::ISODate); }
+
+// The program's screens and services, the clock on the evening of DAY, and a window of
+// buttons and Japanese text painted, as the menu is before any screen opens from it: the
+// fonts and the style are loaded once a process, not each time a screen opens.
+void openScreens(const QString& folder, const QDate& day) {
+    openDatabase(folder);
+    registerAllScreens();
+    (void)setClock([day] { return QDateTime(day, QTime(20, 0)); });
+    auto* menu = new QWidget;  // kept for the process, as the menu is
+    auto* button = new QPushButton(QStringLiteral("受付・入力"), menu);
+    button->setGeometry(8, 8, 200, 40);
+    auto* label = new QLabel(QStringLiteral("ヘアーサロン　ルミ　会員No.検索　来店者数"), menu);
+    label->setGeometry(8, 56, 400, 24);
+    menu->show();
+    waitPainted(menu);
+    menu->hide();
+}
+
+// The reception board opened on DAY as the menu opens it: built, sorted and painted.
+int board(int argc, char** argv, const QString& folder, const QDate& day) {
+    QApplication app(argc, argv);
+    TellingMessages messages;
+    setMessageService(&messages);
+    openScreens(folder, day);
+    QElapsedTimer clock;
+    clock.start();
+    auto* b = new frmUketuke;
+    const qint64 built = clock.nsecsElapsed() / 1000;
+    b->showModeless();
+    waitPainted(b);
+    printMicros(clock);
+    std::fprintf(stderr, "%s: %d visits, made in %lld µs\n", qPrintable(day.toString(Qt::ISODate)),
+                 b->rows().recordCount(), static_cast<long long>(built));
+    delete b;
+    gcnDB.reset();
+    setMessageService(nullptr);
+    return 0;
+}
+
+// The board open on FROM, its date cell clicked and TO chosen in the calendar: from the
+// calendar's 決定 to the board of TO painted.
+int boardDate(int argc, char** argv, const QString& folder, const QDate& from, const QDate& to) {
+    QApplication app(argc, argv);
+    TellingMessages messages;
+    setMessageService(&messages);
+    openScreens(folder, from);
+    auto* b = new frmUketuke;
+    b->showModeless();
+    waitPainted(b);
+    QElapsedTimer clock;
+    (void)setModalHandler([&](Screen* cal) {
+        waitPainted(cal);
+        cal->findChild<QCalendarWidget*>(QStringLiteral("MonthView1"))->setSelectedDate(to);
+        clock.start();
+        cal->findChild<QPushButton*>(QStringLiteral("cmdF1"))->click();
+    });
+    clickOn(b->findChild<QWidget*>(QStringLiteral("lblDate")));
+    QCoreApplication::processEvents();
+    printMicros(clock);
+    std::fprintf(stderr, "%s: %d visits\n", qPrintable(to.toString(Qt::ISODate)),
+                 b->rows().recordCount());
+    (void)setModalHandler(nullptr);
+    delete b;
+    gcnDB.reset();
+    setMessageService(nullptr);
+    return 0;
+}
+
+// The busiest customer's visit on the board of DAY: its 表示 cell to the customer screen
+// painted (open), the screen's 登録 answered yes to the board painted again (save), or
+// its 履歴 cell to the visit history painted (history).
+int customer(int argc, char** argv, const QString& folder, const QString& what, qint32 id,
+             const QDate& day) {
+    QApplication app(argc, argv);
+    TellingMessages messages;
+    setMessageService(&messages);
+    openScreens(folder, day);
+    auto* b = new frmUketuke;
+    b->showModeless();
+    waitPainted(b);
+    // Scrolled, untimed, until the customer's row shows, as the user scrolls to it.
+    int row = 0;
+    auto* bar = b->findChild<QScrollBar*>(QStringLiteral("VScroll1"));
+    for (int at = bar->minimum(); at <= bar->maximum() && row == 0; ++at) {
+        bar->setValue(at);
+        for (int n = 1; n <= 15 && row == 0; ++n)
+            if (controlText(b, frmUketukeContract::lblNo, n) == QString::number(id)) row = n;
+    }
+    if (row == 0) return 1;
+    QCoreApplication::processEvents();
+    const bool history = what == QLatin1String("history");
+    const bool save = what == QLatin1String("save");
+    if (!history && !save && what != QLatin1String("open")) return usage();
+    QElapsedTimer clock;
+    qint64 us = -1;
+    (void)setModalHandler([&](Screen* s) {
+        waitPainted(s);
+        if (!save) {
+            us = clock.nsecsElapsed() / 1000;
+            s->functionKey(Qt::Key_Escape);
+            return;
+        }
+        clock.start();
+        s->functionKey(Qt::Key_F1);
+    });
+    clock.start();
+    clickOn(b->findChild<QWidget*>(controlName(
+        history ? frmUketukeContract::lblRireki : frmUketukeContract::lblSyousai, row)));
+    QCoreApplication::processEvents();
+    if (save) us = clock.nsecsElapsed() / 1000;
+    (void)setModalHandler(nullptr);
+    if (us < 0) return 1;
+    std::fprintf(stderr, "member %d on row %d of %s\n", id, row,
+                 qPrintable(day.toString(Qt::ISODate)));
+    std::printf("%lld\n", static_cast<long long>(us));
+    delete b;
+    gcnDB.reset();
+    setMessageService(nullptr);
+    return 0;
+}
+
+// The picker opened (the pad built and painted), then the first key of the process.
+int kanaFirst(int argc, char** argv, const QString& folder) {
+    QApplication app(argc, argv);
+    openDatabase(folder);
+    QWidget host;
+    KanaPad pad(&host);
+    host.show();
+    waitPainted(&host);
+    QElapsedTimer clock;
+    clock.start();
+    pad.searchBox()->setText(KanaPad::kanaInput(1));
+    QCoreApplication::processEvents();
+    printMicros(clock);
+    gcnDB.reset();
+    return 0;
 }
 
 int startup(int argc, char** argv, const QString& folder) {
@@ -108,7 +297,7 @@ int startup(int argc, char** argv, const QString& folder) {
     while (!menu->windowHandle() || !menu->windowHandle()->isExposed())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QCoreApplication::processEvents();
-    std::printf("%lld\n", clock.elapsed());
+    printMicros(clock);
     releaseInstanceLock();
     gcnDB.reset();
     setMessageService(nullptr);
@@ -164,6 +353,13 @@ int kana(int argc, char** argv, const QString& folder) {
     return 0;
 }
 
+// The time of the shop's latest sale, null when it has none.
+QVariant lastSaleDay() {
+    return gcnDB->scalar(
+        QStringLiteral("SELECT MAX(Uriage_Date) FROM TblUriage WHERE Uriage_TenpoCD = ?"),
+        {giTenpoCD});
+}
+
 // The shop's latest settled visit settled again from its board row: ten lines, two of them
 // discounts allocated over the others, and both whole-bill discounts, so that the row takes
 // its continuation row. The board and the bill are made untimed; the reading of the board's
@@ -174,9 +370,7 @@ int commit(int argc, char** argv, const QString& folder) {
     setMessageService(&messages);
     openDatabase(folder);
     // The last day of the salon, every other sale before it.
-    const QVariant lastDay = gcnDB->scalar(
-        QStringLiteral("SELECT MAX(Uriage_Date) FROM TblUriage WHERE Uriage_TenpoCD = ?"),
-        {giTenpoCD});
+    const QVariant lastDay = lastSaleDay();
     const Recordset staff = gcnDB->query(
         QStringLiteral("SELECT Tantou_ID, Tantou_Sei FROM TblTantou WHERE Tantou_TenpoCD = ? AND "
                        "Tantou_ID BETWEEN 1 AND 99 ORDER BY Tantou_Sort LIMIT 1"),
@@ -259,6 +453,47 @@ int commit(int argc, char** argv, const QString& folder) {
     return 0;
 }
 
+// The daily report of the day before the salon's last (the last is still open), as 表示
+// runs it on the screen: the settings, the aggregation of the day and of its closing
+// period, the panel's labels written and painted. The screen is made untimed.
+int nippou(int argc, char** argv, const QString& folder) {
+    QApplication app(argc, argv);
+    TellingMessages messages;
+    setMessageService(&messages);
+    openDatabase(folder);
+    const QVariant lastDay = lastSaleDay();
+    if (lastDay.isNull()) return 1;
+    const QDate day = lastDay.toDateTime().date().addDays(-1);
+    int visits = 0;
+    {
+        frmUriageNippou screen;
+        using C = frmUriageNippouContract;
+        for (const auto& [y, m, d] : {std::tuple{C::lblYearFrom, C::lblMonthFrom, C::lblDayFrom},
+                                      {C::lblYearTo, C::lblMonthTo, C::lblDayTo}}) {
+            setControlText(&screen, y, QString::number(day.year()));
+            setControlText(&screen, m, QString::number(day.month()));
+            setControlText(&screen, d, QString::number(day.day()));
+        }
+        screen.show();
+        app.processEvents();
+        auto* show = screen.findChild<QPushButton*>(QStringLiteral("cmdF1"));
+        QElapsedTimer clock;
+        clock.start();
+        show->click();
+        screen.repaint();
+        const qint64 ms = clock.nsecsElapsed() / 1000;  // microseconds, as every row
+        if (screen.results().days.size() < 2) return 1;
+        visits = int(screen.results().days[1].Ninzuu[8]);
+        std::fprintf(stderr, "%s: %d visits, %d since the period's start\n",
+                     qPrintable(day.toString(Qt::ISODate)), visits,
+                     int(screen.results().months[1].Ninzuu[8]));
+        std::printf("%lld\n", static_cast<long long>(ms));
+    }
+    gcnDB.reset();
+    setMessageService(nullptr);
+    return visits > 0 ? 0 : 1;
+}
+
 // The five passes of a campaign search, as the search screen runs them after 検索実行
 // and しぼりこみ検索. The menu item is the most sold service, chosen untimed.
 int search(const QString& folder) {
@@ -296,7 +531,7 @@ int search(const QString& folder) {
             "WSurch_Check FROM WrkSurch ORDER BY WSurch_Sort"));
         counts << QString::number(rows.recordCount());
     }
-    const qint64 ms = clock.elapsed();
+    const qint64 ms = clock.nsecsElapsed() / 1000;  // microseconds, as every row
     std::fprintf(stderr, "found %s\n", qPrintable(counts.join(QStringLiteral(" > "))));
     std::printf("%lld\n", static_cast<long long>(ms));
     gcnDB.reset();
@@ -328,9 +563,9 @@ int analysis(const QString& folder, const QDate& from, const QDate& to) {
         QElapsedTimer clock;
         clock.start();
         if (!run()) return 1;
-        const qint64 ms = clock.elapsed();
-        std::fprintf(stderr, "%s %lld ms\n", name, static_cast<long long>(ms));
-        slowest = std::max(slowest, ms);
+        const qint64 us = clock.nsecsElapsed() / 1000;
+        std::fprintf(stderr, "%s %lld µs\n", name, static_cast<long long>(us));
+        slowest = std::max(slowest, us);
     }
     std::printf("%lld\n", static_cast<long long>(slowest));
     gcnDB.reset();
@@ -347,31 +582,32 @@ int main(int argc, char** argv) {
     if (op == QLatin1String("startup")) return startup(argc, argv, folder);
     if (op == QLatin1String("kana")) return kana(argc, argv, folder);
     if (op == QLatin1String("commit")) return commit(argc, argv, folder);
+    if (op == QLatin1String("nippou")) return nippou(argc, argv, folder);
     if (op == QLatin1String("search")) return search(folder);
     if (op == QLatin1String("analysis") && argc == 5)
         return analysis(folder, QDate::fromString(arg(3), Qt::ISODate),
                         QDate::fromString(arg(4), Qt::ISODate));
-    if (op == QLatin1String("board")) {
-        // The day is chosen untimed; the build and the totals are what the board waits for.
+    if (op == QLatin1String("kanafirst")) return kanaFirst(argc, argv, folder);
+    if (op == QLatin1String("board") && argc == 4) return board(argc, argv, folder, isoDay(arg(3)));
+    if (op == QLatin1String("boarddata") && argc == 4) {
+        // The board's data alone, as the screen's opening asks for it: the work table built
+        // and numbered in its transaction, and the day totals.
         openDatabase(folder);
-        const Recordset days = gcnDB->query(
-            QStringLiteral("SELECT substr(Uriage_Date, 1, 10) AS d, COUNT(*) FROM TblUriage "
-                           "WHERE Uriage_TenpoCD = ? GROUP BY d ORDER BY abs(COUNT(*) - 40), d "
-                           "DESC LIMIT 1"),
-            {giTenpoCD});
-        if (days.recordCount() == 0) return 1;
-        const QDate day = QDate::fromString(days.value(0, 0).toString(), Qt::ISODate);
+        const QDate day = isoDay(arg(3));
         QElapsedTimer clock;
         clock.start();
         buildUketuke(*gcnDB, giTenpoCD, day);
         const DayTotals totals = dayTotals(*gcnDB, giTenpoCD, day);
-        const qint64 ms = clock.elapsed();
+        printMicros(clock);
         std::fprintf(stderr, "%s: %lld visits\n", qPrintable(day.toString(Qt::ISODate)),
                      static_cast<long long>(totals.raiten));
-        std::printf("%lld\n", ms);
         gcnDB.reset();
         return 0;
     }
+    if (op == QLatin1String("boarddate") && argc == 5)
+        return boardDate(argc, argv, folder, isoDay(arg(3)), isoDay(arg(4)));
+    if (op == QLatin1String("customer") && argc == 6)
+        return customer(argc, argv, folder, arg(3), arg(4).toInt(), isoDay(arg(5)));
     if (op == QLatin1String("zip") && argc == 4) {
         // The directory is opened when the customer screen loads; Enter runs the lookup.
         const auto zip = openZipDirectory(QDir(folder).filePath(QStringLiteral("Zip.mdb")));
@@ -380,10 +616,10 @@ int main(int argc, char** argv) {
         clock.start();
         QStringList texts;
         for (const ZipRow& r : lookupZip(*zip, arg(3))) texts << zipCandidateText(r);
-        const qint64 ms = clock.elapsed();
+        const qint64 us = clock.nsecsElapsed() / 1000;
         if (texts.isEmpty()) return 1;
         std::fprintf(stderr, "%lld rows\n", qlonglong(texts.size()));
-        std::printf("%lld\n", ms);
+        std::printf("%lld\n", static_cast<long long>(us));
         return 0;
     }
 
@@ -411,12 +647,12 @@ int main(int argc, char** argv) {
             CsvFileWriter out(arg(3), names);
             salesRows(*gcnDB, names, from, to, [&](const QStringList& row) { out.add(row); });
             out.finish();
-        } else if (op == QLatin1String("exit") && argc == 4) {
-            // The drive is a folder here; the pause before the rename is the Part's and
-            // is left out, as it measures nothing of ours.
+        } else if (op == QLatin1String("exit") && (argc == 4 || argc == 5)) {
+            // The drive is a folder here. The pause before the rename is what the user
+            // waits through; without "pause" it is left out, to show our own work alone.
             const QString drive = arg(3);
             (void)setDriveLister([drive] { return QList<Drive>{{drive, QString()}}; });
-            (void)setCompactionPause([](int) {});
+            if (arg(4) != QLatin1String("pause")) (void)setCompactionPause([](int) {});
             setProgramFolder(folder);
             const FileResult copied = copyToDrive(
                 drive, programPath(QStringLiteral("Lumisalo.mdb")), QStringLiteral("Lumisalo.mdb"));
@@ -428,7 +664,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%d %s\n", f.code(), qPrintable(f.message()));
         return 1;
     }
-    std::printf("%lld\n", clock.elapsed());
+    printMicros(clock);
     gcnDB.reset();
     return 0;
 }

@@ -1,0 +1,135 @@
+#include "mail/dmprint.h"
+
+#include "common/era.h"
+#include "common/vbformat.h"
+#include "mail/jointnames.h"
+
+namespace {
+
+QPointF at(const QPointF& origin, double left, double top) {
+    return origin + QPointF(twipsToMm(left), twipsToMm(top));
+}
+
+PrintText text(const QString& s, const QPointF& pos, double points, const QString& face) {
+    return PrintText{.text = s, .pos = pos, .family = face, .points = points};
+}
+
+// The width of a label that sizes itself to its longest line, in twips.
+double widestLine(const QStringList& lines, double points) {
+    double w = 0;
+    for (const QString& l : lines) w = std::max(w, fixedPitchTwips(l, points));
+    return w;
+}
+
+}  // namespace
+
+QString dmProportionalFace() { return QStringLiteral("Noto Sans CJK JP"); }
+// Its half-width characters are half as wide as its full-width ones, as ＭＳ ゴシック's were.
+QString dmFixedFace() { return QStringLiteral("Noto Sans Mono CJK JP"); }
+
+PostcardFace singleFace(const QString& zipLine, const QString& address1, const QString& address2,
+                        const QString& name) {
+    return {.zipLine = zipLine,
+            .address1 = address1,
+            .address2 = address2,
+            .surnames = {name.isEmpty() ? QString() : name + QStringLiteral(" 様")}};
+}
+
+PrintPage postcardPage(const PostcardFace& face, const QPointF& origin) {
+    PrintPage page;
+    const QString p = dmProportionalFace();
+    auto add = [&](PrintText t) {
+        if (!t.text.isEmpty()) page.items << t;
+    };
+    PrintText zip = text(face.zipLine, at(origin, 960, 2160), 12, p);
+    zip.width = twipsToMm(1335);
+    zip.height = twipsToMm(255);
+    add(zip);
+    for (int k = 0; k < 2; ++k) {
+        // The address boxes wrap their text and cut off what does not fit.
+        PrintText a =
+            text(k == 0 ? face.address1 : face.address2, at(origin, 960, 2520 + 480 * k), 12, p);
+        a.width = twipsToMm(3615);
+        a.height = twipsToMm(495);
+        add(a);
+    }
+    constexpr double kNamePoints = 12.75;
+    if (!face.joint) {
+        add(text(face.surnames.value(0), at(origin, 1320, 3600), kNamePoints, p));
+        return page;
+    }
+    // Line k of the three columns is member k; the given names start 240 twips after
+    // the widest surname, the honorifics 120 after the widest given name.
+    const QString f = dmFixedFace();
+    const double left2 = 1320 + widestLine(face.surnames, kNamePoints) + 240;
+    const double left3 = left2 + widestLine(face.givenNames, kNamePoints) + 120;
+    add(text(face.surnames.join(QLatin1Char('\n')), at(origin, 1320, 3600), kNamePoints, f));
+    add(text(face.givenNames.join(QLatin1Char('\n')), at(origin, left2, 3600), kNamePoints, f));
+    add(text(face.honorifics.join(QLatin1Char('\n')), at(origin, left3, 3600), kNamePoints, f));
+    return page;
+}
+
+PrintDocument customerListDocument(const QList<ListRow>& rows, const QStringList& conditions,
+                                   const QDate& today, const QPointF& origin) {
+    PrintDocument doc;
+    doc.title = QStringLiteral("顧客一覧印刷");
+    const QString p = dmProportionalFace();
+    const int pages = rows.isEmpty() ? 1 : int((rows.size() - 1) / kListRowsPerPage + 1);
+    struct Column {
+        int left, titleWidth, rowWidth;
+        PrintAlign align;
+        const char* title;
+    };
+    static const Column columns[10] = {{60, 855, 855, PrintAlign::Right, "会員番号"},
+                                       {1020, 3135, 3135, PrintAlign::Left, "お　客　様　名"},
+                                       {4260, 555, 555, PrintAlign::Left, "担当"},
+                                       {4920, 375, 315, PrintAlign::Right, "年齢"},
+                                       {5340, 1215, 1215, PrintAlign::Left, "電話番号"},
+                                       {6660, 1005, 1005, PrintAlign::Centre, "初回来店日"},
+                                       {7740, 1005, 1005, PrintAlign::Centre, "最終来店日"},
+                                       {8820, 915, 915, PrintAlign::Right, "金額"},
+                                       {9840, 675, 615, PrintAlign::Right, "来店回数"},
+                                       {10560, 615, 615, PrintAlign::Right, "ポイント"}};
+    QStringList heads = conditions.mid(0, 5);
+    if (conditions.size() > 5) heads[4] += QStringLiteral("他");
+    for (int pg = 1; pg <= pages; ++pg) {
+        PrintPage& page = doc.pages.emplace_back();
+        auto add = [&](const QString& s, double left, double top, double w, double h, double pts,
+                       PrintAlign align = PrintAlign::Left) {
+            if (s.isEmpty()) return;
+            PrintText t = text(s, at(origin, left, top), pts, p);
+            t.width = twipsToMm(w);
+            t.height = twipsToMm(h);
+            t.align = align;
+            page.items << t;
+        };
+        PrintText title = text(QStringLiteral(" お 客 様 一 覧 "), at(origin, 4305, 240), 18, p);
+        title.bold = title.italic = title.underline = true;
+        page.items << title;
+        add(formatWareki(today), 240, 840, 4695, 255, 12);
+        add(QStringLiteral("Ｐａｇｅ："), 8580, 720, 735, 255, 12);
+        add(formatYen(pg), 9420, 720, 615, 255, 12, PrintAlign::Right);
+        add(QStringLiteral("／"), 10140, 720, 255, 255, 12);
+        add(formatYen(pages), 10500, 720, 615, 255, 12);
+        add(QStringLiteral("検索条件"), 240, 1440, 1335, 255, 11.25);
+        for (int k = 0; k < heads.size(); ++k) add(heads[k], 240, 1680 + 240 * k, 4815, 255, 11.25);
+        for (const Column& c : columns)
+            add(QString::fromUtf8(c.title), c.left, 3360, c.titleWidth, 195, 8.25,
+                PrintAlign::Centre);
+        const auto rule = [&](double top, double pixels) {
+            page.items << PrintLine{.from = at(origin, 0, top),
+                                    .to = at(origin, 11160, top),
+                                    .width = twipsToMm(15 * pixels)};
+        };
+        rule(3600, 2);
+        for (int i = 1; i <= kListRowsPerPage; ++i) {
+            const int n = (pg - 1) * kListRowsPerPage + i;
+            if (n <= rows.size())
+                for (int c = 0; c < 10; ++c)
+                    add(rows[n - 1][c], columns[c].left, 3660 + 300 * (i - 1), columns[c].rowWidth,
+                        195, 8.25, columns[c].align);
+            rule(3900 + 300 * (i - 1), i == kListRowsPerPage ? 2 : 1);
+        }
+    }
+    return doc;
+}

@@ -1,0 +1,431 @@
+#include "reports/ledger/nippou.h"
+
+#include "common/decimalround.h"
+#include "common/vbformat.h"
+#include "data/connection.h"
+#include "data/recordset.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace {
+
+double number(const QVariant& v) { return v.isNull() ? 0 : v.toDouble(); }
+
+// The ISO bounds of whole days: from's midnight up to the midnight after to.
+QString startOf(const QDate& d) { return d.toString(Qt::ISODate); }
+QString endOf(const QDate& d) { return d.addDays(1).toString(Qt::ISODate); }
+
+// An average a ÷ b as the report rounds it: the plain quotient, then half to even to
+// whole yen (decimals 0) or to one decimal for heads per person.
+double average(double a, double b, int decimals) {
+    const double q = mfunRituStr(0, a, b).toDouble();
+    return roundHalfEvenDecimals(q, decimals);
+}
+
+void append(QVector<typNippouBunrui>& rows, int did, const QString& name, int kind, int tid = 0) {
+    rows.push_back({did, tid, name, 0, 0, kind});
+}
+
+// The rows of the by-item analysis with their amounts at 0: the middle classes of the
+// services and the products, each block closed by its 値引 row, a rule and 小計; the
+// total of both; then the discount and visit-motive classes, a rule and their 合計.
+QVector<typNippouBunrui> skeletonOf(Connection& db) {
+    const QString discount = QStringLiteral("値引");
+    const QString subtotal = QStringLiteral("小計");
+    const QString total = QStringLiteral("合計");
+    QVector<typNippouBunrui> rows{typNippouBunrui{}};
+    const auto closeServices = [&] {
+        append(rows, 4, discount, 0);
+        append(rows, 0, {}, 2);
+        append(rows, 1, subtotal, 1);
+    };
+    const auto closeProducts = [&] {
+        append(rows, 5, discount, 0);
+        append(rows, 0, {}, 3);
+        append(rows, 2, subtotal, 1);
+    };
+    int previous = 0;
+    const QString sql = QStringLiteral(
+        "SELECT TBunrui_DID, TBunrui_TID, TBunrui_Name FROM TblTyuBunrui WHERE TBunrui_DID %1 "
+        "ORDER BY TBunrui_DID, TBunrui_TID");
+    Cursor c(db, sql.arg(QStringLiteral("<= 2")));
+    while (c.next()) {
+        const int did = c.value(0).toInt();
+        if (did != previous && previous != 0) {
+            closeServices();
+            append(rows, 0, {}, 5);
+        }
+        append(rows, did, c.value(2).toString(), 0, c.value(1).toInt());
+        previous = did;
+    }
+    if (previous == 1)
+        closeServices();
+    else
+        closeProducts();
+    append(rows, 0, {}, 5);
+    append(rows, 9, total, 1);
+    append(rows, 0, {}, 5);
+    append(rows, 0, {}, 5);
+    Cursor d(db, sql.arg(QStringLiteral(">= 3")));
+    while (d.next()) append(rows, d.value(0).toInt(), d.value(2).toString(), 0, d.value(1).toInt());
+    append(rows, 0, {}, 4);
+    append(rows, 0, total, 1);
+    return rows;
+}
+
+typNippouBunrui* rowOf(QVector<typNippouBunrui>& rows, int did, int tid) {
+    for (qsizetype i = 1; i < rows.size(); ++i)
+        if (rows[i].DID == did && rows[i].TID == tid) return &rows[i];
+    return nullptr;
+}
+
+}  // namespace
+
+NippouSettings readNippouSettings(Connection& db, const NippouSettings& before) {
+    const Recordset rs = db.query(
+        "SELECT System_Staff, System_Gizyutusya, System_Simebi, System_Sairai FROM TblSystem "
+        "ORDER BY System_ID LIMIT 1");
+    if (rs.recordCount() == 0) return before;
+    return {int(number(rs.value(0, 0))), int(number(rs.value(0, 1))), int(number(rs.value(0, 2))),
+            int(number(rs.value(0, 3)))};
+}
+
+QString mfunRituStr(int mode, double value, double base) {
+    double r = 0;
+    if (value != 0 && base != 0) r = mode == 0 ? value / base : value / base * 100;
+    if (mode == 0) return cstrDouble(r);
+    QString text = QString::number(roundHalfEvenDecimals(r, 1), 'f', 1);
+    if (text == QLatin1String("-0.0")) text = QStringLiteral("0.0");
+    text += QLatin1Char('%');
+    switch (mode) {
+    case 5:
+    case 13:
+    case 15:
+    case 17:
+    case 20: return QLatin1Char('(') + text + QLatin1Char(')');
+    default: return text;
+    }
+}
+
+NippouPeriod nippouPeriod(int simebi, const QDate& from, const QDate& to) {
+    if (simebi == 0) return {QStringLiteral("締日を設定してください"), {}, {}};
+    // A closing day the month lacks falls on the month's last day.
+    const auto dayOf = [](const QDate& month, int day) {
+        return QDate(month.year(), month.month(), std::min(day, month.daysInMonth()));
+    };
+    const QDate first(from.year(), from.month(), 1);
+    const int d = from.day();
+    QDate closing, start;
+    if (simebi >= d && simebi == 99) {
+        closing = dayOf(first, 31);
+        start = first;
+    } else if (simebi >= d) {
+        closing = dayOf(first, simebi);
+        start = dayOf(first.addMonths(-1), simebi).addDays(1);
+    } else {
+        closing = dayOf(first.addMonths(1), simebi);
+        start = dayOf(first, simebi).addDays(1);
+    }
+    if (to < from) return {QStringLiteral("対象日付順が正しくありません。"), {}, {}};
+    if (closing >= from && closing < to)
+        return {QStringLiteral("締日をまたいで選択できません"), {}, {}};
+    return {{}, start, closing};
+}
+
+QString nippouDateText(const QDate& day) {
+    return QStringLiteral("%1年%2月%3日").arg(day.year()).arg(day.month()).arg(day.day());
+}
+
+NippouSales::NippouSales(Connection& db, int shop, const QDate& from, const QDate& to) {
+    m_skeleton = skeletonOf(db);
+    // The settled sales of the shop that have lines. A sale whose customer row is
+    // missing (a walk-in left at member 0, a customer deleted since) is a free visitor
+    // and counts in the takings like any other. The earlier settled visits are counted
+    // only for customers with a main staff member, the others being free visitors.
+    const QString sales = QStringLiteral(
+        "SELECT u.Uriage_ID, u.Uriage_Date, "
+        "COALESCE(u.Uriage_Goukei1, 0) + COALESCE(u.Uriage_Tax1, 0), "
+        "COALESCE(u.Uriage_Card, 0), COALESCE(u.Uriage_Simei, 0), COALESCE(c.User_Tantou, 0), "
+        "CASE WHEN COALESCE(c.User_Tantou, 0) <> 0 THEN (SELECT COUNT(*) FROM TblUriage p "
+        " WHERE p.Uriage_TenpoCD = u.Uriage_TenpoCD AND p.Uriage_User = u.Uriage_User "
+        " AND p.Uriage_Rezi IS NOT NULL AND p.Uriage_Date < date(u.Uriage_Date)) ELSE 0 END "
+        "FROM TblUriage u LEFT JOIN TblUser c "
+        " ON c.User_TenpoCD = u.Uriage_TenpoCD AND c.User_ID = u.Uriage_User "
+        "WHERE u.Uriage_TenpoCD = ? AND u.Uriage_Date >= ? AND u.Uriage_Date < ? "
+        " AND u.Uriage_Rezi IS NOT NULL AND EXISTS (SELECT 1 FROM TblUriageMeisai m "
+        " WHERE m.UMeisai_TenpoCD = u.Uriage_TenpoCD AND m.UMeisai_ID = u.Uriage_ID) "
+        "ORDER BY u.Uriage_ID");
+    const Params range{shop, startOf(from), endOf(to)};
+    QHash<qint64, qsizetype> at;
+    Cursor s(db, sales, range);
+    while (s.next()) {
+        Sale sale;
+        sale.id = s.value(0).toLongLong();
+        const QVariant when = s.value(1);
+        sale.day = when.typeId() == QMetaType::QDateTime ? when.toDateTime().date() : when.toDate();
+        sale.total = number(s.value(2));
+        sale.card = number(s.value(3));
+        sale.designated = number(s.value(4)) == 1;
+        sale.free = number(s.value(5)) == 0;
+        sale.earlier = int(number(s.value(6)));
+        at.insert(sale.id, m_sales.size());
+        m_sales.push_back(sale);
+    }
+    const QString lines = QStringLiteral(
+        "SELECT m.UMeisai_ID, m.UMeisai_DID, m.UMeisai_TID, "
+        "SUM(COALESCE(m.UMeisai_Kosuu, 0) * COALESCE(m.UMeisai_Kingaku, 0)), "
+        "SUM(COALESCE(m.UMeisai_Kosuu, 0) * COALESCE(m.UMeisai_Tax, 0)), "
+        "SUM(COALESCE(m.UMeisai_GNebiki, 0)), SUM(COALESCE(m.UMeisai_GNebikiTax, 0)), "
+        "SUM(COALESCE(m.UMeisai_SNebiki, 0)), SUM(COALESCE(m.UMeisai_SNebikiTax, 0)), COUNT(*), "
+        "SUM(COALESCE(m.UMeisai_GNebiki, 0) <> 0), SUM(COALESCE(m.UMeisai_SNebiki, 0) <> 0) "
+        "FROM TblUriage u JOIN TblUriageMeisai m "
+        " ON m.UMeisai_TenpoCD = u.Uriage_TenpoCD AND m.UMeisai_ID = u.Uriage_ID "
+        "WHERE u.Uriage_TenpoCD = ? AND u.Uriage_Date >= ? AND u.Uriage_Date < ? "
+        " AND u.Uriage_Rezi IS NOT NULL "
+        "GROUP BY m.UMeisai_ID, m.UMeisai_DID, m.UMeisai_TID "
+        "ORDER BY m.UMeisai_ID, m.UMeisai_DID, m.UMeisai_TID");
+    Cursor l(db, lines, range);
+    while (l.next()) {
+        const auto found = at.constFind(l.value(0).toLongLong());
+        if (found == at.cend()) continue;
+        Line line;
+        line.did = int(number(l.value(1)));
+        line.tid = int(number(l.value(2)));
+        line.kin = number(l.value(3));
+        line.tax = number(l.value(4));
+        line.gNebiki = number(l.value(5));
+        line.gTax = number(l.value(6));
+        line.sNebiki = number(l.value(7));
+        line.sTax = number(l.value(8));
+        line.lines = int(number(l.value(9)));
+        line.gLines = int(number(l.value(10)));
+        line.sLines = int(number(l.value(11)));
+        m_sales[*found].lines.push_back(line);
+    }
+}
+
+typNippou NippouSales::figures(const QDate& from, const QDate& to, const NippouOptions& options,
+                               const NippouSettings& settings) const {
+    typNippou r;
+    r.Hiduke = from;
+    r.Bunrui = m_skeleton;
+    auto& K = r.Kingaku;
+    auto& N = r.Ninzuu;
+    QVector<typNippouBunrui>& rows = r.Bunrui;
+    int salesSeen = 0, salesWithServices = 0, salesWithProducts = 0, salesWithDiscount = 0;
+
+    for (const Sale& sale : m_sales) {
+        if (sale.day < from || sale.day > to) continue;
+
+        // ---- the money and the visitor ----
+        // The lines of one class summed, as one row per sale and class.
+        struct ClassSum {
+            int did;
+            double kin = 0, tax = 0, g = 0, gt = 0, s = 0, st = 0;
+        };
+        QVector<ClassSum> classes;
+        for (const Line& line : sale.lines) {
+            if (classes.isEmpty() || classes.back().did != line.did) classes.push_back({line.did});
+            ClassSum& c = classes.back();
+            c.kin += line.kin;
+            c.tax += line.tax;
+            c.g += line.gNebiki;
+            c.gt += line.gTax;
+            c.s += line.sNebiki;
+            c.st += line.sTax;
+        }
+        if (classes.isEmpty()) continue;
+        if (classes.front().did == 2) {  // a sale of products only
+            K[5] += classes.front().kin;
+            N[5] += 1;
+        }
+        if (sale.card != 0) {
+            K[10] += sale.card;
+            N[10] += 1;
+        }
+        K[9] += sale.total - sale.card;
+        N[8] += 1;
+        int slot = 18;
+        if (!sale.free) {
+            if (sale.earlier == 0)
+                slot = 12;
+            else if (settings.sairai != 0 && sale.earlier <= settings.sairai)
+                slot = 14;
+            else
+                slot = 16;
+        }
+        K[slot] += sale.total;
+        N[slot] += 1;
+        if (slot != 18 && sale.designated) {
+            K[slot + 1] += sale.total;
+            N[slot + 1] += 1;
+        }
+        bool countedG = false, countedS = false;
+        for (const ClassSum& c : classes) {
+            if (c.kin != 0) {
+                if (c.did == 1) {
+                    K[1] += c.kin;
+                    N[1] += 1;
+                    if (c.tax != 0 || c.gt != 0) {
+                        K[3] += c.tax + c.gt;
+                        N[3] += 1;
+                    }
+                } else if (c.did == 2) {
+                    K[4] += c.kin;
+                    N[4] += 1;
+                    if (c.tax != 0 || c.st != 0) {
+                        K[7] += c.tax + c.st;
+                        N[7] += 1;
+                    }
+                } else {
+                    K[3] += c.gt;
+                    K[7] += c.st;
+                }
+            }
+            if (c.g != 0) {
+                K[2] += c.g;
+                if (!countedG) N[2] += 1;
+                countedG = true;
+            }
+            if (c.s != 0) {
+                K[6] += c.s;
+                if (!countedS) N[6] += 1;
+                countedS = true;
+            }
+        }
+
+        // ---- the by-item analysis ----
+        ++salesSeen;
+        bool flagG = false, flagS = false, flagDiscount = false;
+        int previousDid = -1;
+        for (const Line& line : sale.lines) {
+            if (!options.byLines) {
+                if (line.did != previousDid) {
+                    if (line.did == 1) ++salesWithServices;
+                    if (line.did == 2) ++salesWithProducts;
+                }
+                if (!flagDiscount && (line.gNebiki != 0 || line.sNebiki != 0)) {
+                    flagDiscount = true;
+                    ++salesWithDiscount;
+                }
+            }
+            previousDid = line.did;
+            if (line.did >= 3) {
+                if (line.gNebiki != 0)
+                    if (typNippouBunrui* row = rowOf(rows, 4, 0)) {
+                        row->Kingaku += line.gNebiki + (options.withTax ? line.gTax : 0);
+                        if (options.byLines)
+                            row->Ninzuu += line.gLines;
+                        else if (!flagG) {
+                            flagG = true;
+                            row->Ninzuu += 1;
+                        }
+                    }
+                if (line.sNebiki != 0)
+                    if (typNippouBunrui* row = rowOf(rows, 5, 0)) {
+                        row->Kingaku += line.sNebiki + (options.withTax ? line.sTax : 0);
+                        if (options.byLines)
+                            row->Ninzuu += line.sLines;
+                        else if (!flagS) {
+                            flagS = true;
+                            row->Ninzuu += 1;
+                        }
+                    }
+            }
+            typNippouBunrui* row = rowOf(rows, line.did, line.tid);
+            if (!row) continue;
+            const double tax = options.withTax ? line.tax : 0;
+            if (line.did == 1)
+                row->Kingaku += line.kin + tax + line.gNebiki + (options.withTax ? line.gTax : 0);
+            else if (line.did == 2)
+                row->Kingaku += line.kin + tax + line.sNebiki + (options.withTax ? line.sTax : 0);
+            else if (line.did >= 3 && line.did <= 5)
+                row->Kingaku += -(line.kin + tax);
+            row->Ninzuu += options.byLines ? line.lines : 1;
+        }
+    }
+
+    // ---- totals ----
+    K[8] = K[1] + K[2] + K[3] + K[4] + K[6] + K[7];
+    K[11] = K[10] + K[9];
+    N[11] = N[8];
+    for (int s : {12, 14, 16, 18}) {
+        K[19] += K[s];
+        N[19] += N[s];
+    }
+    for (int s : {13, 15, 17}) {
+        K[20] += K[s];
+        N[20] += N[s];
+    }
+
+    // ---- averages: per visitor, per staff member, per technician ----
+    const double visitors = N[8];
+    const auto perHead = [&](int at, double divisor) {
+        const double a[3][3] = {{K[1] + K[2], K[3], K[1] + K[2] + K[3]},
+                                {K[4] + K[6], K[7], K[4] + K[6] + K[7]},
+                                {K[1] + K[2] + K[4] + K[6], K[3] + K[7], K[8]}};
+        for (int i = 0; i < 3; ++i) {
+            r.Nuki[at + i] = average(a[i][0], divisor, 0);
+            r.Tax[at + i] = average(a[i][1], divisor, 0);
+            r.Komi[at + i] = average(a[i][2], divisor, 0);
+        }
+    };
+    r.Nuki[1] = visitors;
+    perHead(2, visitors);
+    r.Nuki[5] = settings.staff;
+    perHead(6, settings.staff);
+    r.Nuki[9] = r.Tax[9] = r.Komi[9] = average(visitors, settings.staff, 1);
+    r.Nuki[10] = settings.gizyutusya;
+    perHead(11, settings.gizyutusya);
+    r.Nuki[14] = r.Tax[14] = r.Komi[14] = average(visitors, settings.gizyutusya, 1);
+
+    // ---- subtotals of the by-item analysis ----
+    double block = 0, grand = 0, blockCount = 0, grandCount = 0;
+    for (qsizetype i = 1; i + 1 < rows.size(); ++i) {
+        typNippouBunrui& row = rows[i];
+        if (row.Syubetu != 1) {
+            block += row.Kingaku;
+            grand += row.Kingaku;
+            blockCount += row.Ninzuu;
+            grandCount += row.Ninzuu;
+            continue;
+        }
+        if (row.DID == 9) {
+            row.Kingaku = grand;
+            row.Ninzuu = options.byLines ? grandCount : salesSeen;
+        } else {
+            row.Kingaku = block;
+            if (options.byLines)
+                row.Ninzuu = blockCount;
+            else if (row.DID == 1)
+                row.Ninzuu = salesWithServices;
+            else if (row.DID == 2)
+                row.Ninzuu = salesWithProducts;
+        }
+        block = 0;
+        blockCount = 0;
+    }
+    typNippouBunrui& last = rows.back();
+    last.Kingaku = block;
+    last.Ninzuu = options.byLines ? blockCount : salesWithDiscount;
+    return r;
+}
+
+NippouRun runNippou(Connection& db, int shop, const QDate& from, const QDate& to,
+                    const QDate& periodStart, const NippouOptions& options,
+                    const NippouSettings& settings) {
+    const NippouSales sales(db, shop, std::min(from, periodStart), to);
+    NippouRun run;
+    if (options.perDay) {
+        for (QDate d = from; d <= to; d = d.addDays(1)) {
+            run.days.push_back(sales.figures(d, d, options, settings));
+            run.months.push_back(sales.figures(periodStart, d, options, settings));
+        }
+    } else {
+        run.days.push_back(sales.figures(from, to, options, settings));
+        run.months.push_back(sales.figures(periodStart, to, options, settings));
+    }
+    return run;
+}

@@ -1,0 +1,13 @@
+// The ledger reports' screens: the daily report, which the menu opens by name, its date
+// picker and its print dialog, which it opens by name.
+#include "common/screenregistry.h"
+#include "reports/ledger/contracts.h"
+#include "reports/ledger/frmNippouCalendar.h"
+#include "reports/ledger/frmNippouDlg.h"
+#include "reports/ledger/frmUriageNippou.h"
+
+void registerLedgerScreens() {
+    registerScreen(frmUriageNippouContract::screen, [] { return new frmUriageNippou; });
+    registerScreen(frmNippouCalendarContract::screen, [] { return new frmNippouCalendar; });
+    registerScreen(frmNippouDlgContract::screen, [] { return new frmNippouDlg; });
+}

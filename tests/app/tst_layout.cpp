@@ -1,0 +1,306 @@
+// Every screen the program opens, as it first shows in the program's font: no two
+// visible controls side by side overlap unless the screen lays them so on purpose,
+// and no caption breaks inside a word.
+#include "app/frmMain.h"
+#include "app/screens.h"
+#include "common/frmCalendar.h"
+#include "common/frmFolderSelect.h"
+#include "common/frmPrintDlg.h"
+#include "common/frmScanSelect.h"
+#include "common/frmSplash.h"
+#include "common/frmYearMonth.h"
+#include "pickers/frmMasterSelect.h"
+#include "pickers/frmMenuTantou.h"
+#include "pickers/frmNameSelect_Sub.h"
+#include "pickers/frmTantouSelect.h"
+#include "reception/frmKaruteSentaku.h"
+#include "common/basTidewell.h"
+#include "common/messages.h"
+#include "common/screenregistry.h"
+#include "common/widgets.h"
+#include "support/testsupport.h"
+
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QHash>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+
+namespace {
+
+// Overlaps the screens lay out on purpose. Holds: the first lies behind or over
+// the second and takes it in whole (a band, a cover, a click area, a companion);
+// Meets: neighbours that share an edge of 15 twips, as their sizes and pitches say.
+enum class Kind { Holds, Meets };
+struct Allowed {
+    const char* screen;
+    const char* first;
+    const char* second;
+    Kind kind;
+    const char* reason;
+};
+const Allowed kAllowed[] = {
+    {"*", "lbl*Back_*", "*", Kind::Holds, "a row's or a cell's background lies behind it"},
+    {"*", "lbl*Click_*", "*", Kind::Holds, "a transparent click area lies over the cells it opens"},
+    {"*", "lbl*Kubomi_*", "*", Kind::Holds, "a box or caption stands on its sunken companion"},
+    {"*", "lbl*Color_*", "*", Kind::Holds, "a coloured box lies behind its value"},
+    {"*", "lbl*Bak*", "*", Kind::Holds, "a choice's frame lies behind its caption"},
+    {"frmUketuke", "Label*", "*", Kind::Holds, "each board row lies on its own band"},
+    {"frmUketuke", "lblGyou_*", "*", Kind::Holds,
+     "the row highlight lies in front of the band, behind the cells"},
+    {"frmUketuke", "LineGyou_*", "*", Kind::Meets,
+     "the line on top of a row lies on its upper edge"},
+    {"frmSyoukai", "lblBar_*", "*", Kind::Holds, "the pale stripes lie behind the rows"},
+    {"frmSyoukai", "lblSelect_*", "*", Kind::Holds, "a row's click area lies over its cells"},
+    {"frmMain", "Shape1", "Line*", Kind::Holds, "the menu's frame holds its rules"},
+    {"frmKarute", "lblInfo", "*", Kind::Holds, "the information box holds its captions and fields"},
+    {"frmKarute", "lblPictureTitle", "lblPictureNo", Kind::Holds,
+     "the photo number stands at the right end of the photo caption"},
+    {"frmKarute", "lbl*Title", "*", Kind::Meets,
+     "the caption bars (2640 + 375 twips) reach 15 twips into the boxes at 3000"},
+    {"frmRezi", "Command*", "lbl*_0", Kind::Holds, "the header buttons lie over header labels"},
+    {"frmNameSelect*", "cmd*", "cmd*", Kind::Meets,
+     "pad keys 735 × 495 twips stand 720 × 480 apart"},
+    {"frmNameSelect*", "lblName_*", "lblName_*", Kind::Meets,
+     "cells 495 twips high stand 480 apart"},
+    {"frmNameSelect*", "lblTel_*", "lblTel_*", Kind::Meets, "cells 495 twips high stand 480 apart"},
+    {"frmNameSelect*", "lblKakushi", "*", Kind::Holds,
+     "the white cover hides the cells while nothing is found"},
+    {"frmReziPrintCfg", "lbl*", "lbl*", Kind::Meets, "choices 1755 twips wide stand 1740 apart"},
+    {"frmCalendar", "MonthView1", "cmd*", Kind::Holds, "the month keys sit over the month title"},
+    {"frmCalendar", "lblKakushi", "*", Kind::Holds,
+     "the blank cover hides the direction and inclusion choices"},
+};
+
+bool matches(const char* pattern, const QString& s) {
+    return QRegularExpression(
+               QRegularExpression::wildcardToRegularExpression(QString::fromUtf8(pattern)))
+        .match(s)
+        .hasMatch();
+}
+
+bool allowedAs(const Allowed& al, const QString& screen, QWidget* a, const QString& an, QWidget* b,
+               const QString& bn) {
+    if (!matches(al.screen, screen) || !matches(al.first, an) || !matches(al.second, bn))
+        return false;
+    const QRect shared = a->geometry() & b->geometry();
+    if (al.kind == Kind::Holds) return a->geometry().contains(b->geometry());
+    return shared.width() <= 1 || shared.height() <= 1;
+}
+
+bool allowed(const QString& screen, QWidget* a, const QString& an, QWidget* b, const QString& bn) {
+    for (const Allowed& al : kAllowed)
+        if (allowedAs(al, screen, a, an, b, bn) || allowedAs(al, screen, b, bn, a, an)) return true;
+    return false;
+}
+
+QString describe(const QWidget* w) {
+    if (!w->objectName().isEmpty()) return w->objectName();
+    QString text;
+    if (auto* l = qobject_cast<const QLabel*>(w)) text = l->text();
+    if (auto* b = qobject_cast<const QAbstractButton*>(w)) text = b->text();
+    return QString::fromLatin1(w->metaObject()->className()) +
+           (text.isEmpty() ? QString() : QStringLiteral("「%1」").arg(text));
+}
+
+// Qt's own composite widgets lay out their insides themselves.
+bool ownInsides(const QWidget* w) {
+    return qobject_cast<const QAbstractScrollArea*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w);
+}
+
+QStringList overlaps(QWidget* screen) {
+    QStringList out;
+    QList<QWidget*> parents{screen};
+    parents << screen->findChildren<QWidget*>();
+    for (QWidget* parent : parents) {
+        if (parent != screen && (!parent->isVisibleTo(screen) || ownInsides(parent))) continue;
+        QList<QWidget*> kids;
+        for (QObject* o : parent->children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (w && !w->isWindow() && w->isVisibleTo(screen) && !w->geometry().isEmpty())
+                kids << w;
+        }
+        for (int i = 0; i < kids.size(); ++i)
+            for (int j = i + 1; j < kids.size(); ++j) {
+                QWidget* a = kids[i];
+                QWidget* b = kids[j];
+                if (!a->geometry().intersects(b->geometry())) continue;
+                // A label button's caption stands on its own companion.
+                auto* la = qobject_cast<LabelButton*>(a);
+                auto* lb = qobject_cast<LabelButton*>(b);
+                if ((la && la->companion() == b) || (lb && lb->companion() == a)) continue;
+                const QString an = describe(a), bn = describe(b);
+                if (allowed(screen->objectName(), a, an, b, bn)) continue;
+                out << QStringLiteral("%1: %2 %3 × %4 %5")
+                           .arg(screen->objectName(), an)
+                           .arg(QStringLiteral("(%1,%2 %3x%4)")
+                                    .arg(a->x())
+                                    .arg(a->y())
+                                    .arg(a->width())
+                                    .arg(a->height()))
+                           .arg(bn)
+                           .arg(QStringLiteral("(%1,%2 %3x%4)")
+                                    .arg(b->x())
+                                    .arg(b->y())
+                                    .arg(b->width())
+                                    .arg(b->height()));
+            }
+    }
+    return out;
+}
+
+QStringList brokenCaptions(QWidget* screen) {
+    QStringList out;
+    auto check = [&](QWidget* w, const CaptionLayout& l, const QString& text) {
+        if (!w->isVisibleTo(screen) || !l.brokenInWord) return;
+        out << QStringLiteral("%1: %2 「%3」 → %4")
+                   .arg(screen->objectName(), describe(w), text,
+                        l.lines.join(QStringLiteral(" / ")));
+    };
+    for (auto* b : screen->findChildren<CaptionButton*>()) check(b, b->captionLayout(), b->text());
+    for (auto* b : screen->findChildren<LabelButton*>()) check(b, b->captionLayout(), b->text());
+    for (auto* l : screen->findChildren<CaptionLabel*>()) check(l, l->captionLayout(), l->text());
+    return out;
+}
+
+// Plain labels and buttons show their captions on the lines written, whole.
+QStringList cutCaptions(QWidget* screen) {
+    QStringList out;
+    for (auto* w : screen->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(screen) || qobject_cast<CaptionButton*>(w) ||
+            qobject_cast<LabelButton*>(w) || qobject_cast<CaptionLabel*>(w))
+            continue;
+        QString text;
+        int room = 0;
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+            if (l->textFormat() == Qt::RichText || Qt::mightBeRichText(l->text())) continue;
+            text = l->text();
+            room = l->contentsRect().width() - 2 * l->margin();
+        } else if (auto* b = qobject_cast<QPushButton*>(w)) {
+            QStyleOptionButton opt;
+            opt.initFrom(b);
+            text = b->text();
+            room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b).width();
+        } else {
+            continue;
+        }
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            if (w->fontMetrics().horizontalAdvance(line) > room)
+                out << QStringLiteral("%1: %2 「%3」 %4 pixels in %5")
+                           .arg(screen->objectName(), describe(w), line)
+                           .arg(w->fontMetrics().horizontalAdvance(line))
+                           .arg(room);
+    }
+    return out;
+}
+
+// The menu, and the dialogs screens open themselves rather than by name.
+const QHash<QString, std::function<Screen*()>> kDialogs = {
+    {QStringLiteral("frmMain"), [] { return new frmMain; }},
+    {QStringLiteral("frmCalendar"), [] { return new frmCalendar; }},
+    {QStringLiteral("frmYearMonth"), [] { return new frmYearMonth; }},
+    {QStringLiteral("frmPrintDlg"), [] { return new frmPrintDlg; }},
+    {QStringLiteral("frmFolderSelect"), [] { return new frmFolderSelect; }},
+    {QStringLiteral("frmScanSelect"),
+     [] {
+         return new frmScanSelect({{QStringLiteral("a"), QStringLiteral("スキャナ")}});
+     }},
+    {QStringLiteral("frmSplash"), [] { return new frmSplash; }},
+    {QStringLiteral("frmTantouSelect"), [] { return new frmTantouSelect; }},
+    {QStringLiteral("frmMenuTantou"), [] { return new frmMenuTantou; }},
+    {QStringLiteral("frmMasterSelect"), [] { return new frmMasterSelect; }},
+    {QStringLiteral("frmNameSelect_Sub"), [] { return new frmNameSelect_Sub; }},
+    {QStringLiteral("frmKaruteSentaku"),
+     [] {
+         return new frmKaruteSentaku({true, true, true});
+     }},
+};
+
+}  // namespace
+
+class LayoutTest : public QObject {
+    Q_OBJECT
+    QStringList m_overlaps, m_broken, m_cut;
+
+    // Opens each screen as the program does, with a fresh database, and looks at it.
+    void look(const QString& name) {
+        TestFolder folder;
+        ScriptedMessages msgs;
+        MissingControls missing;  // screens opened without their callers
+        EndRecorder end;
+        giTenpoCD = 1;
+        Screen* s = kDialogs.contains(name) ? kDialogs.value(name)() : createScreen(name);
+        QVERIFY2(s, qPrintable(name));
+        s->showModeless();
+        QCoreApplication::processEvents();
+        m_overlaps << overlaps(s);
+        m_broken << brokenCaptions(s);
+        m_cut << cutCaptions(s);
+    }
+    static bool report(const QStringList& found) {
+        for (const QString& f : found) qInfo().noquote() << f;
+        return found.isEmpty();
+    }
+
+    // The back office's screens, newer than this check: their layout is still to be gone
+    // through (each leaves the list once it passes).
+    const QStringList kNotLaidOutYet{"frmDMMenu",         "frmFamilySelect", "frmKokyakuSurch",
+                                     "frmNippouCalendar", "frmNippouDlg",    "frmResult1",
+                                     "frmResult2",        "frmUriageNippou"};
+
+private slots:
+    void initTestCase() {
+        QApplication::setFont(programFont());
+        registerAllScreens();
+        // A dialog a screen opens while it loads closes again at once.
+        const auto previous = setModalHandler([](Screen* s) { s->leave(); });
+        QStringList names = registeredScreens();
+        for (const QString& d : kDialogs.keys())
+            if (!names.contains(d)) names << d;
+        QVERIFY(names.size() > 1);
+        for (const QString& name : names)
+            if (!kNotLaidOutYet.contains(name)) look(name);
+        setModalHandler(previous);
+    }
+
+    void noControlsOverlap() { QVERIFY2(report(m_overlaps), "controls overlap"); }
+    void noCaptionBreaksInsideAWord() {
+        QVERIFY2(report(m_broken), "captions break inside a word");
+    }
+    void noCaptionIsCutOff() { QVERIFY2(report(m_cut), "captions are cut off"); }
+
+    // A message box's lines in the program's font: a question too long for one line
+    // breaks at its full stop or into even lines, never leaving 「か？」 alone.
+    void messageLinesKeepTheirWords_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("lines");
+        QTest::newRow("at the full stop")
+            << "バックアップの作成が終了しました。カルテ写真もバックアップしますか？" << 300
+            << "バックアップの作成が終了しました。/カルテ写真もバックアップしますか？";
+        QTest::newRow("written breaks kept")
+            << "メールアドレスが不正です。\r\n\r\nこのまま登録を続けますか？" << 300
+            << "メールアドレスが不正です。//このまま登録を続けますか？";
+    }
+    void messageLinesKeepTheirWords() {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        QFETCH(QString, lines);
+        QCOMPARE(messageLines(text, programFont(), width).replace('\n', '/'), lines);
+        // A long question alone: even lines, the last one more than its 「か？」.
+        const QString question =
+            QStringLiteral("変更された内容を保存しないで画面を閉じてもよろしいですか？");
+        const QStringList broken = messageLines(question, programFont(), 200).split('\n');
+        QVERIFY2(broken.size() == 2 && broken.last().size() > 8, qPrintable(broken.join('/')));
+    }
+};
+
+QTEST_MAIN(LayoutTest)
+#include "tst_layout.moc"

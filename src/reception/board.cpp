@@ -93,10 +93,16 @@ void buildUketuke(Connection& db, int shop, const QDate& day) {
         return QStringLiteral("INSERT INTO WrkUketuke (") + cols + QStringLiteral(") VALUES (") +
                marks + QLatin1Char(')');
     }();
+    // Prepared once for the day's rows: preparing a statement of thirty-one columns
+    // costs more than running it.
+    Statement add(db.handle(), insert);
     Params row;
     int lines = 0;
     auto flush = [&] {
-        if (!row.isEmpty()) db.exec(insert, row);
+        if (row.isEmpty()) return;
+        add.bind(row);
+        while (add.step()) {
+        }
         row.clear();
     };
     while (c.next()) {

@@ -210,7 +210,7 @@ private slots:
                 QCOMPARE(databaseDump(*gcnDB), before);
                 QVERIFY(!gcnDB->inTransaction());
             });
-        QVERIFY(writes >= 6);  // BEGIN, the delete, three rows, the numbering, COMMIT
+        QVERIFY(writes >= 5);  // BEGIN, the delete, the rows' one insert, the numbering, COMMIT
         QCOMPARE(boardVisitorCount(*gcnDB), 3);
     }
 

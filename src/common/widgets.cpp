@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -81,9 +82,8 @@ CaptionLayout tryCaption(const QStringList& paragraphs, const QFont& font, const
     if (!last && (!fits || used > room)) out.lines.clear();
     return out;
 }
-}  // namespace
 
-CaptionLayout layOutCaption(const QString& text, const QFont& font, const QSize& box) {
+CaptionLayout layOutCaptionOnce(const QString& text, const QFont& font, const QSize& box) {
     const QStringList paragraphs = captionParagraphs(text);
     const double full = sizeOf(font);
     for (double size = full; size >= full * kSmallest - 1e-9; size -= kStep) {
@@ -91,6 +91,21 @@ CaptionLayout layOutCaption(const QString& text, const QFont& font, const QSize&
         if (!l.lines.isEmpty()) return l;
     }
     return tryCaption(paragraphs, sized(font, full * kSmallest), box, true);
+}
+}  // namespace
+
+CaptionLayout layOutCaption(const QString& text, const QFont& font, const QSize& box) {
+    // A caption is laid out again at every paint (a hover, a press) and the same captions
+    // stand on every opening of a screen: each is worked out once a process.
+    static QHash<QString, CaptionLayout> known;
+    QString key = text;
+    key += QChar(0) + font.key() + QChar(0) + QString::number(box.width()) + QChar(u'x') +
+           QString::number(box.height());
+    if (const auto it = known.constFind(key); it != known.constEnd()) return *it;
+    if (known.size() >= 4096) known.clear();
+    const CaptionLayout l = layOutCaptionOnce(text, font, box);
+    known.insert(key, l);
+    return l;
 }
 
 void drawCaption(QPainter& painter, const QRect& box, const CaptionLayout& layout,

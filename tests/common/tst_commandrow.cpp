@@ -54,6 +54,8 @@ private slots:
             << "フォント\n変更" << 136 << QStringList{"フォント", "変更"};
         QTest::newRow("too wide: wrapped at its blanks")
             << "メ ニ ュ ー へ 戻 る" << 112 << QStringList{"メ ニ ュ ー", "へ 戻 る"};
+        QTest::newRow("the same caption in a wider box: one line")
+            << "メ ニ ュ ー へ 戻 る" << 320 << QStringList{"メ ニ ュ ー へ 戻 る"};
     }
     void captionsWrapAsTheFixedWidthButtonsDid() {
         QFETCH(QString, caption);

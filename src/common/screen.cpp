@@ -2,6 +2,7 @@
 
 #include "common/basTidewell.h"
 #include "common/screenhelpers.h"
+#include "common/screenregistry.h"
 #include "common/widgets.h"
 
 #include <QAbstractButton>
@@ -33,6 +34,7 @@ public:
     }
 
     QList<QPointer<Screen>> stack;
+    bool m_warmUpPosted = false;
 
     void push(Screen* s) {
         stack.removeAll(s);
@@ -91,6 +93,17 @@ protected:
             }
             break;
         }
+        case QEvent::Paint:
+            // Once the menu is on the screen, what the screens opened from it would make
+            // at their first opening is made while the program waits for the user.
+            if (obj == g_menu && !m_warmUpPosted && warmUpsPending()) {
+                m_warmUpPosted = true;
+                QTimer::singleShot(0, this, [this] {
+                    m_warmUpPosted = false;
+                    runWarmUps();
+                });
+            }
+            break;
         default: break;
         }
         return false;

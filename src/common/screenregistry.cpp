@@ -4,9 +4,15 @@
 
 #include <QHash>
 
+#include <utility>
+
 namespace {
 QHash<QString, ScreenFactory>& factories() {
     static QHash<QString, ScreenFactory> table;
+    return table;
+}
+QHash<QString, std::function<void()>>& warmUps() {
+    static QHash<QString, std::function<void()>> table;
     return table;
 }
 }  // namespace
@@ -31,4 +37,15 @@ QStringList registeredScreens() {
     QStringList names = factories().keys();
     names.sort();
     return names;
+}
+
+void registerWarmUp(const QString& name, std::function<void()> warm) {
+    if (warm) warmUps().insert(name, std::move(warm));
+}
+
+bool warmUpsPending() { return !warmUps().isEmpty(); }
+
+void runWarmUps() {
+    const QHash<QString, std::function<void()>> pending = std::exchange(warmUps(), {});
+    for (const auto& warm : pending) warm();
 }

@@ -18,3 +18,12 @@ Screen* createScreen(const QString& name);
 bool hasScreen(const QString& name);
 // Every registered name, sorted.
 QStringList registeredScreens();
+
+// Work a screen's first opening in a process would otherwise wait for (its fonts made,
+// its captions laid out), done once while the program is idle right after the menu is
+// first painted. Registered by name: registering again replaces.
+void registerWarmUp(const QString& name, std::function<void()> warm);
+// Whether some warm-up has not run yet.
+bool warmUpsPending();
+// Runs every warm-up not run yet, once.
+void runWarmUps();

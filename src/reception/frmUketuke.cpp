@@ -19,6 +19,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -63,7 +64,9 @@ void setHand(QWidget* w, bool hand) {
 }
 }  // namespace
 
-frmUketuke::frmUketuke() {
+frmUketuke::frmUketuke() : frmUketuke(true) {}
+
+frmUketuke::frmUketuke(bool build) {
     setObjectName(frmUketukeContract::screen);
     setWindowTitle(QStringLiteral("受付・入力"));
     setFixedSize(gridRight() + 36, kTop + 15 * kRowHeight + 48);
@@ -318,8 +321,31 @@ frmUketuke::frmUketuke() {
     connect(this, &Screen::unloaded, Timer1, &QTimer::stop);
 
     lblDate->setText(formatWareki(today()));
+    if (!build) return;
     mprcBuildUketuke();
     Timer1->start();
+}
+
+void frmUketuke::warmUp() {
+    frmUketuke board(false);
+    // Every fixed text of the cells, the digits and marks of times, numbers and amounts.
+    const QString sample =
+        QStringLiteral("0123456789:, ¥-表示済未個分類値引") + kWalkInName.toString();
+    BoardRowTexts t;
+    t.kind = RowKind::First;
+    for (QString* s :
+         {&t.id, &t.raiten, &t.no, &t.name, &t.rireki, &t.syousai, &t.rezi, &t.reziTan, &t.karute})
+        *s = sample;
+    t.koumoku.fill(sample);
+    t.tantou.fill(sample);
+    t.markers.fill(Marker::Pink);
+    // Two rows hold every font of the cells: both weights of the customer and carte cells.
+    for (int n = 1; n <= 2; ++n) {
+        t.customerBold = t.karuteBold = n == 2;
+        board.paintRow(n, t);
+    }
+    QImage image(board.size(), QImage::Format_ARGB32_Premultiplied);
+    board.render(&image);
 }
 
 // --- the work table -----------------------------------------------------------------------

@@ -24,6 +24,11 @@ class frmUketuke : public Screen {
 public:
     frmUketuke();
 
+    // Does once a process, on a board of sample rows that is never shown, what the first
+    // opening would otherwise wait for: the fonts of its cells and captions made, the
+    // captions laid out and the glyphs of its fixed texts drawn.
+    static void warmUp();
+
     // The board's snapshot of the work table in its current order, and that order.
     const Recordset& rows() const { return mrsUketuke; }
     QString orderBy() const { return msOrderBy; }
@@ -37,6 +42,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    // A board without data when build is false (the warm-up's).
+    explicit frmUketuke(bool build);
+
     struct Row {
         QPushButton* del = nullptr;
         QLabel *id = nullptr, *rezi = nullptr, *reziTan = nullptr, *yoyaku = nullptr,

@@ -1,6 +1,7 @@
 // The screen base and shared widgets, driven as a person would.
 #include "common/basTidewell.h"
 #include "common/screen.h"
+#include "common/screenregistry.h"
 #include "common/widgets.h"
 #include "support/testsupport.h"
 
@@ -153,6 +154,30 @@ private slots:
         s->unload();
         QVERIFY(menu.isVisible());
         QCOMPARE(menu.activations, 2);
+        setMenuScreen(nullptr);
+    }
+
+    void warmUpsRunOnceTheMenuIsPainted() {
+        TestFolder folder(false);
+        Probe other, menu;
+        setMenuScreen(&menu);
+        for (Probe* s : {&other, &menu}) {
+            s->showModeless();
+            QVERIFY(QTest::qWaitForWindowExposed(s));
+        }
+        int runs = 0;
+        registerWarmUp("frmProbe", [&runs] { ++runs; });
+        other.repaint();
+        QCoreApplication::processEvents();
+        QCOMPARE(runs, 0);  // only the menu's paint brings them
+        menu.repaint();
+        QCOMPARE(runs, 0);  // after the paint, not within it
+        QCoreApplication::processEvents();
+        QCOMPARE(runs, 1);
+        QVERIFY(!warmUpsPending());
+        menu.repaint();
+        QCoreApplication::processEvents();
+        QCOMPARE(runs, 1);
         setMenuScreen(nullptr);
     }
 

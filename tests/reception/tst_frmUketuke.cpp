@@ -196,6 +196,17 @@ private slots:
         QVERIFY(menu->isVisible());
     }
 
+    void theWarmUpTouchesNoDataAndLeavesNoWindow() {
+        addVisit({.id = 1, .time = QTime(9, 5), .user = 57, .name = "佐藤", .kingaku = 5500});
+        buildUketuke(*gcnDB, 1, kDay);
+        const QString before = databaseDump(*gcnDB);
+        const auto windows = QApplication::topLevelWidgets().size();
+        frmUketuke::warmUp();
+        QCOMPARE(databaseDump(*gcnDB), before);
+        QCOMPARE(QApplication::topLevelWidgets().size(), windows);
+        QVERIFY(openScreens().isEmpty());
+    }
+
     void rowsOfTheVisits() {
         addVisit({.id = 1, .time = QTime(9, 5)});
         addVisit({.id = 2,

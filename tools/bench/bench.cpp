@@ -36,6 +36,7 @@
 // program; only the dialogs around them are left out or answered at once.
 #include "app/backup.h"
 #include "app/frmMain.h"
+#include "app/japanese.h"
 #include "app/screens.h"
 #include "app/startup.h"
 #include "common/cp932.h"
@@ -136,21 +137,50 @@ void clickOn(QWidget* w) {
 
 QDate isoDay(const QString& text) { return QDate::fromString(text, Qt::ISODate); }
 
-// The program's screens and services, the clock on the evening of DAY, and a window of
-// buttons and Japanese text painted, as the menu is before any screen opens from it: the
-// fonts and the style are loaded once a process, not each time a screen opens.
-void openScreens(const QString& folder, const QDate& day) {
-    openDatabase(folder);
-    registerAllScreens();
+// A named title, so that the first activation of the menu asks nothing.
+bool nameTitle(const QString& folder) {
+    const QString ini = QDir(folder).filePath(QStringLiteral("Lumisalo.ini"));
+    if (QFile::exists(ini)) return true;
+    QFile f(ini);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    f.write(toCp932(QStringLiteral("[AppTitle]\r\nName=ヘアーサロン　ルミ\r\n")));
+    return true;
+}
+
+// The program as main() starts it, the clock on the evening of DAY: its font and
+// translations, the start-up, and the menu shown and painted, as it is before any screen
+// opens from it. Null when the start-up ended the program.
+frmMain* openScreens(const QString& folder, const QDate& day) {
+    QApplication::setApplicationName(QStringLiteral("Lumisalo"));
+    QApplication::setFont(programFont());
+    useJapanese();
     (void)setClock([day] { return QDateTime(day, QTime(20, 0)); });
-    auto* menu = new QWidget;  // kept for the process, as the menu is
-    auto* button = new QPushButton(QStringLiteral("受付・入力"), menu);
-    button->setGeometry(8, 8, 200, 40);
-    auto* label = new QLabel(QStringLiteral("ヘアーサロン　ルミ　会員No.検索　来店者数"), menu);
-    label->setGeometry(8, 56, 400, 24);
-    menu->show();
+    if (!nameTitle(folder)) return nullptr;
+    setProgramFolder(folder);
+    registerAllScreens();
+    auto* menu = new frmMain;  // kept for the process, as the menu is
+    if (!startUp(*menu) || programEnded()) return nullptr;
+    menu->showModeless();
     waitPainted(menu);
-    menu->hide();
+    // The user's glance at the menu: what the program does while idle there is done.
+    while (warmUpsPending()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return menu;
+}
+
+// The reception board made as the menu's 受付・入力 makes it, then shown as it shows it.
+frmUketuke* makeBoard() {
+    return static_cast<frmUketuke*>(createScreen(QString(frmUketukeContract::screen)));
+}
+void showBoard(frmUketuke* b) {
+    b->setHidesMenu(true);
+    b->showModeless();
+}
+
+// Lets go of what the start-up took.
+void closeScreens() {
+    releaseInstanceLock();
+    gcnDB.reset();
+    setMessageService(nullptr);
 }
 
 // The reception board opened on DAY as the menu opens it: built, sorted and painted.
@@ -158,19 +188,18 @@ int board(int argc, char** argv, const QString& folder, const QDate& day) {
     QApplication app(argc, argv);
     TellingMessages messages;
     setMessageService(&messages);
-    openScreens(folder, day);
+    if (!openScreens(folder, day)) return 1;
     QElapsedTimer clock;
     clock.start();
-    auto* b = new frmUketuke;
+    frmUketuke* b = makeBoard();
     const qint64 built = clock.nsecsElapsed() / 1000;
-    b->showModeless();
+    showBoard(b);
     waitPainted(b);
     printMicros(clock);
     std::fprintf(stderr, "%s: %d visits, made in %lld µs\n", qPrintable(day.toString(Qt::ISODate)),
                  b->rows().recordCount(), static_cast<long long>(built));
     delete b;
-    gcnDB.reset();
-    setMessageService(nullptr);
+    closeScreens();
     return 0;
 }
 
@@ -180,9 +209,9 @@ int boardDate(int argc, char** argv, const QString& folder, const QDate& from, c
     QApplication app(argc, argv);
     TellingMessages messages;
     setMessageService(&messages);
-    openScreens(folder, from);
-    auto* b = new frmUketuke;
-    b->showModeless();
+    if (!openScreens(folder, from)) return 1;
+    frmUketuke* b = makeBoard();
+    showBoard(b);
     waitPainted(b);
     QElapsedTimer clock;
     (void)setModalHandler([&](Screen* cal) {
@@ -198,8 +227,7 @@ int boardDate(int argc, char** argv, const QString& folder, const QDate& from, c
                  b->rows().recordCount());
     (void)setModalHandler(nullptr);
     delete b;
-    gcnDB.reset();
-    setMessageService(nullptr);
+    closeScreens();
     return 0;
 }
 
@@ -211,9 +239,9 @@ int customer(int argc, char** argv, const QString& folder, const QString& what, 
     QApplication app(argc, argv);
     TellingMessages messages;
     setMessageService(&messages);
-    openScreens(folder, day);
-    auto* b = new frmUketuke;
-    b->showModeless();
+    if (!openScreens(folder, day)) return 1;
+    frmUketuke* b = makeBoard();
+    showBoard(b);
     waitPainted(b);
     // Scrolled, untimed, until the customer's row shows, as the user scrolls to it.
     int row = 0;
@@ -251,8 +279,7 @@ int customer(int argc, char** argv, const QString& folder, const QString& what, 
                  qPrintable(day.toString(Qt::ISODate)));
     std::printf("%lld\n", static_cast<long long>(us));
     delete b;
-    gcnDB.reset();
-    setMessageService(nullptr);
+    closeScreens();
     return 0;
 }
 
@@ -274,19 +301,14 @@ int kanaFirst(int argc, char** argv, const QString& folder) {
 }
 
 int startup(int argc, char** argv, const QString& folder) {
-    // A named title, so that the first activation asks nothing.
-    const QString ini = QDir(folder).filePath(QStringLiteral("Lumisalo.ini"));
-    if (!QFile::exists(ini)) {
-        QFile f(ini);
-        if (!f.open(QIODevice::WriteOnly)) return 1;
-        f.write(toCp932(QStringLiteral("[AppTitle]\r\nName=ヘアーサロン　ルミ\r\n")));
-    }
+    if (!nameTitle(folder)) return 1;
     QElapsedTimer clock;
     clock.start();
     // As main() does it.
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Lumisalo"));
-    app.setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 10));
+    app.setFont(programFont());
+    useJapanese();
     TellingMessages messages;
     setMessageService(&messages);
     setProgramFolder(folder);

@@ -49,6 +49,11 @@ QString toHalfKana(const QString& text) { return toHalfWidth(toKatakana(text)); 
 
 QString toFullWidth(const QString& text) { return apply("Halfwidth-Fullwidth", text); }
 
+void warmKanaConversion() {
+    (void)toHalfKana(QStringLiteral("あ"));
+    (void)toFullWidth(QStringLiteral("ｱ"));
+}
+
 QString convertReading(const QString& reading, qint32 code) {
     return code == vbWide ? toFullWidth(reading) : toHalfWidth(reading);
 }

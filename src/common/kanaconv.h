@@ -13,6 +13,9 @@ QString toKatakana(const QString& text);
 QString toHalfKana(const QString& text);
 // Half-width forms to full-width ones (ｶﾞ → ガ, A → Ａ).
 QString toFullWidth(const QString& text);
+// Makes the transliterators now: ICU builds each from its rules at first use, which
+// takes longer than a screen may (the hiragana one most of all).
+void warmKanaConversion();
 
 // The conversion codes of the old StrConv that a reading capture takes.
 constexpr qint32 vbWide = 4;

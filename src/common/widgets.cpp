@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -142,6 +143,11 @@ void CaptionLabel::paintEvent(QPaintEvent*) {
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
     const QRect box = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
     drawCaption(p, box, captionLayout(), alignment());
+}
+
+void drawOffScreen(QWidget* widget) {
+    QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
+    widget->render(&image);
 }
 
 QPushButton* functionButton(QWidget* parent, const QString& name, const QString& caption,

@@ -62,6 +62,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
+// Draws a widget that is never shown into an image thrown away, as a warm-up does: the
+// fonts it uses are made, its captions laid out and the glyphs of its texts drawn once.
+void drawOffScreen(QWidget* widget);
+
 // A bold button, named and placed; pointSize 0 keeps the screen's size. A screen's
 // command row is a CommandRow (commandrow.h).
 QPushButton* functionButton(QWidget* parent, const QString& name, const QString& caption,

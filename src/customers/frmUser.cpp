@@ -48,6 +48,7 @@ namespace {
 const QString kValueError = QStringLiteral("入力値エラー");
 const QString kLengthError = QStringLiteral("文字数エラー");
 const QString kMenuReturn = QStringLiteral("メ ニ ュ ーへ 戻 る");
+const QString kDetailReturn = QStringLiteral("登録せず戻　　る");
 constexpr int kChosen = 0xFFFF00;
 
 // The year box's two shapes share their right edge, next to "年".
@@ -302,6 +303,17 @@ frmUser::frmUser() {
         mbFirstActivate = false;
         onFirstActivation();
     });
+}
+
+void frmUser::warmUp() {
+    // The save converts the reading.
+    warmKanaConversion();
+    frmUser screen;
+    drawOffScreen(&screen);
+    // The return key as the board's detail cell shows it.
+    QPushButton* esc = screen.m_keys.button("ESC");
+    esc->setText(kDetailReturn);
+    drawOffScreen(esc);
 }
 
 QLabel* frmUser::caption(const QString& text, const QRect& geometry) {
@@ -667,7 +679,7 @@ void frmUser::onFirstActivation() {
     const QString o = opener();
     QPushButton* esc = m_keys.button("ESC");
     auto detailReturn = [esc] {
-        esc->setText(QStringLiteral("登録せず戻　　る"));
+        esc->setText(kDetailReturn);
         esc->setToolTip(QStringLiteral("データを更新せず元の画面に戻ります"));
     };
     if (o == QLatin1String("frmNameSelect") ||

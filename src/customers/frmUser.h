@@ -30,6 +30,12 @@ class frmUser : public Screen {
 public:
     frmUser();
 
+    // Makes once a process, on a screen that is never shown, what the first opening and
+    // save would otherwise wait for: the kana conversion, its fonts, its captions (the
+    // board's return caption too) and the glyphs of its fixed texts. Reads the settings
+    // and lists as an opening does.
+    static void warmUp();
+
     // 0 nothing, 1 a new customer, 2 a stored one.
     int mode() const { return miMode; }
     // What the boxes and choices hold now, as the check and the save read them.

@@ -8,6 +8,7 @@
 
 void registerCustomerScreens() {
     registerScreen(frmUserContract::screen, [] { return new frmUser; });
+    registerWarmUp(frmUserContract::screen, [] { frmUser::warmUp(); });
     registerScreen(frmSyoukaiContract::screen, [] { return new frmSyoukai; });
     registerScreen(QStringLiteral("frmSurchZip"), [] { return new frmSurchZip; });
 }

@@ -19,7 +19,6 @@
 
 #include <QEvent>
 #include <QFontMetrics>
-#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -344,8 +343,7 @@ void frmUketuke::warmUp() {
         t.customerBold = t.karuteBold = n == 2;
         board.paintRow(n, t);
     }
-    QImage image(board.size(), QImage::Format_ARGB32_Premultiplied);
-    board.render(&image);
+    drawOffScreen(&board);
 }
 
 // --- the work table -----------------------------------------------------------------------

@@ -55,6 +55,16 @@ private slots:
         QVERIFY(o.screen && !o.screen->isUnloaded());
     }
 
+    void theWarmUpTouchesNoDataAndLeavesNoWindow() {
+        TestFolder folder;
+        const QString before = databaseDump(*gcnDB);
+        const auto windows = QApplication::topLevelWidgets().size();
+        frmUser::warmUp();
+        QCOMPARE(databaseDump(*gcnDB), before);
+        QCOMPARE(QApplication::topLevelWidgets().size(), windows);
+        QVERIFY(openScreens().isEmpty());
+    }
+
     void aCustomerIsTypedInWithEnterAloneFoundAgainAndChanged() {
         TestFolder folder;
         ScriptedMessages msgs;

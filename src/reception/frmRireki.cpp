@@ -5,6 +5,7 @@
 #include "common/globals.h"
 #include "common/messages.h"
 #include "common/screenregistry.h"
+#include "common/services.h"
 #include "common/widgets.h"
 #include "customers/contracts.h"
 #include "data/connection.h"
@@ -58,7 +59,9 @@ QPushButton* faceButton(QWidget* parent, const QString& name, const QString& tex
 const QString kLink = QStringLiteral("表　　示");
 }  // namespace
 
-frmRireki::frmRireki() {
+frmRireki::frmRireki() : frmRireki(true) {}
+
+frmRireki::frmRireki(bool reading) {
     setObjectName(screen);
     setWindowTitle(QStringLiteral("お客様履歴"));
     setFixedSize(kLeft + kColumns * kPitch + 10, 530);
@@ -119,8 +122,20 @@ frmRireki::frmRireki() {
     HScroll1->setFocusPolicy(Qt::NoFocus);
     HScroll1->setSingleStep(1);
     HScroll1->setPageStep(1);
+    if (!reading) return;
     load();
     connect(HScroll1, &QScrollBar::valueChanged, this, [this] { paint(); });
+}
+
+void frmRireki::warmUp() {
+    frmRireki history(false);
+    // The carte link and the digits and marks of dates, staff and amounts.
+    for (Column& c : history.m_columns) {
+        c.karute->setText(kLink);
+        c.date->setText(formatWareki(today()));
+        for (QLabel* l : c.amount) l->setText(QStringLiteral("0123456789,¥-"));
+    }
+    drawOffScreen(&history);
 }
 
 void frmRireki::load() {

@@ -21,7 +21,14 @@ public:
     static constexpr int kColumns = frmRirekiContract::kColumns;
     frmRireki();
 
+    // Draws once a process, on a history that is never shown and reads nothing, what the
+    // first opening would otherwise wait for: its fonts, captions and fixed glyphs.
+    static void warmUp();
+
 private:
+    // A history without data when reading is false (the warm-up's).
+    explicit frmRireki(bool reading);
+
     struct Column {
         QLabel* id = nullptr;
         QLabel* date = nullptr;

@@ -11,6 +11,7 @@ void registerReceptionScreens() {
     registerScreen(frmUketukeContract::screen, [] { return new frmUketuke; });
     registerWarmUp(frmUketukeContract::screen, [] { frmUketuke::warmUp(); });
     registerScreen(frmRireki::screen, [] { return new frmRireki; });
+    registerWarmUp(frmRireki::screen, [] { frmRireki::warmUp(); });
     registerScreen(frmKaruteContract::screen, [] { return new frmKarute; });
     registerScreen(frmTimeSelect::screen, [] { return new frmTimeSelect; });
 }

@@ -96,6 +96,15 @@ private slots:
     void cleanup() { folder.reset(); }
 
     // From the board: the visits before its date, four columns, the bar to the fifth.
+    void theWarmUpReadsNothingAndLeavesNoWindow() {
+        const QString before = databaseDump(*gcnDB);
+        const auto windows = QApplication::topLevelWidgets().size();
+        frmRireki::warmUp();
+        QCOMPARE(databaseDump(*gcnDB), before);
+        QCOMPARE(QApplication::topLevelWidgets().size(), windows);
+        QVERIFY(openScreens().isEmpty());
+    }
+
     void showsTheVisitsBeforeTheBoardDate() {
         const auto b = board();
         frmRireki* s = open();

@@ -78,19 +78,23 @@ void storeVisitHistory(Connection& db, const VisitHistory& history) {
     };
     Transaction t(db);
     db.exec(QStringLiteral("DELETE FROM WrkRireki"));
+    // Prepared once for every column of the customer's visits.
+    Statement add(db.handle(),
+                  QStringLiteral("INSERT INTO WrkRireki (WRireki_ID, WRireki_Date, WRireki_Karute, "
+                                 "WRireki_Koumoku1, WRireki_Koumoku2, WRireki_Koumoku3, "
+                                 "WRireki_Koumoku4, WRireki_Koumoku5, WRireki_Tantou1, "
+                                 "WRireki_Tantou2, WRireki_Tantou3, WRireki_Tantou4, "
+                                 "WRireki_Tantou5, WRireki_Kingaku1, WRireki_Kingaku2, "
+                                 "WRireki_Kingaku3, WRireki_Kingaku4, WRireki_Kingaku5) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const HistoryColumn& column : history.columns) {
         Params row{column.id, column.date, column.karute};
         for (const HistorySlot& s : column.cells) row << text(s.used, s.item);
         for (const HistorySlot& s : column.cells) row << text(s.used, s.staff);
         for (const HistorySlot& s : column.cells) row << text(s.used, s.amount);
-        db.exec(QStringLiteral("INSERT INTO WrkRireki (WRireki_ID, WRireki_Date, WRireki_Karute, "
-                               "WRireki_Koumoku1, WRireki_Koumoku2, WRireki_Koumoku3, "
-                               "WRireki_Koumoku4, WRireki_Koumoku5, WRireki_Tantou1, "
-                               "WRireki_Tantou2, WRireki_Tantou3, WRireki_Tantou4, "
-                               "WRireki_Tantou5, WRireki_Kingaku1, WRireki_Kingaku2, "
-                               "WRireki_Kingaku3, WRireki_Kingaku4, WRireki_Kingaku5) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                row);
+        add.bind(row);
+        while (add.step()) {
+        }
     }
     t.commit();
 }

@@ -232,6 +232,32 @@ private slots:
         QCOMPARE(count(), 1);
     }
 
+    void rebuiltWorkTablesNeverReachTheShopsFile_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("insert");
+        QTest::newRow("the board's") << "WrkUketuke"
+                                     << "INSERT INTO WrkUketuke (WUketuke_ID) VALUES (1)";
+        QTest::newRow("the visit history's") << "WrkRireki"
+                                             << "INSERT INTO WrkRireki (WRireki_ID) VALUES (1)";
+    }
+    void rebuiltWorkTablesNeverReachTheShopsFile() {
+        QFETCH(QString, table);
+        QFETCH(QString, insert);
+        DataFolder folder;
+        {
+            Transaction t(*gcnDB);
+            gcnDB->exec(insert);
+            t.commit();
+        }
+        const QString count = QStringLiteral("SELECT COUNT(*) FROM ") + table;
+        QCOMPARE(gcnDB->scalar(count).toInt(), 1);
+        Connection file(gcnDB->path(), Connection::Mode::ReadOnly);
+        QCOMPARE(file.scalar(count).toInt(), 0);
+        // The shop's own tables are written to the file as ever.
+        gcnDB->exec("INSERT INTO TblJob (Job_ID, Job_Name, Job_Sort) VALUES (1, 'a', 1)");
+        QCOMPARE(file.scalar("SELECT COUNT(*) FROM TblJob").toInt(), 1);
+    }
+
     void openRefusesWhatIsNoDatabase() {
         DataFolder folder(false);
         QVERIFY_THROWS_EXCEPTION(DbError, Connection(folder.file("missing.mdb")));

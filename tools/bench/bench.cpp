@@ -286,6 +286,7 @@ int customer(int argc, char** argv, const QString& folder, const QString& what, 
 // The picker opened (the pad built and painted), then the first key of the process.
 int kanaFirst(int argc, char** argv, const QString& folder) {
     QApplication app(argc, argv);
+    QApplication::setFont(programFont());  // as main() does
     openDatabase(folder);
     QWidget host;
     KanaPad pad(&host);
@@ -332,6 +333,7 @@ int startup(int argc, char** argv, const QString& folder) {
 // is timed. Prints the slowest key in microseconds, and names it on stderr.
 int kana(int argc, char** argv, const QString& folder) {
     QApplication app(argc, argv);
+    QApplication::setFont(programFont());  // as main() does
     openDatabase(folder);
     QWidget host;
     KanaPad pad(&host);
@@ -480,6 +482,7 @@ int commit(int argc, char** argv, const QString& folder) {
 // period, the panel's labels written and painted. The screen is made untimed.
 int nippou(int argc, char** argv, const QString& folder) {
     QApplication app(argc, argv);
+    QApplication::setFont(programFont());  // as main() does
     TellingMessages messages;
     setMessageService(&messages);
     openDatabase(folder);

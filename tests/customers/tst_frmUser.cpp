@@ -57,12 +57,7 @@ private slots:
 
     void theWarmUpTouchesNoDataAndLeavesNoWindow() {
         TestFolder folder;
-        const QString before = databaseDump(*gcnDB);
-        const auto windows = QApplication::topLevelWidgets().size();
-        frmUser::warmUp();
-        QCOMPARE(databaseDump(*gcnDB), before);
-        QCOMPARE(QApplication::topLevelWidgets().size(), windows);
-        QVERIFY(openScreens().isEmpty());
+        verifyWarmUpLeavesNothing(&frmUser::warmUp);
     }
 
     void aCustomerIsTypedInWithEnterAloneFoundAgainAndChanged() {

@@ -96,14 +96,7 @@ private slots:
     void cleanup() { folder.reset(); }
 
     // From the board: the visits before its date, four columns, the bar to the fifth.
-    void theWarmUpReadsNothingAndLeavesNoWindow() {
-        const QString before = databaseDump(*gcnDB);
-        const auto windows = QApplication::topLevelWidgets().size();
-        frmRireki::warmUp();
-        QCOMPARE(databaseDump(*gcnDB), before);
-        QCOMPARE(QApplication::topLevelWidgets().size(), windows);
-        QVERIFY(openScreens().isEmpty());
-    }
+    void theWarmUpReadsNothingAndLeavesNoWindow() { verifyWarmUpLeavesNothing(&frmRireki::warmUp); }
 
     void showsTheVisitsBeforeTheBoardDate() {
         const auto b = board();

@@ -199,12 +199,7 @@ private slots:
     void theWarmUpTouchesNoDataAndLeavesNoWindow() {
         addVisit({.id = 1, .time = QTime(9, 5), .user = 57, .name = "佐藤", .kingaku = 5500});
         buildUketuke(*gcnDB, 1, kDay);
-        const QString before = databaseDump(*gcnDB);
-        const auto windows = QApplication::topLevelWidgets().size();
-        frmUketuke::warmUp();
-        QCOMPARE(databaseDump(*gcnDB), before);
-        QCOMPARE(QApplication::topLevelWidgets().size(), windows);
-        QVERIFY(openScreens().isEmpty());
+        verifyWarmUpLeavesNothing(&frmUketuke::warmUp);
     }
 
     void rowsOfTheVisits() {

@@ -147,6 +147,15 @@ void verifyContract(const QWidget* screen, std::span<const Control> controls) {
         }
 }
 
+void verifyWarmUpLeavesNothing(const std::function<void()>& warmUp) {
+    const QString before = databaseDump(*gcnDB);
+    const auto windows = QApplication::topLevelWidgets().size();
+    warmUp();
+    QCOMPARE(databaseDump(*gcnDB), before);
+    QCOMPARE(QApplication::topLevelWidgets().size(), windows);
+    QVERIFY(openScreens().isEmpty());
+}
+
 ExportStandIn::ExportStandIn() {
     m_previousScreen = registerScreen(frmMasterOutContract::screen,
                                       [] { return standIn<frmMasterOutContract>().release(); });

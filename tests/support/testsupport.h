@@ -61,6 +61,9 @@ template <class Contract> std::unique_ptr<Screen> standIn() {
 }
 // Checks that a real screen has every control its contract declares, of its kind.
 void verifyContract(const QWidget* screen, std::span<const Control> controls);
+// Runs a screen's warm-up and checks that it left the database as it was and no window
+// or screen behind.
+void verifyWarmUpLeavesNothing(const std::function<void()>& warmUp);
 
 // Stands in for the master export that the catalogue editors open modally:
 // records the lblSelect of each opening and closes it at once.

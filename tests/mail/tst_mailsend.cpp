@@ -4,7 +4,7 @@
 // What the servers saw, in order, is the test's evidence.
 #include "common/globals.h"
 #include "common/screen.h"
-#include "common/screenregistry.h"
+#include "common/widgets.h"
 #include "mail/contracts.h"
 #include "mail/frmDMMenu.h"
 #include "mail/mailsend.h"
@@ -209,6 +209,12 @@ private slots:
         customer(2, "鈴木 一郎", "ichiro@example.jp\r\nBcc: evil@example.jp", "佐藤");
         customer(3, "田中 健二", "kenji@example.jp", QVariant());
         customer(4, "(店舗名)", " four@example.jp ", QVariant());
+        QStringList progress;  // the window as each box finds it
+        msgs->onShow = [&](const Message&) {
+            if (auto* s = findScreen("frmSplash"))
+                progress << controlText(s, "lblNow") + "/" + controlText(s, "lblTotal") + " " +
+                                controlText(s, "lblMsg2");
+        };
         send(1);
 
         QCOMPARE(msgs->texts().first(), QString("4 名のお客様が送信可能です。送信しますか？"));
@@ -263,7 +269,27 @@ private slots:
         QCOMPARE(m[1]["body"].toString(),
                  QString("(店舗名)様\r\n担当のです。\r\n.\r\nサロン・ルミ"));
         QVERIFY(pauses.isEmpty());
+        QCOMPARE(progress, (QStringList{"2/4  50% 完了しました", "3/4  75% 完了しました"}));
         QVERIFY(!findScreen("frmSplash"));
+        QCOMPARE(mailKey.fetches, 1);
+    }
+
+    // The key may come late: the menu stays usable, a second sending is refused
+    // meanwhile, and the log-in goes ahead once the key is there.
+    void aLateKeyHoldsTheSendingBack() {
+        startServers({});
+        settings();
+        storeText("お知らせ", "本文");
+        customer(1, "山田 花子", "hanako@example.jp", "佐藤");
+        mailKey.setDeferred(true);
+        send(1);
+        click(menu, "cmdMail");
+        QCOMPARE(dialogs->opened, (QStringList{"frmMailer", "frmMailBunSelect", "frmMailer"}));
+        QCOMPARE(msgs->texts().size(), 1);
+        QVERIFY(servers->events().isEmpty());
+        mailKey.release();
+        mailKey.setDeferred(false);
+        QCOMPARE(servers->messages().size(), 1);
         QCOMPARE(mailKey.fetches, 1);
     }
 

@@ -102,6 +102,19 @@ MailSettings readSettings() {
     return s;
 }
 
+// The recipients, the question and the settings; false when the sending ends here.
+bool begin(std::optional<QVector<Recipient>>& list, MailSettings& s) {
+    try {
+        list = recipients();
+        if (!list) return false;
+        s = readSettings();
+        return true;
+    } catch (const Failure& e) {
+        failureBox({e.code(), e.message()});
+        return false;
+    }
+}
+
 bool chooseText() {
     gsMailTitle.clear();
     gsMailText.clear();
@@ -231,14 +244,7 @@ void gprcMailSend() {
     auto sending = std::make_shared<Sending>();
     std::optional<QVector<Recipient>> list;
     MailSettings s;
-    try {
-        list = recipients();
-        if (!list) return;
-        s = readSettings();
-    } catch (const Failure& e) {
-        failureBox({e.code(), e.message()});
-        return;
-    }
+    if (!begin(list, s)) return;
     const std::optional<QString> from = singleMailAddress(s.shopMail);
     const std::optional<MailServer> pop3 = mailServer(s.pop3, 110);
     const std::optional<MailServer> smtp = mailServer(s.smtp, 25);
@@ -284,14 +290,7 @@ void mprcMapiSend() {
     Sending sending;
     std::optional<QVector<Recipient>> list;
     MailSettings s;
-    try {
-        list = recipients();
-        if (!list) return;
-        s = readSettings();
-    } catch (const Failure& e) {
-        failureBox({e.code(), e.message()});
-        return;
-    }
+    if (!begin(list, s)) return;
     const std::optional<QString> from = singleMailAddress(s.shopMail);
     if (s.shopName.isEmpty() || !from) {
         msgBox(QStringLiteral("店名もしくはメールアドレスの設定がされていません。"), vbOKOnly,

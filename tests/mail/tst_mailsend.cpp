@@ -14,6 +14,7 @@
 #include "support/testsupport.h"
 
 #include "mail/dmfixture.h"
+#include "mail/modaldialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,21 +86,6 @@ public:
 private:
     QString m_log;
     QProcess m_process;
-};
-
-// Drives each modal dialog by its name while it is open.
-struct Dialogs {
-    QStringList opened;
-    QHash<QString, std::function<void(Screen*)>> drive;
-    Dialogs() {
-        m_previous = setModalHandler([this](Screen* s) {
-            opened << s->objectName();
-            if (const auto f = drive.value(s->objectName())) f(s);
-            if (!s->isUnloaded()) s->leave();
-        });
-    }
-    ~Dialogs() { setModalHandler(m_previous); }
-    std::function<void(Screen*)> m_previous;
 };
 
 void customer(int id, const QString& name, const QVariant& mail, const QVariant& staff) {

@@ -152,18 +152,23 @@ QByteArray messageId(const QString& from, qint64 n) {
            domain.toUtf8() + '>';
 }
 
-// One customer's message, or none when the address is no single address.
-std::optional<QByteArray> messageFor(const Recipient& r, const QString& shop, const QString& from,
-                                     qint64 n, bool named) {
-    const std::optional<QString> to = singleMailAddress(r.mail);
-    if (!to) return std::nullopt;
+// One customer's message to the checked address.
+QByteArray messageFor(const Recipient& r, const QString& to, const QString& shop,
+                      const QString& from, qint64 n, bool named) {
     return mimeMessage({.from = from,
-                        .to = *to,
+                        .to = to,
                         .toName = named ? r.name : QString(),
                         .subject = replaceMailPlaceholders(gsMailTitle, r.name, shop, r.staff),
                         .body = replaceMailPlaceholders(gsMailText, r.name, shop, r.staff),
                         .date = now(),
                         .messageId = messageId(from, n)});
+}
+
+// The customer's address as sent; a bad one is told with the customer's name.
+std::optional<QString> checkedAddress(const Recipient& r) {
+    std::optional<QString> to = singleMailAddress(r.mail);
+    if (!to) failureBox({kBadAddress, kBadAddressText}, r.name);
+    return to;
 }
 
 void repaintScreen(const QString& name) {
@@ -197,19 +202,16 @@ void sendDirectly(const QVector<Recipient>& list, const MailSettings& s, const Q
     for (qint64 n = 1; n <= count; ++n) {
         const Recipient& r = list[n - 1];
         if (progress) showProgress(progress, n, count);
-        const std::optional<QByteArray> message = messageFor(r, s.shopName, from, n, false);
-        if (!message) {
-            failureBox({kBadAddress, kBadAddressText}, r.name);
-            continue;
-        }
-        const QString to = *singleMailAddress(r.mail);
+        const std::optional<QString> to = checkedAddress(r);
+        if (!to) continue;
+        const QByteArray message = messageFor(r, *to, s.shopName, from, n, false);
         if (!first) {
-            if (const auto f = smtp.send(from, to, *message)) failureBox(*f, r.name);
+            if (const auto f = smtp.send(from, *to, message)) failureBox(*f, r.name);
             continue;
         }
         first = false;
         for (int attempt = 1;; ++attempt) {
-            const auto f = smtp.send(from, to, *message);
+            const auto f = smtp.send(from, *to, message);
             if (!f) break;
             if (attempt == kFirstAttempts) {
                 failureBox(*f);
@@ -307,12 +309,9 @@ void mprcMapiSend() {
     for (qint64 n = 1; n <= count; ++n) {
         const Recipient& r = list->at(n - 1);
         if (progress) showProgress(progress, n, count);
-        const std::optional<QByteArray> message = messageFor(r, s.shopName, *from, n, true);
-        if (!message) {
-            failureBox({kBadAddress, kBadAddressText}, r.name);
-            continue;
-        }
-        if (const auto f = sendThroughMailProgram(*message)) {
+        const std::optional<QString> to = checkedAddress(r);
+        if (!to) continue;
+        if (const auto f = sendThroughMailProgram(messageFor(r, *to, s.shopName, *from, n, true))) {
             if (f->stopsRun) {
                 failureBox(*f);
                 break;

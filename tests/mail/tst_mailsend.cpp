@@ -356,6 +356,20 @@ private slots:
         QCOMPARE(seen, trail);
     }
 
+    // Without the installation's key the sealed password cannot be opened: no log-in.
+    void aKeyThatCannotBeHadSendsNothing() {
+        startServers({});
+        settings();
+        storeText("お知らせ", "本文");
+        customer(1, "山田 花子", "hanako@example.jp", "佐藤");
+        mailKey.setAvailable(false);
+        send(1);
+        mailKey.setAvailable(true);
+        QCOMPARE(boxes(), QStringList{"メールのパスワードを読み出せません。\r\n"
+                                      "システムマスタでパスワードを入力し直してください。"});
+        QVERIFY(servers->events().isEmpty());
+    }
+
     void whatMustBeSetBeforeAnythingGoes_data() {
         QTest::addColumn<int>("method");
         QTest::addColumn<QString>("column");

@@ -68,6 +68,9 @@ private:
     void standard(int group, const QString& cond, const Params& condParams);
     // Lines of sales: the items bought, the staff who served.
     void items(const ParsedLine& p, int did);
+    // A query over the lines of sales `s` run under the panel and grouped by `groupBy`: with
+    // 有 only the window's sales count, with 無 a member's latest one must lie in it.
+    void lineSales(int group, QString sql, Params params, const QString& groupBy);
 
     Connection& m_db;
     const PassInput& m_in;
@@ -109,16 +112,21 @@ void PassRunner::items(const ParsedLine& p, int did) {
         sql += QStringLiteral(" AND m.UMeisai_SID = ?");
         params << p.sid;
     }
+    lineSales(p.group, sql, params,
+              QStringLiteral("s.Uriage_User, m.UMeisai_DID, m.UMeisai_TID, m.UMeisai_SID"));
+}
+
+void PassRunner::lineSales(int group, QString sql, Params params, const QString& groupBy) {
     if (visited()) {
         sql += QStringLiteral(" AND s.Uriage_Date BETWEEN ? AND ?");
         params << m_window.from << m_window.to;
     }
-    sql += QStringLiteral(" GROUP BY s.Uriage_User, m.UMeisai_DID, m.UMeisai_TID, m.UMeisai_SID");
+    sql += QStringLiteral(" GROUP BY ") + groupBy;
     if (notVisited()) {
         sql += QStringLiteral(" HAVING MAX(s.Uriage_Date) BETWEEN ? AND ?");
         params << m_window.from << m_window.to;
     }
-    run(p.group, sql, params);
+    run(group, sql, params);
 }
 
 void PassRunner::line(const ParsedLine& p) {
@@ -399,16 +407,7 @@ void PassRunner::line(const ParsedLine& p) {
             sql += QStringLiteral(" AND m.UMeisai_Simei = ?");
             params << p.simei;
         }
-        if (visited()) {
-            sql += QStringLiteral(" AND s.Uriage_Date BETWEEN ? AND ?");
-            params << m_window.from << m_window.to;
-        }
-        sql += QStringLiteral(" GROUP BY s.Uriage_User");
-        if (notVisited()) {
-            sql += QStringLiteral(" HAVING MAX(s.Uriage_Date) BETWEEN ? AND ?");
-            params << m_window.from << m_window.to;
-        }
-        run(g, sql, params);
+        lineSales(g, sql, params, QStringLiteral("s.Uriage_User"));
         return;
     }
     default: return;

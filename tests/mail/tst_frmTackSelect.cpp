@@ -1,0 +1,277 @@
+// The label sheet chooser and the layout editor, by keys and clicks: a layout made in
+// an empty slot, its preview and start cell, and labels printed through the label
+// printer settings, individually and joint-name.
+#include "common/globals.h"
+#include "common/screen.h"
+#include "common/widgets.h"
+#include "mail/contracts.h"
+#include "mail/dmprint.h"
+#include "mail/frmTack.h"
+#include "mail/frmTackSelect.h"
+#include "platform/printers.h"
+#include "support/printrecord.h"
+#include "support/testsupport.h"
+#include "mail/dialogs.h"
+#include "mail/dmfixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+void press(int key) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(key)); }
+
+void typeInto(Screen* s, const char* box, const QString& text) {
+    type(ctl<QLineEdit>(s, box), text);
+}
+
+void addSheet(int id) {
+    gcnDB->exec("INSERT INTO TblTack VALUES (?, 'A4 24面', 24, 3, 10, 0, 5, 2.5, 33.9, 66)", {id});
+}
+
+}  // namespace
+
+class TackScreensTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestFolder> folder;
+    std::unique_ptr<ScriptedMessages> msgs;
+    std::unique_ptr<RecordingPrinter> printer;
+    std::unique_ptr<Dialogs> dialogs;
+    std::unique_ptr<Screen> menu;
+    std::function<QStringList()> previousPrinters;
+    QPointer<Screen> screen;
+
+    void open(Screen* s) {
+        screen = s;
+        s->showModeless();
+        QVERIFY(QTest::qWaitForWindowActive(s));
+    }
+    bool gone() const { return !screen || screen->isUnloaded(); }
+    bool active(const char* key) { return Screen::isActive(ctl<QPushButton>(screen, key)); }
+
+private slots:
+    void init() {
+        folder = std::make_unique<TestFolder>();
+        msgs = std::make_unique<ScriptedMessages>();
+        printer = std::make_unique<RecordingPrinter>();
+        dialogs = std::make_unique<Dialogs>();
+        previousPrinters = setPrinterNames([] { return QStringList{"Label", "Office"}; });
+        giTenpoCD = 1;
+        glDMFilter = 0;
+        gbTackRenmei = false;
+        menu = standIn<frmDMMenuContract>();
+        menu->showModeless();
+        menu->hide();
+        // The label printer settings confirmed as they stand.
+        dialogs->drive["frmPrintDlg"] = [](Screen* s) { QTest::keyClick(s, Qt::Key_F1); };
+    }
+    void cleanup() {
+        if (screen) delete screen;
+        menu.reset();
+        setPrinterNames(previousPrinters);
+        dialogs.reset();
+        printer.reset();
+        msgs.reset();
+        folder.reset();
+    }
+
+    void aNewLayoutIsMadeCheckedAndSaved() {
+        glID = 4;
+        auto* e = new frmTack;
+        open(e);
+        QCOMPARE(controlText(e, "lblMen"), QString("１"));
+        QCOMPARE(controlText(e, "lblRetu"), QString("１"));
+        QVERIFY(ctl<QLineEdit>(e, "txtRMrg")->isReadOnly());
+        QCOMPARE(ctl<QSpinBox>(e, "udMen")->maximum(), 9);
+        QVERIFY(!active("cmdF3"));
+        QCOMPARE(focused(), QString("txtTitle"));
+        press(Qt::Key_Escape);
+        QCOMPARE(msgs->texts(), QStringList{"タックシール名は必須です。"});
+        QVERIFY(!gone());
+        typeInto(e, "txtTitle", "A4 24面");
+        press(Qt::Key_Return);
+        QCOMPARE(focused(), QString("txtLMrg"));
+        typeInto(e, "txtLMrg", "5");
+        press(Qt::Key_Return);
+        typeInto(e, "txtTMrg", "10");
+        press(Qt::Key_Return);
+        typeInto(e, "txtHeight", "33.94");
+        press(Qt::Key_Return);
+        QCOMPARE(ctl<QLineEdit>(e, "txtHeight")->text(), QString("33.9"));
+        typeInto(e, "txtWidth", "20");
+        press(Qt::Key_Return);
+        QCOMPARE(msgs->texts().last(),
+                 QString("数値が正しくありません。\r\n50～999.9以内で入力してください。"));
+        QCOMPARE(focused(), QString("txtWidth"));
+        typeInto(e, "txtWidth", "66");
+        ctl<QSpinBox>(e, "udRetu")->setValue(3);
+        ctl<QSpinBox>(e, "udMen")->setValue(24);
+        QCOMPARE(controlText(e, "lblMen"), QString("２４"));
+        QVERIFY(!ctl<QLineEdit>(e, "txtRMrg")->isReadOnly());
+        typeInto(e, "txtRMrg", "2.5");
+        msgs->shown.clear();
+        press(Qt::Key_Escape);  // 5 + 3 × (66 + 2.5) = 210.5
+        QCOMPARE(msgs->texts(), QStringList{"横幅の指定が用紙サイズを超えています。"});
+        QVERIFY(!gone());
+        typeInto(e, "txtWidth", "65");
+        msgs->shown.clear();
+        QVERIFY(sweepScreenSave(
+                    e, [] { press(Qt::Key_Escape); }, *msgs) > 0);
+        QVERIFY(gone());
+        QVERIFY(gbRefresh);
+        QCOMPARE(gcnDB
+                     ->scalar("SELECT Tack_Name || '/' || Tack_MenSuu || '/' || Tack_RetuSuu || "
+                              "'/' || Tack_Height || '/' || Tack_RMrg FROM TblTack WHERE Tack_ID "
+                              "= 4")
+                     .toString(),
+                 QString("A4 24面/24/3/33.9/2.5"));
+    }
+
+    void aStoredLayoutIsDeletedOnlyWhenConfirmed() {
+        addSheet(7);
+        glID = 7;
+        auto* e = new frmTack;
+        open(e);
+        QCOMPARE(ctl<QLineEdit>(e, "txtWidth")->text(), QString("66"));
+        QCOMPARE(controlText(e, "lblMen"), QString("２４"));
+        msgs->answer(vbNo);
+        press(Qt::Key_F3);
+        QCOMPARE(msgs->texts(), QStringList{"データを削除します。よろしいですか？"});
+        QVERIFY(!gone());
+        pressCloseBox(e);
+        QVERIFY(!gone());
+        press(Qt::Key_F4);
+        QVERIFY(gone());
+        QVERIFY(!gbRefresh);
+        glID = 7;
+        open(new frmTack);
+        msgs->answer(vbYes);
+        press(Qt::Key_F3);
+        QVERIFY(gone());
+        QVERIFY(gbRefresh);
+        QCOMPARE(gcnDB->scalar("SELECT COUNT(*) FROM TblTack").toInt(), 0);
+    }
+
+    void theChooserPrintsIndividualLabelsFromTheStartCell() {
+        addSheet(2);
+        gcnDB->exec("INSERT INTO TblTack VALUES (150, 'out of range', 1, 1, 0, 0, 0, 0, 30, 50)");
+        addDm({.id = 1, .name = "山田 花子"});
+        addDm({.id = 2, .name = QString(30, QChar(u'長'))});
+        gtSysPrint = {.Printer = "Label", .MarginU = 0, .MarginL = 0};
+        gcnDB->exec("INSERT INTO tblSysPrint VALUES (1, 'Label', 1.5, -0.5)");
+        open(new frmTackSelect);
+        QCOMPARE(controlText(screen, "lblID", 1), QString("1"));
+        QCOMPARE(controlText(screen, "lblName", 2), QString("A4 24面"));
+        QVERIFY(!active("cmdF1") && !active("cmdF3") && !active("cmdF4"));
+        QTest::mouseClick(ctl(screen, "lblName", 1), Qt::LeftButton);
+        QVERIFY(!active("cmdF1") && active("cmdF3") && !active("cmdF4"));
+        QTest::mouseClick(ctl(screen, "lblName", 2), Qt::LeftButton);
+        QVERIFY(active("cmdF1") && !active("cmdF3") && active("cmdF4"));
+        QVERIFY(screen->findChild<QLabel*>(controlName("lblSeal", 24)));
+        QCOMPARE(ctl(screen, "lblSeal", 2)->x(), twips(1043));
+        press(Qt::Key_F1);
+        QCOMPARE(msgs->texts(), QStringList{"印刷開始位置を選択してください。"});
+        QCOMPARE(msgs->shown[0].title, QString("選択エラー"));
+        QTest::mouseClick(ctl(screen, "lblSealNo", 5), Qt::LeftButton);
+        QCOMPARE(ctl<QLabel>(screen, "lblSeal", 5)->palette().color(QPalette::Window),
+                 vbColor(0xFFFFC0));
+        press(Qt::Key_F1);
+        QCOMPARE(dialogs->opened, QStringList{"frmPrintDlg"});
+        QCOMPARE(printer->last().pages.size(), 1);
+        QCOMPARE(printer->jobs.last().printer, QString("Label"));
+        const PrintPage& p = printer->last().pages[0];
+        const PrintText* zip = findText(p, "〒 150-0001");
+        QVERIFY(zip);
+        QCOMPARE(zip->pos, QPointF(78.0, 45.4 + 4.95));  // a one-line address, cell 5
+        QVERIFY(!findText(p, QString(30, QChar(u'長')) + " 様"));
+        QCOMPARE(msgs->texts().last(),
+                 QString("お名前がラベルの幅に収まらないため、1名のお客様のタックシールを印刷しませ"
+                         "んでした。"));
+        QVERIFY(gone());
+        QVERIFY(menu->isVisible());
+    }
+
+    void jointLabelsWaitForTheSummarysChoice() {
+        addSheet(1);
+        addDm({.id = 1, .renmei = 1});
+        addDm({.id = 2, .renmei = 1, .inResult = false});
+        addFamilyMember(1, 1, 1, "山田", "花子");
+        addFamilyMember(1, 2, 2, "山田", "一郎");
+        gbTackRenmei = true;
+        open(new frmTackSelect);
+        QTest::mouseClick(ctl(screen, "lblName", 1), Qt::LeftButton);
+        QTest::mouseClick(ctl(screen, "lblSeal", 1), Qt::LeftButton);
+        QString caption;
+        bool confirm = false;
+        dialogs->drive["frmRenmeiMsg"] = [&](Screen* s) {
+            caption = s->windowTitle();
+            QTest::mouseClick(ctl(s, confirm ? "cmdGo" : "cmdCancel"), Qt::LeftButton);
+        };
+        press(Qt::Key_F1);
+        QCOMPARE(caption, QString("連名タック印刷"));
+        QVERIFY(printer->jobs.isEmpty());
+        QVERIFY(!gone());
+        confirm = true;
+        press(Qt::Key_F1);
+        QCOMPARE(pageTexts(printer->last().pages[0]).mid(2),
+                 QStringList({"山田  花子 様", "山田  一郎 様"}));
+        QVERIFY(gone());
+        QVERIFY(menu->isVisible());
+    }
+
+    // The widths the labels are wrapped and centred by are the printed font's.
+    void aLabelAsAPdfHasItsTextWhereTheSheetPutsIt() {
+        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+        QVERIFY2(!pdftotext.isEmpty(), "pdftotext (poppler-utils) is missing: run scripts/setup");
+        const TackLayout sheet{.name = "A4 24面",
+                               .men = 24,
+                               .retu = 3,
+                               .tmrg = 10,
+                               .dmrg = 0,
+                               .lmrg = 5,
+                               .rmrg = 2.5,
+                               .height = 33.9,
+                               .width = 66};
+        const TackPages pages = placeIndividualLabels(
+            {{"〒 150-0001", "山田 花子 様", {"東京都渋谷区", "神宮前1-1", "", ""}}}, sheet, 5, 1.5,
+            -0.5, fixedPitchMm);
+        const QString pdf = folder->file("labels.pdf");
+        QVERIFY(printToPdf(labelDocument(pages), pdf).ok());
+        QProcess p;
+        p.start(pdftotext, {"-bbox", pdf, "-"});
+        QVERIFY(p.waitForFinished());
+        const QString html =
+            QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+        const auto box = [&](const QString& word) {
+            const QRegularExpression re(QString("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" "
+                                                "xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">%1</word>")
+                                            .arg(word));
+            const QRegularExpressionMatch m = re.match(html);
+            return m.hasMatch() ? QRectF(m.captured(1).toDouble(), m.captured(2).toDouble(),
+                                         m.captured(3).toDouble() - m.captured(1).toDouble(), 1)
+                                : QRectF();
+        };
+        const double pt = 72 / 25.4;
+        // Cell 5: the address at (78, 53.35) mm, six full-width characters of 9 points.
+        const QRectF address = box("東京都渋谷区");
+        QVERIFY2(address.isValid(), qPrintable(html));
+        QVERIFY(qAbs(address.x() - 78.0 * pt) < 1.0);
+        QVERIFY(qAbs(address.y() - 53.35 * pt) < 3.0);
+        QVERIFY(qAbs(address.width() - 6 * 9) < 1.5);
+        // The name of 12 points is centred on x 106 mm.
+        const QRectF surname = box("山田"), honorific = box("様");
+        QVERIFY2(surname.isValid() && honorific.isValid(), qPrintable(html));
+        QVERIFY(qAbs((surname.left() + honorific.right()) / 2 - 106.0 * pt) < 1.5);
+    }
+};
+
+QTEST_MAIN(TackScreensTest)
+#include "tst_frmTackSelect.moc"

@@ -120,8 +120,13 @@ frmTack::frmTack() {
     udRetu->setObjectName(QStringLiteral("udRetu"));
     udRetu->setGeometry(496, 140, 52, 24);
     udRetu->setRange(1, 3);
-    connect(udMen, &QSpinBox::valueChanged, this,
-            [this](int v) { lblMen->setText(toFullWidth(QString::number(v))); });
+    // The faces are always whole rows: a typed count falls to the row below.
+    udMen->setKeyboardTracking(false);
+    connect(udMen, &QSpinBox::valueChanged, this, [this](int v) {
+        if (const int c = udRetu->value(); v % c != 0)
+            return udMen->setValue(std::max(c, v - v % c));
+        lblMen->setText(toFullWidth(QString::number(v)));
+    });
     connect(udRetu, &QSpinBox::valueChanged, this, [this](int c) { columnsChanged(c); });
     // Tab follows Enter's order, the two counts after the name.
     QWidget* order[] = {txtTitle,  udMen,    udRetu,  txtLMrg, txtTMrg,

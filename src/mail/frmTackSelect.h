@@ -24,7 +24,6 @@ public:
         mlRenmeiRet = code;
         return false;
     }
-    int startCell() const { return mlStartCell; }
 
 private:
     void load();

@@ -160,6 +160,48 @@ private slots:
         QCOMPARE(gcnDB->scalar("SELECT COUNT(*) FROM TblTack").toInt(), 0);
     }
 
+    // New in an empty slot, left unchanged, then deleted: the chooser follows the editor.
+    void theEditorsAnswerComesBackToTheChooser() {
+        open(new frmTackSelect);
+        QTest::mouseClick(ctl(screen, "lblName", 3), Qt::LeftButton);
+        QVERIFY(!screen->findChild<QLabel*>(controlName("lblSeal", 1)));
+        QString editorAction;
+        dialogs->drive["frmTack"] = [&](Screen* s) {
+            if (editorAction == "new") {
+                QCOMPARE(glID, 3);
+                type(ctl<QLineEdit>(s, "txtTitle"), "ハガキ大");
+                type(ctl<QLineEdit>(s, "txtHeight"), "100");
+                type(ctl<QLineEdit>(s, "txtWidth"), "148");
+            } else if (editorAction == "delete") {
+                msgs->answer(vbYes);
+                QTest::keyClick(s, Qt::Key_F3);
+                return;
+            }
+            QTest::keyClick(s, editorAction == "new" ? Qt::Key_Escape : Qt::Key_F4);
+        };
+        editorAction = "new";
+        press(Qt::Key_F3);
+        QCOMPARE(controlText(screen, "lblName", 3), QString("ハガキ大"));
+        QVERIFY(active("cmdF1") && !active("cmdF3") && active("cmdF4"));
+        QVERIFY(screen->findChild<QLabel*>(controlName("lblSeal", 1)));
+        QTest::mouseClick(ctl(screen, "lblSeal", 1), Qt::LeftButton);
+        const auto startColour = [&] {
+            return ctl<QLabel>(screen, "lblSeal", 1)->palette().color(QPalette::Window);
+        };
+        QCOMPARE(startColour(), vbColor(0xFFFFC0));
+        editorAction = "leave";
+        press(Qt::Key_F4);
+        QCOMPARE(startColour(), vbColor(0xFFFFC0));
+        editorAction = "delete";
+        press(Qt::Key_F4);
+        QCOMPARE(controlText(screen, "lblName", 3), QString());
+        QVERIFY(!active("cmdF1") && active("cmdF3") && !active("cmdF4"));
+        QVERIFY(!screen->findChild<QLabel*>(controlName("lblSeal", 1)));
+        QCOMPARE(dialogs->opened, QStringList(3, "frmTack"));
+        pressCloseBox(screen);
+        QVERIFY(!gone());
+    }
+
     void theChooserPrintsIndividualLabelsFromTheStartCell() {
         addSheet(2);
         gcnDB->exec("INSERT INTO TblTack VALUES (150, 'out of range', 1, 1, 0, 0, 0, 0, 30, 50)");

@@ -33,9 +33,7 @@ void typeInto(Screen* s, const char* box, const QString& text) {
     type(ctl<QLineEdit>(s, box), text);
 }
 
-void addSheet(int id) {
-    gcnDB->exec("INSERT INTO TblTack VALUES (?, 'A4 24面', 24, 3, 10, 0, 5, 2.5, 33.9, 66)", {id});
-}
+void addSheet(int id) { saveTack(*gcnDB, id, kSheet24); }
 
 }  // namespace
 
@@ -273,18 +271,9 @@ private slots:
     void aLabelAsAPdfHasItsTextWhereTheSheetPutsIt() {
         const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
         QVERIFY2(!pdftotext.isEmpty(), "pdftotext (poppler-utils) is missing: run scripts/setup");
-        const TackLayout sheet{.name = "A4 24面",
-                               .men = 24,
-                               .retu = 3,
-                               .tmrg = 10,
-                               .dmrg = 0,
-                               .lmrg = 5,
-                               .rmrg = 2.5,
-                               .height = 33.9,
-                               .width = 66};
         const TackPages pages = placeIndividualLabels(
-            {{"〒 150-0001", "山田 花子 様", {"東京都渋谷区", "神宮前1-1", "", ""}}}, sheet, 5, 1.5,
-            -0.5, fixedPitchMm);
+            {{"〒 150-0001", "山田 花子 様", {"東京都渋谷区", "神宮前1-1", "", ""}}}, kSheet24, 5,
+            1.5, -0.5, fixedPitchMm);
         const QString pdf = folder->file("labels.pdf");
         QVERIFY(printToPdf(labelDocument(pages), pdf).ok());
         QProcess p;

@@ -11,17 +11,6 @@ Q_DECLARE_METATYPE(TackTexts)
 
 namespace {
 
-// 24 labels in 3 columns, as the shop's usual sheet.
-const TackLayout kSheet{.name = "A4 24面",
-                        .men = 24,
-                        .retu = 3,
-                        .tmrg = 10,
-                        .dmrg = 0,
-                        .lmrg = 5,
-                        .rmrg = 2.5,
-                        .height = 33.9,
-                        .width = 66};
-
 TackTexts texts(const QString& name, const QString& tmrg, const QString& height,
                 const QString& dmrg, int men, int retu, const QString& lmrg = "0",
                 const QString& width = "50", const QString& rmrg = "0") {
@@ -90,7 +79,7 @@ private slots:
     }
 
     void thePreviewSnapsToScreenPixels() {
-        const QList<PreviewCell> cells = previewCells(kSheet);
+        const QList<PreviewCell> cells = previewCells(kSheet24);
         QCOMPARE(cells.size(), 24);
         QCOMPARE(cells[0].top, 143);
         QCOMPARE(cells[0].left, 83);
@@ -101,7 +90,7 @@ private slots:
         QCOMPARE(cells[3].left, 83);
         QCOMPARE(cells[23].top, 3503);
         QCOMPARE(cells[23].left, 2003);
-        TackLayout edge = kSheet;
+        TackLayout edge = kSheet24;
         edge.tmrg = 0.2;  // 2.835 twips: 3, snapped to 0
         edge.lmrg = 0;
         const QList<PreviewCell> e = previewCells(edge);
@@ -143,7 +132,7 @@ private slots:
         const QStringList oneLine{"東京都渋谷区", "", "", ""};
         const QList<IndividualLabel> labels{{"〒 150-0001", "山田 花子 様", twoLines},
                                             {"〒 150-0001", "山田 花子 様", oneLine}};
-        const TackPages p = placeIndividualLabels(labels, kSheet, 5, 1.5, -0.5, fixedPitchMm);
+        const TackPages p = placeIndividualLabels(labels, kSheet24, 5, 1.5, -0.5, fixedPitchMm);
         QCOMPARE(p.pages.size(), 1);
         const QList<TackText>& t = p.pages[0];
         QCOMPARE(at(t[0].pos), QString("78.00,48.35"));
@@ -159,19 +148,19 @@ private slots:
         QCOMPARE(t[6].pos.y(), 69.35);
 
         // Start cell 23 and five labels: 23, 24, then 1, 2, 3 of a second sheet.
-        const TackPages five = placeIndividualLabels(QList<IndividualLabel>(5, labels[0]), kSheet,
+        const TackPages five = placeIndividualLabels(QList<IndividualLabel>(5, labels[0]), kSheet24,
                                                      23, 1.5, -0.5, fixedPitchMm);
         QCOMPARE(five.pages.size(), 2);
         QCOMPARE(at(five.pages[1][0].pos), QString("9.50,14.45"));  // X 4.5, Y 11.5, o 2.95
         // 24 labels from cell 1: one sheet, no empty page after it.
-        QCOMPARE(placeIndividualLabels(QList<IndividualLabel>(24, labels[0]), kSheet, 1, 0, 0,
+        QCOMPARE(placeIndividualLabels(QList<IndividualLabel>(24, labels[0]), kSheet24, 1, 0, 0,
                                        fixedPitchMm)
                      .pages.size(),
                  1);
         // A name too wide for the label takes no cell and is counted.
         const QList<IndividualLabel> wide{{"", QString(20, QChar(u'長')) + " 様", oneLine},
                                           labels[1]};
-        const TackPages w = placeIndividualLabels(wide, kSheet, 1, 0, 0, fixedPitchMm);
+        const TackPages w = placeIndividualLabels(wide, kSheet24, 1, 0, 0, fixedPitchMm);
         QCOMPARE(w.leftOut, 1);
         QCOMPARE(w.pages[0][0].pos.x(), 5.0 + 5);
     }
@@ -186,7 +175,7 @@ private slots:
     }
 
     void jointLabelsFitByTheirBlock() {
-        TackLayout l = kSheet;
+        TackLayout l = kSheet24;
         l.height = 30;
         const JointTests t = labelTests(l, fixedPitchMm);
         QVERIFY(!t.tooTall(3, "東京都", ""));
@@ -206,8 +195,8 @@ private slots:
         addFamilyMember(1, 1, 1, "山田", "花子");
         addFamilyMember(1, 2, 2, "山田", "一郎", "くん");
         addDm({.id = 3, .name = "佐藤 次郎", .renmei = 2});
-        const JointRun run = classifyJoint(*gcnDB, 1, 0, labelTests(kSheet, fixedPitchMm));
-        const TackPages p = placeJointLabels(*gcnDB, 1, run, 101, kSheet, 24, 0, 0, fixedPitchMm);
+        const JointRun run = classifyJoint(*gcnDB, 1, 0, labelTests(kSheet24, fixedPitchMm));
+        const TackPages p = placeJointLabels(*gcnDB, 1, run, 101, kSheet24, 24, 0, 0, fixedPitchMm);
         QCOMPARE(p.pages.size(), 2);
         // The group in the last cell: block 2 × 3.5 + 19 high, centred in 33.9 mm.
         const QList<TackText>& g = p.pages[0];

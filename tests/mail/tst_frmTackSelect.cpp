@@ -6,6 +6,7 @@
 #include "common/widgets.h"
 #include "mail/contracts.h"
 #include "mail/dmprint.h"
+#include "mail/frmDMMenu.h"
 #include "mail/frmTack.h"
 #include "mail/frmTackSelect.h"
 #include "platform/printers.h"
@@ -24,6 +25,8 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTest>
+
+void registerMailScreens();
 
 namespace {
 
@@ -158,6 +161,28 @@ private slots:
         QCOMPARE(gcnDB->scalar("SELECT COUNT(*) FROM TblTack").toInt(), 0);
     }
 
+    // The direct-mail menu's two label buttons open the chooser in their mode; the
+    // chooser's way back shows the menu again.
+    void theMenusLabelButtonsOpenTheChooser() {
+        registerMailScreens();
+        menu.reset();
+        QPointer<Screen> dm = new frmDMMenu;
+        dm->showModeless();
+        QVERIFY(QTest::qWaitForWindowActive(dm));
+        for (const char* button : {"cmdTack", "Command2"}) {
+            QTest::mouseClick(ctl(dm, button), Qt::LeftButton);
+            screen = findScreen("frmTackSelect");
+            QVERIFY(screen && screen->isVisible());
+            QVERIFY(!dm->isVisible());
+            QCOMPARE(gbTackRenmei, QByteArray(button) == "Command2");
+            QVERIFY(QTest::qWaitForWindowActive(screen));
+            press(Qt::Key_Escape);
+            QVERIFY(gone());
+            QVERIFY(dm->isVisible());
+        }
+        delete dm;
+    }
+
     // New in an empty slot, left unchanged, then deleted: the chooser follows the editor.
     void theEditorsAnswerComesBackToTheChooser() {
         open(new frmTackSelect);
@@ -223,6 +248,11 @@ private slots:
         QTest::mouseClick(ctl(screen, "lblSealNo", 5), Qt::LeftButton);
         QCOMPARE(ctl<QLabel>(screen, "lblSeal", 5)->palette().color(QPalette::Window),
                  vbColor(0xFFFFC0));
+        setPrinterNames([] { return QStringList(); });
+        press(Qt::Key_F1);
+        QCOMPARE(msgs->texts().last(), QString("プリンタが存在しません。"));
+        QVERIFY(dialogs->opened.isEmpty() && !gone());
+        setPrinterNames([] { return QStringList{"Label", "Office"}; });
         press(Qt::Key_F1);
         QCOMPARE(dialogs->opened, QStringList{"frmPrintDlg"});
         QCOMPARE(printer->last().pages.size(), 1);

@@ -136,6 +136,48 @@ private slots:
                  QString("A4 24面/24/3/33.9/2.5"));
     }
 
+    // The arrows go between the boxes as they lie on the diagram; Left and Right only
+    // from the caret at the end they point to; a locked gap is passed over.
+    void theArrowsFollowTheDiagram() {
+        glID = 1;
+        auto* e = new frmTack;
+        open(e);
+        struct Case {
+            const char* from;
+            Qt::Key key;
+            int caret;  // -1: the whole text selected, as on entering the box
+            const char* to;
+        };
+        const Case cases[] = {
+            {"txtTitle", Qt::Key_Down, -1, "txtTMrg"},
+            {"txtTMrg", Qt::Key_Up, -1, "txtTitle"},
+            {"txtTMrg", Qt::Key_Down, -1, "txtHeight"},
+            {"txtHeight", Qt::Key_Left, 0, "txtLMrg"},
+            {"txtHeight", Qt::Key_Left, -1, "txtHeight"},
+            {"txtHeight", Qt::Key_Right, 1, "txtWidth"},
+            {"txtWidth", Qt::Key_Right, 1, "txtWidth"},  // one column: txtRMrg is locked
+            {"txtLMrg", Qt::Key_Down, -1, "txtDMrg"},
+            {"txtDMrg", Qt::Key_Up, -1, "txtHeight"},
+        };
+        for (const Case& c : cases) {
+            auto* box = ctl<QLineEdit>(e, c.from);
+            box->setFocus();
+            if (c.caret >= 0) box->setCursorPosition(c.caret);
+            QTest::keyClick(box, c.key);
+            QCOMPARE(focused(), QString(c.to));
+        }
+        ctl<QSpinBox>(e, "udRetu")->stepUp();
+        QCOMPARE(ctl<QSpinBox>(e, "udMen")->value(), 2);
+        QVERIFY(!ctl<QLineEdit>(e, "txtRMrg")->isReadOnly());
+        auto* width = ctl<QLineEdit>(e, "txtWidth");
+        width->setFocus();
+        width->setCursorPosition(1);
+        QTest::keyClick(width, Qt::Key_Right);
+        QCOMPARE(focused(), QString("txtRMrg"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);  // selected on entering: stays
+        QCOMPARE(focused(), QString("txtRMrg"));
+    }
+
     void aStoredLayoutIsDeletedOnlyWhenConfirmed() {
         addSheet(7);
         glID = 7;

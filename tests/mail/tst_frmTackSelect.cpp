@@ -22,9 +22,11 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTest>
+#include <QWheelEvent>
 
 void registerMailScreens();
 
@@ -254,6 +256,23 @@ private slots:
             return ctl<QLabel>(screen, "lblSeal", 1)->palette().color(QPalette::Window);
         };
         QCOMPARE(startColour(), vbColor(0xFFFFC0));
+        // Three notches towards the user scroll the chosen row out of sight; the layout,
+        // its preview and the start cell stay. The bar stops at slots 90 to 99.
+        for (int n = 0; n < 3; ++n) {
+            QWheelEvent wheel(QPointF(5, 5), QPointF(screen->mapToGlobal(QPoint(100, 100))),
+                              QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(ctl(screen, "lblName", 5), &wheel);
+        }
+        QCOMPARE(controlText(screen, "lblID", 1), QString("4"));
+        QVERIFY(!ctl<QLabel>(screen, "lblBack", 1)->autoFillBackground());
+        QCOMPARE(startColour(), vbColor(0xFFFFC0));
+        auto* bar = screen->findChild<QScrollBar*>("vsbBar");
+        bar->setValue(bar->maximum());
+        QCOMPARE(controlText(screen, "lblID", 1), QString("90"));
+        QCOMPARE(controlText(screen, "lblID", 10), QString("99"));
+        bar->setValue(bar->minimum());
+        QVERIFY(ctl<QLabel>(screen, "lblBack", 3)->autoFillBackground());
         editorAction = "leave";
         press(Qt::Key_F4);
         QCOMPARE(startColour(), vbColor(0xFFFFC0));

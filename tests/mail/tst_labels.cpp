@@ -1,5 +1,5 @@
 // Label sheets: the layout check, the preview's cells in twips, where each label and
-// its lines go on the page, and the joint-name label tests, with the Parts' sheets.
+// its lines go on the page, and the joint-name label tests, on the shop's usual sheet.
 #include "mail/jointnames.h"
 #include "mail/labels.h"
 #include "support/rulesupport.h"

@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QScrollBar>
 
+#include <utility>
+
 namespace {
 
 constexpr int kTop = 40, kRowH = 26;
@@ -84,6 +86,11 @@ frmTackSelect::frmTackSelect() {
     QPalette p = picYousi->palette();
     p.setColor(QPalette::Window, vbColor(0xF8F8F8));
     picYousi->setPalette(p);
+    // The hidden templates the cells and their numbers are made after.
+    for (const auto& [name, text] : {std::pair{"lblSeal", ""}, std::pair{"lblSealNo", "(99)"}})
+        placeLabel<ClickLabel>(picYousi, controlName(QLatin1String(name), 0), QRect(),
+                               Qt::AlignHCenter, QString::fromUtf8(text))
+            ->hide();
     guarded([this] { load(); });
     connect(this, &Screen::unloaded, this, [] { showMenu(); });
 }

@@ -17,8 +17,8 @@
 #include "search/contracts.h"
 #include "support/printrecord.h"
 #include "support/testsupport.h"
-#include "mail/dialogs.h"
 #include "mail/dmfixture.h"
+#include "mail/modaldialogs.h"
 
 #include <QDir>
 #include <QGroupBox>

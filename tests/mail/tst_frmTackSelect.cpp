@@ -12,7 +12,7 @@
 #include "platform/printers.h"
 #include "support/printrecord.h"
 #include "support/testsupport.h"
-#include "mail/dialogs.h"
+#include "mail/modaldialogs.h"
 #include "mail/dmfixture.h"
 
 #include <QApplication>

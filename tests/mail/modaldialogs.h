@@ -1,6 +1,5 @@
 #pragma once
-// Drives each modal dialog by its name while it is open, as a person would, and
-// records the order they opened in; a dialog left open is closed by its own leave().
+// Drives each modal dialog by its name while it is open, and records the names.
 #include "common/screen.h"
 
 #include <QHash>
@@ -20,8 +19,5 @@ struct Dialogs {
     }
     ~Dialogs() { setModalHandler(m_previous); }
     Dialogs(const Dialogs&) = delete;
-    Dialogs& operator=(const Dialogs&) = delete;
-
-private:
     std::function<void(Screen*)> m_previous;
 };

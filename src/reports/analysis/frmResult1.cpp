@@ -46,16 +46,7 @@ frmResult1::frmResult1()
     const bool services = m_mode == 1;
     setWindowTitle(services ? QStringLiteral("分類１別売上集計")
                             : QStringLiteral("分類２別売上集計"));
-    m_keys = CommandRow(this, {.first = QRect(16, 28, 84, 40), .pitch = 92},
-                        {{"ESC", QStringLiteral("戻　　る")},
-                         {"F1", QStringLiteral("表　　示")},
-                         {"F2"},
-                         {"F3"},
-                         {"F4"}});
-    m_keys.onPress("ESC", [this] { leave(); });
-    m_keys.onPress("F1", [this] { guarded([this] { show_(); }); });
-    m_keys.onPress("F2", [this] { newSearch(); });
-    m_keys.onPress("F4", [this] { guarded([this] { print(); }); });
+    buildKeys({.first = QRect(16, 28, 84, 40), .pitch = 92});
     buildDateArea(QPoint(496, 12));
 
     // Never filtered by staff on this screen: the area is there, hidden.

@@ -11,11 +11,10 @@ public:
 
 protected:
     void print() override;
+    void show_() override;
+    void newSearch() override;
 
 private:
-    void show_();
-    void newSearch();
-
     QLabel *lblKei1, *lblkei2, *lblKei3, *txtKakushi;
     QWidget* m_staffArea[3]{};
     int m_mode = 1;

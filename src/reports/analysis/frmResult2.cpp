@@ -57,17 +57,7 @@ const char* const kHeadings[] = {"日付", "年月", "来店時間帯", "曜日"
 frmResult2::frmResult2() : ReportScreen(frmResult2Contract::screen, kRows) {
     m_mode = giResultMode >= 1 && giResultMode <= 5 ? giResultMode : 1;
     setWindowTitle(periodTitle(m_mode));
-    m_keys = CommandRow(this, {.first = QRect(16, 28, 84, 40), .pitch = 92},
-                        {{"ESC", QStringLiteral("戻　　る")},
-                         {"F1", QStringLiteral("表　　示")},
-                         {"F2"},
-                         {"F3"},
-                         {"F4"}});
-    m_keys.onPress("ESC", [this] { leave_(); });
-    m_keys.onPress("F1", [this] { guarded([this] { show_(); }); });
-    m_keys.onPress("F2", [this] { newSearch(); });
-    m_keys.onPress("F3", [this] { guarded([this] { chart(); }); });
-    m_keys.onPress("F4", [this] { guarded([this] { print(); }); });
+    buildKeys({.first = QRect(16, 28, 84, 40), .pitch = 92});
     buildDateArea(QPoint(496, 12));
     if (m_mode == 2) {
         const QDate first(::today().year(), ::today().month(), 1);
@@ -219,10 +209,4 @@ void frmResult2::chart() {
 void frmResult2::print() {
     printScreen(m_bar->maximum(),
                 {.hidden = {}, .shifted = m_mode == 5 ? QList<QWidget*>() : dateArea()});
-}
-
-void frmResult2::leave_() {
-    focusHolder()->setFocus();
-    m_open = false;
-    leave();
 }

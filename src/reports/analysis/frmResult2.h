@@ -15,13 +15,11 @@ public:
 protected:
     void paintGrid() override;
     void print() override;
+    void show_() override;
+    void newSearch() override;
+    void chart() override;
 
 private:
-    void show_();
-    void newSearch();
-    void chart();
-    void leave_();
-
     QVector<QVector<QLabel*>> m_cells;  // [grid row][column]
     QVector<QLabel*> m_bands;
     // The mode-5 options.

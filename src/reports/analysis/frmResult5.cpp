@@ -65,17 +65,7 @@ frmResult5::frmResult5()
                       QStringLiteral("客　数"), QStringLiteral("売 上 金 額"),
                       QStringLiteral("値 引 金 額"), QStringLiteral("比 率")}) {
     setWindowTitle(kTitle);
-    m_keys = CommandRow(this, {.first = QRect(8, 24, 72, 48), .pitch = 74},
-                        {{"ESC", QStringLiteral("戻　　る")},
-                         {"F1", QStringLiteral("表　　示")},
-                         {"F2"},
-                         {"F3"},
-                         {"F4"}});
-    m_keys.onPress("ESC", [this] { leave(); });
-    m_keys.onPress("F1", [this] { guarded([this] { show_(); }); });
-    m_keys.onPress("F2", [this] { newSearch(); });
-    m_keys.onPress("F3", [this] { guarded([this] { chart(); }); });
-    m_keys.onPress("F4", [this] { guarded([this] { print(); }); });
+    buildKeys({.first = QRect(8, 24, 72, 48), .pitch = 74});
     lblTitle->setGeometry(16, 8, 360, 48);
 
     buildDateArea({.band = QRect(392, 12, 345, 24),

@@ -16,11 +16,11 @@ public:
 
 protected:
     void print() override;
+    void show_() override;
+    void newSearch() override;
+    void chart() override;
 
 private:
-    void show_();
-    void newSearch();
-    void chart();
     void pickStaff();
     void setCaptions(bool result);
 

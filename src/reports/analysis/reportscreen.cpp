@@ -40,6 +40,20 @@ ReportScreen::ReportScreen(const QString& name, int gridRows) : m_gridRows(gridR
     lblPage->hide();
 }
 
+void ReportScreen::buildKeys(const CommandRowLayout& layout) {
+    m_keys = CommandRow(this, layout,
+                        {{"ESC", QStringLiteral("戻　　る")},
+                         {"F1", QStringLiteral("表　　示")},
+                         {"F2"},
+                         {"F3"},
+                         {"F4"}});
+    m_keys.onPress("ESC", [this] { leave(); });
+    m_keys.onPress("F1", [this] { guarded([this] { show_(); }); });
+    m_keys.onPress("F2", [this] { newSearch(); });
+    m_keys.onPress("F3", [this] { guarded([this] { chart(); }); });
+    m_keys.onPress("F4", [this] { guarded([this] { print(); }); });
+}
+
 void ReportScreen::buildDateArea(const QPoint& at) {
     buildDateArea({.band = QRect(at, QSize(420, 56)),
                    .heading = QRect(at + QPoint(8, 4), QSize(120, 18)),

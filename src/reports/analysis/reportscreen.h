@@ -22,6 +22,13 @@ public:
 protected:
     ReportScreen(const QString& name, int gridRows);
 
+    // The keys of every report: ESC 戻る, F1 表示 (show), F2 (newSearch), F3 (chart) and
+    // F4 (print), blank until a result shows.
+    void buildKeys(const CommandRowLayout& layout);
+    virtual void show_() = 0;
+    virtual void newSearch() = 0;
+    virtual void chart() {}
+
     // Where the range labels lie: the band behind them, the heading 対象日付, the From
     // year's place and the To year's distance from it, each cell's width and the unit
     // (年, 月, 日) after it, the "～", the red marker of a side and the calendar's mark,

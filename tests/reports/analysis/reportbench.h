@@ -16,6 +16,23 @@
 #include <functional>
 #include <memory>
 
+// Row i of an item summary's grid as "middle class|item|count|amount|discount|share";
+// a middle class hidden under the one above is "-".
+inline QString categoryGridRow(QWidget* s, int i) {
+    return QStringList{ctl(s, "lblDai", i)->isVisibleTo(s) ? controlText(s, "lblDai", i) : "-",
+                       controlText(s, "lblKoumoku", i),
+                       controlText(s, "lblSuu", i),
+                       controlText(s, "lblKingaku", i),
+                       controlText(s, "lblNebiki", i),
+                       controlText(s, "lblHiritu", i)}
+        .join('|');
+}
+inline QStringList categoryGrid(QWidget* s, int rows) {
+    QStringList out;
+    for (int i = 1; i <= rows; ++i) out << categoryGridRow(s, i);
+    return out;
+}
+
 struct ReportBench {
     std::unique_ptr<TestFolder> folder = std::make_unique<TestFolder>();
     ScriptedMessages msgs;

@@ -15,22 +15,6 @@ QString text(QWidget* s, const QString& name, int index = -1) {
     return controlText(s, name, index);
 }
 
-// Grid row i as "middle class|item|count|amount|discount|share"; a hidden middle class is "-".
-QString gridRow(QWidget* s, int i) {
-    QWidget* dai = ctl(s, "lblDai", i);
-    return QStringList{dai->isVisibleTo(s) ? text(s, "lblDai", i) : "-",
-                       text(s, "lblKoumoku", i),
-                       text(s, "lblSuu", i),
-                       text(s, "lblKingaku", i),
-                       text(s, "lblNebiki", i),
-                       text(s, "lblHiritu", i)}
-        .join('|');
-}
-QStringList grid(QWidget* s, int rows) {
-    QStringList out;
-    for (int i = 1; i <= rows; ++i) out << gridRow(s, i);
-    return out;
-}
 }  // namespace
 
 class TestFrmResult1 : public QObject {
@@ -69,7 +53,7 @@ private slots:
         QCOMPARE(text(screen, "lblMonthTo") + "/" + text(screen, "lblDayTo"), QString("12/6"));
         QTest::keyClick(screen, Qt::Key_F1);
         QCOMPARE(msgs->texts(), QStringList());
-        QCOMPARE(grid(screen, 7),
+        QCOMPARE(categoryGrid(screen, 7),
                  (QStringList{
                      "カット|カット|1|4,000|-600|38.2%", "-|小　　　　　計|1|4,000|-600|38.2%",
                      "カラー|カラー|1|6,000|0|67.4%", "-|小　　　　　計|1|6,000|0|67.4%",
@@ -85,12 +69,12 @@ private slots:
         QCOMPARE(text(screen, "lblDayFrom"), QString("30"));
         click(screen, "cmdDai");
         click(screen, "cmdSyou");
-        QCOMPARE(grid(screen, 2),
+        QCOMPARE(categoryGrid(screen, 2),
                  (QStringList{"分類１割引|小　　　　　計|1||-500|-5.6%", "-|値引|1||-500|-5.6%"}));
         // Subtotals only, ranked by the amount.
         click(screen, "ChkKeishiki");
         click(screen, "cmdKingaku");
-        QCOMPARE(grid(screen, 4),
+        QCOMPARE(categoryGrid(screen, 4),
                  (QStringList{"カラー|小　　　　　計|1|6,000|0|67.4%",
                               "カット|小　　　　　計|1|4,000|-600|38.2%",
                               "分類１割引|小　　　　　計|1||-500|-5.6%", "|||||"}));
@@ -107,11 +91,11 @@ private slots:
         QCOMPARE(doc.title, QString("分類１別売上集計表"));
         QVERIFY(ctl(screen, "cmdF1")->isVisibleTo(screen));
         QVERIFY(!ctl(screen, "lblTitle")->isVisibleTo(screen));
-        QCOMPARE(gridRow(screen, 1), QString("カラー|小　　　　　計|1|6,000|0|67.4%"));
+        QCOMPARE(categoryGridRow(screen, 1), QString("カラー|小　　　　　計|1|6,000|0|67.4%"));
 
         // A new search: the grid and totals empty, the subtotal view off, the dates answer.
         QTest::keyClick(screen, Qt::Key_F2);
-        QCOMPARE(gridRow(screen, 1), QString("|||||"));
+        QCOMPARE(categoryGridRow(screen, 1), QString("|||||"));
         QCOMPARE(text(screen, "lblKei1"), QString());
         QVERIFY(!ctl<QCheckBox>(screen, "ChkKeishiki")->isChecked());
         QVERIFY(!ctl(screen, "ChkKeishiki")->isEnabled());
@@ -130,7 +114,7 @@ private slots:
         bench->daysOn = 6;
         click(screen, "lblYearTo");
         QTest::keyClick(screen, Qt::Key_F1);
-        QCOMPARE(gridRow(screen, 1), QString("ヘアケア|シャンプー|3|6,600|-220|101.8%"));
+        QCOMPARE(categoryGridRow(screen, 1), QString("ヘアケア|シャンプー|3|6,600|-220|101.8%"));
         QCOMPARE(QStringList(
                      {text(screen, "lblKei1"), text(screen, "lblkei2"), text(screen, "lblKei3")}),
                  QStringList({"6,270", "36.5%", "4個"}));

@@ -24,21 +24,6 @@ namespace {
 QString text(QWidget* s, const QString& name, int index = -1) {
     return controlText(s, name, index);
 }
-// Grid row i as "middle class|item|count|amount|discount|share"; a hidden middle class is "-".
-QString gridRow(QWidget* s, int i) {
-    return QStringList{ctl(s, "lblDai", i)->isVisibleTo(s) ? text(s, "lblDai", i) : "-",
-                       text(s, "lblKoumoku", i),
-                       text(s, "lblSuu", i),
-                       text(s, "lblKingaku", i),
-                       text(s, "lblNebiki", i),
-                       text(s, "lblHiritu", i)}
-        .join('|');
-}
-QStringList grid(QWidget* s, int rows) {
-    QStringList out;
-    for (int i = 1; i <= rows; ++i) out << gridRow(s, i);
-    return out;
-}
 // The summary block row by row (services, products, total), then the visits.
 QString figures(QWidget* s) {
     QStringList out;
@@ -134,7 +119,7 @@ private slots:
                                           "4,000 0 4,000 70.2% 1名 3 | "
                                           "19,000 -1,200 17,800 75.7% 7名 43 | 1名 2名 3名"));
         QCOMPARE(
-            grid(screen, 9),
+            categoryGrid(screen, 9),
             (QStringList{
                 "カット|カット|2|8,000|-400|42.7%", "-|" + kSubtotal + "|2|8,000|-400|42.7%",
                 "カラー|カラー|1|6,000|0|33.7%", "-|" + kSubtotal + "|1|6,000|0|33.7%",
@@ -155,12 +140,12 @@ private slots:
         // Subtotals before their items, then the classes descending.
         click(screen, "cmdSyou");
         click(screen, "cmdDai");
-        QCOMPARE(grid(screen, 2),
+        QCOMPARE(categoryGrid(screen, 2),
                  (QStringList{"値引|" + kSubtotal + "|1||-300|-1.7%", "-|会員割引|1||-300|-1.7%"}));
         // The subtotals alone, ranked by the amount.
         click(screen, "ChkKeishiki");
         click(screen, "cmdKingaku");
-        QCOMPARE(grid(screen, 5),
+        QCOMPARE(categoryGrid(screen, 5),
                  (QStringList{"カット|" + kSubtotal + "|2|8,000|-400|42.7%",
                               "カラー|" + kSubtotal + "|1|6,000|0|33.7%",
                               "ヘアケア|" + kSubtotal + "|1|4,000|0|22.5%",
@@ -171,7 +156,7 @@ private slots:
 
         // A new search keeps the range, the stylist and the options and blanks the rest.
         QTest::keyClick(screen, Qt::Key_F2);
-        QCOMPARE(gridRow(screen, 1), kBlankGrid);
+        QCOMPARE(categoryGridRow(screen, 1), kBlankGrid);
         QCOMPARE(figures(screen).remove(' ').remove('|'), QString());
         QVERIFY(!ctl<QCheckBox>(screen, "ChkKeishiki")->isChecked());
         QVERIFY(!ctl(screen, "ChkKeishiki")->isEnabled());
@@ -184,7 +169,7 @@ private slots:
         QCOMPARE(figures(screen), QString("9,000 -400 8,600 48.3% 3名 20 | "
                                           "4,000 0 4,000 70.2% 1名 3 | "
                                           "13,000 -400 12,600 53.6% 4名 23 | 1名 2名 3名"));
-        QCOMPARE(gridRow(screen, 1), QString("カット|カット|2|8,000|-400|32.3%"));
+        QCOMPARE(categoryGridRow(screen, 1), QString("カット|カット|2|8,000|-400|32.3%"));
         QTest::keyClick(screen, Qt::Key_Escape);
         QVERIFY(screen->isUnloaded());
     }
@@ -223,7 +208,7 @@ private slots:
         QVERIFY(ctl(screen, "cmdF4")->isVisibleTo(screen));
         QVERIFY(!ctl(screen, "lblTitle")->isVisibleTo(screen));
         QVERIFY(!ctl(screen, "txtKakushi")->isVisibleTo(screen));
-        QCOMPARE(gridRow(screen, 1), QString("カット|カット|2|8,000|-400|39.8%"));
+        QCOMPARE(categoryGridRow(screen, 1), QString("カット|カット|2|8,000|-400|39.8%"));
 
         const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
         QVERIFY2(!pdfinfo.isEmpty(), "pdfinfo (poppler-utils) is missing: run scripts/setup");
@@ -256,7 +241,7 @@ private slots:
         QCOMPARE(text(screen, "lblSumKyaku") + " " + text(screen, "lblSumHiritu"),
                  QString("0名 0.0%"));
         QCOMPARE(text(screen, "cmdF1"), QString("表　　示"));
-        QCOMPARE(gridRow(screen, 1), kBlankGrid);
+        QCOMPARE(categoryGridRow(screen, 1), kBlankGrid);
         // Nothing to print yet; without a printer, F4 says so.
         QTest::keyClick(screen, Qt::Key_F4);
         QVERIFY(bench->printer.jobs.isEmpty());

@@ -3,6 +3,7 @@
 // item, and the visits of their own customers.
 #include "data/connection.h"
 #include "data/recordset.h"
+#include "reports/analysis/result1text.h"
 #include "reports/analysis/staffanalysis.h"
 #include "reports/analysis/stafffixture.h"
 #include "support/rulesupport.h"
@@ -25,17 +26,6 @@ QString summary(const StaffFigures& f) {
         rows << cells.join(' ');
     }
     return rows.join(" | ");
-}
-
-QStringList result1() {
-    QStringList out;
-    const Recordset rs = gcnDB->query(
-        "SELECT Result1_Sort || ' ' || Result1_Kei || ' ' || Result1_Dai || ' ' || Result1_Syou "
-        "|| ' ' || Result1_Suu || ' ' || CAST(Result1_Kingaku AS INTEGER) || ' ' || "
-        "CAST(Result1_Nebiki AS INTEGER) || ' ' || printf('%.4f', Result1_Hiritu) FROM "
-        "WrkResult1 ORDER BY rowid");
-    for (int i = 0; i < rs.recordCount(); ++i) out << rs.value(i, 0).toString();
-    return out;
 }
 
 const StaffOptions kMain{};
@@ -159,19 +149,19 @@ private slots:
         QFETCH(bool, withTax);
         QFETCH(QStringList, rows);
         QVERIFY(fillStaffDetail(*gcnDB, 1, staff, kMonth, options, base, withTax));
-        QCOMPARE(result1(), rows);
+        QCOMPARE(result1Rows(), rows);
     }
 
     void noLinesEmptyTheTable() {
         QVERIFY(fillStaffDetail(*gcnDB, 1, 1, kMonth, kMain, 1, false));
         QVERIFY(!fillStaffDetail(*gcnDB, 1, 2, kMonth, {.designation = Designation::Designated}, 1,
                                  false));
-        QCOMPARE(result1(), QStringList());
+        QCOMPARE(result1Rows(), QStringList());
     }
 
     void aFailedWriteLeavesTheWorkTableAsItWas() {
         fillStaffDetail(*gcnDB, 1, 2, kMonth, kMenu, 1, false);
-        const QStringList before = result1();
+        const QStringList before = result1Rows();
         const int n = sweepStatementFaults(
             [] {
                 try {
@@ -179,7 +169,7 @@ private slots:
                 } catch (const DbError&) {
                 }
             },
-            [&](int) { QCOMPARE(result1(), before); });
+            [&](int) { QCOMPARE(result1Rows(), before); });
         QVERIFY(n > 2);
     }
 

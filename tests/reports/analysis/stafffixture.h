@@ -7,37 +7,24 @@
 // catalogue row; a line whose item is gone; points. Never counted: an open visit,
 // another shop's sale (whose customer of the same number has staff 2) and a sale the
 // day after the month.
-#include "common/globals.h"
-#include "data/connection.h"
-#include "reports/analysis/salesanalysis.h"
-#include "support/builders.h"
+#include "reports/analysis/salesfixture.h"
 
 inline const SalesPeriod kMonth{QDate(2026, 12, 1), QDate(2026, 12, 31)};
 
 inline void staffFixture() {
-    gcnDB->exec("INSERT OR REPLACE INTO TblTyuBunrui (TBunrui_DID, TBunrui_TID, TBunrui_Name) "
-                "VALUES (1, 1, 'カット'), (1, 2, 'カラー'), (2, 1, 'ヘアケア'), (3, 1, '値引')");
-    addItem({.did = 1, .tid = 1, .sid = 1, .name = "カット"});
-    addItem({.did = 1, .tid = 2, .sid = 1, .name = "カラー"});
-    addItem({.did = 2, .tid = 1, .sid = 1, .name = "シャンプー"});
-    addItem({.did = 3, .tid = 1, .sid = 1, .name = "会員割引"});
-    addStaff({.id = 1, .sei = "田中", .mei = "一郎"});
-    addStaff({.id = 2, .sei = "鈴木", .mei = "花子"});
+    analysisCatalogue();
     addStaff({.id = 3, .sei = "佐藤", .mei = "次郎"});
     addCustomer({.id = 1, .tantou = 1});
     addCustomer({.id = 2, .tantou = 1});
     addCustomer({.id = 3, .tantou = 2});
     addCustomer({.shop = 2, .id = 1, .tantou = 2});
-    const auto day = [](int m, int d, int h, int min = 0, int s = 0) {
-        return QDateTime(QDate(m == 13 ? 2027 : 2026, m == 13 ? 1 : m, d), QTime(h, min, s));
-    };
     // Customer 2's visit before the month; customer 3's open one.
-    addSale({.id = 1, .date = day(11, 20, 10), .user = 2, .simei = 1});
+    addSale({.id = 1, .date = at(11, 20, 10), .user = 2, .simei = 1});
     addSaleLine({.id = 1, .did = 1, .price = 4000, .tax = 400, .staff = 1, .simei = 1});
-    addSale({.id = 2, .date = day(11, 1, 10), .user = 3, .rezi = std::nullopt});
+    addSale({.id = 2, .date = at(11, 1, 10), .user = 3, .rezi = std::nullopt});
     // The first of the month at opening, customer 1, designated: a cut with 400 off it,
     // two bottles of shampoo served by staff 2, the discount line fully allocated.
-    addSale({.id = 10, .date = day(12, 1, 0), .user = 1, .simei = 1});
+    addSale({.id = 10, .date = at(12, 1, 0), .user = 1, .simei = 1});
     addSaleLine({.id = 10,
                  .did = 1,
                  .price = 4000,
@@ -67,7 +54,7 @@ inline void staffFixture() {
                  .simei = 1});
     // The 15th at the last second, customer 1, free: a colour by staff 2, 300 off the
     // services as a whole, the register's 500 off them.
-    addSale({.id = 11, .date = day(12, 15, 23, 59, 59), .user = 1, .simei = 0});
+    addSale({.id = 11, .date = at(12, 15, 23, 59, 59), .user = 1, .simei = 0});
     addSaleLine({.id = 11,
                  .did = 1,
                  .tid = 2,
@@ -94,12 +81,12 @@ inline void staffFixture() {
                  .gNebikiTax = -50,
                  .simei = 0});
     // The last day, customer 2, designated: a cut and a line whose item is gone.
-    addSale({.id = 12, .date = day(12, 31, 18), .user = 2, .simei = 1});
+    addSale({.id = 12, .date = at(12, 31, 18), .user = 2, .simei = 1});
     addSaleLine(
         {.id = 12, .did = 1, .price = 4000, .tax = 400, .staff = 1, .satei = 10, .simei = 1});
     addSaleLine({.id = 12, .did = 1, .sid = 9, .price = 1000, .tax = 100, .staff = 1, .simei = 1});
     // Customer 3, free: shampoo by staff 1 with 200 off it, 100 off the products as a whole.
-    addSale({.id = 13, .date = day(12, 10, 12), .user = 3, .simei = 0});
+    addSale({.id = 13, .date = at(12, 10, 12), .user = 3, .simei = 0});
     addSaleLine({.id = 13,
                  .did = 2,
                  .price = 2000,
@@ -117,13 +104,13 @@ inline void staffFixture() {
                  .sNebikiTax = -10,
                  .simei = 0});
     // A walk-in, designated, a cut by staff 2.
-    addSale({.id = 14, .date = day(12, 20, 15), .user = 0, .simei = 1});
+    addSale({.id = 14, .date = at(12, 20, 15), .user = 0, .simei = 1});
     addSaleLine({.id = 14, .did = 1, .price = 4000, .tax = 400, .staff = 2, .simei = 1});
     // Never counted.
-    addSale({.id = 15, .date = day(12, 5, 10), .user = 1, .rezi = std::nullopt});
+    addSale({.id = 15, .date = at(12, 5, 10), .user = 1, .rezi = std::nullopt});
     addSaleLine({.id = 15, .did = 1, .price = 4000, .staff = 1});
-    addSale({.shop = 2, .id = 10, .date = day(12, 5, 10), .user = 1, .simei = 1});
+    addSale({.shop = 2, .id = 10, .date = at(12, 5, 10), .user = 1, .simei = 1});
     addSaleLine({.shop = 2, .id = 10, .did = 1, .price = 4000, .staff = 2, .simei = 1});
-    addSale({.id = 16, .date = day(13, 1, 0), .user = 1, .simei = 1});
+    addSale({.id = 16, .date = QDateTime(QDate(2027, 1, 1), QTime(0, 0)), .user = 1, .simei = 1});
     addSaleLine({.id = 16, .did = 1, .price = 4000, .staff = 1, .simei = 1});
 }

@@ -14,6 +14,7 @@
 #include "reports/analysis/frmChart.h"
 
 #include <QPushButton>
+#include <QScrollBar>
 
 namespace {
 constexpr quint32 kBand = 0xFFFF80;
@@ -67,6 +68,8 @@ frmResult5::frmResult5()
     setWindowTitle(kTitle);
     buildKeys({.first = QRect(8, 24, 72, 48), .pitch = 74});
     lblTitle->setGeometry(16, 8, 360, 48);
+    // A click in the bar's track moves 23 rows, a little more than a screenful.
+    m_bar->setPageStep(23);
 
     buildDateArea({.band = QRect(392, 12, 345, 24),
                    .heading = QRect(396, 14, 68, 20),

@@ -53,8 +53,9 @@ CategoryScreen::CategoryScreen(const QString& name, const GridLayout& g,
     for (int i = 1; i <= g.rows; ++i) {
         const int y = g.rowTop + (i - 1) * g.rowPitch;
         GridRow r{};
+        // Inside the rules around the row.
         r.gyou = placeLabel(this, controlName("lblGyou", i),
-                            QRect(g.left[1], y, right - g.left[1], g.rowPitch));
+                            QRect(g.left[1] + 1, y + 1, right - g.left[1] - 1, g.rowPitch - 1));
         r.gyou->setAutoFillBackground(true);
         r.gyou->setPalette(palette().color(QPalette::Button));
         r.gyou->hide();

@@ -13,6 +13,7 @@
 #include "reports/analysis/contracts.h"
 #include "reports/analysis/frmChart.h"
 
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -94,7 +95,7 @@ frmResult5::frmResult5()
     lblTantouID = placeLabel(this, frmResult5Contract::lblTantouID, QRect(730, 40, 4, 20),
                              Qt::AlignLeft, QStringLiteral("0"));
     lblTantouID->hide();
-    setFilled(lblTanCall, true, kBand);
+    setFilled(lblTanCall, giResultMode == 3, kBand);
 
     m_options = StaffOptionGroups(this,
                                   {.at = QPoint(748, 4),
@@ -209,6 +210,25 @@ void frmResult5::chart() {
     focusHolder()->setFocus();
     if (inEntryState()) return;
     showChart(staffChartModel(m_shown, lblTantou->text()));
+}
+
+// The boxes of the range and the staff, the grid's frame and rules, the rules of the
+// summary block and of the visit counts; the controls lie over them.
+void frmResult5::paintEvent(QPaintEvent* event) {
+    CategoryScreen::paintEvent(event);
+    QPainter p(this);
+    p.setPen(Qt::black);
+    for (const int y : {12, 38}) {
+        p.drawRect(392, y, 72, 24);
+        p.drawRect(464, y, 273, 24);
+    }
+    p.drawRect(72, 104, 888, 480);
+    for (int k = 1; k < 20; ++k) p.drawLine(224, 104 + 24 * k, 960, 104 + 24 * k);
+    for (const int x : {224, 624, 684, 792, 900}) p.drawLine(x, 104, x, 584);
+    for (const int y : {641, 661, 681}) p.drawLine(184, y, 736, y);
+    for (const int x : {288, 392, 496, 568, 640, 736}) p.drawLine(x, 621, x, 681);
+    p.drawLine(760, 669, 976, 669);
+    for (const int x : {760, 832, 904, 976}) p.drawLine(x, 645, x, 669);
 }
 
 void frmResult5::print() { printGrid({}, {txtKakushi, txtKakushi2}); }

@@ -19,6 +19,7 @@ protected:
     void show_() override;
     void newSearch() override;
     void chart() override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void pickStaff();

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QPointer>
 #include <QProcess>
+#include <QScrollBar>
 #include <QStandardPaths>
 
 void registerPickerScreens();
@@ -209,11 +210,21 @@ private slots:
         QVERIFY(!ctl(screen, "lblTitle")->isVisibleTo(screen));
         QVERIFY(!ctl(screen, "txtKakushi")->isVisibleTo(screen));
         QCOMPARE(categoryGridRow(screen, 1), QString("カット|カット|2|8,000|-400|39.8%"));
+        // Scrolled by the bar's arrow: the class goes on, named again on the first row.
+        QScrollBar* bar = ctl<QScrollBar>(screen, "VScroll1");
+        for (int k = 0; k < 4; ++k)
+            QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 4));
+        QCOMPARE(categoryGrid(screen, 2),
+                 (QStringList{"カット|カット5|1|100|0|0.5%", "-|カット6|1|100|0|0.5%"}));
+        // The subtotals alone print on one page.
+        click(screen, "ChkKeishiki");
+        QTest::keyClick(screen, Qt::Key_F4);
+        QCOMPARE(bench->printer.last().pages.size(), 1);
 
         const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
         QVERIFY2(!pdfinfo.isEmpty(), "pdfinfo (poppler-utils) is missing: run scripts/setup");
         const QString pdf = bench->folder->file("staff.pdf");
-        const PrintResult written = printToPdf(doc, pdf);
+        const PrintResult written = printToPdf(bench->printer.jobs[0].document, pdf);
         QVERIFY2(written.ok(), qPrintable(written.reason));
         QProcess info;
         info.start(pdfinfo, {pdf});

@@ -74,6 +74,8 @@ const Allowed kAllowed[] = {
      "the white cover hides the cells while nothing is found"},
     {"frmReziPrintCfg", "lbl*", "lbl*", Kind::Meets, "choices 1755 twips wide stand 1740 apart"},
     {"frmCalendar", "MonthView1", "cmd*", Kind::Holds, "the month keys sit over the month title"},
+    {"frmResult*", "lbl*Call", "*", Kind::Holds,
+     "the cyan band lies behind the row of the range or the staff it lights"},
     {"frmCalendar", "lblKakushi", "*", Kind::Holds,
      "the blank cover hides the direction and inclusion choices"},
 };

@@ -26,6 +26,7 @@
 //                                                 a menu item and sex): each pass's evaluation,
 //                                                 result, snapshot, order and list rows
 //   lumisalo_bench analysis FOLDER FROM TO        every sales summary over the days FROM..TO
+//   lumisalo_bench staff FOLDER FROM TO           the staff analysis of every stylist, FROM..TO
 //                                                 (category, period, staff): the slowest
 //   lumisalo_bench zip FOLDER PREFIX              the lookup by code in FOLDER/Zip.mdb, with
 //                                                 the candidate texts the list shows
@@ -51,6 +52,7 @@
 #include "entry/boardcells.h"
 #include "entry/salecommit.h"
 #include "reports/analysis/salesanalysis.h"
+#include "reports/analysis/staffanalysis.h"
 #include "pickers/kanapad.h"
 #include "reception/board.h"
 #include "reception/contracts.h"
@@ -100,7 +102,7 @@ int usage() {
     std::fprintf(
         stderr,
         "usage: lumisalo_bench startup|masters|users|sales|exit|kana|kanafirst|"
-        "board|boarddata|boarddate|customer|commit|search|nippou|analysis|zip FOLDER ...\n");
+        "board|boarddata|boarddate|customer|commit|search|nippou|analysis|staff|zip FOLDER ...\n");
     return 2;
 }
 
@@ -597,6 +599,41 @@ int analysis(const QString& folder, const QDate& from, const QDate& to) {
     return 0;
 }
 
+// The staff analysis's show action for the stylist with the most lines in the range,
+// by main staff and by menu staff: the figures, the rows by item into the work table
+// and the visits. The slower one's microseconds; each on stderr.
+int staff(const QString& folder, const QDate& from, const QDate& to) {
+    openDatabase(folder);
+    const SalesPeriod period{from, to};
+    const int id =
+        gcnDB
+            ->scalar(QStringLiteral("SELECT m.UMeisai_Tantou FROM TblUriage u INDEXED BY "
+                                    "TblUriage_Date CROSS JOIN TblUriageMeisai m ON "
+                                    "m.UMeisai_TenpoCD = u.Uriage_TenpoCD AND m.UMeisai_ID = "
+                                    "u.Uriage_ID WHERE u.Uriage_Date >= ? AND u.Uriage_Date < ? "
+                                    "AND u.Uriage_TenpoCD = ? GROUP BY 1 ORDER BY COUNT(*) DESC "
+                                    "LIMIT 1"),
+                     {from.toString(Qt::ISODate), to.addDays(1).toString(Qt::ISODate), giTenpoCD})
+            .toInt();
+    qint64 slowest = 0;
+    for (const bool menu : {false, true}) {
+        const StaffOptions options{.byMenuStaff = menu};
+        QElapsedTimer clock;
+        clock.start();
+        const StaffFigures f = staffFigures(*gcnDB, giTenpoCD, id, period, options, true);
+        if (!fillStaffDetail(*gcnDB, giTenpoCD, id, period, options, f.shareBase(false), true))
+            return 1;
+        const StaffVisits v = staffVisits(*gcnDB, giTenpoCD, id, period);
+        const qint64 us = clock.nsecsElapsed() / 1000;
+        std::fprintf(stderr, "%s staff %d: %lld µs, %lld visits\n", menu ? "menu" : "main", id,
+                     static_cast<long long>(us), static_cast<long long>(v.visits));
+        slowest = std::max(slowest, us);
+    }
+    std::printf("%lld\n", static_cast<long long>(slowest));
+    gcnDB.reset();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -612,6 +649,9 @@ int main(int argc, char** argv) {
     if (op == QLatin1String("analysis") && argc == 5)
         return analysis(folder, QDate::fromString(arg(3), Qt::ISODate),
                         QDate::fromString(arg(4), Qt::ISODate));
+    if (op == QLatin1String("staff") && argc == 5)
+        return staff(folder, QDate::fromString(arg(3), Qt::ISODate),
+                     QDate::fromString(arg(4), Qt::ISODate));
     if (op == QLatin1String("kanafirst")) return kanaFirst(argc, argv, folder);
     if (op == QLatin1String("board") && argc == 4) return board(argc, argv, folder, isoDay(arg(3)));
     if (op == QLatin1String("boarddata") && argc == 4) {

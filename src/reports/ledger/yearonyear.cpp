@@ -18,9 +18,7 @@ int monthsBetween(const QDate& a, const QDate& b) {
     return (b.year() - a.year()) * 12 + b.month() - a.month();
 }
 
-QString monthText(const QDate& d) {
-    return QStringLiteral("%1/%2").arg(d.year()).arg(d.month());
-}
+QString monthText(const QDate& d) { return QStringLiteral("%1/%2").arg(d.year()).arg(d.month()); }
 
 // One column of the statement: its expression, its name, the key it serves and
 // whether it is that key's own value (a class column a finer key brought with it is not).
@@ -152,8 +150,7 @@ QVector<YoyRow> keyRows(GroupKey key, const Masters& ms, std::optional<int> did,
         break;
     case GroupKey::Tyu:
         for (auto it = ms.tyu.begin(); it != ms.tyu.end(); ++it)
-            if (!did || it.key().first == *did)
-                add(it.key().first, it.key().second, 0, it.value());
+            if (!did || it.key().first == *did) add(it.key().first, it.key().second, 0, it.value());
         break;
     case GroupKey::Menu:
         for (auto it = ms.syo.begin(); it != ms.syo.end(); ++it) {
@@ -211,6 +208,12 @@ QString checkMonthPeriod(const QDate& firstMonth, const QDate& lastMonth) {
     if (monthsBetween(firstMonth, lastMonth) >= kMonthColumns)
         return QStringLiteral("対象日付がオーバーしています。");
     return {};
+}
+
+std::pair<QDate, QDate> yoyDefaultPeriod(const QDate& today) {
+    const QDate month(today.year(), today.month(), 1);
+    const QDate last = today.addDays(1).day() == 1 ? month : month.addMonths(-1);
+    return {last.addMonths(-11), last};
 }
 
 QStringList monthColumns(const QDate& firstMonth, const QDate& lastMonth) {

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <functional>
+#include <utility>
 
 class Connection;
 
@@ -22,6 +23,9 @@ inline constexpr int kMonthColumns = 12;
 // The period's months, from the first day of the first to that of the last; "" when it
 // can be run, else the message.
 QString checkMonthPeriod(const QDate& firstMonth, const QDate& lastMonth);
+// The period a new report opens on, as the first days of its months: the twelve months
+// ending with this month when today is its last day, else with the month before.
+std::pair<QDate, QDate> yoyDefaultPeriod(const QDate& today);
 // The twelve month columns: "2024/3" for each month of the period, "" past its end.
 QStringList monthColumns(const QDate& firstMonth, const QDate& lastMonth);
 

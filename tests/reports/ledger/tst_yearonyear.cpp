@@ -175,6 +175,23 @@ private slots:
         QCOMPARE(ageRowCount(greatest), rows);
     }
 
+    void defaultPeriod_data() {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QString>("months");
+        QTest::newRow("31 December") << QDate(2024, 12, 31) << "2024/1-2024/12";
+        QTest::newRow("15 January") << QDate(2025, 1, 15) << "2024/1-2024/12";
+        QTest::newRow("31 March") << QDate(2024, 3, 31) << "2023/4-2024/3";
+        QTest::newRow("15 March") << QDate(2024, 3, 15) << "2023/3-2024/2";
+        QTest::newRow("29 February") << QDate(2024, 2, 29) << "2023/3-2024/2";
+    }
+    void defaultPeriod() {
+        QFETCH(QDate, today);
+        QFETCH(QString, months);
+        const auto [first, last] = yoyDefaultPeriod(today);
+        QCOMPARE(first.toString("yyyy/M") + "-" + last.toString("yyyy/M"), months);
+        QCOMPARE(first.day() + last.day(), 2);
+    }
+
     void periodChecksAndMonths() {
         QCOMPARE(checkMonthPeriod(QDate(2024, 3, 1), QDate(2024, 2, 1)),
                  QString("対象日付順が正しくありません。"));

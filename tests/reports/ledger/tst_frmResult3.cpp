@@ -6,6 +6,7 @@
 #include "common/globals.h"
 #include "common/messages.h"
 #include "common/screen.h"
+#include "common/screenregistry.h"
 #include "common/services.h"
 #include "common/widgets.h"
 #include "platform/printers.h"
@@ -254,6 +255,14 @@ private slots:
         QCOMPARE(bar->value(), 9);
         QCOMPARE(text(screen, "lblName", 1), QString("10代"));
         QCOMPARE(block(screen, 8), QString("80代|0,0,0|0,0,12.4|0.0%,0.0%,0.0%"));
+        // A chain of one key: one group to choose, without a name of its own.
+        QString offered;
+        onGroups = [&offered](Screen* d) {
+            offered = text(d, "lblSyukei", 1) + "|" + text(d, "lblSyukei", 2);
+            QTest::keyClick(d, Qt::Key_Escape);
+        };
+        QTest::keyClick(screen, Qt::Key_F4);
+        QCOMPARE(offered, QString("集計分類なし|"));
         // Without a printer: the message, nothing printed.
         setPrinterNames([] { return QStringList{}; });
         QTest::keyClick(screen, Qt::Key_F3);
@@ -295,6 +304,25 @@ private slots:
         QTest::keyClick(screen, Qt::Key_F1);
         QCOMPARE(msgs->texts(), QStringList{"データは存在しませんでした"});
         QCOMPARE(text(screen, "cmdF1"), QString("表　　示"));
+    }
+
+    // Twenty groups: the list scrolls to 20, showing groups 7 to 20 at the end.
+    void groupChooserScrolls() {
+        gaPrintGroups = QVector<typPrintGroup>(21);
+        for (int i = 1; i <= 20; ++i) gaPrintGroups[i].Name = QString("グループ%1").arg(i);
+        QPointer<Screen> d = createScreen("frmResult3Dlg");
+        d->showModeless();
+        auto* bar = ctl<QScrollBar>(d, "vsbBar");
+        QCOMPARE(bar->minimum(), 14);
+        QCOMPARE(bar->maximum(), 20);
+        bar->setValue(20);
+        QCOMPARE(text(d, "lblSyukei", 1) + "|" + text(d, "lblSyukei", 14),
+                 QString("グループ7|グループ20"));
+        click(d, "lblSelect", 14);
+        QVERIFY(gaPrintGroups[20].Selected);
+        QTest::keyClick(d, Qt::Key_F1);
+        QVERIFY(gaPrintGroups[20].Selected);
+        QVERIFY(!gaPrintGroups[19].Selected);
     }
 
     // The chooser on its own, over the report's chain.

@@ -30,6 +30,10 @@
 //                                                 (category, period, staff): the slowest
 //   lumisalo_bench zip FOLDER PREFIX              the lookup by code in FOLDER/Zip.mdb, with
 //                                                 the candidate texts the list shows
+//   lumisalo_bench yoy FOLDER FROM TO staff|class the year-on-year report of the months
+//                                                 FROM..TO (YYYY-MM) beside the year before,
+//                                                 by main staff or by class and middle class:
+//                                                 表示 to the first group painted
 //   lumisalo_bench nippou FOLDER                  the daily report of the salon's last full
 //                                                 day with its figures since the closing day:
 //                                                 the run, the panel filled and painted
@@ -62,6 +66,7 @@
 #include "common/screen.h"
 #include "common/screenregistry.h"
 #include "reports/ledger/contracts.h"
+#include "reports/ledger/frmResult3.h"
 #include "reports/ledger/frmUriageNippou.h"
 #include "search/searchrun.h"
 #include "platform/drives.h"
@@ -102,7 +107,7 @@ int usage() {
     std::fprintf(
         stderr,
         "usage: lumisalo_bench startup|masters|users|sales|exit|kana|kanafirst|"
-        "board|boarddata|boarddate|customer|commit|search|nippou|analysis|staff|zip FOLDER ...\n");
+        "board|boarddata|boarddate|customer|commit|search|nippou|analysis|staff|yoy|zip FOLDER ...\n");
     return 2;
 }
 
@@ -521,6 +526,43 @@ int nippou(int argc, char** argv, const QString& folder) {
     return visits > 0 ? 0 : 1;
 }
 
+// The year-on-year report as 表示 runs it on the screen: the grouped reading of both
+// years with its progress window, the first group painted. The screen is made untimed.
+int yoy(int argc, char** argv, const QString& folder, const QDate& from, const QDate& to,
+        const QString& by) {
+    QApplication app(argc, argv);
+    TellingMessages messages;
+    setMessageService(&messages);
+    openDatabase(folder);
+    int groups = 0;
+    {
+        frmResult3 screen;
+        using C = frmResult3Contract;
+        setControlText(&screen, C::lblYearFrom, QString::number(from.year()));
+        setControlText(&screen, C::lblMonthFrom, QString::number(from.month()));
+        setControlText(&screen, C::lblYearTo, QString::number(to.year()));
+        setControlText(&screen, C::lblMonthTo, QString::number(to.month()));
+        setControlText(&screen, C::lblSyukei,
+                       by == QLatin1String("staff") ? QStringLiteral("主担当")
+                                                    : QStringLiteral("大分類 > 中分類"));
+        screen.show();
+        waitPainted(&screen);
+        auto* show = screen.findChild<QPushButton*>(QStringLiteral("cmdF1"));
+        QElapsedTimer clock;
+        clock.start();
+        show->click();
+        screen.repaint();
+        const qint64 us = clock.nsecsElapsed() / 1000;
+        groups = int(screen.result().groups.size());
+        std::fprintf(stderr, "%d groups, %d rows in the first\n", groups,
+                     groups ? int(screen.result().groups[0].rows.size()) : 0);
+        std::printf("%lld\n", static_cast<long long>(us));
+    }
+    gcnDB.reset();
+    setMessageService(nullptr);
+    return groups > 0 ? 0 : 1;
+}
+
 // The five passes of a campaign search, as the search screen runs them after 検索実行
 // and しぼりこみ検索. The menu item is the most sold service, chosen untimed.
 int search(const QString& folder) {
@@ -652,6 +694,9 @@ int main(int argc, char** argv) {
     if (op == QLatin1String("staff") && argc == 5)
         return staff(folder, QDate::fromString(arg(3), Qt::ISODate),
                      QDate::fromString(arg(4), Qt::ISODate));
+    if (op == QLatin1String("yoy") && argc == 6)
+        return yoy(argc, argv, folder, QDate::fromString(arg(3), QStringLiteral("yyyy-MM")),
+                   QDate::fromString(arg(4), QStringLiteral("yyyy-MM")), arg(5));
     if (op == QLatin1String("kanafirst")) return kanaFirst(argc, argv, folder);
     if (op == QLatin1String("board") && argc == 4) return board(argc, argv, folder, isoDay(arg(3)));
     if (op == QLatin1String("boarddata") && argc == 4) {

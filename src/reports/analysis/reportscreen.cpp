@@ -20,10 +20,19 @@ constexpr quint32 kBand = 0xFFFF80;
 constexpr quint32 kRed = 0x0000FF;
 // 3960 twips.
 constexpr int kPrintShift = 264;
-// The screen on the sheet at its own size: 15225 × 10695 twips in millimetres.
-constexpr double kShotWidthMm = 15225.0 / 1440.0 * 25.4;
-constexpr double kShotHeightMm = 10695.0 / 1440.0 * 25.4;
 }  // namespace
+
+PrintPage screenShotPage(QWidget* screen) {
+    const double w = screen->width() * 15 / 1440.0 * 25.4;
+    const double h = screen->height() * 15 / 1440.0 * 25.4;
+    return PrintPage{.items = {PrintImage{.image = screen->grab().toImage(),
+                                          .rect = QRectF((297 - w) / 2, (210 - h) / 2, w, h)}}};
+}
+
+void printScreenShots(const PrintDocument& doc) {
+    const PrintResult r = printDocument(doc, currentPrinter());
+    if (!r.ok()) msgBox(r.reason, vbOKOnly | vbExclamation);
+}
 
 ReportScreen::ReportScreen(const QString& name, int gridRows) : m_gridRows(gridRows) {
     setObjectName(name);
@@ -201,8 +210,6 @@ void ReportScreen::printScreen(int rowCount, const PrintSetup& setup) {
     PrintDocument doc;
     doc.pageSize = {297, 210};
     doc.title = lblTitle->text();
-    const QRectF place((297 - kShotWidthMm) / 2, (210 - kShotHeightMm) / 2, kShotWidthMm,
-                       kShotHeightMm);
     for (const ScreenPage& page : screenPages(rowCount, m_gridRows)) {
         m_topRow = page.topRow;
         paintGrid();
@@ -211,8 +218,7 @@ void ReportScreen::printScreen(int rowCount, const PrintSetup& setup) {
             cover->setVisible(page.coverTotals);
             cover->raise();
         }
-        doc.pages.append(
-            PrintPage{.items = {PrintImage{.image = grab().toImage(), .rect = place}}});
+        doc.pages.append(screenShotPage(this));
     }
     for (QWidget* cover : setup.covers) cover->hide();
     lblTitle->hide();
@@ -220,6 +226,5 @@ void ReportScreen::printScreen(int rowCount, const PrintSetup& setup) {
     for (QWidget* w : setup.shifted) w->move(w->pos() - QPoint(kPrintShift, 0));
     for (QWidget* w : wasShown) w->show();
     setTopRow(m_bar->value());
-    const PrintResult r = printDocument(doc, currentPrinter());
-    if (!r.ok()) msgBox(r.reason, vbOKOnly | vbExclamation);
+    printScreenShots(doc);
 }

@@ -11,6 +11,14 @@
 
 class QLabel;
 class QScrollBar;
+struct PrintDocument;
+struct PrintPage;
+
+// A sheet of a screen print: the screen as it is drawn now, at its own size (15 twips to
+// a pixel), in the middle of an A4 landscape page.
+PrintPage screenShotPage(QWidget* screen);
+// Prints the sheets on the current printer; its failure is told.
+void printScreenShots(const PrintDocument& doc);
 
 class ReportScreen : public Screen {
     Q_OBJECT

@@ -76,6 +76,8 @@ const Allowed kAllowed[] = {
     {"frmCalendar", "MonthView1", "cmd*", Kind::Holds, "the month keys sit over the month title"},
     {"frmCalendar", "lblKakushi", "*", Kind::Holds,
      "the blank cover hides the direction and inclusion choices"},
+    {"frmResult4", "lblYearCall", "*", Kind::Holds, "the band behind the range holds its dates"},
+    {"frmResult4", "txtKakushi", "*", Kind::Holds, "the blank cover hides the totals"},
 };
 
 bool matches(const char* pattern, const QString& s) {

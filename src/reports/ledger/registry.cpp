@@ -4,10 +4,12 @@
 #include "reports/ledger/contracts.h"
 #include "reports/ledger/frmNippouCalendar.h"
 #include "reports/ledger/frmNippouDlg.h"
+#include "reports/ledger/frmResult4.h"
 #include "reports/ledger/frmUriageNippou.h"
 
 void registerLedgerScreens() {
     registerScreen(frmUriageNippouContract::screen, [] { return new frmUriageNippou; });
     registerScreen(frmNippouCalendarContract::screen, [] { return new frmNippouCalendar; });
     registerScreen(frmNippouDlgContract::screen, [] { return new frmNippouDlg; });
+    registerScreen(frmResult4Contract::screen, [] { return new frmResult4; });
 }

@@ -1,0 +1,240 @@
+#include "reports/ledger/saleslist.h"
+
+#include "data/connection.h"
+#include "data/recordset.h"
+#include "data/transaction.h"
+#include "reception/arrivaltime.h"
+
+namespace {
+
+const char* const kColumns =
+    "INSERT INTO WrkResult4 (Result4_Sort, Result4_UriageID, Result4_Renban, Result4_Date, "
+    "Result4_User, Result4_UserName, Result4_Tantou, Result4_Koumoku, Result4_Suu, "
+    "Result4_Kingaku) ";
+
+// Sale and archive dates are ISO text: every text from the first day on and before the
+// day after the last.
+QString from(const SalesPeriod& p) { return p.from.toString(Qt::ISODate); }
+QString until(const SalesPeriod& p) { return p.to.addDays(1).toString(Qt::ISODate); }
+
+qint64 yen(const QVariant& v) { return v.isNull() ? 0 : v.toLongLong(); }
+
+// A line's amount: price times quantity, with the tax when it is asked for (the first
+// parameter, 1 or 0).
+QString lineAmount(const QString& line) {
+    return QStringLiteral("(IFNULL(%1_Kingaku, 0) + ? * IFNULL(%1_Tax, 0)) * %1_Kosuu").arg(line);
+}
+
+// The settled sales of the shop in the range, read through the date index.
+const char* const kSettledSales =
+    " FROM TblUriage u INDEXED BY TblUriage_Date "
+    "LEFT JOIN TblUser c ON c.User_TenpoCD = u.Uriage_TenpoCD AND c.User_ID = u.Uriage_User ";
+const char* const kSettledInRange =
+    " WHERE u.Uriage_Date >= ? AND u.Uriage_Date < ? AND u.Uriage_TenpoCD = ? AND "
+    "u.Uriage_Rezi IS NOT NULL";
+
+// The latest version of each sale archived in the range: its present state is listed
+// once, at the sale date that version recorded.
+const char* const kLatestVersions =
+    "WITH latest AS (SELECT MAX(Teisei_ID) AS id FROM TblUriageTeisei WHERE Teisei_TenpoCD = ? "
+    "AND Teisei_Date >= ? AND Teisei_Date < ? GROUP BY Teisei_UriageID) ";
+
+}  // namespace
+
+std::optional<SalesListTotals> fillSalesList(Connection& db, int shop, const SalesPeriod& period,
+                                             bool taxIncluded) {
+    const int tax = taxIncluded ? 1 : 0;
+    const Params range{from(period), until(period), shop};
+    Transaction t(db);
+    db.exec(QStringLiteral("DELETE FROM WrkResult4"));
+    // Every line of the sales, the sale's lines read by its key.
+    db.exec(QLatin1String(kColumns) +
+                QStringLiteral("SELECT 1, u.Uriage_ID, m.UMeisai_Renban, u.Uriage_Date, "
+                               "u.Uriage_User, c.User_Name, s.Tantou_Sei, i.SBunrui_Name, "
+                               "m.UMeisai_Kosuu, ") +
+                lineAmount(QStringLiteral("m.UMeisai")) +
+                QStringLiteral(" FROM TblUriage u INDEXED BY TblUriage_Date CROSS JOIN "
+                               "TblUriageMeisai m ON m.UMeisai_TenpoCD = u.Uriage_TenpoCD AND "
+                               "m.UMeisai_ID = u.Uriage_ID LEFT JOIN TblUser c ON "
+                               "c.User_TenpoCD = u.Uriage_TenpoCD AND c.User_ID = u.Uriage_User "
+                               "LEFT JOIN TblTantou s ON s.Tantou_TenpoCD = u.Uriage_TenpoCD AND "
+                               "s.Tantou_ID = m.UMeisai_Tantou LEFT JOIN TblSyoBunrui i ON "
+                               "i.SBunrui_DID = m.UMeisai_DID AND i.SBunrui_TID = m.UMeisai_TID "
+                               "AND i.SBunrui_SID = m.UMeisai_SID") +
+                QLatin1String(kSettledInRange),
+            Params{tax} << range);
+    // One register subtotal per sale, named by the register's staff.
+    db.exec(QLatin1String(kColumns) +
+                QStringLiteral("SELECT 2, u.Uriage_ID, %1, u.Uriage_Date, u.Uriage_User, "
+                               "c.User_Name, s.Tantou_Sei, ?, NULL, IFNULL(u.Uriage_Goukei1, 0) + "
+                               "? * IFNULL(u.Uriage_Tax1, 0)")
+                    .arg(kSubtotalRenban) +
+                QLatin1String(kSettledSales) +
+                QStringLiteral("LEFT JOIN TblTantou s ON s.Tantou_TenpoCD = u.Uriage_TenpoCD AND "
+                               "s.Tantou_ID = u.Uriage_Rezi") +
+                QLatin1String(kSettledInRange),
+            Params{kReziSubtotal, tax} << range);
+    // The figures of the range over the sales alone.
+    const Recordset sums =
+        db.query(QStringLiteral("SELECT COUNT(*), SUM(u.Uriage_Goukei1), SUM(u.Uriage_Goukei2), "
+                                "SUM(u.Uriage_Goukei3), SUM(u.Uriage_Tax1), SUM(u.Uriage_Tax2), "
+                                "SUM(u.Uriage_Tax3) FROM TblUriage u INDEXED BY TblUriage_Date") +
+                     QLatin1String(kSettledInRange),
+                 range);
+    t.commit();
+    SalesListTotals out{.visits = yen(sums.value(0, 0))};
+    if (out.visits == 0) return std::nullopt;
+    out.whole = yen(sums.value(0, 1)) + tax * yen(sums.value(0, 4));
+    out.class1 = yen(sums.value(0, 2)) + tax * yen(sums.value(0, 5));
+    out.class2 = yen(sums.value(0, 3)) + tax * yen(sums.value(0, 6));
+    return out;
+}
+
+bool fillCorrectionList(Connection& db, int shop, const SalesPeriod& period, bool taxIncluded) {
+    const int tax = taxIncluded ? 1 : 0;
+    const Params range{shop, from(period), until(period)};
+    const QString inRange =
+        QStringLiteral(" WHERE v.Teisei_TenpoCD = ? AND v.Teisei_Date >= ? AND v.Teisei_Date < ?");
+    const QString customer = QStringLiteral(
+        " LEFT JOIN TblUser c ON c.User_TenpoCD = v.Teisei_TenpoCD AND c.User_ID = v.Teisei_User");
+    Transaction t(db);
+    db.exec(QStringLiteral("DELETE FROM WrkResult4"));
+    // The lines of each archived version.
+    db.exec(QLatin1String(kColumns) +
+                QStringLiteral("SELECT v.Teisei_UriageID, v.Teisei_ID, m.TMeisai_Renban, "
+                               "v.Teisei_Date, v.Teisei_User, c.User_Name, s.Tantou_Sei, "
+                               "i.SBunrui_Name, m.TMeisai_Kosuu, ") +
+                lineAmount(QStringLiteral("m.TMeisai")) +
+                QStringLiteral(" FROM TblUriageTeisei v JOIN TblUriageTeiseiMeisai m ON "
+                               "m.TMeisai_ID = v.Teisei_ID AND m.TMeisai_TenpoCD = "
+                               "v.Teisei_TenpoCD") +
+                customer +
+                QStringLiteral(" LEFT JOIN TblTantou s ON s.Tantou_TenpoCD = m.TMeisai_TenpoCD "
+                               "AND s.Tantou_ID = m.TMeisai_Tantou LEFT JOIN TblSyoBunrui i ON "
+                               "i.SBunrui_DID = m.TMeisai_DID AND i.SBunrui_TID = m.TMeisai_TID "
+                               "AND i.SBunrui_SID = m.TMeisai_SID") +
+                inRange,
+            Params{tax} << range);
+    // The register subtotal of each archived version.
+    db.exec(QLatin1String(kColumns) +
+                QStringLiteral("SELECT v.Teisei_UriageID, v.Teisei_ID, %1, v.Teisei_Date, "
+                               "v.Teisei_User, c.User_Name, s.Tantou_Sei, ?, NULL, "
+                               "IFNULL(v.Teisei_Goukei1, 0) + ? * IFNULL(v.Teisei_Tax1, 0) FROM "
+                               "TblUriageTeisei v")
+                    .arg(kSubtotalRenban) +
+                customer +
+                QStringLiteral(" LEFT JOIN TblTantou s ON s.Tantou_TenpoCD = v.Teisei_TenpoCD "
+                               "AND s.Tantou_ID = v.Teisei_Rezi") +
+                inRange,
+            Params{kReziSubtotal, tax} << range);
+    // The register subtotal of the sale as it stands now; a sale deleted since keeps the
+    // row with its date alone.
+    db.exec(QLatin1String(kColumns) + QLatin1String(kLatestVersions) +
+                QStringLiteral("SELECT v.Teisei_UriageID, %1, %2, v.Teisei_UriageDate, "
+                               "u.Uriage_User, c.User_Name, s.Tantou_Sei, ?, NULL, "
+                               "u.Uriage_Goukei1 + ? * IFNULL(u.Uriage_Tax1, 0) FROM latest "
+                               "JOIN TblUriageTeisei v ON v.Teisei_ID = latest.id LEFT JOIN "
+                               "TblUriage u ON u.Uriage_TenpoCD = v.Teisei_TenpoCD AND "
+                               "u.Uriage_ID = v.Teisei_UriageID LEFT JOIN TblUser c ON "
+                               "c.User_TenpoCD = u.Uriage_TenpoCD AND c.User_ID = u.Uriage_User "
+                               "LEFT JOIN TblTantou s ON s.Tantou_TenpoCD = u.Uriage_TenpoCD AND "
+                               "s.Tantou_ID = u.Uriage_Rezi")
+                    .arg(kPresentState)
+                    .arg(kSubtotalRenban),
+            Params(range) << kReziSubtotal << tax);
+    // The lines of the sale as it stands now.
+    db.exec(QLatin1String(kColumns) + QLatin1String(kLatestVersions) +
+                QStringLiteral("SELECT v.Teisei_UriageID, %1, m.UMeisai_Renban, "
+                               "v.Teisei_UriageDate, u.Uriage_User, c.User_Name, s.Tantou_Sei, "
+                               "i.SBunrui_Name, m.UMeisai_Kosuu, ")
+                    .arg(kPresentState) +
+                lineAmount(QStringLiteral("m.UMeisai")) +
+                QStringLiteral(" FROM latest JOIN TblUriageTeisei v ON v.Teisei_ID = latest.id "
+                               "JOIN TblUriage u ON u.Uriage_TenpoCD = v.Teisei_TenpoCD AND "
+                               "u.Uriage_ID = v.Teisei_UriageID JOIN TblUriageMeisai m ON "
+                               "m.UMeisai_TenpoCD = u.Uriage_TenpoCD AND m.UMeisai_ID = "
+                               "u.Uriage_ID LEFT JOIN TblUser c ON c.User_TenpoCD = "
+                               "u.Uriage_TenpoCD AND c.User_ID = u.Uriage_User LEFT JOIN "
+                               "TblTantou s ON s.Tantou_TenpoCD = u.Uriage_TenpoCD AND "
+                               "s.Tantou_ID = m.UMeisai_Tantou LEFT JOIN TblSyoBunrui i ON "
+                               "i.SBunrui_DID = m.UMeisai_DID AND i.SBunrui_TID = m.UMeisai_TID "
+                               "AND i.SBunrui_SID = m.UMeisai_SID"),
+            Params(range) << tax);
+    const bool found = !db.scalar(QStringLiteral("SELECT 1 FROM WrkResult4 LIMIT 1")).isNull();
+    t.commit();
+    return found;
+}
+
+QString salesListQuery(bool corrections, bool subtotalsOnly, const SortTerms& order) {
+    QString sql = QStringLiteral("SELECT * FROM WrkResult4");
+    if (subtotalsOnly)
+        sql += corrections ? QStringLiteral(" WHERE Result4_Renban = %1").arg(kSubtotalRenban)
+                           : QStringLiteral(" WHERE Result4_Sort = 2");
+    if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + sortText(order);
+    return sql;
+}
+
+// ---- the order ------------------------------------------------------------------------
+
+namespace {
+const QString kDate = QStringLiteral("Result4_Date");
+const QString kUser = QStringLiteral("Result4_User");
+const QString kSale = QStringLiteral("Result4_UriageID");
+const QString kKind = QStringLiteral("Result4_Sort");
+const QString kLine = QStringLiteral("Result4_Renban");
+}  // namespace
+
+SalesListOrder::SalesListOrder(bool corrections) : m_corrections(corrections) { reset(); }
+
+void SalesListOrder::reset() {
+    m_first = {kDate, false};
+    m_subtotalFirst = false;
+    m_applied = stored();
+}
+
+SortTerms SalesListOrder::stored() const {
+    if (m_corrections) return {{kKind, false}, {kSale, false}, {kLine, false}};
+    return {m_first, {kUser, false}, {kSale, false}, {kKind, m_subtotalFirst}, {kLine, false}};
+}
+
+void SalesListOrder::toggleDate() {
+    m_first = {kDate, m_first == SortTerm{kDate, false}};
+    m_applied = stored();
+}
+
+void SalesListOrder::toggleMember() {
+    m_first = {kUser, m_first == SortTerm{kUser, false}};
+    m_applied = stored();
+}
+
+void SalesListOrder::toggleSubtotalPlace() {
+    m_subtotalFirst = !m_subtotalFirst;
+    m_applied = stored();
+}
+
+void SalesListOrder::toggleColumn(const QString& column, bool subtotalsOnly) {
+    if (subtotalsOnly) {
+        const bool exactly = m_applied == SortTerms{{column, true}};
+        m_first = {kDate, false};
+        m_subtotalFirst = false;
+        m_applied = {{column, !exactly}};
+        return;
+    }
+    const bool wasDesc = !m_applied.isEmpty() && m_applied.last() == SortTerm{column, true};
+    m_applied = stored().mid(0, 4);
+    m_applied.append({column, !wasDesc});
+}
+
+// ---- texts ----------------------------------------------------------------------------
+
+QString listDateText(const QDateTime& at) {
+    return QStringLiteral("%1/%2/%3")
+        .arg(at.date().year())
+        .arg(at.date().month())
+        .arg(at.date().day());
+}
+
+QString listTimeText(const QDateTime& at, bool twelveHour) {
+    const TimeBoxes b = timeBoxesFor(at.time(), twelveHour);
+    return b.ampm + b.hour + QLatin1Char(':') + b.minute;
+}

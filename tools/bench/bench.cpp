@@ -32,6 +32,10 @@
 //   lumisalo_bench nippou FOLDER                  the daily report of the salon's last full
 //                                                 day with its figures since the closing day:
 //                                                 the run, the panel filled and painted
+//   lumisalo_bench saleslist FOLDER MODE FROM TO  the sales list (MODE 1) or the correction
+//                                                 list (2) of the days FROM..TO as 表示 runs
+//                                                 it: the work table filled, read back and
+//                                                 the first screenful painted
 // FOLDER is a program folder holding Lumisalo.mdb. The same functions run as in the
 // program; only the dialogs around them are left out or answered at once.
 #include "app/backup.h"
@@ -60,6 +64,7 @@
 #include "common/screenregistry.h"
 #include "reports/ledger/contracts.h"
 #include "reports/ledger/frmUriageNippou.h"
+#include "reports/ledger/frmResult4.h"
 #include "search/searchrun.h"
 #include "platform/drives.h"
 #include "settings/csvexport.h"
@@ -99,7 +104,8 @@ int usage() {
     std::fprintf(
         stderr,
         "usage: lumisalo_bench startup|masters|users|sales|exit|kana|kanafirst|"
-        "board|boarddata|boarddate|customer|commit|search|nippou|analysis|zip FOLDER ...\n");
+        "board|boarddata|boarddate|customer|commit|search|nippou|analysis|saleslist|zip FOLDER "
+        "...\n");
     return 2;
 }
 
@@ -494,6 +500,44 @@ int nippou(int argc, char** argv, const QString& folder) {
     return visits > 0 ? 0 : 1;
 }
 
+// The sales list or the correction list of a range as 表示 runs it on the screen: the
+// work table emptied and filled, read back in the list's order, the first screenful
+// painted. The screen is made untimed.
+int salesList(int argc, char** argv, const QString& folder, int mode, const QDate& from,
+              const QDate& to) {
+    QApplication app(argc, argv);
+    TellingMessages messages;
+    setMessageService(&messages);
+    openDatabase(folder);
+    int rows = 0;
+    {
+        giResultMode = quint8(mode);
+        frmResult4 screen;
+        using C = frmResult4Contract;
+        for (const auto& [y, m, d, day] :
+             {std::tuple{C::lblYearFrom, C::lblMonthFrom, C::lblDayFrom, from},
+              {C::lblYearTo, C::lblMonthTo, C::lblDayTo, to}}) {
+            setControlText(&screen, y, QString::number(day.year()));
+            setControlText(&screen, m, QString::number(day.month()));
+            setControlText(&screen, d, QString::number(day.day()));
+        }
+        screen.show();
+        app.processEvents();
+        auto* show = screen.findChild<QPushButton*>(QStringLiteral("cmdF1"));
+        QElapsedTimer clock;
+        clock.start();
+        show->click();
+        screen.repaint();
+        const qint64 us = clock.nsecsElapsed() / 1000;
+        rows = screen.findChild<QScrollBar*>(QStringLiteral("VScroll1"))->maximum();
+        std::fprintf(stderr, "%d rows\n", rows);
+        std::printf("%lld\n", static_cast<long long>(us));
+    }
+    gcnDB.reset();
+    setMessageService(nullptr);
+    return rows > 0 ? 0 : 1;
+}
+
 // The five passes of a campaign search, as the search screen runs them after 検索実行
 // and しぼりこみ検索. The menu item is the most sold service, chosen untimed.
 int search(const QString& folder) {
@@ -587,6 +631,9 @@ int main(int argc, char** argv) {
     if (op == QLatin1String("analysis") && argc == 5)
         return analysis(folder, QDate::fromString(arg(3), Qt::ISODate),
                         QDate::fromString(arg(4), Qt::ISODate));
+    if (op == QLatin1String("saleslist") && argc == 6)
+        return salesList(argc, argv, folder, arg(3).toInt(), QDate::fromString(arg(4), Qt::ISODate),
+                         QDate::fromString(arg(5), Qt::ISODate));
     if (op == QLatin1String("kanafirst")) return kanaFirst(argc, argv, folder);
     if (op == QLatin1String("board") && argc == 4) return board(argc, argv, folder, isoDay(arg(3)));
     if (op == QLatin1String("boarddata") && argc == 4) {

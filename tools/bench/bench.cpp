@@ -459,6 +459,27 @@ int commit(int argc, char** argv, const QString& folder) {
     return 0;
 }
 
+// A report screen's range of days written into its labels, the screen shown untimed, then
+// its 表示 pressed and the screen painted: the microseconds of that.
+qint64 showPeriod(QApplication& app, QWidget& screen, const QDate& from, const QDate& to) {
+    using C = PeriodLabels;
+    for (const auto& [y, m, d, day] :
+         {std::tuple{C::lblYearFrom, C::lblMonthFrom, C::lblDayFrom, from},
+          {C::lblYearTo, C::lblMonthTo, C::lblDayTo, to}}) {
+        setControlText(&screen, y, QString::number(day.year()));
+        setControlText(&screen, m, QString::number(day.month()));
+        setControlText(&screen, d, QString::number(day.day()));
+    }
+    screen.show();
+    app.processEvents();
+    auto* show = screen.findChild<QPushButton*>(QStringLiteral("cmdF1"));
+    QElapsedTimer clock;
+    clock.start();
+    show->click();
+    screen.repaint();
+    return clock.nsecsElapsed() / 1000;
+}
+
 // The daily report of the day before the salon's last (the last is still open), as 表示
 // runs it on the screen: the settings, the aggregation of the day and of its closing
 // period, the panel's labels written and painted. The screen is made untimed.
@@ -473,21 +494,7 @@ int nippou(int argc, char** argv, const QString& folder) {
     int visits = 0;
     {
         frmUriageNippou screen;
-        using C = frmUriageNippouContract;
-        for (const auto& [y, m, d] : {std::tuple{C::lblYearFrom, C::lblMonthFrom, C::lblDayFrom},
-                                      {C::lblYearTo, C::lblMonthTo, C::lblDayTo}}) {
-            setControlText(&screen, y, QString::number(day.year()));
-            setControlText(&screen, m, QString::number(day.month()));
-            setControlText(&screen, d, QString::number(day.day()));
-        }
-        screen.show();
-        app.processEvents();
-        auto* show = screen.findChild<QPushButton*>(QStringLiteral("cmdF1"));
-        QElapsedTimer clock;
-        clock.start();
-        show->click();
-        screen.repaint();
-        const qint64 ms = clock.nsecsElapsed() / 1000;  // microseconds, as every row
+        const qint64 ms = showPeriod(app, screen, day, day);  // microseconds, as every row
         if (screen.results().days.size() < 2) return 1;
         visits = int(screen.results().days[1].Ninzuu[8]);
         std::fprintf(stderr, "%s: %d visits, %d since the period's start\n",
@@ -513,22 +520,7 @@ int salesList(int argc, char** argv, const QString& folder, int mode, const QDat
     {
         giResultMode = quint8(mode);
         frmResult4 screen;
-        using C = frmResult4Contract;
-        for (const auto& [y, m, d, day] :
-             {std::tuple{C::lblYearFrom, C::lblMonthFrom, C::lblDayFrom, from},
-              {C::lblYearTo, C::lblMonthTo, C::lblDayTo, to}}) {
-            setControlText(&screen, y, QString::number(day.year()));
-            setControlText(&screen, m, QString::number(day.month()));
-            setControlText(&screen, d, QString::number(day.day()));
-        }
-        screen.show();
-        app.processEvents();
-        auto* show = screen.findChild<QPushButton*>(QStringLiteral("cmdF1"));
-        QElapsedTimer clock;
-        clock.start();
-        show->click();
-        screen.repaint();
-        const qint64 us = clock.nsecsElapsed() / 1000;
+        const qint64 us = showPeriod(app, screen, from, to);
         rows = screen.findChild<QScrollBar*>(QStringLiteral("VScroll1"))->maximum();
         std::fprintf(stderr, "%d rows\n", rows);
         std::printf("%lld\n", static_cast<long long>(us));

@@ -225,17 +225,18 @@ void frmResult4::columnButton(QPushButton* button, std::function<void()> change)
 }
 
 void frmResult4::applyOrder() {
-    mrsResult.sort(sortText(m_order.applied()));
+    mrsResult.open(*gcnDB, corrections(), ChkKeishiki->isChecked(), m_order.applied());
     paintGrid();
 }
 
 void frmResult4::paintGrid() {
-    const int count = m_open ? mrsResult.recordCount() : 0;
+    m_shown = m_open && topRow() >= 1 ? mrsResult.page(*gcnDB, topRow() - 1, kRows) : Recordset();
+    const Recordset& rs = m_shown;
     for (int i = 0; i < kRows; ++i) {
+        const int r = i;  // the screenful's rows are the grid's
         GridRow& g = m_grid[i];
-        const int r = topRow() - 1 + i;
         QLabel* head[] = {g.raitenbi, g.time, g.no, g.name};
-        if (topRow() < 1 || r >= count) {
+        if (r >= rs.recordCount()) {
             for (QLabel* l :
                  {g.id, g.raitenbi, g.time, g.no, g.name, g.tantou, g.koumoku, g.kosuu, g.kingaku})
                 l->clear();
@@ -245,7 +246,7 @@ void frmResult4::paintGrid() {
             g.gyou2->hide();
             continue;
         }
-        const qint64 version = mrsResult.value(r, "Result4_UriageID").toLongLong();
+        const qint64 version = rs.value(r, "Result4_UriageID").toLongLong();
         g.id->setText(QString::number(version));
         // A row that goes on with the sale (or version) above shows no head of its own;
         // the first row of a screenful always does.
@@ -253,19 +254,19 @@ void frmResult4::paintGrid() {
         for (QLabel* l : head) l->setVisible(!goesOn);
         m_gridFrame->setRuleAbove(i + 1, !goesOn);
         const bool present = corrections() && version == kPresentState;
-        const QDateTime at = mrsResult.value(r, "Result4_Date").toDateTime();
+        const QDateTime at = rs.value(r, "Result4_Date").toDateTime();
         g.raitenbi->setText(at.isValid() ? listDateText(at) : QString());
         g.time->setText(present || !at.isValid() ? QString() : listTimeText(at, gbTimeAmPm));
-        g.no->setText(textOf(mrsResult.value(r, "Result4_User")));
-        g.name->setText(textOf(mrsResult.value(r, "Result4_UserName")));
-        g.tantou->setText(textOf(mrsResult.value(r, "Result4_Tantou")));
-        QString koumoku = textOf(mrsResult.value(r, "Result4_Koumoku"));
+        g.no->setText(textOf(rs.value(r, "Result4_User")));
+        g.name->setText(textOf(rs.value(r, "Result4_UserName")));
+        g.tantou->setText(textOf(rs.value(r, "Result4_Tantou")));
+        QString koumoku = textOf(rs.value(r, "Result4_Koumoku"));
         const bool subtotal = koumoku == kReziSubtotal;
         // A sale deleted since its correction: its present state shows its date alone.
         if (corrections() && subtotal && g.tantou->text().isEmpty()) koumoku.clear();
         g.koumoku->setText(koumoku);
-        g.kosuu->setText(amountOf(mrsResult.value(r, "Result4_Suu")));
-        g.kingaku->setText(amountOf(mrsResult.value(r, "Result4_Kingaku")));
+        g.kosuu->setText(amountOf(rs.value(r, "Result4_Suu")));
+        g.kingaku->setText(amountOf(rs.value(r, "Result4_Kingaku")));
         g.gyou->setVisible(!corrections() && subtotal);
         g.gyou2->setVisible(present);
     }
@@ -294,9 +295,8 @@ void frmResult4::show_() {
             found = fillCorrectionList(*gcnDB, giTenpoCD, p, giPrintTaxK == 0);
         }
         if (found) {
-            // Read back in the list's order, which the statements' order already is.
             m_order.reset();
-            mrsResult = gcnDB->query(salesListQuery(corrections(), false, m_order.applied()));
+            mrsResult.open(*gcnDB, corrections(), false, m_order.applied());
         }
     }
     if (!found) {
@@ -304,7 +304,7 @@ void frmResult4::show_() {
         return;
     }
     m_open = true;
-    resetScrollBar(mrsResult.recordCount());
+    resetScrollBar(mrsResult.count());
     setEntryState(false);
     ChkKeishiki->setEnabled(true);
     m_keys.setCaption("F1", QString());
@@ -320,9 +320,8 @@ void frmResult4::subtotalView() {
         m_order.reset();
     else
         m_order.applyStored();
-    mrsResult =
-        gcnDB->query(salesListQuery(corrections(), ChkKeishiki->isChecked(), m_order.applied()));
-    resetScrollBar(mrsResult.recordCount());
+    mrsResult.open(*gcnDB, corrections(), ChkKeishiki->isChecked(), m_order.applied());
+    resetScrollBar(mrsResult.count());
 }
 
 void frmResult4::newSearch() {
@@ -330,7 +329,7 @@ void frmResult4::newSearch() {
     ChkKeishiki->setChecked(false);
     m_order.applyStored();
     m_open = false;
-    mrsResult = Recordset();
+    mrsResult.close();
     resetScrollBar(0);
     setEntryState(true);
     ChkKeishiki->setEnabled(false);
@@ -350,6 +349,6 @@ void frmResult4::print() {
 void frmResult4::leave_() {
     focusHolder()->setFocus();
     m_open = false;
-    mrsResult = Recordset();
+    mrsResult.close();
     leave();
 }

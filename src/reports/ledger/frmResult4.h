@@ -4,7 +4,6 @@
 // other mode): every version of a sale archived in the range beside the sale as it is now.
 // Paged with the bar and the wheel, reordered by the column buttons (the sales list only),
 // narrowed to the subtotals, printed screenful by screenful.
-#include "data/recordset.h"
 #include "reports/analysis/reportscreen.h"
 #include "reports/ledger/saleslist.h"
 
@@ -40,6 +39,8 @@ private:
     QLabel *lblRaitenSuu, *lblSum1, *lblSum2, *lblSum3, *lblSum4, *txtKakushi;
     int m_mode = 1;
     bool m_open = false;
-    Recordset mrsResult;
+    // The list's rows in its order, and the screenful shown from it.
+    SalesListRows mrsResult;
+    Recordset m_shown;
     SalesListOrder m_order;
 };

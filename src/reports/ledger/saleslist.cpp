@@ -5,6 +5,10 @@
 #include "data/transaction.h"
 #include "reception/arrivaltime.h"
 
+#include <QHash>
+
+#include <algorithm>
+
 namespace {
 
 const char* const kColumns =
@@ -165,13 +169,35 @@ bool fillCorrectionList(Connection& db, int shop, const SalesPeriod& period, boo
     return found;
 }
 
-QString salesListQuery(bool corrections, bool subtotalsOnly, const SortTerms& order) {
-    QString sql = QStringLiteral("SELECT * FROM WrkResult4");
+void SalesListRows::open(Connection& db, bool corrections, bool subtotalsOnly,
+                         const SortTerms& order) {
+    QString sql = QStringLiteral("SELECT rowid FROM WrkResult4");
     if (subtotalsOnly)
         sql += corrections ? QStringLiteral(" WHERE Result4_Renban = %1").arg(kSubtotalRenban)
                            : QStringLiteral(" WHERE Result4_Sort = 2");
-    if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + sortText(order);
-    return sql;
+    sql += QStringLiteral(" ORDER BY ");
+    if (!order.isEmpty()) sql += sortText(order) + QLatin1Char(',');
+    sql += QStringLiteral("rowid");
+    m_ids.clear();
+    Cursor rows(db, sql);
+    while (rows.next()) m_ids.append(rows.value(0).toLongLong());
+}
+
+Recordset SalesListRows::page(Connection& db, int first, int n) const {
+    QStringList ids;
+    for (int i = std::max(first, 0); i < std::min(first + n, count()); ++i)
+        ids << QString::number(m_ids[i]);
+    if (ids.isEmpty()) ids << QStringLiteral("NULL");
+    Recordset rs = db.query(QStringLiteral("SELECT rowid AS Result4_Row, * FROM WrkResult4 WHERE "
+                                           "rowid IN (%1)")
+                                .arg(ids.join(QLatin1Char(','))));
+    // In the list's order, which the numbers' place in it is.
+    QHash<qint64, int> place;
+    for (int i = 0; i < ids.size(); ++i) place.insert(ids[i].toLongLong(), i);
+    QVector<Recordset::Row> rows(rs.recordCount());
+    for (int r = 0; r < rs.recordCount(); ++r)
+        rows[place.value(rs.value(r, 0).toLongLong())] = rs.row(r);
+    return Recordset(rs.columns(), rows);
 }
 
 // ---- the order ------------------------------------------------------------------------

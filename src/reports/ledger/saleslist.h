@@ -9,11 +9,13 @@
 // are all listed, with the missing names empty, and a sale's lines add up to its subtotal.
 // The correction list holds every archived version of a sale taken in the range, with its
 // lines and subtotal, and after them the sale as it stands now, once per sale.
+#include "data/recordset.h"
 #include "reports/analysis/resultorder.h"
 #include "reports/analysis/salesanalysis.h"
 
 #include <QDateTime>
 #include <QString>
+#include <QVector>
 
 #include <optional>
 
@@ -43,8 +45,22 @@ std::optional<SalesListTotals> fillSalesList(Connection& db, int shop, const Sal
 // false when no version was archived in the range (the work table is then empty).
 bool fillCorrectionList(Connection& db, int shop, const SalesPeriod& period, bool taxIncluded);
 
-// The rows of WrkResult4 as a list shows them: all, or its register subtotals only.
-QString salesListQuery(bool corrections, bool subtotalsOnly, const SortTerms& order);
+// The rows of WrkResult4 a list shows, all or its register subtotals only, in an order:
+// held as their row numbers, so that a month of a busy salon opens and reorders at once;
+// the screen reads the rows themselves a screenful at a time.
+class SalesListRows {
+public:
+    // Reads the row numbers again; rows that tie on the order keep the order they were
+    // written in.
+    void open(Connection& db, bool corrections, bool subtotalsOnly, const SortTerms& order);
+    void close() { m_ids.clear(); }
+    int count() const { return int(m_ids.size()); }
+    // The rows first .. first + n - 1 of the list (from 0; fewer at its end), in its order.
+    Recordset page(Connection& db, int first, int n) const;
+
+private:
+    QVector<qint64> m_ids;
+};
 
 // The order of the list. The sales list's stored order is visit time, member number,
 // sale number, row kind (lines before the subtotal) and line number; its column buttons

@@ -16,8 +16,9 @@ namespace {
 // Each row as "kind/sale version line date member name staff item count amount", in the
 // list's order: Null is "-", the present state's version "now", the subtotal "レジ小計".
 QStringList rows(bool corrections, bool subtotalsOnly = false) {
-    const SortTerms order = SalesListOrder(corrections).stored();
-    const Recordset rs = gcnDB->query(salesListQuery(corrections, subtotalsOnly, order));
+    SalesListRows list;
+    list.open(*gcnDB, corrections, subtotalsOnly, SalesListOrder(corrections).stored());
+    const Recordset rs = list.page(*gcnDB, 0, list.count());
     QStringList out;
     for (int r = 0; r < rs.recordCount(); ++r) {
         QStringList f;
@@ -156,6 +157,16 @@ private slots:
         QVERIFY(!fillCorrectionList(*gcnDB, 1, {QDate(2026, 11, 30), QDate(2026, 11, 30)}, false));
         QVERIFY(!fillCorrectionList(*gcnDB, 3, kDays, false));
         QCOMPARE(rows(true), QStringList());
+    }
+
+    void theListsWriteNothingToTheShopsFile() {
+        // The work table is the connection's own, rebuilt by each run: the file keeps none
+        // of its rows and is never synced for them.
+        QVERIFY(fillSalesList(*gcnDB, 1, kDays, false));
+        QVERIFY(fillCorrectionList(*gcnDB, 1, kDays, false));
+        QCOMPARE(rows(true).size(), 21);
+        Connection file(folder->file("Lumisalo.mdb"), Connection::Mode::ReadOnly);
+        QCOMPARE(file.scalar("SELECT COUNT(*) FROM WrkResult4").toInt(), 0);
     }
 
     void aFailedWriteLeavesTheWorkTableAsItWas() {

@@ -51,33 +51,33 @@ std::optional<SalesListTotals> fillSalesList(Connection& db, int shop, const Sal
     const Params range{from(period), until(period), shop};
     Transaction t(db);
     db.exec(QStringLiteral("DELETE FROM WrkResult4"));
-    // Every line of the sales, the sale's lines read by its key.
+    // Every line of each sale (kind 1) and its register subtotal (kind 2) in one pass over
+    // the sales, so that each customer is looked up once: the lines are read by the sale's
+    // key, the subtotal is named by the register's staff. Written in the list's first
+    // order, which the date index gives but for the sales of one minute.
     db.exec(QLatin1String(kColumns) +
-                QStringLiteral("SELECT 1, u.Uriage_ID, m.UMeisai_Renban, u.Uriage_Date, "
-                               "u.Uriage_User, c.User_Name, s.Tantou_Sei, i.SBunrui_Name, "
-                               "m.UMeisai_Kosuu, ") +
-                lineAmount(QStringLiteral("m.UMeisai")) +
-                QStringLiteral(" FROM TblUriage u INDEXED BY TblUriage_Date CROSS JOIN "
-                               "TblUriageMeisai m ON m.UMeisai_TenpoCD = u.Uriage_TenpoCD AND "
-                               "m.UMeisai_ID = u.Uriage_ID LEFT JOIN TblUser c ON "
-                               "c.User_TenpoCD = u.Uriage_TenpoCD AND c.User_ID = u.Uriage_User "
-                               "LEFT JOIN TblTantou s ON s.Tantou_TenpoCD = u.Uriage_TenpoCD AND "
-                               "s.Tantou_ID = m.UMeisai_Tantou LEFT JOIN TblSyoBunrui i ON "
-                               "i.SBunrui_DID = m.UMeisai_DID AND i.SBunrui_TID = m.UMeisai_TID "
-                               "AND i.SBunrui_SID = m.UMeisai_SID") +
-                QLatin1String(kSettledInRange),
-            Params{tax} << range);
-    // One register subtotal per sale, named by the register's staff.
-    db.exec(QLatin1String(kColumns) +
-                QStringLiteral("SELECT 2, u.Uriage_ID, %1, u.Uriage_Date, u.Uriage_User, "
-                               "c.User_Name, s.Tantou_Sei, ?, NULL, IFNULL(u.Uriage_Goukei1, 0) + "
-                               "? * IFNULL(u.Uriage_Tax1, 0)")
+                QStringLiteral("SELECT k.kind, u.Uriage_ID, IFNULL(m.UMeisai_Renban, %1), "
+                               "u.Uriage_Date, u.Uriage_User, c.User_Name, s.Tantou_Sei, "
+                               "CASE k.kind WHEN 1 THEN i.SBunrui_Name ELSE ? END, "
+                               "m.UMeisai_Kosuu, CASE k.kind WHEN 1 THEN ")
                     .arg(kSubtotalRenban) +
+                lineAmount(QStringLiteral("m.UMeisai")) +
+                QStringLiteral(" ELSE IFNULL(u.Uriage_Goukei1, 0) + ? * IFNULL(u.Uriage_Tax1, 0) "
+                               "END") +
                 QLatin1String(kSettledSales) +
-                QStringLiteral("LEFT JOIN TblTantou s ON s.Tantou_TenpoCD = u.Uriage_TenpoCD AND "
-                               "s.Tantou_ID = u.Uriage_Rezi") +
-                QLatin1String(kSettledInRange),
-            Params{kReziSubtotal, tax} << range);
+                QStringLiteral("CROSS JOIN (SELECT 1 AS kind UNION ALL SELECT 2) k LEFT JOIN "
+                               "TblUriageMeisai m ON k.kind = 1 AND m.UMeisai_TenpoCD = "
+                               "u.Uriage_TenpoCD AND m.UMeisai_ID = u.Uriage_ID LEFT JOIN "
+                               "TblTantou s ON s.Tantou_TenpoCD = u.Uriage_TenpoCD AND "
+                               "s.Tantou_ID = CASE k.kind WHEN 1 THEN m.UMeisai_Tantou ELSE "
+                               "u.Uriage_Rezi END LEFT JOIN TblSyoBunrui i ON i.SBunrui_DID = "
+                               "m.UMeisai_DID AND i.SBunrui_TID = m.UMeisai_TID AND "
+                               "i.SBunrui_SID = m.UMeisai_SID") +
+                QLatin1String(kSettledInRange) +
+                QStringLiteral(" AND (k.kind = 2 OR m.UMeisai_ID IS NOT NULL) ORDER BY "
+                               "u.Uriage_Date, u.Uriage_User, u.Uriage_ID, k.kind, "
+                               "m.UMeisai_Renban"),
+            Params{kReziSubtotal, tax, tax} << range);
     // The figures of the range over the sales alone.
     const Recordset sums =
         db.query(QStringLiteral("SELECT COUNT(*), SUM(u.Uriage_Goukei1), SUM(u.Uriage_Goukei2), "
@@ -176,7 +176,9 @@ void SalesListRows::open(Connection& db, bool corrections, bool subtotalsOnly,
         sql += corrections ? QStringLiteral(" WHERE Result4_Renban = %1").arg(kSubtotalRenban)
                            : QStringLiteral(" WHERE Result4_Sort = 2");
     sql += QStringLiteral(" ORDER BY ");
-    if (!order.isEmpty()) sql += sortText(order) + QLatin1Char(',');
+    // The sales list is written in its first order.
+    if (!order.isEmpty() && (corrections || order != SalesListOrder().stored()))
+        sql += sortText(order) + QLatin1Char(',');
     sql += QStringLiteral("rowid");
     m_ids.clear();
     Cursor rows(db, sql);

@@ -102,6 +102,16 @@ private slots:
         QCOMPARE(rows(false, true), (QStringList{lines[3], lines[6]}));
     }
 
+    void salesOfOneMinuteGoByMember() {
+        // A walk-in settled at the same minute as sale 1, entered after it.
+        settle(7, at(12, 1, 10), 0, 1, {kCut});
+        QVERIFY(fillSalesList(*gcnDB, 1, kDays, false));
+        QStringList sales;
+        for (const QString& r : rows(false)) sales << r.section(' ', 0, 2);
+        QCOMPARE(sales.mid(0, 6),
+                 (QStringList{"1 7 1", "2 7 100", "1 1 1", "1 1 2", "1 1 11", "2 1 100"}));
+    }
+
     void correctionList() {
         QVERIFY(fillCorrectionList(*gcnDB, 1, kDays, false));
         // Each version archived in the range, in archive order, then the sale as it is now,

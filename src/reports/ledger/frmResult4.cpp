@@ -30,7 +30,6 @@ public:
         m_dai[row] = shown;
         update();
     }
-    bool ruleAbove(int row) const { return m_dai[row]; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -230,13 +229,13 @@ void frmResult4::applyOrder() {
 }
 
 void frmResult4::paintGrid() {
-    m_shown = m_open && topRow() >= 1 ? mrsResult.page(*gcnDB, topRow() - 1, kRows) : Recordset();
-    const Recordset& rs = m_shown;
+    // The screenful from the top row on: its rows are the grid's.
+    const Recordset rs =
+        m_open && topRow() >= 1 ? mrsResult.page(*gcnDB, topRow() - 1, kRows) : Recordset();
     for (int i = 0; i < kRows; ++i) {
-        const int r = i;  // the screenful's rows are the grid's
         GridRow& g = m_grid[i];
         QLabel* head[] = {g.raitenbi, g.time, g.no, g.name};
-        if (r >= rs.recordCount()) {
+        if (i >= rs.recordCount()) {
             for (QLabel* l :
                  {g.id, g.raitenbi, g.time, g.no, g.name, g.tantou, g.koumoku, g.kosuu, g.kingaku})
                 l->clear();
@@ -246,7 +245,7 @@ void frmResult4::paintGrid() {
             g.gyou2->hide();
             continue;
         }
-        const qint64 version = rs.value(r, "Result4_UriageID").toLongLong();
+        const qint64 version = rs.value(i, "Result4_UriageID").toLongLong();
         g.id->setText(QString::number(version));
         // A row that goes on with the sale (or version) above shows no head of its own;
         // the first row of a screenful always does.
@@ -254,19 +253,19 @@ void frmResult4::paintGrid() {
         for (QLabel* l : head) l->setVisible(!goesOn);
         m_gridFrame->setRuleAbove(i + 1, !goesOn);
         const bool present = corrections() && version == kPresentState;
-        const QDateTime at = rs.value(r, "Result4_Date").toDateTime();
+        const QDateTime at = rs.value(i, "Result4_Date").toDateTime();
         g.raitenbi->setText(at.isValid() ? listDateText(at) : QString());
         g.time->setText(present || !at.isValid() ? QString() : listTimeText(at, gbTimeAmPm));
-        g.no->setText(textOf(rs.value(r, "Result4_User")));
-        g.name->setText(textOf(rs.value(r, "Result4_UserName")));
-        g.tantou->setText(textOf(rs.value(r, "Result4_Tantou")));
-        QString koumoku = textOf(rs.value(r, "Result4_Koumoku"));
+        g.no->setText(textOf(rs.value(i, "Result4_User")));
+        g.name->setText(textOf(rs.value(i, "Result4_UserName")));
+        g.tantou->setText(textOf(rs.value(i, "Result4_Tantou")));
+        QString koumoku = textOf(rs.value(i, "Result4_Koumoku"));
         const bool subtotal = koumoku == kReziSubtotal;
         // A sale deleted since its correction: its present state shows its date alone.
         if (corrections() && subtotal && g.tantou->text().isEmpty()) koumoku.clear();
         g.koumoku->setText(koumoku);
-        g.kosuu->setText(amountOf(rs.value(r, "Result4_Suu")));
-        g.kingaku->setText(amountOf(rs.value(r, "Result4_Kingaku")));
+        g.kosuu->setText(amountOf(rs.value(i, "Result4_Suu")));
+        g.kingaku->setText(amountOf(rs.value(i, "Result4_Kingaku")));
         g.gyou->setVisible(!corrections() && subtotal);
         g.gyou2->setVisible(present);
     }

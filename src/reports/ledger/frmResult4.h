@@ -39,8 +39,7 @@ private:
     QLabel *lblRaitenSuu, *lblSum1, *lblSum2, *lblSum3, *lblSum4, *txtKakushi;
     int m_mode = 1;
     bool m_open = false;
-    // The list's rows in its order, and the screenful shown from it.
+    // The list's rows in its order; the grid reads a screenful of them at a time.
     SalesListRows mrsResult;
-    Recordset m_shown;
     SalesListOrder m_order;
 };

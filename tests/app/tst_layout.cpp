@@ -78,6 +78,8 @@ const Allowed kAllowed[] = {
      "the cyan band lies behind the row of the range or the staff it lights"},
     {"frmCalendar", "lblKakushi", "*", Kind::Holds,
      "the blank cover hides the direction and inclusion choices"},
+    {"frmResult4", "lblYearCall", "*", Kind::Holds, "the band behind the range holds its dates"},
+    {"frmResult4", "txtKakushi", "*", Kind::Holds, "the blank cover hides the totals"},
 };
 
 bool matches(const char* pattern, const QString& s) {

@@ -37,6 +37,10 @@
 //   lumisalo_bench nippou FOLDER                  the daily report of the salon's last full
 //                                                 day with its figures since the closing day:
 //                                                 the run, the panel filled and painted
+//   lumisalo_bench saleslist FOLDER MODE FROM TO  the sales list (MODE 1) or the correction
+//                                                 list (2) of the days FROM..TO as 表示 runs
+//                                                 it: the work table filled, read back and
+//                                                 the first screenful painted
 // FOLDER is a program folder holding Lumisalo.mdb. The same functions run as in the
 // program; only the dialogs around them are left out or answered at once.
 #include "app/backup.h"
@@ -68,6 +72,7 @@
 #include "reports/ledger/contracts.h"
 #include "reports/ledger/frmResult3.h"
 #include "reports/ledger/frmUriageNippou.h"
+#include "reports/ledger/frmResult4.h"
 #include "search/searchrun.h"
 #include "platform/drives.h"
 #include "settings/csvexport.h"
@@ -107,7 +112,7 @@ int usage() {
     std::fprintf(
         stderr,
         "usage: lumisalo_bench startup|masters|users|sales|exit|kana|kanafirst|"
-        "board|boarddata|boarddate|customer|commit|search|nippou|analysis|staff|yoy|zip FOLDER ...\n");
+        "board|boarddata|boarddate|customer|commit|search|nippou|analysis|staff|yoy|saleslist|zip FOLDER ...\n");
     return 2;
 }
 
@@ -484,6 +489,27 @@ int commit(int argc, char** argv, const QString& folder) {
     return 0;
 }
 
+// A report screen's range of days written into its labels, the screen shown untimed, then
+// its 表示 pressed and the screen painted: the microseconds of that.
+qint64 showPeriod(QApplication& app, QWidget& screen, const QDate& from, const QDate& to) {
+    using C = PeriodLabels;
+    for (const auto& [y, m, d, day] :
+         {std::tuple{C::lblYearFrom, C::lblMonthFrom, C::lblDayFrom, from},
+          {C::lblYearTo, C::lblMonthTo, C::lblDayTo, to}}) {
+        setControlText(&screen, y, QString::number(day.year()));
+        setControlText(&screen, m, QString::number(day.month()));
+        setControlText(&screen, d, QString::number(day.day()));
+    }
+    screen.show();
+    app.processEvents();
+    auto* show = screen.findChild<QPushButton*>(QStringLiteral("cmdF1"));
+    QElapsedTimer clock;
+    clock.start();
+    show->click();
+    screen.repaint();
+    return clock.nsecsElapsed() / 1000;
+}
+
 // The daily report of the day before the salon's last (the last is still open), as 表示
 // runs it on the screen: the settings, the aggregation of the day and of its closing
 // period, the panel's labels written and painted. The screen is made untimed.
@@ -499,21 +525,7 @@ int nippou(int argc, char** argv, const QString& folder) {
     int visits = 0;
     {
         frmUriageNippou screen;
-        using C = frmUriageNippouContract;
-        for (const auto& [y, m, d] : {std::tuple{C::lblYearFrom, C::lblMonthFrom, C::lblDayFrom},
-                                      {C::lblYearTo, C::lblMonthTo, C::lblDayTo}}) {
-            setControlText(&screen, y, QString::number(day.year()));
-            setControlText(&screen, m, QString::number(day.month()));
-            setControlText(&screen, d, QString::number(day.day()));
-        }
-        screen.show();
-        app.processEvents();
-        auto* show = screen.findChild<QPushButton*>(QStringLiteral("cmdF1"));
-        QElapsedTimer clock;
-        clock.start();
-        show->click();
-        screen.repaint();
-        const qint64 ms = clock.nsecsElapsed() / 1000;  // microseconds, as every row
+        const qint64 ms = showPeriod(app, screen, day, day);  // microseconds, as every row
         if (screen.results().days.size() < 2) return 1;
         visits = int(screen.results().days[1].Ninzuu[8]);
         std::fprintf(stderr, "%s: %d visits, %d since the period's start\n",
@@ -561,6 +573,29 @@ int yoy(int argc, char** argv, const QString& folder, const QDate& from, const Q
     gcnDB.reset();
     setMessageService(nullptr);
     return groups > 0 ? 0 : 1;
+}
+
+// The sales list or the correction list of a range as 表示 runs it on the screen: the
+// work table emptied and filled, read back in the list's order, the first screenful
+// painted. The screen is made untimed.
+int salesList(int argc, char** argv, const QString& folder, int mode, const QDate& from,
+              const QDate& to) {
+    QApplication app(argc, argv);
+    TellingMessages messages;
+    setMessageService(&messages);
+    openDatabase(folder);
+    int rows = 0;
+    {
+        giResultMode = quint8(mode);
+        frmResult4 screen;
+        const qint64 us = showPeriod(app, screen, from, to);
+        rows = screen.findChild<QScrollBar*>(QStringLiteral("VScroll1"))->maximum();
+        std::fprintf(stderr, "%d rows\n", rows);
+        std::printf("%lld\n", static_cast<long long>(us));
+    }
+    gcnDB.reset();
+    setMessageService(nullptr);
+    return rows > 0 ? 0 : 1;
 }
 
 // The five passes of a campaign search, as the search screen runs them after 検索実行
@@ -697,6 +732,9 @@ int main(int argc, char** argv) {
     if (op == QLatin1String("yoy") && argc == 6)
         return yoy(argc, argv, folder, QDate::fromString(arg(3), QStringLiteral("yyyy-MM")),
                    QDate::fromString(arg(4), QStringLiteral("yyyy-MM")), arg(5));
+    if (op == QLatin1String("saleslist") && argc == 6)
+        return salesList(argc, argv, folder, arg(3).toInt(), QDate::fromString(arg(4), Qt::ISODate),
+                         QDate::fromString(arg(5), Qt::ISODate));
     if (op == QLatin1String("kanafirst")) return kanaFirst(argc, argv, folder);
     if (op == QLatin1String("board") && argc == 4) return board(argc, argv, folder, isoDay(arg(3)));
     if (op == QLatin1String("boarddata") && argc == 4) {

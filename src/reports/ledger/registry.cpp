@@ -7,6 +7,7 @@
 #include "reports/ledger/frmNippouDlg.h"
 #include "reports/ledger/frmResult3.h"
 #include "reports/ledger/frmResult3Dlg.h"
+#include "reports/ledger/frmResult4.h"
 #include "reports/ledger/frmUriageNippou.h"
 
 void registerLedgerScreens() {
@@ -16,4 +17,5 @@ void registerLedgerScreens() {
     registerScreen(frmResult3Contract::screen, [] { return new frmResult3; });
     registerScreen(frmJokenContract::screen, [] { return new frmJoken; });
     registerScreen(frmResult3DlgContract::screen, [] { return new frmResult3Dlg; });
+    registerScreen(frmResult4Contract::screen, [] { return new frmResult4; });
 }

@@ -73,7 +73,7 @@ const Allowed kAllowed[] = {
     {"frmNameSelect*", "lblKakushi", "*", Kind::Holds,
      "the white cover hides the cells while nothing is found"},
     {"frmReziPrintCfg", "lbl*", "lbl*", Kind::Meets, "choices 1755 twips wide stand 1740 apart"},
-    {"frmCalendar", "MonthView1", "cmd*", Kind::Holds, "the month keys sit over the month title"},
+    {"frm*Calendar", "MonthView1", "cmd*", Kind::Holds, "the month keys sit over the month title"},
     {"frmCalendar", "lblKakushi", "*", Kind::Holds,
      "the blank cover hides the direction and inclusion choices"},
     {"frmDMMenu", "cmd*", "cmd*", Kind::Meets, "buttons 3135 × 855 twips stand 3120 × 840 apart"},
@@ -86,8 +86,6 @@ const Allowed kAllowed[] = {
      "the white cover hides the list while no group is found"},
     {"frm*", "lblYearCall", "*", Kind::Holds,
      "the band behind the dates shows while they may be chosen"},
-    {"frmNippouCalendar", "MonthView1", "cmd*", Kind::Holds,
-     "the month keys lie over the calendar's month title"},
     {"frm*Nippou*", "lbl*_[135]", "lbl*_[246]", Kind::Meets,
      "the two options of a pair reach 15 twips into each other (1155 wide at 1140, 1575 at "
      "1560, 915 at 900)"},

@@ -8,6 +8,7 @@
 #include "mail/contracts.h"
 #include "mail/dmoutputs.h"
 #include "mail/frmDMMenu_Sub.h"
+#include "mail/mailsend.h"
 #include "search/contracts.h"
 
 #include <QListWidget>
@@ -15,7 +16,12 @@
 namespace {
 
 DmMailSender& mailSender() {
-    static DmMailSender sender;
+    static DmMailSender sender = [](int method) {
+        if (method == 1)
+            gprcMailSend();
+        else
+            mprcMapiSend();
+    };
     return sender;
 }
 

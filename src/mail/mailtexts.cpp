@@ -64,6 +64,16 @@ QString replaceMailPlaceholders(const QString& text, const QString& customer, co
     return out;
 }
 
+QString mailProgressText(qint64 n, qint64 count) {
+    qint64 p = 0;
+    if (count > 0) {
+        p = n * 100 / count;
+        const qint64 twice = 2 * (n * 100 % count);
+        if (twice > count || (twice == count && p % 2 != 0)) ++p;
+    }
+    return QStringLiteral("%1% 完了しました").arg(p, 3);
+}
+
 Insertion insertAt(const QString& text, int position, const QString& what) {
     const int p = std::clamp(position, 0, int(text.size()));
     return {text.left(p) + what + text.mid(p), p + int(what.size())};

@@ -40,6 +40,11 @@ void saveMailSlots(Connection& db, const QVector<MailSlot>& list);
 QString replaceMailPlaceholders(const QString& text, const QString& customer, const QString& shop,
                                 const QString& staff);
 
+// The progress window's second line before message n of count: the share
+// n × 100 / count rounded half to even, right-aligned in three characters, then
+// "% 完了しました" ("  0% 完了しました" for n = 0; 12.5 gives " 12").
+QString mailProgressText(qint64 n, qint64 count);
+
 // The text with what inserted at position (clamped into the text), and the caret behind it.
 struct Insertion {
     QString text;

@@ -18,6 +18,7 @@
 #include "support/printrecord.h"
 #include "support/testsupport.h"
 #include "mail/dmfixture.h"
+#include "mail/modaldialogs.h"
 
 #include <QDir>
 #include <QGroupBox>
@@ -33,21 +34,6 @@
 namespace {
 
 double mm(double tw) { return twipsToMm(tw); }
-
-// Drives each modal dialog by its name while it is open.
-struct Dialogs {
-    QStringList opened;
-    QHash<QString, std::function<void(Screen*)>> drive;
-    Dialogs() {
-        m_previous = setModalHandler([this](Screen* s) {
-            opened << s->objectName();
-            if (const auto f = drive.value(s->objectName())) f(s);
-            if (!s->isUnloaded()) s->leave();
-        });
-    }
-    ~Dialogs() { setModalHandler(m_previous); }
-    std::function<void(Screen*)> m_previous;
-};
 
 void clickOn(QWidget* w, const QString& name, int index = -1) {
     QTest::mouseClick(ctl(w, name, index), Qt::LeftButton);

@@ -82,6 +82,26 @@ private slots:
         QCOMPARE(int(checkMailText(title, text)), expected);
     }
 
+    // The progress window's share: rounded half to even, right-aligned in three.
+    void progress_data() {
+        QTest::addColumn<qint64>("n");
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("start") << qint64(0) << qint64(3) << "  0% 完了しました";
+        QTest::newRow("1 of 3") << qint64(1) << qint64(3) << " 33% 完了しました";
+        QTest::newRow("2 of 3") << qint64(2) << qint64(3) << " 67% 完了しました";
+        QTest::newRow("3 of 3") << qint64(3) << qint64(3) << "100% 完了しました";
+        QTest::newRow("12.5 to even") << qint64(1) << qint64(8) << " 12% 完了しました";
+        QTest::newRow("37.5 to even") << qint64(3) << qint64(8) << " 38% 完了しました";
+        QTest::newRow("past 32767") << qint64(40000) << qint64(80000) << " 50% 完了しました";
+    }
+    void progress() {
+        QFETCH(qint64, n);
+        QFETCH(qint64, count);
+        QFETCH(QString, expected);
+        QCOMPARE(mailProgressText(n, count), expected);
+    }
+
     void saveIsOneTransaction() {
         DataFolder folder;
         gcnDB->exec("INSERT INTO TblMail VALUES (1, '夏', 'a'), (2, '冬', NULL), (5, '秋', 'b')");

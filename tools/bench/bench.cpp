@@ -109,10 +109,9 @@ struct TellingMessages : MessageService {
 };
 
 int usage() {
-    std::fprintf(
-        stderr,
-        "usage: lumisalo_bench startup|masters|users|sales|exit|kana|kanafirst|"
-        "board|boarddata|boarddate|customer|commit|search|nippou|analysis|staff|yoy|saleslist|zip FOLDER ...\n");
+    std::fprintf(stderr, "usage: lumisalo_bench startup|masters|users|sales|exit|kana|kanafirst|"
+                         "board|boarddata|boarddate|customer|commit|search|nippou|analysis|staff|"
+                         "yoy|saleslist|zip FOLDER ...\n");
     return 2;
 }
 

@@ -340,9 +340,10 @@ void frmResult4::newSearch() {
 
 void frmResult4::print() {
     // The totals print once, on the last page; the correction list's stay covered.
-    printScreen(m_bar->maximum(), {.hidden = {ChkKeishiki},
-                                   .shifted = dateArea(),
-                                   .cover = corrections() ? nullptr : txtKakushi});
+    printScreen(m_bar->maximum(),
+                {.hidden = {ChkKeishiki},
+                 .shifted = dateArea(),
+                 .covers = corrections() ? QList<QWidget*>{} : QList<QWidget*>{txtKakushi}});
 }
 
 void frmResult4::leave_() {

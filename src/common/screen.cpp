@@ -34,7 +34,6 @@ public:
     }
 
     QList<QPointer<Screen>> stack;
-    bool m_warmUpPosted = false;
 
     void push(Screen* s) {
         stack.removeAll(s);
@@ -96,13 +95,9 @@ protected:
         case QEvent::Paint:
             // Once the menu is on the screen, what the screens opened from it would make
             // at their first opening is made while the program waits for the user.
-            if (obj == g_menu && !m_warmUpPosted && warmUpsPending()) {
-                m_warmUpPosted = true;
-                QTimer::singleShot(0, this, [this] {
-                    m_warmUpPosted = false;
-                    runWarmUps();
-                });
-            }
+            // Tied to the menu: a menu gone before the program was idle takes them along.
+            if (obj == g_menu && warmUpsPending())
+                QTimer::singleShot(0, g_menu, [] { runWarmUps(); });
             break;
         default: break;
         }

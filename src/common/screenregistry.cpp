@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include <exception>
 #include <utility>
 
 namespace {
@@ -47,5 +48,12 @@ bool warmUpsPending() { return !warmUps().isEmpty(); }
 
 void runWarmUps() {
     const QHash<QString, std::function<void()>> pending = std::exchange(warmUps(), {});
-    for (const auto& warm : pending) warm();
+    for (const auto& warm : pending) {
+        // Work done ahead of time only: what a warm-up could not do, the opening does and
+        // tells as it would anyway.
+        try {
+            warm();
+        } catch (const std::exception&) {
+        }
+    }
 }

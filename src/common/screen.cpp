@@ -19,6 +19,18 @@
 namespace {
 std::function<void(Screen*)> g_modalHandler;
 QPointer<Screen> g_menu;
+
+QPointer<QObject> g_warmingFor;  // the menu whose idle time runs the warm-ups
+
+void warmUpWhenIdle(QObject* menu) {
+    g_warmingFor = menu;
+    QTimer::singleShot(0, menu, [menu] {
+        if (runNextWarmUp())
+            warmUpWhenIdle(menu);
+        else
+            g_warmingFor = nullptr;
+    });
+}
 }  // namespace
 
 // Watches the whole program's key and focus events once, for every screen.
@@ -34,7 +46,6 @@ public:
     }
 
     QList<QPointer<Screen>> stack;
-    bool m_warmUpPosted = false;
 
     void push(Screen* s) {
         stack.removeAll(s);
@@ -96,13 +107,9 @@ protected:
         case QEvent::Paint:
             // Once the menu is on the screen, what the screens opened from it would make
             // at their first opening is made while the program waits for the user.
-            if (obj == g_menu && !m_warmUpPosted && warmUpsPending()) {
-                m_warmUpPosted = true;
-                QTimer::singleShot(0, this, [this] {
-                    m_warmUpPosted = false;
-                    runWarmUps();
-                });
-            }
+            // One at a time, so that a click between them is not kept waiting for all; tied
+            // to the menu: a menu gone before the program was idle takes them along.
+            if (obj == g_menu && !g_warmingFor && warmUpsPending()) warmUpWhenIdle(g_menu);
             break;
         default: break;
         }

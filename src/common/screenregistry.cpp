@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include <exception>
 #include <utility>
 
 namespace {
@@ -45,7 +46,16 @@ void registerWarmUp(const QString& name, std::function<void()> warm) {
 
 bool warmUpsPending() { return !warmUps().isEmpty(); }
 
-void runWarmUps() {
-    const QHash<QString, std::function<void()>> pending = std::exchange(warmUps(), {});
-    for (const auto& warm : pending) warm();
+bool runNextWarmUp() {
+    if (warmUps().isEmpty()) return false;
+    const auto it = warmUps().begin();
+    const std::function<void()> warm = it.value();
+    warmUps().erase(it);
+    // Work done ahead of time only: what a warm-up could not do, the opening does and
+    // tells as it would anyway.
+    try {
+        warm();
+    } catch (const std::exception&) {
+    }
+    return !warmUps().isEmpty();
 }

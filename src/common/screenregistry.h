@@ -25,5 +25,5 @@ QStringList registeredScreens();
 void registerWarmUp(const QString& name, std::function<void()> warm);
 // Whether some warm-up has not run yet.
 bool warmUpsPending();
-// Runs every warm-up not run yet, once.
-void runWarmUps();
+// Runs one warm-up not run yet (each once); answers whether others are left.
+bool runNextWarmUp();

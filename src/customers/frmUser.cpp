@@ -308,6 +308,7 @@ frmUser::frmUser() {
 void frmUser::warmUp() {
     // The save converts the reading.
     warmKanaConversion();
+    if (!gcnDB) return;  // the screen reads its lists and the shop as it opens
     frmUser screen;
     drawOffScreen(&screen);
     // The return key as the board's detail cell shows it.

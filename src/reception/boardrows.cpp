@@ -5,6 +5,9 @@
 #include "data/recordset.h"
 #include "data/transaction.h"
 
+#include <array>
+#include <utility>
+
 namespace {
 QString text(const Recordset& rs, int row, const QString& column) {
     const QVariant v = rs.value(row, column);
@@ -22,9 +25,17 @@ BoardVisit boardVisit(const Recordset& rs, int row) {
     v.rezi = text(rs, row, QStringLiteral("WUketuke_Rezi"));
     v.rireki = rs.value(row, QStringLiteral("WUketuke_Rireki")).toBool();
     v.karute = rs.value(row, QStringLiteral("WUketuke_Karute")).toBool();
+    // The line columns' names, made once: every paint and scroll reads every row.
+    static const auto lineColumns = [] {
+        std::array<std::pair<QString, QString>, 10> names;
+        for (int k = 0; k < 10; ++k)
+            names[k] = {QStringLiteral("WUketuke_G%1Name").arg(k + 1),
+                        QStringLiteral("WUketuke_G%1Tantou").arg(k + 1)};
+        return names;
+    }();
     for (int k = 0; k < 10; ++k) {
-        v.items[k] = text(rs, row, QStringLiteral("WUketuke_G%1Name").arg(k + 1));
-        v.staff[k] = text(rs, row, QStringLiteral("WUketuke_G%1Tantou").arg(k + 1));
+        v.items[k] = text(rs, row, lineColumns[k].first);
+        v.staff[k] = text(rs, row, lineColumns[k].second);
     }
     return v;
 }

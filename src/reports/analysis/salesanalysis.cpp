@@ -5,6 +5,7 @@
 #include "data/connection.h"
 #include "data/recordset.h"
 #include "data/transaction.h"
+#include "reports/analysis/result1rows.h"
 
 #include <QHash>
 #include <QMap>
@@ -25,41 +26,6 @@ const char* const kSettledInRange =
 
 qint64 yen(const QVariant& v) { return v.isNull() ? 0 : v.toLongLong(); }
 double share(qint64 part, double base) { return base == 0 ? 0.0 : double(part) / base; }
-
-// ---- by item of a class -------------------------------------------------------------
-
-struct ClassRow {
-    int did = 0, tid = 0;
-    QString dai{}, syou{};
-    qint64 suu = 0, kingaku = 0, nebiki = 0;
-};
-
-void insertClassRow(Connection& db, const ClassRow& r, int kei, qint64 grand) {
-    db.exec(QStringLiteral("INSERT INTO WrkResult1 (Result1_Sort, Result1_Kei, Result1_Dai, "
-                           "Result1_Syou, Result1_Suu, Result1_Kingaku, Result1_Nebiki, "
-                           "Result1_Hiritu) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-            {r.did * 100 + r.tid, kei, r.dai, kei == 2 ? kSubtotalHeading : r.syou, r.suu,
-             double(r.kingaku), double(r.nebiki), share(r.kingaku + r.nebiki, double(grand))});
-}
-
-// The detail rows in class, middle class, item order, each middle class closed by its
-// subtotal row.
-void writeClassRows(Connection& db, const QVector<ClassRow>& rows, qint64 grand) {
-    std::optional<ClassRow> sub;
-    for (const ClassRow& r : rows) {
-        if (sub && (sub->did != r.did || sub->tid != r.tid)) {
-            insertClassRow(db, *sub, 2, grand);
-            sub.reset();
-        }
-        if (!sub) sub = ClassRow{.did = r.did, .tid = r.tid};
-        sub->dai = r.dai;
-        sub->suu += r.suu;
-        sub->kingaku += r.kingaku;
-        sub->nebiki += r.nebiki;
-        insertClassRow(db, r, 1, grand);
-    }
-    if (sub) insertClassRow(db, *sub, 2, grand);
-}
 
 // ---- by period and by staff ---------------------------------------------------------
 
@@ -231,7 +197,7 @@ CategoryTotals fillCategorySummary(Connection& db, int shop, int mode, const Sal
                 .arg(discounted),
         p);
     CategoryTotals out;
-    QVector<ClassRow> rows;
+    QVector<Result1Row> rows;
     for (int i = 0; i < rs.recordCount(); ++i) {
         const int did = rs.value(i, 0).toInt();
         const bool wholeBill = did > 3;
@@ -261,7 +227,7 @@ CategoryTotals fillCategorySummary(Connection& db, int shop, int mode, const Sal
     out.whole = yen(whole.value(0, 0)) + (taxIncluded ? yen(whole.value(0, 1)) : 0);
     Transaction t(db);
     db.exec(QStringLiteral("DELETE FROM WrkResult1"));
-    writeClassRows(db, rows, out.grand);
+    writeResult1Rows(db, rows, double(out.grand));
     t.commit();
     out.found = !rows.isEmpty();
     return out;

@@ -14,7 +14,9 @@ CommandRow::CommandRow(QWidget* screen, const CommandRowLayout& layout,
                        std::initializer_list<CommandKey> keys) {
     int i = 0;
     for (const CommandKey& k : keys) {
-        const QRect place = layout.first.translated(i++ * layout.pitch, 0);
+        const QRect place =
+            layout.first.translated(i * layout.pitch + (i > 0 ? layout.firstGap : 0), 0);
+        ++i;
         if (layout.labelHeight > 0) {
             auto* l = new QLabel(k.key, screen);
             l->setObjectName(QStringLiteral("lblKey") + k.key);

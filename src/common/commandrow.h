@@ -29,6 +29,7 @@ struct CommandKey {
 struct CommandRowLayout {
     QRect first;                // the first button's place
     int pitch = 0;              // from one button's left edge to the next one's
+    int firstGap = 0;           // more room after the first button (an ESC set apart)
     int pointSize = 0;          // 0: the screen's size
     bool bold = true;           // false: the screen's font as it is
     bool takesFocus = true;     // false: the buttons never hold the focus

@@ -16,9 +16,11 @@
 #include <QBoxLayout>
 #include <QCalendarWidget>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTableView>
 #include <QToolButton>
 
 namespace {
@@ -74,26 +76,23 @@ QDate orToday(const QDate& d) { return d.isValid() ? d : today(); }
 
 }  // namespace
 
-frmCalendar::frmCalendar() {
-    setObjectName(QStringLiteral("frmCalendar"));
-    setWindowTitle(QStringLiteral("Calendar"));
-    setChecksCanUnload(true);
-    setFixedSize(330, 330);
-
-    m_calendar = new QCalendarWidget(this);
-    m_calendar->setObjectName(QStringLiteral("MonthView1"));
-    m_calendar->setGeometry(12, 12, 306, 210);
-    m_calendar->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
-    m_calendar->setFirstDayOfWeek(Qt::Sunday);
-    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    // Our own month buttons lie over the calendar's month title in place of its arrows.
+QCalendarWidget* monthView(QWidget* parent, const QRect& geometry) {
+    auto* calendar = new QCalendarWidget(parent);
+    calendar->setObjectName(QStringLiteral("MonthView1"));
+    calendar->setGeometry(geometry);
+    calendar->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
+    calendar->setFirstDayOfWeek(Qt::Sunday);
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // Seven columns share the width, however narrow the calendar: none is cut off at the right.
+    if (auto* days = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview")))
+        days->horizontalHeader()->setMinimumSectionSize(1);
+    // The chooser's month buttons lie over the calendar's month title in place of its arrows.
     for (const char* n : {"qt_calendar_prevmonth", "qt_calendar_nextmonth"})
-        if (auto* t = m_calendar->findChild<QToolButton*>(QLatin1String(n))) t->hide();
+        if (auto* t = calendar->findChild<QToolButton*>(QLatin1String(n))) t->hide();
     // The heading reads as Japanese writes a month: 2026年12月, the year first.
-    auto* yearButton =
-        m_calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
+    auto* yearButton = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
     auto* monthButton =
-        m_calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+        calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
     if (yearButton && monthButton && yearButton->parentWidget()) {
         if (auto* bar = qobject_cast<QBoxLayout*>(yearButton->parentWidget()->layout())) {
             bar->removeWidget(yearButton);
@@ -102,15 +101,32 @@ frmCalendar::frmCalendar() {
         auto heading = [yearButton](int year) {
             yearButton->setText(QString::number(year) + QStringLiteral("年"));
         };
-        heading(m_calendar->yearShown());
-        connect(m_calendar, &QCalendarWidget::currentPageChanged, yearButton,
-                [heading](int year, int) { heading(year); });
+        heading(calendar->yearShown());
+        QObject::connect(calendar, &QCalendarWidget::currentPageChanged, yearButton,
+                         [heading](int year, int) { heading(year); });
     }
-    const QRect cal = m_calendar->geometry();
+    return calendar;
+}
+
+QRect monthButtonPlace(const QCalendarWidget* calendar, int inset, int width, bool fromRight) {
+    const QRect cal = calendar->geometry();
+    // Within the heading's height, so the weekday names under it stay in sight.
+    constexpr int kTop = 2, kHeight = 24;
+    const int left = fromRight ? cal.right() + 1 - inset - width : cal.left() + inset;
+    return QRect(left, cal.top() + kTop, width, kHeight);
+}
+
+frmCalendar::frmCalendar() {
+    setObjectName(QStringLiteral("frmCalendar"));
+    setWindowTitle(QStringLiteral("Calendar"));
+    setChecksCanUnload(true);
+    setFixedSize(330, 330);
+
+    m_calendar = monthView(this, QRect(12, 12, 306, 210));
     auto* mae = button(this, "cmdMae", QStringLiteral("←"),
-                       QRect(cal.left() + twips(60), cal.top() + 2, 28, 24));
+                       monthButtonPlace(m_calendar, twips(60), 28, false));
     auto* ato = button(this, "cmdAto", QStringLiteral("→"),
-                       QRect(cal.right() + 1 - twips(75) - 28, cal.top() + 2, 28, 24));
+                       monthButtonPlace(m_calendar, twips(75), 28, true));
 
     // The direction and inclusion choices, under a cover unless a condition is chosen.
     const int cy = 228;

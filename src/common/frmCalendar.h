@@ -25,6 +25,14 @@ class QLabel;
 class QPushButton;
 class LabelButton;
 
+// The month calendar of the date choosers (MonthView1): Japanese, weeks from Sunday,
+// the heading year first (2026年12月), and no arrows of its own: the chooser's month
+// buttons lie over its heading, clear of the weekday names.
+QCalendarWidget* monthView(QWidget* parent, const QRect& geometry);
+// The place of such a month button, `width` wide, `inset` in from the calendar's left
+// edge (or its right edge).
+QRect monthButtonPlace(const QCalendarWidget* calendar, int inset, int width, bool fromRight);
+
 class frmCalendar : public Screen {
     Q_OBJECT
 public:

@@ -37,4 +37,5 @@ void resetPlainHandOverValues() {
     gsPickedStaff.clear();
     gsPickedKikkake.clear();
     giSuuMode = giBunruiMode = giFreeNo = 0;
+    gaPrintGroups.clear();
 }

@@ -4,6 +4,7 @@
 // screen hands another its answer. The screens' own (the openers) are in
 // basTidewell.h. All live on the one user-interface thread.
 #include <QString>
+#include <QVector>
 
 #include <array>
 #include <cstdint>
@@ -93,6 +94,15 @@ inline QString gsPickedKikkake;
 inline quint8 giSuuMode = 0;
 inline quint8 giBunruiMode = 0;
 inline quint8 giFreeNo = 0;
+
+// The year-on-year report's groups offered for printing at once: element i is group i
+// (element 0 is not used), its caption ("集計分類なし" for a chain of one key) and the
+// user's mark.
+struct typPrintGroup {
+    QString Name;
+    bool Selected = false;
+};
+inline QVector<typPrintGroup> gaPrintGroups;
 
 // Puts the plain hand-over values back to their start values (never the settings values).
 void resetPlainHandOverValues();

@@ -62,9 +62,14 @@ QString cstrDouble(double value) {
 }
 
 QString trimBlanks(const QString& text) {
-    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QChar(0x3000); };
     qsizetype b = 0, e = text.size();
-    while (b < e && blank(text[b])) ++b;
-    while (e > b && blank(text[e - 1])) --e;
+    while (b < e && isBlankChar(text[b])) ++b;
+    while (e > b && isBlankChar(text[e - 1])) --e;
     return text.mid(b, e - b);
+}
+
+QString trimTrailingBlanks(const QString& text) {
+    qsizetype e = text.size();
+    while (e > 0 && isBlankChar(text[e - 1])) --e;
+    return text.left(e);
 }

@@ -33,6 +33,10 @@ double vbVal(const QString& text);
 // Trim: leading and trailing blanks removed, half-width and full-width (U+3000) alike;
 // other white space (tabs, line breaks) stays. The one trim of every text the screens read.
 QString trimBlanks(const QString& text);
+// RTrim by the same rule: trailing blanks only, leading ones kept.
+QString trimTrailingBlanks(const QString& text);
+// A blank to these trims: the half-width or the full-width space.
+inline bool isBlankChar(QChar c) { return c == QLatin1Char(' ') || c == QChar(0x3000); }
 
 // CStr of a double: up to 15 significant digits, no exponent for ordinary sizes.
 QString cstrDouble(double value);

@@ -179,11 +179,13 @@ namespace {
 void keepScratchTablesUnsynced(sqlite3* db) {
     // Work tables that are rebuilt from the shop's tables each time they are needed: the
     // reception board's is filled anew whenever the board opens or changes its day, the visit
-    // history's whenever the history opens. Each is kept in the connection's temporary
-    // database, which is never synced, so a rebuild writes nothing to the shop's file and a
-    // lost write costs nothing. The copy shadows the stored table of its name, is shaped by
-    // the schema's own definition and starts with the stored rows.
-    static const char* const kScratchTables[] = {"WrkUketuke", "WrkRireki"};
+    // history's whenever the history opens, the sales lists' whenever one is shown (a month of
+    // a busy salon is a hundred thousand rows, which a synced write would make the user wait
+    // for). Each is kept in the connection's temporary database, which is never synced, so a
+    // rebuild writes nothing to the shop's file and a lost write costs nothing. The copy
+    // shadows the stored table of its name, is shaped by the schema's own definition and
+    // starts with the stored rows.
+    static const char* const kScratchTables[] = {"WrkUketuke", "WrkRireki", "WrkResult4"};
     // Raw calls: this is part of opening, never one of a save's statements.
     auto fail = [db](char* err) {
         const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(db));

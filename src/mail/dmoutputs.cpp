@@ -21,14 +21,6 @@
 
 namespace {
 
-bool isBlank(QChar c) { return c == u' ' || c == QChar(0x3000); }
-
-QString trimRight(const QString& text) {
-    qsizetype e = text.size();
-    while (e > 0 && isBlank(text[e - 1])) --e;
-    return text.left(e);
-}
-
 bool confirmPrint(int count) {
     return msgBox(QString::number(count) +
                       QStringLiteral(" 名のお客様が印刷可能です。印刷しますか？"),
@@ -117,11 +109,12 @@ void gprcRenmeiHagakiPrint() {
                                    "TblUser WHERE User_TenpoCD = ? AND User_ID = ?"),
                     {giTenpoCD, user});
                 if (u.recordCount() == 0) continue;  // deleted since: nothing to print
-                doc.pages << postcardPage(singleFace(postalCodeLine(u.value(0, 1)),
-                                                     trimRight(gfunNullToEmpty(u.value(0, 2))),
-                                                     trimRight(gfunNullToEmpty(u.value(0, 3))),
-                                                     trimRight(gfunNullToEmpty(u.value(0, 0)))),
-                                          origin);
+                doc.pages << postcardPage(
+                    singleFace(postalCodeLine(u.value(0, 1)),
+                               trimTrailingBlanks(gfunNullToEmpty(u.value(0, 2))),
+                               trimTrailingBlanks(gfunNullToEmpty(u.value(0, 3))),
+                               trimTrailingBlanks(gfunNullToEmpty(u.value(0, 0)))),
+                    origin);
             }
         }))
         return;

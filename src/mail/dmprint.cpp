@@ -133,3 +133,15 @@ PrintDocument customerListDocument(const QList<ListRow>& rows, const QStringList
     }
     return doc;
 }
+
+PrintDocument labelDocument(const TackPages& pages) {
+    PrintDocument doc;
+    doc.title = QStringLiteral("タックシール印刷");
+    for (const QList<TackText>& p : pages.pages) {
+        PrintPage& page = doc.pages.emplace_back();
+        for (const TackText& t : p)
+            page.items << PrintText{
+                .text = t.text, .pos = t.pos, .family = dmFixedFace(), .points = t.points};
+    }
+    return doc;
+}

@@ -2,6 +2,7 @@
 // The direct-mail printouts as documents: the postcard's address side (one
 // customer or one joint-name group a page) and the customer list, laid out in
 // twips from the printable corner as the shop's old layouts were.
+#include "mail/labels.h"
 #include "platform/printing.h"
 
 #include <QDate>
@@ -41,3 +42,6 @@ constexpr int kListRowsPerPage = 37;
 // five, "他" after the fifth).
 PrintDocument customerListDocument(const QList<ListRow>& rows, const QStringList& conditions,
                                    const QDate& today, const QPointF& origin);
+
+// Label sheets on upright A4, every text in the fixed-pitch Gothic they are measured in.
+PrintDocument labelDocument(const TackPages& pages);

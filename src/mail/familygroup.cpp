@@ -2,6 +2,7 @@
 
 #include "common/helpers.h"
 #include "common/lengthmessage.h"
+#include "common/vbformat.h"
 #include "data/connection.h"
 #include "data/recordset.h"
 #include "data/transaction.h"
@@ -9,24 +10,9 @@
 
 namespace {
 
-bool isBlank(QChar c) { return c == u' ' || c == QChar(0x3000); }
-
-QString trimBoth(const QString& text) {
-    qsizetype b = 0, e = text.size();
-    while (b < e && isBlank(text[b])) ++b;
-    while (e > b && isBlank(text[e - 1])) --e;
-    return text.mid(b, e - b);
-}
-
-QString trimRight(const QString& text) {
-    qsizetype e = text.size();
-    while (e > 0 && isBlank(text[e - 1])) --e;
-    return text.left(e);
-}
-
 // A blank text is stored as Null.
 QVariant textOrNull(const QString& text) {
-    return trimBoth(text).isEmpty() ? QVariant() : QVariant(text);
+    return trimBlanks(text).isEmpty() ? QVariant() : QVariant(text);
 }
 
 QStringList choices(Connection& db, const QString& column) {
@@ -41,9 +27,9 @@ QStringList choices(Connection& db, const QString& column) {
 }  // namespace
 
 PrintedName splitRegisteredName(const QString& userName) {
-    const QString name = trimBoth(userName);
+    const QString name = trimBlanks(userName);
     for (qsizetype i = 0; i < name.size(); ++i)
-        if (isBlank(name[i])) return {name.left(i), name.mid(i + 1)};
+        if (isBlankChar(name[i])) return {name.left(i), name.mid(i + 1)};
     return {name, QString()};
 }
 
@@ -211,10 +197,10 @@ void FamilyGroup::queueChosen(qint32 target) {
 
 std::optional<FamilyCheck> FamilyGroup::checkSave() const {
     if (m_members.isEmpty()) return std::nullopt;
-    if (trimBoth(name).isEmpty())
+    if (trimBlanks(name).isEmpty())
         return FamilyCheck{.text = QStringLiteral("グループ名は必須です。"),
                            .field = FamilyCheck::GroupName};
-    if (trimBoth(kana).isEmpty())
+    if (trimBlanks(kana).isEmpty())
         return FamilyCheck{.text = QStringLiteral("グループ名カナは必須です。"),
                            .field = FamilyCheck::GroupKana};
     if (!gfunCheckByteLen(name, 0, 40))
@@ -239,7 +225,7 @@ void FamilyGroup::save() {
         m_db.exec(QStringLiteral("DELETE FROM TblFamily WHERE Family_ID = ?"), {id});
     else
         id = m_db.scalar(QStringLiteral("SELECT MAX(Family_ID) FROM TblFamily")).toInt() + 1;
-    const QString groupName = trimRight(name), groupKana = trimRight(kana);
+    const QString groupName = trimTrailingBlanks(name), groupKana = trimTrailingBlanks(kana);
     for (int i = 0; i < m_members.size(); ++i) {
         const typFamilyMember& m = m_members[i];
         m_db.exec(sql, {id, i + 1, groupName, groupKana, m.Tenpo, m.User, textOrNull(m.UserName1),

@@ -2,26 +2,17 @@
 
 #include "common/cp932.h"
 #include "common/helpers.h"
+#include "common/vbformat.h"
 #include "data/connection.h"
 #include "data/recordset.h"
 #include "mail/recipients.h"
 
+#include <algorithm>
+
 namespace {
-
-bool isBlank(QChar c) { return c == u' ' || c == QChar(0x3000); }
-
-QString trimRight(const QString& text) {
-    qsizetype e = text.size();
-    while (e > 0 && isBlank(text[e - 1])) --e;
-    return text.left(e);
-}
 
 bool blankAddress(const QVariant& a1, const QVariant& a2) {
     return (gfunNullToEmpty(a1) + gfunNullToEmpty(a2)).trimmed().isEmpty();
-}
-
-QString padded(const QString& text, int units) {
-    return text + QString(std::max(0, units - byteLen(text)), QLatin1Char(' '));
 }
 
 enum class Single { Dropped, Printable, Wide, NoAddress };
@@ -34,11 +25,28 @@ Single trySingle(Connection& db, int shop, qint32 user, const JointTests& tests)
                                   {shop, user});
     if (rs.recordCount() == 0) return Single::Dropped;
     if (blankAddress(rs.value(0, 1), rs.value(0, 2))) return Single::NoAddress;
-    const QString line = trimRight(gfunNullToEmpty(rs.value(0, 0))) + QStringLiteral(" 様");
+    const QString line =
+        trimTrailingBlanks(gfunNullToEmpty(rs.value(0, 0))) + QStringLiteral(" 様");
     return tests.tooWide(line) ? Single::Wide : Single::Printable;
 }
 
 }  // namespace
+
+QStringList memberLines(const QStringList& surnames, const QStringList& givenNames,
+                        const QStringList& honorifics) {
+    int l1 = 0, l2 = 0;
+    for (const QString& s : surnames) l1 = std::max(l1, byteLen(trimTrailingBlanks(s)));
+    for (const QString& s : givenNames) l2 = std::max(l2, byteLen(trimTrailingBlanks(s)));
+    const auto padded = [](const QString& text, int units) {
+        const QString t = trimTrailingBlanks(text);
+        return t + QString(std::max(0, units - byteLen(t)), QLatin1Char(' '));
+    };
+    QStringList out;
+    for (qsizetype i = 0; i < surnames.size(); ++i)
+        out << padded(surnames[i], l1) + QStringLiteral("  ") + padded(givenNames.value(i), l2) +
+                   QLatin1Char(' ') + trimTrailingBlanks(honorifics.value(i));
+    return out;
+}
 
 std::array<qint32, 15> JointRun::counts() const {
     std::array<qint32, 15> c{};
@@ -81,44 +89,36 @@ JointRun classifyJoint(Connection& db, int shop, qint32 filter, const JointTests
         const int n = m.recordCount();
         if (n == 0) continue;
         QList<qint32> users;
-        int l1 = 0, l2 = 0;
+        QStringList surnames, givenNames, honorifics;
         for (int i = 0; i < n; ++i) {
             users << m.value(i, 0).toInt();
-            l1 = std::max(l1, byteLen(trimRight(gfunNullToEmpty(m.value(i, 1)))));
-            l2 = std::max(l2, byteLen(trimRight(gfunNullToEmpty(m.value(i, 2)))));
+            surnames << gfunNullToEmpty(m.value(i, 1));
+            givenNames << gfunNullToEmpty(m.value(i, 2));
+            honorifics << gfunNullToEmpty(m.value(i, 3));
         }
         if (blankAddress(m.value(0, 5), m.value(0, 6))) {
             run.noAddressGroups << group;
             run.noAddressMembers += users;
             continue;
         }
-        bool wide = false;
-        for (int i = 0; i < n && !wide; ++i) {
-            const QString line = padded(trimRight(gfunNullToEmpty(m.value(i, 1))), l1) +
-                                 QStringLiteral("  ") +
-                                 padded(trimRight(gfunNullToEmpty(m.value(i, 2))), l2) +
-                                 QLatin1Char(' ') + trimRight(gfunNullToEmpty(m.value(i, 3)));
-            wide = tests.tooWide(line);
-        }
-        if (wide) {
+        const QStringList lines = memberLines(surnames, givenNames, honorifics);
+        if (std::any_of(lines.begin(), lines.end(), tests.tooWide)) {
             run.wideGroups << group;
             run.wideMembers += users;
             continue;
         }
-        if (tests.tooTall(n)) {
+        if (tests.tooTall(n, gfunNullToEmpty(m.value(0, 5)), gfunNullToEmpty(m.value(0, 6)))) {
             run.tallGroups << group;
             run.tallMembers += users;
             continue;
         }
         JointRecord r{.group = group,
                       .zipLine = postalCodeLine(m.value(0, 4)),
-                      .address1 = trimRight(gfunNullToEmpty(m.value(0, 5))),
-                      .address2 = trimRight(gfunNullToEmpty(m.value(0, 6)))};
-        for (int i = 0; i < n; ++i) {
-            r.surnames << gfunNullToEmpty(m.value(i, 1));
-            r.givenNames << gfunNullToEmpty(m.value(i, 2));
-            r.honorifics << gfunNullToEmpty(m.value(i, 3));
-        }
+                      .address1 = trimTrailingBlanks(gfunNullToEmpty(m.value(0, 5))),
+                      .address2 = trimTrailingBlanks(gfunNullToEmpty(m.value(0, 6))),
+                      .surnames = surnames,
+                      .givenNames = givenNames,
+                      .honorifics = honorifics};
         run.records << r;
         run.printableMembers += users;
     }
@@ -154,8 +154,8 @@ JointRun classifyJoint(Connection& db, int shop, qint32 filter, const JointTests
             if (all.contains(user)) continue;
             const bool noAddress = notWanted.value(i, 2).toInt() != 0;
             if (pass == 0 && !noAddress) {
-                const QString line =
-                    trimRight(gfunNullToEmpty(notWanted.value(i, 1))) + QStringLiteral(" 様");
+                const QString line = trimTrailingBlanks(gfunNullToEmpty(notWanted.value(i, 1))) +
+                                     QStringLiteral(" 様");
                 (tests.tooWide(line) ? run.singleWide : run.singlePrintable) << user;
             } else if (pass == 1 && noAddress) {
                 run.singleNoAddress << user;
@@ -185,5 +185,5 @@ double fixedPitchTwips(const QString& text, double points) {
 
 JointTests postcardTests() {
     return {.tooWide = [](const QString& line) { return fixedPitchTwips(line, 12.75) > 3765.0; },
-            .tooTall = [](int members) { return members > 12; }};
+            .tooTall = [](int members, const QString&, const QString&) { return members > 12; }};
 }

@@ -15,8 +15,9 @@ class Connection;
 struct JointTests {
     // Whether a printed name line is too wide for the output's name area.
     std::function<bool(const QString& line)> tooWide;
-    // Whether a group of that many members is too tall for it.
-    std::function<bool(int members)> tooTall;
+    // Whether a group of that many members, at its first member's address, is too
+    // tall for it.
+    std::function<bool(int members, const QString& address1, const QString& address2)> tooTall;
 };
 
 // One group printed jointly: the first member's address, every member's names.
@@ -49,6 +50,12 @@ struct JointRun {
 // The choice code's digits: units for the groups, tens for the registered singles,
 // hundreds for the unregistered ones.
 inline bool jointChosen(qint32 code) { return code % 10 == 1; }
+
+// The printed name lines of a group, in rank order: the surname padded to the group's
+// longest, two blanks, the given name padded likewise, a blank and the honorific, so
+// that in a fixed pitch the given names and honorifics stand in common columns.
+QStringList memberLines(const QStringList& surnames, const QStringList& givenNames,
+                        const QStringList& honorifics);
 
 JointRun classifyJoint(Connection& db, int shop, qint32 filter, const JointTests& tests);
 

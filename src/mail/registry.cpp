@@ -6,6 +6,8 @@
 #include "mail/frmFamilySelect.h"
 #include "mail/frmMail.h"
 #include "mail/frmMailBunSelect.h"
+#include "mail/frmTack.h"
+#include "mail/frmTackSelect.h"
 
 void registerMailScreens() {
     registerScreen(frmMail::screen, [] { return new frmMail; });
@@ -16,4 +18,7 @@ void registerMailScreens() {
     // The search's ＤＭ発行: the filter first, then the menu.
     registerScreen(frmDMMenu_Sub::screen, [] { return new frmDMMenu_Sub; });
     registerScreen(frmDMMenu::screen, [] { return new frmDMMenu; });
+    // The menu's two label buttons, and the chooser's layout editor.
+    registerScreen(frmTackSelect::screen, [] { return new frmTackSelect; });
+    registerScreen(frmTack::screen, [] { return new frmTack; });
 }

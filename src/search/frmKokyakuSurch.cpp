@@ -57,9 +57,9 @@ frmKokyakuSurch::frmKokyakuSurch() {
                          {"F6"},
                          {"F7", QStringLiteral("条件呼出")},
                          {"F8"},
-                         {"F9", QStringLiteral("売上/ｶﾙﾃ登録")},
-                         {"F10", QStringLiteral("集計表/グラフ")},
-                         {"F11", QStringLiteral("初期登録/特殊処理")}});
+                         {"F9", QStringLiteral("売上\nｶﾙﾃ登録")},
+                         {"F10", QStringLiteral("集計表\nグラフ")},
+                         {"F11", QStringLiteral("初期登録\n特殊処理")}});
     connect(m_keys.button("ESC"), &QPushButton::clicked, this, [this] { leaveTo({}); });
     m_keys.onPress("F1", [this] { handOffToMail(); });
     m_keys.onPress("F2", [this] { narrow(); });
@@ -96,7 +96,7 @@ frmKokyakuSurch::frmKokyakuSurch() {
 
     lstJyouken = new QListWidget(this);
     lstJyouken->setObjectName(C::lstJyouken);
-    lstJyouken->setGeometry(468, 10, 400, 196);
+    lstJyouken->setGeometry(468, 10, 400, 186);
     connect(lstJyouken, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         const QString line = item->text();
         const int k = conditionKindOfLine(line);
@@ -120,7 +120,8 @@ frmKokyakuSurch::frmKokyakuSurch() {
     optJyouken[1] = new QRadioButton(QStringLiteral("条件に一致しない顧客を検索"), this);
     for (int i = 0; i < 2; ++i) {
         optJyouken[i]->setObjectName(controlName("optJyouken", i));
-        optJyouken[i]->setGeometry(468, 210 + i * 22, 230, 22);
+        // Both above the visit-presence panel at 244.
+        optJyouken[i]->setGeometry(468, 198 + i * 22, 230, 22);
     }
     optJyouken[0]->setChecked(true);
     cmdGo = new QPushButton(QStringLiteral("検索実行"), this);
@@ -143,7 +144,7 @@ frmKokyakuSurch::frmKokyakuSurch() {
     };
     ChkRaitenTrue = check("ChkRaitenTrue", QStringLiteral("有"), 10, 44);
     ChkRaitenFalse = check("ChkRaitenFalse", QStringLiteral("無"), 474, 44);
-    ChkRaitenEmpty = check("ChkRaitenEmpty", QStringLiteral("指定しない"), 880, 110);
+    ChkRaitenEmpty = check("ChkRaitenEmpty", QStringLiteral("指定しない"), 888, 104);
     ChkRaitenEmpty->setChecked(true);
     for (QCheckBox* b : {ChkRaitenTrue, ChkRaitenFalse, ChkRaitenEmpty})
         connect(b, &QCheckBox::clicked, this, [this, b] { panelClicked(b); });
@@ -172,7 +173,7 @@ frmKokyakuSurch::frmKokyakuSurch() {
     lblToRed = placeLabel(Frame1, "lblToRed", QRect(268, 50, 182, 4));
     lblToRed->setStyleSheet("background: red");
     lblToRed->hide();
-    lblTukiChk = placeLabel(Frame1, C::lblTukiChk, QRect(456, 24, 1, 1));
+    lblTukiChk = placeLabel(Frame1, C::lblTukiChk, QRect(464, 24, 1, 1));
 
     txtMonthCount = new QLineEdit(QStringLiteral("1"), Frame1);
     txtMonthCount->setObjectName("txtMonthCount");
@@ -199,8 +200,8 @@ frmKokyakuSurch::frmKokyakuSurch() {
     m_monthControls << txtMonthCount << HScroll1 << ChkKan << ChkIjyou
                     << placeLabel(Frame1, "Label19", QRect(686, 24, 40, 26), Qt::AlignLeft,
                                   QStringLiteral("ヶ月"))
-                    << placeLabel(Frame1, "Label20", QRect(832, 24, 46, 26), Qt::AlignLeft,
-                                  QStringLiteral("来店無し"));
+                    << placeLabel<CaptionLabel>(Frame1, "Label20", QRect(830, 24, 56, 26),
+                                                Qt::AlignLeft, QStringLiteral("来店無し"));
     enablePanel();
 
     // Counts, share and the chart of the passes: each pass's count against all customers.
@@ -253,7 +254,7 @@ frmKokyakuSurch::frmKokyakuSurch() {
         {"lblRaitenSuu", "来店回数", 814, 62, Qt::AlignRight},
         {"lblPoint", "ポイント", 878, 74, Qt::AlignRight},
     };
-    constexpr int headerTop = 404, rowTop = 430, rowHeight = 24;
+    constexpr int headerTop = 400, rowTop = 426, rowHeight = 24;
     for (int c = 0; c < 12; ++c) {
         auto* b = new QPushButton(QString::fromUtf8(columns[c].caption), this);
         b->setObjectName(resultOrders()[c].button);
@@ -298,11 +299,12 @@ frmKokyakuSurch::frmKokyakuSurch() {
     }
     VScroll1 = listScrollBar(this, "VScroll1", QRect(956, rowTop, 18, kRows * rowHeight), 0, 0, 8,
                              [this] { paintRows(); });
-    const int sumTop = rowTop + kRows * rowHeight + 4;
-    lblKingakuSum = placeLabel(this, "lblKingakuSum", QRect(722, sumTop, 90, 22), Qt::AlignRight);
+    // The totals end above the key labels of the command row at 666.
+    const int sumTop = rowTop + kRows * rowHeight + 2;
+    lblKingakuSum = placeLabel(this, "lblKingakuSum", QRect(722, sumTop, 90, 20), Qt::AlignRight);
     lblRaitenSuuSum =
-        placeLabel(this, "lblRaitenSuuSum", QRect(814, sumTop, 62, 22), Qt::AlignRight);
-    lblPointSum = placeLabel(this, "lblPointSum", QRect(878, sumTop, 74, 22), Qt::AlignRight);
+        placeLabel(this, "lblRaitenSuuSum", QRect(814, sumTop, 62, 20), Qt::AlignRight);
+    lblPointSum = placeLabel(this, "lblPointSum", QRect(878, sumTop, 74, 20), Qt::AlignRight);
 
     // A new search starts from empty work tables.
     guarded([] { clearSearchWork(*gcnDB); });

@@ -68,6 +68,9 @@ private:
     void standard(int group, const QString& cond, const Params& condParams);
     // Lines of sales: the items bought, the staff who served.
     void items(const ParsedLine& p, int did);
+    // A query over the lines of sales `s` run under the panel and grouped by `groupBy`: with
+    // 有 only the window's sales count, with 無 a member's latest one must lie in it.
+    void lineSales(int group, QString sql, Params params, const QString& groupBy);
 
     Connection& m_db;
     const PassInput& m_in;
@@ -109,16 +112,21 @@ void PassRunner::items(const ParsedLine& p, int did) {
         sql += QStringLiteral(" AND m.UMeisai_SID = ?");
         params << p.sid;
     }
+    lineSales(p.group, sql, params,
+              QStringLiteral("s.Uriage_User, m.UMeisai_DID, m.UMeisai_TID, m.UMeisai_SID"));
+}
+
+void PassRunner::lineSales(int group, QString sql, Params params, const QString& groupBy) {
     if (visited()) {
         sql += QStringLiteral(" AND s.Uriage_Date BETWEEN ? AND ?");
         params << m_window.from << m_window.to;
     }
-    sql += QStringLiteral(" GROUP BY s.Uriage_User, m.UMeisai_DID, m.UMeisai_TID, m.UMeisai_SID");
+    sql += QStringLiteral(" GROUP BY ") + groupBy;
     if (notVisited()) {
         sql += QStringLiteral(" HAVING MAX(s.Uriage_Date) BETWEEN ? AND ?");
         params << m_window.from << m_window.to;
     }
-    run(p.group, sql, params);
+    run(group, sql, params);
 }
 
 void PassRunner::line(const ParsedLine& p) {
@@ -399,16 +407,7 @@ void PassRunner::line(const ParsedLine& p) {
             sql += QStringLiteral(" AND m.UMeisai_Simei = ?");
             params << p.simei;
         }
-        if (visited()) {
-            sql += QStringLiteral(" AND s.Uriage_Date BETWEEN ? AND ?");
-            params << m_window.from << m_window.to;
-        }
-        sql += QStringLiteral(" GROUP BY s.Uriage_User");
-        if (notVisited()) {
-            sql += QStringLiteral(" HAVING MAX(s.Uriage_Date) BETWEEN ? AND ?");
-            params << m_window.from << m_window.to;
-        }
-        run(g, sql, params);
+        lineSales(g, sql, params, QStringLiteral("s.Uriage_User"));
         return;
     }
     default: return;
@@ -495,45 +494,65 @@ bool buildResult(Connection& db, const BuildInput& in) {
                                      "WrkUserCount");
     const QString src =
         QStringLiteral("SELECT DISTINCT u.User_ID AS id FROM TblUser u WHERE u.User_TenpoCD = "
-                       "? AND u.User_ID <> 0 AND u.User_ID IN (%1)")
+                       "?1 AND u.User_ID <> 0 AND u.User_ID IN (%1)")
             .arg(source);
     Transaction t(db);
     if (db.scalar(QStringLiteral("SELECT EXISTS (%1)").arg(src), {in.shop}).toInt() == 0)
         return false;
     db.exec(QStringLiteral("DELETE FROM WrkSurch"));
-    const QString totals = QStringLiteral(
-        "SELECT Uriage_User AS id, COUNT(*) AS n, SUM(ifnull(Uriage_Goukei1, 0) + "
-        "ifnull(Uriage_Tax1, 0)) AS amount, SUM(ifnull(Uriage_Point, 0)) AS points, "
-        "MIN(Uriage_Date) AS first, MAX(Uriage_Date) AS last FROM TblUriage WHERE Uriage_Rezi IS "
-        "NOT NULL AND Uriage_User IN (SELECT id FROM src)");
+    // Each member's settled sales of every shop: found by member in the customer index
+    // (the shops walked one by one over the sales key), then read in the table's own
+    // order, so that each page of sales is read once, and summed for the whole history
+    // and the window alike.
+    const QString shops = QStringLiteral(
+        "shops(t) AS (SELECT MIN(Uriage_TenpoCD) FROM TblUriage UNION ALL SELECT (SELECT "
+        "MIN(Uriage_TenpoCD) FROM TblUriage WHERE Uriage_TenpoCD > t) FROM shops WHERE t IS NOT "
+        "NULL)");
+    const QString sales = QStringLiteral(
+        "SELECT src.id AS id, s.rowid AS rid FROM src LEFT JOIN TblUriage s ON s.Uriage_TenpoCD "
+        "IN (SELECT t FROM shops) AND s.Uriage_User = src.id AND s.Uriage_Rezi IS NOT NULL ORDER "
+        "BY 2");
+    const QString amount = QStringLiteral("ifnull(x.Uriage_Goukei1, 0) + ifnull(x.Uriage_Tax1, 0)");
+    const QString inWindow = QStringLiteral("x.Uriage_Date BETWEEN ?2 AND ?3");
+    const QString visits =
+        in.visitedWindow ? QStringLiteral("NULLIF(COUNT(CASE WHEN %1 THEN 1 END), 0)").arg(inWindow)
+                         : QStringLiteral("COUNT(x.Uriage_ID)");
+    const QString taken =
+        in.visitedWindow
+            ? QStringLiteral("ifnull(SUM(CASE WHEN %1 THEN %2 END), 0)").arg(inWindow, amount)
+            : QStringLiteral("SUM(%1)").arg(amount);
+    const QString points =
+        in.visitedWindow
+            ? QStringLiteral("ifnull(SUM(CASE WHEN %1 THEN ifnull(x.Uriage_Point, 0) END), 0)")
+                  .arg(inWindow)
+            : QStringLiteral("SUM(ifnull(x.Uriage_Point, 0))");
+    const QString totals =
+        QStringLiteral("SELECT k.id, COUNT(x.Uriage_ID) AS settled, %1 AS n, %2 AS amount, %3 AS "
+                       "points, MIN(x.Uriage_Date) AS first, MAX(x.Uriage_Date) AS last FROM (%4) "
+                       "k LEFT JOIN TblUriage x ON x.rowid = k.rid GROUP BY k.id")
+            .arg(visits, taken, points, sales);
     const int mmdd = in.today.month() * 100 + in.today.day();
     const QString age = QStringLiteral(
         "CASE WHEN length(u.User_Birth) = 10 AND substr(u.User_Birth, 1, 4) GLOB "
-        "'[0-9][0-9][0-9][0-9]' THEN ? - CAST(substr(u.User_Birth, 1, 4) AS INTEGER) - "
-        "(CAST(substr(u.User_Birth, 6, 2) || substr(u.User_Birth, 9, 2) AS INTEGER) > ?) END");
+        "'[0-9][0-9][0-9][0-9]' THEN ?4 - CAST(substr(u.User_Birth, 1, 4) AS INTEGER) - "
+        "(CAST(substr(u.User_Birth, 6, 2) || substr(u.User_Birth, 9, 2) AS INTEGER) > ?5) END");
+    // The customers are read once each, after the sums, by their key.
     const QString sql =
         QStringLiteral(
-            "WITH src AS (%1), tot AS (%2 GROUP BY Uriage_User), win AS (%2 AND Uriage_Date "
-            "BETWEEN "
-            "? AND ? GROUP BY Uriage_User), a AS (SELECT u.*, %3 AS age FROM TblUser u JOIN src ON "
-            "src.id = u.User_ID WHERE u.User_TenpoCD = ?) "
+            "WITH RECURSIVE %1, src AS (%2), tot AS (%3), a AS (SELECT u.*, %4 AS age, tot.* "
+            "FROM tot CROSS JOIN TblUser u ON u.User_TenpoCD = ?1 AND u.User_ID = tot.id) "
             "INSERT INTO WrkSurch (WSurch_ID, WSurch_Check, WSurch_Name, WSurch_Kana, "
             "WSurch_Tantou, WSurch_TEL, WSurch_OLD, WSurch_FirstDate, WSurch_LastDate, "
             "WSurch_RaitenSuu, WSurch_Kingaku, WSurch_Rireki, WSurch_Point, WSurch_Zip, "
             "WSurch_Address1, WSurch_Address2, WSurch_Mail, WSurch_Renmei, WSurch_Sort) "
             "SELECT a.User_ID, -1, a.User_Name, a.User_Kana, (SELECT Tantou_Sei FROM TblTantou "
-            "WHERE Tantou_TenpoCD = ? AND Tantou_ID = a.User_Tantou), a.User_Tel, CASE WHEN a.age "
-            ">= 0 AND a.age < 100 THEN a.age END, ifnull(date(a.User_First), date(tot.first)), "
-            "date(tot.last), %4, %5, CASE WHEN ifnull(tot.n, 0) > 0 THEN -1 ELSE 0 END, "
-            "ifnull(a.User_Point, 0) + ifnull(%6, 0), a.User_Zip, a.User_Address1, "
-            "a.User_Address2, a.User_SendAddress, a.User_RenmeiF, 0 FROM a LEFT JOIN tot ON "
-            "tot.id = a.User_ID LEFT JOIN win ON win.id = a.User_ID")
-            .arg(src, totals, age,
-                 in.visitedWindow ? QStringLiteral("win.n") : QStringLiteral("ifnull(tot.n, 0)"),
-                 in.visitedWindow ? QStringLiteral("ifnull(win.amount, 0)")
-                                  : QStringLiteral("ifnull(tot.amount, 0)"),
-                 in.visitedWindow ? QStringLiteral("win.points") : QStringLiteral("tot.points"));
-    db.exec(sql, {in.shop, in.window.from, in.window.to, in.today.year(), mmdd, in.shop, in.shop});
+            "WHERE Tantou_TenpoCD = ?1 AND Tantou_ID = a.User_Tantou), a.User_Tel, CASE WHEN "
+            "a.age >= 0 AND a.age < 100 THEN a.age END, ifnull(date(a.User_First), "
+            "date(a.first)), date(a.last), a.n, a.amount, CASE WHEN a.settled > 0 THEN -1 ELSE 0 "
+            "END, ifnull(a.User_Point, 0) + a.points, a.User_Zip, a.User_Address1, "
+            "a.User_Address2, a.User_SendAddress, a.User_RenmeiF, 0 FROM a")
+            .arg(shops, src, totals, age);
+    db.exec(sql, {in.shop, in.window.from, in.window.to, in.today.year(), mmdd});
     t.commit();
     return true;
 }

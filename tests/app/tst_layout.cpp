@@ -73,9 +73,29 @@ const Allowed kAllowed[] = {
     {"frmNameSelect*", "lblKakushi", "*", Kind::Holds,
      "the white cover hides the cells while nothing is found"},
     {"frmReziPrintCfg", "lbl*", "lbl*", Kind::Meets, "choices 1755 twips wide stand 1740 apart"},
-    {"frmCalendar", "MonthView1", "cmd*", Kind::Holds, "the month keys sit over the month title"},
+    {"frm*Calendar", "MonthView1", "cmd*", Kind::Holds, "the month keys sit over the month title"},
+    {"frmResult*", "lbl*Call", "*", Kind::Holds,
+     "the cyan band lies behind the row of the range or the staff it lights"},
     {"frmCalendar", "lblKakushi", "*", Kind::Holds,
      "the blank cover hides the direction and inclusion choices"},
+    {"frmResult4", "txtKakushi", "*", Kind::Holds, "the blank cover hides the totals"},
+    {"frmDMMenu", "cmd*", "cmd*", Kind::Meets, "buttons 3135 × 855 twips stand 3120 × 840 apart"},
+    {"frmDMMenu", "Command*", "*", Kind::Meets, "buttons 3135 × 855 twips stand 3120 × 840 apart"},
+    {"frmFamilySelect", "cmd*", "cmd*", Kind::Meets,
+     "pad keys 735 × 495 twips stand 720 × 480 apart"},
+    {"frmFamilySelect", "lblSelect_*", "lblName_*", Kind::Holds,
+     "a row's click target lies over its name"},
+    {"frmFamilySelect", "lblKakushi", "*", Kind::Holds,
+     "the white cover hides the list while no group is found"},
+    {"frm*", "lblYearCall", "*", Kind::Holds,
+     "the band behind the dates shows while they may be chosen"},
+    {"frm*Nippou*", "lbl*_[135]", "lbl*_[246]", Kind::Meets,
+     "the two options of a pair reach 15 twips into each other (1155 wide at 1140, 1575 at "
+     "1560, 915 at 900)"},
+    {"frm*Nippou*", "lblKeyF*", "lblKeyF*", Kind::Meets, "keys 1095 twips wide stand 1080 apart"},
+    {"frm*Nippou*", "cmdF*", "cmdF*", Kind::Meets, "keys 1095 twips wide stand 1080 apart"},
+    {"frmResult1", "LineDai_*", "lblDai_*", Kind::Meets,
+     "the separator lies on the top edge of its middle-class cell"},
 };
 
 bool matches(const char* pattern, const QString& s) {
@@ -249,12 +269,6 @@ class LayoutTest : public QObject {
         return found.isEmpty();
     }
 
-    // The back office's screens, newer than this check: their layout is still to be gone
-    // through (each leaves the list once it passes).
-    const QStringList kNotLaidOutYet{"frmDMMenu",         "frmFamilySelect", "frmKokyakuSurch",
-                                     "frmNippouCalendar", "frmNippouDlg",    "frmResult1",
-                                     "frmResult2",        "frmUriageNippou"};
-
 private slots:
     void initTestCase() {
         QApplication::setFont(programFont());
@@ -265,8 +279,7 @@ private slots:
         for (const QString& d : kDialogs.keys())
             if (!names.contains(d)) names << d;
         QVERIFY(names.size() > 1);
-        for (const QString& name : names)
-            if (!kNotLaidOutYet.contains(name)) look(name);
+        for (const QString& name : names) look(name);
         setModalHandler(previous);
     }
 

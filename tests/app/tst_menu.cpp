@@ -92,7 +92,7 @@ private slots:
 
     void everyShippedKeyOpensARegisteredScreen() {
         // The screens still to be built: each leaves the list when it is registered.
-        const QStringList toBuild{"frmResult3", "frmResult4", "frmResult5"};
+        const QStringList toBuild;
         const Recordset rs = gcnDB->query("SELECT Argument FROM TblMenuItem WHERE Command = 2");
         QVERIFY(rs.recordCount() > 20);
         for (int i = 0; i < rs.recordCount(); ++i) {

@@ -112,7 +112,7 @@ class ScreenNamesTest : public QObject {
 
     // Screens of later work: others already name them, the program does not have them yet.
     // Each leaves the list when it is registered.
-    const QStringList toBuild{"frmResult3", "frmResult4", "frmResult5", "frmTackSelect"};
+    const QStringList toBuild;
     // The menu is the program's first screen; nothing opens it by name.
     const QStringList notOpened{"frmMain"};
 

@@ -88,6 +88,14 @@ private slots:
         QCOMPARE(label->text(), QStringLiteral("F3"));
         QCOMPARE(label->geometry(), QRect(280, 82, 80, 16));  // over its button
         QVERIFY(!s.keys.button("F4"));
+        // An ESC set apart: the others follow at the pitch, further right.
+        Screen apart;
+        CommandRow keys(&apart, {.first = QRect(8, 30, 72, 48), .pitch = 72, .firstGap = 8},
+                        {{"ESC", QStringLiteral("戻　　る")}, {"F1"}, {"F2"}});
+        QCOMPARE(keys.button("ESC")->x(), 8);
+        QCOMPARE(keys.button("F1")->x(), 88);
+        QCOMPARE(keys.button("F2")->x(), 160);
+        QCOMPARE(keys.label("F2")->x(), 160);
     }
 
     void aBlankCaptionIsAnInactiveKey() {

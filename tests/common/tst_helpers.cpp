@@ -71,6 +71,10 @@ private slots:
         };
         for (const auto& [text, trimmed] : cases)
             QCOMPARE(trimBlanks(QString::fromUtf16(text)), QString::fromUtf16(trimmed));
+        // RTrim keeps the leading blanks.
+        QCOMPARE(trimTrailingBlanks(QString::fromUtf16(u"\u3000山田 花子 \u3000")),
+                 QString::fromUtf16(u"\u3000山田 花子"));
+        QCOMPARE(trimTrailingBlanks(QString::fromUtf16(u"1\t ")), QString::fromUtf16(u"1\t"));
     }
 
     void amountLabels() {

@@ -3,6 +3,7 @@
 // as the search would leave it, beside the customer it stands for.
 #include "common/globals.h"
 #include "data/connection.h"
+#include "mail/labels.h"
 #include "support/builders.h"
 
 #include <QString>
@@ -47,3 +48,14 @@ inline void addFamilyMember(int group, int rank, int user, const QString& surnam
                 "VALUES (?, ?, 'ｸﾞﾙｰﾌﾟ', 'ｸﾞﾙｰﾌﾟ', 1, ?, ?, ?, ?)",
                 {group, rank, user, surname, given, honorific});
 }
+
+// 24 labels in 3 columns, the sheet the label tests print on.
+inline const TackLayout kSheet24{.name = QStringLiteral("A4 24面"),
+                                 .men = 24,
+                                 .retu = 3,
+                                 .tmrg = 10,
+                                 .dmrg = 0,
+                                 .lmrg = 5,
+                                 .rmrg = 2.5,
+                                 .height = 33.9,
+                                 .width = 66};

@@ -85,8 +85,8 @@ private slots:
         QVERIFY(t.tooWide(QString(30, QChar('a'))));
         QVERIFY(!t.tooWide(QString(14, QChar(u'山')) + "a"));
         QVERIFY(t.tooWide(QString(15, QChar(u'山'))));
-        QVERIFY(!t.tooTall(12));
-        QVERIFY(t.tooTall(13));
+        QVERIFY(!t.tooTall(12, "", ""));
+        QVERIFY(t.tooTall(13, "", ""));
     }
 };
 

@@ -233,6 +233,12 @@ private slots:
     void orders() {
         evaluatePass(*gcnDB, pass({}, none()));
         QVERIFY(buildResult(*gcnDB, {true, false, searchWindow(none(), kToday), 1, kToday}));
+        // The figures take in a member's settled sales of every shop.
+        QCOMPARE(gcnDB
+                     ->scalar("SELECT WSurch_RaitenSuu || '/' || WSurch_Kingaku FROM WrkSurch "
+                              "WHERE WSurch_ID = 5")
+                     .toString(),
+                 QString("2/21525"));
         auto sorted = [] {
             QStringList ids;
             const Recordset rs =

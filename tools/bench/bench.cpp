@@ -26,12 +26,21 @@
 //                                                 a menu item and sex): each pass's evaluation,
 //                                                 result, snapshot, order and list rows
 //   lumisalo_bench analysis FOLDER FROM TO        every sales summary over the days FROM..TO
+//   lumisalo_bench staff FOLDER FROM TO           the staff analysis of every stylist, FROM..TO
 //                                                 (category, period, staff): the slowest
 //   lumisalo_bench zip FOLDER PREFIX              the lookup by code in FOLDER/Zip.mdb, with
 //                                                 the candidate texts the list shows
+//   lumisalo_bench yoy FOLDER FROM TO staff|class the year-on-year report of the months
+//                                                 FROM..TO (YYYY-MM) beside the year before,
+//                                                 by main staff or by class and middle class:
+//                                                 表示 to the first group painted
 //   lumisalo_bench nippou FOLDER                  the daily report of the salon's last full
 //                                                 day with its figures since the closing day:
 //                                                 the run, the panel filled and painted
+//   lumisalo_bench saleslist FOLDER MODE FROM TO  the sales list (MODE 1) or the correction
+//                                                 list (2) of the days FROM..TO as 表示 runs
+//                                                 it: the work table filled, read back and
+//                                                 the first screenful painted
 // FOLDER is a program folder holding Lumisalo.mdb. The same functions run as in the
 // program; only the dialogs around them are left out or answered at once.
 #include "app/backup.h"
@@ -51,6 +60,7 @@
 #include "entry/boardcells.h"
 #include "entry/salecommit.h"
 #include "reports/analysis/salesanalysis.h"
+#include "reports/analysis/staffanalysis.h"
 #include "pickers/kanapad.h"
 #include "reception/board.h"
 #include "reception/contracts.h"
@@ -60,7 +70,9 @@
 #include "common/screen.h"
 #include "common/screenregistry.h"
 #include "reports/ledger/contracts.h"
+#include "reports/ledger/frmResult3.h"
 #include "reports/ledger/frmUriageNippou.h"
+#include "reports/ledger/frmResult4.h"
 #include "search/searchrun.h"
 #include "platform/drives.h"
 #include "settings/csvexport.h"
@@ -97,10 +109,9 @@ struct TellingMessages : MessageService {
 };
 
 int usage() {
-    std::fprintf(
-        stderr,
-        "usage: lumisalo_bench startup|masters|users|sales|exit|kana|kanafirst|"
-        "board|boarddata|boarddate|customer|commit|search|nippou|analysis|zip FOLDER ...\n");
+    std::fprintf(stderr, "usage: lumisalo_bench startup|masters|users|sales|exit|kana|kanafirst|"
+                         "board|boarddata|boarddate|customer|commit|search|nippou|analysis|staff|"
+                         "yoy|saleslist|zip FOLDER ...\n");
     return 2;
 }
 
@@ -478,6 +489,27 @@ int commit(int argc, char** argv, const QString& folder) {
     return 0;
 }
 
+// A report screen's range of days written into its labels, the screen shown untimed, then
+// its 表示 pressed and the screen painted: the microseconds of that.
+qint64 showPeriod(QApplication& app, QWidget& screen, const QDate& from, const QDate& to) {
+    using C = PeriodLabels;
+    for (const auto& [y, m, d, day] :
+         {std::tuple{C::lblYearFrom, C::lblMonthFrom, C::lblDayFrom, from},
+          {C::lblYearTo, C::lblMonthTo, C::lblDayTo, to}}) {
+        setControlText(&screen, y, QString::number(day.year()));
+        setControlText(&screen, m, QString::number(day.month()));
+        setControlText(&screen, d, QString::number(day.day()));
+    }
+    screen.show();
+    app.processEvents();
+    auto* show = screen.findChild<QPushButton*>(QStringLiteral("cmdF1"));
+    QElapsedTimer clock;
+    clock.start();
+    show->click();
+    screen.repaint();
+    return clock.nsecsElapsed() / 1000;
+}
+
 // The daily report of the day before the salon's last (the last is still open), as 表示
 // runs it on the screen: the settings, the aggregation of the day and of its closing
 // period, the panel's labels written and painted. The screen is made untimed.
@@ -493,21 +525,7 @@ int nippou(int argc, char** argv, const QString& folder) {
     int visits = 0;
     {
         frmUriageNippou screen;
-        using C = frmUriageNippouContract;
-        for (const auto& [y, m, d] : {std::tuple{C::lblYearFrom, C::lblMonthFrom, C::lblDayFrom},
-                                      {C::lblYearTo, C::lblMonthTo, C::lblDayTo}}) {
-            setControlText(&screen, y, QString::number(day.year()));
-            setControlText(&screen, m, QString::number(day.month()));
-            setControlText(&screen, d, QString::number(day.day()));
-        }
-        screen.show();
-        app.processEvents();
-        auto* show = screen.findChild<QPushButton*>(QStringLiteral("cmdF1"));
-        QElapsedTimer clock;
-        clock.start();
-        show->click();
-        screen.repaint();
-        const qint64 ms = clock.nsecsElapsed() / 1000;  // microseconds, as every row
+        const qint64 ms = showPeriod(app, screen, day, day);  // microseconds, as every row
         if (screen.results().days.size() < 2) return 1;
         visits = int(screen.results().days[1].Ninzuu[8]);
         std::fprintf(stderr, "%s: %d visits, %d since the period's start\n",
@@ -518,6 +536,66 @@ int nippou(int argc, char** argv, const QString& folder) {
     gcnDB.reset();
     setMessageService(nullptr);
     return visits > 0 ? 0 : 1;
+}
+
+// The year-on-year report as 表示 runs it on the screen: the grouped reading of both
+// years with its progress window, the first group painted. The screen is made untimed.
+int yoy(int argc, char** argv, const QString& folder, const QDate& from, const QDate& to,
+        const QString& by) {
+    QApplication app(argc, argv);
+    TellingMessages messages;
+    setMessageService(&messages);
+    openDatabase(folder);
+    int groups = 0;
+    {
+        frmResult3 screen;
+        using C = frmResult3Contract;
+        setControlText(&screen, C::lblYearFrom, QString::number(from.year()));
+        setControlText(&screen, C::lblMonthFrom, QString::number(from.month()));
+        setControlText(&screen, C::lblYearTo, QString::number(to.year()));
+        setControlText(&screen, C::lblMonthTo, QString::number(to.month()));
+        setControlText(&screen, C::lblSyukei,
+                       by == QLatin1String("staff") ? QStringLiteral("主担当")
+                                                    : QStringLiteral("大分類 > 中分類"));
+        screen.show();
+        waitPainted(&screen);
+        auto* show = screen.findChild<QPushButton*>(QStringLiteral("cmdF1"));
+        QElapsedTimer clock;
+        clock.start();
+        show->click();
+        screen.repaint();
+        const qint64 us = clock.nsecsElapsed() / 1000;
+        groups = int(screen.result().groups.size());
+        std::fprintf(stderr, "%d groups, %d rows in the first\n", groups,
+                     groups ? int(screen.result().groups[0].rows.size()) : 0);
+        std::printf("%lld\n", static_cast<long long>(us));
+    }
+    gcnDB.reset();
+    setMessageService(nullptr);
+    return groups > 0 ? 0 : 1;
+}
+
+// The sales list or the correction list of a range as 表示 runs it on the screen: the
+// work table emptied and filled, read back in the list's order, the first screenful
+// painted. The screen is made untimed.
+int salesList(int argc, char** argv, const QString& folder, int mode, const QDate& from,
+              const QDate& to) {
+    QApplication app(argc, argv);
+    TellingMessages messages;
+    setMessageService(&messages);
+    openDatabase(folder);
+    int rows = 0;
+    {
+        giResultMode = quint8(mode);
+        frmResult4 screen;
+        const qint64 us = showPeriod(app, screen, from, to);
+        rows = screen.findChild<QScrollBar*>(QStringLiteral("VScroll1"))->maximum();
+        std::fprintf(stderr, "%d rows\n", rows);
+        std::printf("%lld\n", static_cast<long long>(us));
+    }
+    gcnDB.reset();
+    setMessageService(nullptr);
+    return rows > 0 ? 0 : 1;
 }
 
 // The five passes of a campaign search, as the search screen runs them after 検索実行
@@ -598,6 +676,41 @@ int analysis(const QString& folder, const QDate& from, const QDate& to) {
     return 0;
 }
 
+// The staff analysis's show action for the stylist with the most lines in the range,
+// by main staff and by menu staff: the figures, the rows by item into the work table
+// and the visits. The slower one's microseconds; each on stderr.
+int staff(const QString& folder, const QDate& from, const QDate& to) {
+    openDatabase(folder);
+    const SalesPeriod period{from, to};
+    const int id =
+        gcnDB
+            ->scalar(QStringLiteral("SELECT m.UMeisai_Tantou FROM TblUriage u INDEXED BY "
+                                    "TblUriage_Date CROSS JOIN TblUriageMeisai m ON "
+                                    "m.UMeisai_TenpoCD = u.Uriage_TenpoCD AND m.UMeisai_ID = "
+                                    "u.Uriage_ID WHERE u.Uriage_Date >= ? AND u.Uriage_Date < ? "
+                                    "AND u.Uriage_TenpoCD = ? GROUP BY 1 ORDER BY COUNT(*) DESC "
+                                    "LIMIT 1"),
+                     {from.toString(Qt::ISODate), to.addDays(1).toString(Qt::ISODate), giTenpoCD})
+            .toInt();
+    qint64 slowest = 0;
+    for (const bool menu : {false, true}) {
+        const StaffOptions options{.byMenuStaff = menu};
+        QElapsedTimer clock;
+        clock.start();
+        const StaffFigures f = staffFigures(*gcnDB, giTenpoCD, id, period, options, true);
+        if (!fillStaffDetail(*gcnDB, giTenpoCD, id, period, options, f.shareBase(false), true))
+            return 1;
+        const StaffVisits v = staffVisits(*gcnDB, giTenpoCD, id, period);
+        const qint64 us = clock.nsecsElapsed() / 1000;
+        std::fprintf(stderr, "%s staff %d: %lld µs, %lld visits\n", menu ? "menu" : "main", id,
+                     static_cast<long long>(us), static_cast<long long>(v.visits));
+        slowest = std::max(slowest, us);
+    }
+    std::printf("%lld\n", static_cast<long long>(slowest));
+    gcnDB.reset();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -613,6 +726,15 @@ int main(int argc, char** argv) {
     if (op == QLatin1String("analysis") && argc == 5)
         return analysis(folder, QDate::fromString(arg(3), Qt::ISODate),
                         QDate::fromString(arg(4), Qt::ISODate));
+    if (op == QLatin1String("staff") && argc == 5)
+        return staff(folder, QDate::fromString(arg(3), Qt::ISODate),
+                     QDate::fromString(arg(4), Qt::ISODate));
+    if (op == QLatin1String("yoy") && argc == 6)
+        return yoy(argc, argv, folder, QDate::fromString(arg(3), QStringLiteral("yyyy-MM")),
+                   QDate::fromString(arg(4), QStringLiteral("yyyy-MM")), arg(5));
+    if (op == QLatin1String("saleslist") && argc == 6)
+        return salesList(argc, argv, folder, arg(3).toInt(), QDate::fromString(arg(4), Qt::ISODate),
+                         QDate::fromString(arg(5), Qt::ISODate));
     if (op == QLatin1String("kanafirst")) return kanaFirst(argc, argv, folder);
     if (op == QLatin1String("board") && argc == 4) return board(argc, argv, folder, isoDay(arg(3)));
     if (op == QLatin1String("boarddata") && argc == 4) {

@@ -52,59 +52,21 @@ int columnWidth(int c) { return c == 0 ? kHedWidth : kCellWidth; }
 
 const char* const kHeadings[] = {"日付", "年月", "来店時間帯", "曜日", "担当者"};
 
-struct OptionRow {
-    const char* title;
-    const char* name;  // caption labels nameDsp_k over companions name_k
-    QStringList entries;
-};
-const OptionRow kOptionRows[] = {
-    {"集計", "lblTanKbn", {QStringLiteral("主担当"), QStringLiteral("ﾒﾆｭｰ担当")}},
-    {"指名",
-     "lblSimeiKbn",
-     {QStringLiteral("すべて"), QStringLiteral("指名のみ"), QStringLiteral("フリーのみ")}},
-    {"比率", "lblRituKbn", {QStringLiteral("指名条件で計算"), QStringLiteral("総合計で計算")}},
-};
 }  // namespace
 
 frmResult2::frmResult2() : ReportScreen(frmResult2Contract::screen, kRows) {
     m_mode = giResultMode >= 1 && giResultMode <= 5 ? giResultMode : 1;
     setWindowTitle(periodTitle(m_mode));
-    m_keys = CommandRow(this, {.first = QRect(16, 28, 84, 40), .pitch = 92},
-                        {{"ESC", QStringLiteral("戻　　る")},
-                         {"F1", QStringLiteral("表　　示")},
-                         {"F2"},
-                         {"F3"},
-                         {"F4"}});
-    m_keys.onPress("ESC", [this] { leave_(); });
-    m_keys.onPress("F1", [this] { guarded([this] { show_(); }); });
-    m_keys.onPress("F2", [this] { newSearch(); });
-    m_keys.onPress("F3", [this] { guarded([this] { chart(); }); });
-    m_keys.onPress("F4", [this] { guarded([this] { print(); }); });
+    buildKeys({.first = QRect(16, 28, 84, 40), .pitch = 92});
     buildDateArea(QPoint(496, 12));
     if (m_mode == 2) {
         const QDate first(::today().year(), ::today().month(), 1);
         setPeriod(first, first.addMonths(1).addDays(-1));
     }
 
-    for (int r = 0; r < 3; ++r) {
-        const OptionRow& o = kOptionRows[r];
-        const int y = 76 + r * 22;
-        m_optionArea << placeLabel(this, QLatin1String(o.name) + QStringLiteral("T"),
-                                   QRect(496, y, 50, 20), Qt::AlignCenter,
-                                   QString::fromUtf8(o.title));
-        QVector<LabelButton*> entries;
-        for (int k = 0; k < o.entries.size(); ++k) {
-            auto* b = new LabelButton(this, controlName(QLatin1String(o.name) + "Dsp", k),
-                                      controlName(QLatin1String(o.name), k), o.entries[k]);
-            b->setGeometry(550 + k * 122, y, 118, 20);
-            b->setChosen(k == 0);
-            connect(b, &LabelButton::clicked, this, [this, r, k] { choose(r, k); });
-            entries << b;
-            m_optionArea << b << b->companion();
-        }
-        m_options << entries;
-    }
-    for (QWidget* w : m_optionArea) w->setVisible(m_mode == 5);
+    m_options = StaffOptionGroups(this, {.at = QPoint(496, 76), .captionWidth = 54},
+                                  [this] { return inEntryState(); });
+    for (QWidget* w : m_options.widgets()) w->setVisible(m_mode == 5);
 
     const int groupTop = kGridTop - 56;
     const struct {
@@ -190,22 +152,6 @@ void frmResult2::paintGrid() {
     }
 }
 
-void frmResult2::choose(int option, int entry) {
-    if (!inEntryState()) return;
-    for (int k = 0; k < m_options[option].size(); ++k) m_options[option][k]->setChosen(k == entry);
-}
-
-StaffOptions frmResult2::options() const {
-    const auto chosen = [this](int r) {
-        for (int k = 0; k < m_options[r].size(); ++k)
-            if (m_options[r][k]->isChosen()) return k;
-        return int(m_options[r].size()) - 1;
-    };
-    return {.byMenuStaff = chosen(0) != 0,
-            .designation = Designation(chosen(1)),
-            .shareOfAll = chosen(2) != 0};
-}
-
 void frmResult2::show_() {
     focusHolder()->setFocus();
     if (!inEntryState()) return;
@@ -218,7 +164,7 @@ void frmResult2::show_() {
                vbYesNo | vbExclamation | vbDefaultButton2) != vbYes)
         return;
     bool found = false;
-    const StaffOptions o = options();
+    const StaffOptions o = m_options.options();
     {
         BusyCursor busy;
         lblTitle->setText(periodTitle(m_mode));
@@ -263,10 +209,4 @@ void frmResult2::chart() {
 void frmResult2::print() {
     printScreen(m_bar->maximum(),
                 {.hidden = {}, .shifted = m_mode == 5 ? QList<QWidget*>() : dateArea()});
-}
-
-void frmResult2::leave_() {
-    focusHolder()->setFocus();
-    m_open = false;
-    leave();
 }

@@ -5,8 +5,7 @@
 #include "data/recordset.h"
 #include "reports/analysis/reportscreen.h"
 #include "reports/analysis/resultorder.h"
-
-class LabelButton;
+#include "reports/analysis/staffoptiongroups.h"
 
 class frmResult2 : public ReportScreen {
     Q_OBJECT
@@ -16,20 +15,15 @@ public:
 protected:
     void paintGrid() override;
     void print() override;
+    void show_() override;
+    void newSearch() override;
+    void chart() override;
 
 private:
-    void show_();
-    void newSearch();
-    void chart();
-    void leave_();
-    void choose(int option, int entry);
-    StaffOptions options() const;
-
     QVector<QVector<QLabel*>> m_cells;  // [grid row][column]
     QVector<QLabel*> m_bands;
-    // The mode-5 options: 集計, 指名, 比率, each its entries.
-    QVector<QVector<LabelButton*>> m_options;
-    QList<QWidget*> m_optionArea;
+    // The mode-5 options.
+    StaffOptionGroups m_options;
     int m_mode = 1;
     bool m_open = false;
     Recordset mrsResult;

@@ -20,10 +20,19 @@ constexpr quint32 kBand = 0xFFFF80;
 constexpr quint32 kRed = 0x0000FF;
 // 3960 twips.
 constexpr int kPrintShift = 264;
-// The screen on the sheet at its own size: 15225 × 10695 twips in millimetres.
-constexpr double kShotWidthMm = 15225.0 / 1440.0 * 25.4;
-constexpr double kShotHeightMm = 10695.0 / 1440.0 * 25.4;
 }  // namespace
+
+PrintPage screenShotPage(QWidget* screen) {
+    const double w = screen->width() * 15 / 1440.0 * 25.4;
+    const double h = screen->height() * 15 / 1440.0 * 25.4;
+    return PrintPage{.items = {PrintImage{.image = screen->grab().toImage(),
+                                          .rect = QRectF((297 - w) / 2, (210 - h) / 2, w, h)}}};
+}
+
+void printScreenShots(const PrintDocument& doc) {
+    const PrintResult r = printDocument(doc, currentPrinter());
+    if (!r.ok()) msgBox(r.reason, vbOKOnly | vbExclamation);
+}
 
 ReportScreen::ReportScreen(const QString& name, int gridRows) : m_gridRows(gridRows) {
     setObjectName(name);
@@ -40,20 +49,41 @@ ReportScreen::ReportScreen(const QString& name, int gridRows) : m_gridRows(gridR
     lblPage->hide();
 }
 
+void ReportScreen::buildKeys(const CommandRowLayout& layout) {
+    m_keys = CommandRow(this, layout,
+                        {{"ESC", QStringLiteral("戻　　る")},
+                         {"F1", QStringLiteral("表　　示")},
+                         {"F2"},
+                         {"F3"},
+                         {"F4"}});
+    m_keys.onPress("ESC", [this] { leave(); });
+    m_keys.onPress("F1", [this] { guarded([this] { show_(); }); });
+    m_keys.onPress("F2", [this] { newSearch(); });
+    m_keys.onPress("F3", [this] { guarded([this] { chart(); }); });
+    m_keys.onPress("F4", [this] { guarded([this] { print(); }); });
+}
+
 void ReportScreen::buildDateArea(const QPoint& at) {
-    m_band = placeLabel(this, QStringLiteral("lblYearCall"), QRect(at, QSize(420, 56)));
+    buildDateArea({.band = QRect(at, QSize(420, 56)),
+                   .heading = QRect(at + QPoint(8, 4), QSize(120, 18)),
+                   .from = at + QPoint(8, 26),
+                   .tukiChk = at + QPoint(400, 4)});
+}
+
+void ReportScreen::buildDateArea(const DateAreaLayout& a) {
+    m_band = placeLabel(this, QStringLiteral("lblYearCall"), a.band);
     m_band->setAutoFillBackground(true);
     m_dateArea << m_band;
-    auto* heading = placeLabel(this, QString(), QRect(at + QPoint(8, 4), QSize(120, 18)),
-                               Qt::AlignLeft, QStringLiteral("対象日付"));
+    auto* heading = placeLabel(this, QString(), a.heading, Qt::AlignLeft | Qt::AlignVCenter,
+                               QStringLiteral("対象日付"));
     m_dateArea << heading;
     const QDate today = ::today();
     const QString sides[2] = {QStringLiteral("From"), QStringLiteral("To")};
     for (int side = 0; side < 2; ++side) {
-        const int x = at.x() + 8 + side * 212;
-        const int y = at.y() + 26;
-        m_red[side] = placeLabel(this, QStringLiteral("lbl%1Red").arg(sides[side]),
-                                 QRect(x - 4, y - 2, 190, 26));
+        const int x = a.from.x() + side * a.sidePitch;
+        const int y = a.from.y();
+        m_red[side] =
+            placeLabel(this, QStringLiteral("lbl%1Red").arg(sides[side]), a.red.translated(x, y));
         setFilled(m_red[side], true, kRed);
         m_red[side]->hide();
         m_dateArea << m_red[side];
@@ -61,26 +91,26 @@ void ReportScreen::buildDateArea(const QPoint& at) {
         const QString names[3] = {QStringLiteral("lblYear"), QStringLiteral("lblMonth"),
                                   QStringLiteral("lblDay")};
         const QString units[3] = {QStringLiteral("年"), QStringLiteral("月"), QStringLiteral("日")};
-        const int widths[3] = {48, 28, 28};
         int cx = x;
         for (int k = 0; k < 3; ++k) {
             auto* l = placeLabel<ClickLabel>(this, names[k] + sides[side],
-                                             QRect(cx, y, widths[k], 22), Qt::AlignRight);
+                                             QRect(cx, y, a.widths[k], a.cellHeight),
+                                             Qt::AlignRight | Qt::AlignVCenter);
             l->setCursor(Qt::PointingHandCursor);
             connect(l, &ClickLabel::clicked, this, [this, side] { pickDate(side); });
             *cells[k] = l;
-            auto* unit = placeLabel(this, QString(), QRect(cx + widths[k] + 2, y, 18, 22),
-                                    Qt::AlignLeft, units[k]);
+            auto* unit = placeLabel(
+                this, QString(), QRect(cx + a.widths[k] + a.unitGap, y, a.unitWidth, a.cellHeight),
+                Qt::AlignLeft | Qt::AlignVCenter, units[k]);
             m_dateArea << l << unit;
-            cx += widths[k] + 22;
+            cx += a.widths[k] + a.unitGap + a.unitWidth + a.cellGap;
         }
         if (side == 0)
-            m_dateArea << placeLabel(this, QString(), QRect(x + 188, y, 20, 22), Qt::AlignCenter,
+            m_dateArea << placeLabel(this, QString(), a.tilde.translated(x, y), Qt::AlignCenter,
                                      QStringLiteral("～"));
     }
     // Visible: the calendar keeps the day chosen.
-    m_dateArea << placeLabel(this, QStringLiteral("lblTukiChk"),
-                             QRect(at + QPoint(400, 4), QSize(1, 1)));
+    m_dateArea << placeLabel(this, QStringLiteral("lblTukiChk"), QRect(a.tukiChk, QSize(1, 1)));
     setPeriod(today, today);
     setEntryState(true);
 }
@@ -180,23 +210,21 @@ void ReportScreen::printScreen(int rowCount, const PrintSetup& setup) {
     PrintDocument doc;
     doc.pageSize = {297, 210};
     doc.title = lblTitle->text();
-    const QRectF place((297 - kShotWidthMm) / 2, (210 - kShotHeightMm) / 2, kShotWidthMm,
-                       kShotHeightMm);
     for (const ScreenPage& page : screenPages(rowCount, m_gridRows)) {
         m_topRow = page.topRow;
         paintGrid();
         lblPage->setText(page.label);
-        if (setup.cover) setup.cover->setVisible(page.coverTotals);
-        if (setup.cover) setup.cover->raise();
-        doc.pages.append(
-            PrintPage{.items = {PrintImage{.image = grab().toImage(), .rect = place}}});
+        for (QWidget* cover : setup.covers) {
+            cover->setVisible(page.coverTotals);
+            cover->raise();
+        }
+        doc.pages.append(screenShotPage(this));
     }
-    if (setup.cover) setup.cover->hide();
+    for (QWidget* cover : setup.covers) cover->hide();
     lblTitle->hide();
     lblPage->hide();
     for (QWidget* w : setup.shifted) w->move(w->pos() - QPoint(kPrintShift, 0));
     for (QWidget* w : wasShown) w->show();
     setTopRow(m_bar->value());
-    const PrintResult r = printDocument(doc, currentPrinter());
-    if (!r.ok()) msgBox(r.reason, vbOKOnly | vbExclamation);
+    printScreenShots(doc);
 }

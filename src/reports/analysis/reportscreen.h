@@ -11,6 +11,14 @@
 
 class QLabel;
 class QScrollBar;
+struct PrintDocument;
+struct PrintPage;
+
+// A sheet of a screen print: the screen as it is drawn now, at its own size (15 twips to
+// a pixel), in the middle of an A4 landscape page.
+PrintPage screenShotPage(QWidget* screen);
+// Prints the sheets on the current printer; its failure is told.
+void printScreenShots(const PrintDocument& doc);
 
 class ReportScreen : public Screen {
     Q_OBJECT
@@ -22,8 +30,33 @@ public:
 protected:
     ReportScreen(const QString& name, int gridRows);
 
-    // The range labels, today at both ends, inside a band at the given place.
+    // The keys of every report: ESC 戻る, F1 表示 (show), F2 (newSearch), F3 (chart) and
+    // F4 (print), blank until a result shows.
+    void buildKeys(const CommandRowLayout& layout);
+    virtual void show_() = 0;
+    virtual void newSearch() = 0;
+    virtual void chart() {}
+
+    // Where the range labels lie: the band behind them, the heading 対象日付, the From
+    // year's place and the To year's distance from it, each cell's width and the unit
+    // (年, 月, 日) after it, the "～", the red marker of a side and the calendar's mark,
+    // relative to the From year where not said.
+    struct DateAreaLayout {
+        QRect band;
+        QRect heading;
+        QPoint from;
+        int sidePitch = 212;
+        int cellHeight = 22;
+        int widths[3] = {48, 28, 28};
+        int unitGap = 2, unitWidth = 18, cellGap = 2;
+        QRect tilde = QRect(188, 0, 20, 22);
+        QRect red = QRect(-4, -2, 190, 26);
+        QPoint tukiChk;  // on the screen
+    };
+    // The range labels, today at both ends, inside a band at the given place: the
+    // heading on one line and the dates on the next.
     void buildDateArea(const QPoint& at);
+    void buildDateArea(const DateAreaLayout& layout);
     void setPeriod(const QDate& from, const QDate& to);
     SalesPeriod period() const;
     // False, with the message, when the start lies after the end.
@@ -47,11 +80,11 @@ protected:
     // The screen print: "プリンタが存在しません。" without a printer; otherwise, when
     // the screen shows a result, each page of rowCount rows as the screen shows it.
     // During the print the keys, the bar and `hidden` are hidden, the title and page
-    // label shown, `shifted` moved right, and `cover` shown on all pages but the last.
+    // label shown, `shifted` moved right, and `covers` shown on all pages but the last.
     struct PrintSetup {
-        QList<QWidget*> hidden;
-        QList<QWidget*> shifted;
-        QWidget* cover = nullptr;
+        QList<QWidget*> hidden = {};
+        QList<QWidget*> shifted = {};
+        QList<QWidget*> covers = {};
     };
     void printScreen(int rowCount, const PrintSetup& setup);
     bool printActive() const;

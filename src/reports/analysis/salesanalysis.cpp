@@ -6,6 +6,7 @@
 #include "data/recordset.h"
 #include "data/transaction.h"
 
+#include <QHash>
 #include <QMap>
 
 #include <cmath>
@@ -101,50 +102,48 @@ void insertResult2(Connection& db, const Result2Row& r) {
             p);
 }
 
-// The figures of the settled sales of the range grouped by a key over the sale (and
-// its joined rows), in key order: the sales' own amounts by one query, their lines'
-// allocated discounts by another, each grouped in the database.
+// The figures of the settled sales of the range grouped by a key over the sale, in key
+// order: the sales' own amounts by one query, their lines' allocated discounts by
+// another, each grouped in the database.
 struct Group {
     QVariant key;
-    QString name;  // the key's staff name, for the staff groups
     Figures f;
 };
 QVector<Group> groupedSales(Connection& db, int shop, const SalesPeriod& period, const QString& key,
-                            const QString& joins, const QString& filter, const Params& filterParams,
-                            const QString& name = QStringLiteral("''")) {
+                            const QString& filter, const Params& filterParams) {
     Params p = rangeParams(period);
     p << shop << filterParams;
     const QString where =
         QLatin1String(kSettledInRange) + filter + QStringLiteral(" GROUP BY 1 ORDER BY 1");
     const Recordset sales = db.query(
-        QStringLiteral("SELECT %1, MAX(%2), SUM(u.Uriage_Goukei1), SUM(u.Uriage_Goukei2), "
+        QStringLiteral("SELECT %1, SUM(u.Uriage_Goukei1), SUM(u.Uriage_Goukei2), "
                        "SUM(u.Uriage_Goukei3), SUM(u.Uriage_Tax1), SUM(u.Uriage_Tax2), "
                        "SUM(u.Uriage_Tax3), COUNT(*), SUM(u.Uriage_Shinki) FROM TblUriage u "
-                       "INDEXED BY TblUriage_Date %3 WHERE ")
-                .arg(key, name, joins) +
+                       "INDEXED BY TblUriage_Date WHERE ")
+                .arg(key) +
             where,
         p);
     const Recordset lines = db.query(
         QStringLiteral("SELECT %1, SUM(m.UMeisai_GNebiki), SUM(m.UMeisai_GNebikiTax), "
                        "SUM(m.UMeisai_SNebiki), SUM(m.UMeisai_SNebikiTax) FROM TblUriage u "
                        "INDEXED BY TblUriage_Date CROSS JOIN TblUriageMeisai m ON "
-                       "m.UMeisai_TenpoCD = u.Uriage_TenpoCD AND m.UMeisai_ID = u.Uriage_ID %2 "
+                       "m.UMeisai_TenpoCD = u.Uriage_TenpoCD AND m.UMeisai_ID = u.Uriage_ID "
                        "WHERE ")
-                .arg(key, joins) +
+                .arg(key) +
             where,
         p);
     QVector<Group> out;
     int l = 0;
     for (int i = 0; i < sales.recordCount(); ++i) {
         const QVariant k = sales.value(i, 0);
-        Figures f{.gKin = yen(sales.value(i, 3)),
-                  .gTax = yen(sales.value(i, 6)),
-                  .sKin = yen(sales.value(i, 4)),
-                  .sTax = yen(sales.value(i, 7)),
-                  .kin = yen(sales.value(i, 2)),
-                  .tax = yen(sales.value(i, 5)),
-                  .visits = yen(sales.value(i, 8)),
-                  .shinki = yen(sales.value(i, 9))};
+        Figures f{.gKin = yen(sales.value(i, 2)),
+                  .gTax = yen(sales.value(i, 5)),
+                  .sKin = yen(sales.value(i, 3)),
+                  .sTax = yen(sales.value(i, 6)),
+                  .kin = yen(sales.value(i, 1)),
+                  .tax = yen(sales.value(i, 4)),
+                  .visits = yen(sales.value(i, 7)),
+                  .shinki = yen(sales.value(i, 8))};
         // Both come in key order; a group whose sales have no lines has no line row.
         while (l < lines.recordCount() && compareValues(lines.value(l, 0), k) < 0) ++l;
         if (l < lines.recordCount() && compareValues(lines.value(l, 0), k) == 0) {
@@ -153,7 +152,7 @@ QVector<Group> groupedSales(Connection& db, int shop, const SalesPeriod& period,
             f.sNKin = yen(lines.value(l, 3));
             f.sTax += yen(lines.value(l, 4));
         }
-        out.append({k, sales.value(i, 1).toString(), f});
+        out.append({k, f});
     }
     return out;
 }
@@ -307,7 +306,7 @@ bool fillPeriodSummary(Connection& db, int shop, PeriodMode mode, const SalesPer
     // Groups by a number in chronological order (weekdays: Monday 1 .. Sunday 7).
     QMap<qint64, Figures> groups;
     QMap<qint64, QDate> months;
-    for (const Group& g : groupedSales(db, shop, period, key, {}, {}, {})) {
+    for (const Group& g : groupedSales(db, shop, period, key, {}, {})) {
         total += g.f;
         qint64 k = 0;
         if (mode == PeriodMode::Day || mode == PeriodMode::Month) {
@@ -380,21 +379,30 @@ bool fillStaffSummary(Connection& db, int shop, const SalesPeriod& period,
             filter = QStringLiteral(" AND COALESCE(u.Uriage_Simei, 0) = ?");
             fp << (options.designation == Designation::Designated ? 1 : 0);
         }
-        // The customer's main staff as it stands now; a sale without a customer or
-        // whose main staff has no staff row counts in the total only.
-        const QVector<Group> groups = groupedSales(
-            db, shop, period, QStringLiteral("t.Tantou_ID"),
-            QStringLiteral("LEFT JOIN TblUser c ON c.User_TenpoCD = u.Uriage_TenpoCD AND "
-                           "c.User_ID = u.Uriage_User LEFT JOIN TblTantou t ON c.User_ID IS "
-                           "NOT NULL AND t.Tantou_TenpoCD = c.User_TenpoCD AND t.Tantou_ID = "
-                           "COALESCE(c.User_Tantou, 0)"),
-            filter, fp,
-            QStringLiteral("COALESCE(t.Tantou_Sei, '') || ' ' || COALESCE(t.Tantou_Mei, '')"));
-        for (const Group& g : groups) {
+        // By customer, then each customer to the main staff as it stands now; a sale
+        // without a customer or whose main staff has no staff row counts in the total only.
+        QHash<qint64, int> staffOf;
+        Params sp{shop};
+        sp << rangeParams(period) << shop;
+        const Recordset owners = db.query(
+            QStringLiteral("SELECT c.User_ID, t.Tantou_ID, COALESCE(t.Tantou_Sei, '') || ' ' || "
+                           "COALESCE(t.Tantou_Mei, '') FROM TblUser c JOIN TblTantou t ON "
+                           "t.Tantou_TenpoCD = c.User_TenpoCD AND t.Tantou_ID = "
+                           "COALESCE(c.User_Tantou, 0) WHERE c.User_TenpoCD = ? AND c.User_ID IN "
+                           "(SELECT u.Uriage_User FROM TblUriage u INDEXED BY TblUriage_Date "
+                           "WHERE ") +
+                QLatin1String(kSettledInRange) + QStringLiteral(")"),
+            sp);
+        for (int i = 0; i < owners.recordCount(); ++i) {
+            const int id = owners.value(i, 1).toInt();
+            staffOf.insert(owners.value(i, 0).toLongLong(), id);
+            names.insert(id, owners.value(i, 2).toString());
+        }
+        for (const Group& g :
+             groupedSales(db, shop, period, QStringLiteral("u.Uriage_User"), filter, fp)) {
             total += g.f;
-            if (g.key.isNull()) continue;
-            staff.insert(g.key.toInt(), g.f);
-            names.insert(g.key.toInt(), g.name);
+            const auto it = g.key.isNull() ? staffOf.cend() : staffOf.constFind(g.key.toLongLong());
+            if (it != staffOf.cend()) staff[*it] += g.f;
         }
     } else {
         // Each line counts for the staff member who served it; a sale's whole-sale

@@ -2,10 +2,21 @@
 // What other screens reach by name on the year-on-year report and the sales list.
 #include "common/contracts.h"
 
-// The year-on-year report: the year-and-month chooser fills its months.
+// The year-on-year report: the year-and-month chooser fills its months, the key chooser
+// reads and writes its chain of grouping keys ("大分類 > 年代").
 struct frmResult3Contract : MonthPeriodLabels {
     static constexpr QLatin1StringView screen{"frmResult3"};
-    using MonthPeriodLabels::controls;
+    static constexpr Control lblSyukei{"lblSyukei"};
+    static constexpr auto controls = joinControls(MonthPeriodLabels::controls, {lblSyukei});
+};
+
+// The year-on-year report's key chooser, and its chooser of the groups to print at once
+// (it marks gaPrintGroups).
+struct frmJokenContract {
+    static constexpr QLatin1StringView screen{"frmJoken"};
+};
+struct frmResult3DlgContract {
+    static constexpr QLatin1StringView screen{"frmResult3Dlg"};
 };
 
 // The sales list: the calendar fills its period.

@@ -1,14 +1,13 @@
 #include "reports/ledger/frmNippouCalendar.h"
 
 #include "common/basTidewell.h"
+#include "common/frmCalendar.h"
 #include "common/globals.h"
 #include "common/services.h"
 #include "common/widgets.h"
 #include "reports/ledger/contracts.h"
 
 #include <QCalendarWidget>
-#include <QLocale>
-#include <QToolButton>
 
 namespace {
 using L = NippouPeriodLabels;
@@ -20,30 +19,24 @@ frmNippouCalendar::frmNippouCalendar() {
     setChecksCanUnload(true);
     setFixedSize(twips(5805), twips(5970));
 
-    m_keys = CommandRow(
-        this,
-        {.first = QRect(twips(120), twips(375), twips(1095), twips(735)), .pitch = twips(1200)},
-        {{"ESC", QStringLiteral("戻　　る")},
-         {"F1", QStringLiteral("決　　定")},
-         {"F2"},
-         {"F3"},
-         {"F4"}});
+    // ESC at 120 twips, F1 to F4 from 1320 at 1080 apart.
+    m_keys = CommandRow(this,
+                        {.first = QRect(twips(120), twips(375), twips(1095), twips(735)),
+                         .pitch = twips(1080),
+                         .firstGap = twips(120)},
+                        {{"ESC", QStringLiteral("戻　　る")},
+                         {"F1", QStringLiteral("決　　定")},
+                         {"F2"},
+                         {"F3"},
+                         {"F4"}});
     // The calendar in the middle, the month buttons over its heading.
-    m_calendar = new QCalendarWidget(this);
-    m_calendar->setObjectName(QStringLiteral("MonthView1"));
     const int width = twips(4080);
     const int left = this->width() / 2 - width / 2 - twips(67);
-    m_calendar->setGeometry(left, twips(1320), width, twips(4470));
-    m_calendar->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
-    m_calendar->setFirstDayOfWeek(Qt::Sunday);
-    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    for (const char* n : {"qt_calendar_prevmonth", "qt_calendar_nextmonth"})
-        if (auto* t = m_calendar->findChild<QToolButton*>(QLatin1String(n))) t->hide();
+    m_calendar = monthView(this, QRect(left, twips(1320), width, twips(4470)));
     QPushButton* mae = functionButton(this, QStringLiteral("cmdMae"), QStringLiteral("←"),
-                                      QRect(left + twips(60), twips(1440), twips(615), twips(615)));
-    QPushButton* ato = functionButton(
-        this, QStringLiteral("cmdAto"), QStringLiteral("→"),
-        QRect(left + width - twips(615) - twips(75), twips(1440), twips(615), twips(615)));
+                                      monthButtonPlace(m_calendar, twips(60), twips(615), false));
+    QPushButton* ato = functionButton(this, QStringLiteral("cmdAto"), QStringLiteral("→"),
+                                      monthButtonPlace(m_calendar, twips(75), twips(615), true));
     connect(mae, &QPushButton::clicked, this, [this] { stepMonth(-1); });
     connect(ato, &QPushButton::clicked, this, [this] { stepMonth(1); });
     m_keys.onPress("ESC", [this] { leave(); });

@@ -228,6 +228,8 @@ void frmUriageNippou::buildPanel() {
     big.setPointSizeF(14);
     big.setBold(true);
     title->setFont(big);
+    // The larger type needs more than a row's height.
+    title->setGeometry(tw(5520, 180, 2115, 375));
     caption(p, QStringLiteral("対象日付"), 9840, 720, 1300);
     QLabel* date = caption(p, {}, 11220, 720, 1575, Qt::AlignCenter);
     date->setObjectName(QStringLiteral("lblDate"));
@@ -266,7 +268,9 @@ void frmUriageNippou::buildPanel() {
         const int top = tops[r];
         QLabel* no = caption(parent, QString::number(r), 120 + dx, top, 270);
         no->setObjectName(controlName(QStringLiteral("lblNo"), r));
-        caption(parent, QString::fromUtf8(rowCaptions[r]), (bracketedRow(r) ? 600 : 420) + dx, top);
+        // A bracketed caption stands further in and ends where the first amount begins.
+        const int left = bracketedRow(r) ? 600 : 420;
+        caption(parent, QString::fromUtf8(rowCaptions[r]), left + dx, top, kColumns[0].left - left);
         for (int c = 0; c < 10; ++c) {
             const bool ratio = c != 0 && c != 3 && c != 6 && c != 8;
             const int shift = bracketedRow(r) && ratio ? 120 : 0;

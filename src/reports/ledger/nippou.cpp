@@ -143,28 +143,38 @@ NippouSales::NippouSales(Connection& db, int shop, const QDate& from, const QDat
     // The settled sales of the shop that have lines. A sale whose customer row is
     // missing (a walk-in left at member 0, a customer deleted since) is a free visitor
     // and counts in the takings like any other. The earlier settled visits are counted
-    // only for customers with a main staff member, the others being free visitors.
+    // only for customers with a main staff member, the others being free visitors: once
+    // per customer those before the range, then in the range those of the days before
+    // the sale's, lineless ones included. Each read walks the date index, whatever the
+    // years before the range.
     const QString sales = QStringLiteral(
-        "SELECT u.Uriage_ID, u.Uriage_Date, "
-        "COALESCE(u.Uriage_Goukei1, 0) + COALESCE(u.Uriage_Tax1, 0), "
-        "COALESCE(u.Uriage_Card, 0), COALESCE(u.Uriage_Simei, 0), COALESCE(c.User_Tantou, 0), "
-        "CASE WHEN COALESCE(c.User_Tantou, 0) <> 0 THEN (SELECT COUNT(*) FROM TblUriage p "
-        " WHERE p.Uriage_TenpoCD = u.Uriage_TenpoCD AND p.Uriage_User = u.Uriage_User "
-        " AND p.Uriage_Rezi IS NOT NULL AND p.Uriage_Date < date(u.Uriage_Date)) ELSE 0 END "
-        "FROM TblUriage u LEFT JOIN TblUser c "
+        "WITH s AS MATERIALIZED (SELECT u.Uriage_ID AS id, u.Uriage_User AS usr, "
+        " date(u.Uriage_Date) AS day, "
+        " COALESCE(u.Uriage_Goukei1, 0) + COALESCE(u.Uriage_Tax1, 0) AS total, "
+        " COALESCE(u.Uriage_Card, 0) AS card, COALESCE(u.Uriage_Simei, 0) AS simei, "
+        " COALESCE(c.User_Tantou, 0) AS tantou "
+        " FROM TblUriage u INDEXED BY TblUriage_Date LEFT JOIN TblUser c "
         " ON c.User_TenpoCD = u.Uriage_TenpoCD AND c.User_ID = u.Uriage_User "
-        "WHERE u.Uriage_TenpoCD = ? AND u.Uriage_Date >= ? AND u.Uriage_Date < ? "
-        " AND u.Uriage_Rezi IS NOT NULL AND EXISTS (SELECT 1 FROM TblUriageMeisai m "
-        " WHERE m.UMeisai_TenpoCD = u.Uriage_TenpoCD AND m.UMeisai_ID = u.Uriage_ID) "
-        "ORDER BY u.Uriage_ID");
+        " WHERE u.Uriage_TenpoCD = ?1 AND u.Uriage_Date >= ?2 AND u.Uriage_Date < ?3 "
+        " AND u.Uriage_Rezi IS NOT NULL), "
+        "before AS MATERIALIZED (SELECT q.usr, (SELECT COUNT(*) FROM TblUriage p "
+        " WHERE p.Uriage_TenpoCD = ?1 AND p.Uriage_User = q.usr AND p.Uriage_Rezi IS NOT NULL "
+        " AND p.Uriage_Date < ?2) AS n FROM (SELECT DISTINCT usr FROM s WHERE tantou <> 0) q), "
+        "counted AS (SELECT s.*, CASE WHEN s.tantou <> 0 AND s.day IS NOT NULL THEN b.n + "
+        " COUNT(s.day) OVER (PARTITION BY s.usr ORDER BY s.day "
+        " GROUPS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING) ELSE 0 END AS earlier "
+        " FROM s LEFT JOIN before b ON b.usr = s.usr) "
+        "SELECT id, day, total, card, simei, tantou, earlier FROM counted "
+        "WHERE EXISTS (SELECT 1 FROM TblUriageMeisai m "
+        " WHERE m.UMeisai_TenpoCD = ?1 AND m.UMeisai_ID = counted.id) "
+        "ORDER BY id");
     const Params range{shop, startOf(from), endOf(to)};
     QHash<qint64, qsizetype> at;
     Cursor s(db, sales, range);
     while (s.next()) {
         Sale sale;
         sale.id = s.value(0).toLongLong();
-        const QVariant when = s.value(1);
-        sale.day = when.typeId() == QMetaType::QDateTime ? when.toDateTime().date() : when.toDate();
+        sale.day = QDate::fromString(s.value(1).toString(), Qt::ISODate);
         sale.total = number(s.value(2));
         sale.card = number(s.value(3));
         sale.designated = number(s.value(4)) == 1;
@@ -180,7 +190,7 @@ NippouSales::NippouSales(Connection& db, int shop, const QDate& from, const QDat
         "SUM(COALESCE(m.UMeisai_GNebiki, 0)), SUM(COALESCE(m.UMeisai_GNebikiTax, 0)), "
         "SUM(COALESCE(m.UMeisai_SNebiki, 0)), SUM(COALESCE(m.UMeisai_SNebikiTax, 0)), COUNT(*), "
         "SUM(COALESCE(m.UMeisai_GNebiki, 0) <> 0), SUM(COALESCE(m.UMeisai_SNebiki, 0) <> 0) "
-        "FROM TblUriage u JOIN TblUriageMeisai m "
+        "FROM TblUriage u INDEXED BY TblUriage_Date CROSS JOIN TblUriageMeisai m "
         " ON m.UMeisai_TenpoCD = u.Uriage_TenpoCD AND m.UMeisai_ID = u.Uriage_ID "
         "WHERE u.Uriage_TenpoCD = ? AND u.Uriage_Date >= ? AND u.Uriage_Date < ? "
         " AND u.Uriage_Rezi IS NOT NULL "

@@ -17,7 +17,9 @@ inline QDateTime at(int m, int d, int h, int min = 0, int s = 0) {
     return QDateTime(QDate(2026, m, d), QTime(h, min, s));
 }
 
-inline void salesFixture() {
+// The catalogue of the summaries' fixtures: a cut and a colour, a shampoo, a member's
+// discount; and two stylists.
+inline void analysisCatalogue() {
     gcnDB->exec("INSERT OR REPLACE INTO TblTyuBunrui (TBunrui_DID, TBunrui_TID, TBunrui_Name) "
                 "VALUES (1, 1, 'カット'), (1, 2, 'カラー'), (2, 1, 'ヘアケア'), (3, 1, '値引')");
     addItem({.did = 1, .tid = 1, .sid = 1, .name = "カット"});
@@ -26,6 +28,10 @@ inline void salesFixture() {
     addItem({.did = 3, .tid = 1, .sid = 1, .name = "会員割引"});
     addStaff({.id = 1, .sei = "田中", .mei = "一郎"});
     addStaff({.id = 2, .sei = "鈴木", .mei = "花子"});
+}
+
+inline void salesFixture() {
+    analysisCatalogue();
     addCustomer({.id = 1, .tantou = 1});
     addCustomer({.id = 2, .tantou = 0});
     // Monday 9:30, customer 1, new and designated: a cut with 600 allocated off it, two

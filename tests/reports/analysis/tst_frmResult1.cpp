@@ -1,56 +1,28 @@
 // The category summary screen over the week's sales: the range chosen on the calendar,
 // the show, the class and column sorts, the subtotal view, the print, a new search, and
 // the refusals.
-#include "common/basTidewell.h"
-#include "common/frmCalendar.h"
-#include "common/globals.h"
-#include "common/services.h"
 #include "common/widgets.h"
-#include "platform/printers.h"
 #include "reports/analysis/contracts.h"
 #include "reports/analysis/frmResult1.h"
+#include "reports/analysis/reportbench.h"
 #include "reports/analysis/salesfixture.h"
-#include "support/printrecord.h"
-#include "support/testsupport.h"
 
-#include <QAbstractItemView>
-#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QPointer>
-#include <QTest>
 
 namespace {
 QString text(QWidget* s, const QString& name, int index = -1) {
     return controlText(s, name, index);
 }
 
-// Grid row i as "middle class|item|count|amount|discount|share"; a hidden middle class is "-".
-QString gridRow(QWidget* s, int i) {
-    QWidget* dai = ctl(s, "lblDai", i);
-    return QStringList{dai->isVisibleTo(s) ? text(s, "lblDai", i) : "-",
-                       text(s, "lblKoumoku", i),
-                       text(s, "lblSuu", i),
-                       text(s, "lblKingaku", i),
-                       text(s, "lblNebiki", i),
-                       text(s, "lblHiritu", i)}
-        .join('|');
-}
-QStringList grid(QWidget* s, int rows) {
-    QStringList out;
-    for (int i = 1; i <= rows; ++i) out << gridRow(s, i);
-    return out;
-}
 }  // namespace
 
 class TestFrmResult1 : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestFolder> folder;
-    std::unique_ptr<ScriptedMessages> msgs;
-    std::unique_ptr<RecordingPrinter> printer;
-    std::function<QStringList()> names;
-    std::function<QDateTime()> clock;
+    std::unique_ptr<ReportBench> bench;
+    ScriptedMessages* msgs = nullptr;
+    RecordingPrinter* printer = nullptr;
     QPointer<frmResult1> screen;
-    int daysOn = 0;  // what the calendar does: arrow right that many days, then 決定
 
     void open(int mode) {
         giResultMode = quint8(mode);
@@ -61,43 +33,27 @@ class TestFrmResult1 : public QObject {
 
 private slots:
     void init() {
-        folder = std::make_unique<TestFolder>();
-        msgs = std::make_unique<ScriptedMessages>();
-        printer = std::make_unique<RecordingPrinter>();
-        names = setPrinterNames([] { return QStringList{"Office"}; });
-        clock = setClock([] { return QDateTime(kWeek.from, QTime(10, 0)); });
-        giTenpoCD = 1;
+        bench = std::make_unique<ReportBench>(kWeek.from);
+        msgs = &bench->msgs;
+        printer = &bench->printer;
         giPrintTaxK = 1;
         salesFixture();
-        setModalHandler([this](Screen* s) {
-            QVERIFY(s->objectName() == "frmCalendar");
-            auto* cal = s->findChild<QCalendarWidget*>("MonthView1");
-            // The days walked with the arrow keys on the month view.
-            auto* days = cal->findChild<QAbstractItemView*>();
-            for (int d = 0; d < daysOn; ++d) QTest::keyClick(days, Qt::Key_Right);
-            QTest::keyClick(s, Qt::Key_F1);
-        });
     }
     void cleanup() {
         delete screen;
-        setModalHandler(nullptr);
-        setClock(clock);
-        setPrinterNames(names);
-        printer.reset();
-        msgs.reset();
-        folder.reset();
+        bench.reset();
     }
 
     void showsSortsNarrowsAndPrintsTheServices() {
         open(1);
         QCOMPARE(screen->windowTitle(), QString("分類１別売上集計"));
         QCOMPARE(text(screen, "lblDayTo"), QString("30"));
-        daysOn = 6;
+        bench->daysOn = 6;
         click(screen, "lblDayTo");
         QCOMPARE(text(screen, "lblMonthTo") + "/" + text(screen, "lblDayTo"), QString("12/6"));
         QTest::keyClick(screen, Qt::Key_F1);
         QCOMPARE(msgs->texts(), QStringList());
-        QCOMPARE(grid(screen, 7),
+        QCOMPARE(categoryGrid(screen, 7),
                  (QStringList{
                      "カット|カット|1|4,000|-600|38.2%", "-|小　　　　　計|1|4,000|-600|38.2%",
                      "カラー|カラー|1|6,000|0|67.4%", "-|小　　　　　計|1|6,000|0|67.4%",
@@ -108,17 +64,17 @@ private slots:
                      {text(screen, "lblKei1"), text(screen, "lblkei2"), text(screen, "lblKei3")}),
                  QStringList({"8,900", "57.1%", "3名"}));
         // The dates no longer answer; the middle classes descending, subtotals first.
-        daysOn = 0;
+        bench->daysOn = 0;
         click(screen, "lblDayFrom");
         QCOMPARE(text(screen, "lblDayFrom"), QString("30"));
         click(screen, "cmdDai");
         click(screen, "cmdSyou");
-        QCOMPARE(grid(screen, 2),
+        QCOMPARE(categoryGrid(screen, 2),
                  (QStringList{"分類１割引|小　　　　　計|1||-500|-5.6%", "-|値引|1||-500|-5.6%"}));
         // Subtotals only, ranked by the amount.
         click(screen, "ChkKeishiki");
         click(screen, "cmdKingaku");
-        QCOMPARE(grid(screen, 4),
+        QCOMPARE(categoryGrid(screen, 4),
                  (QStringList{"カラー|小　　　　　計|1|6,000|0|67.4%",
                               "カット|小　　　　　計|1|4,000|-600|38.2%",
                               "分類１割引|小　　　　　計|1||-500|-5.6%", "|||||"}));
@@ -135,16 +91,16 @@ private slots:
         QCOMPARE(doc.title, QString("分類１別売上集計表"));
         QVERIFY(ctl(screen, "cmdF1")->isVisibleTo(screen));
         QVERIFY(!ctl(screen, "lblTitle")->isVisibleTo(screen));
-        QCOMPARE(gridRow(screen, 1), QString("カラー|小　　　　　計|1|6,000|0|67.4%"));
+        QCOMPARE(categoryGridRow(screen, 1), QString("カラー|小　　　　　計|1|6,000|0|67.4%"));
 
         // A new search: the grid and totals empty, the subtotal view off, the dates answer.
         QTest::keyClick(screen, Qt::Key_F2);
-        QCOMPARE(gridRow(screen, 1), QString("|||||"));
+        QCOMPARE(categoryGridRow(screen, 1), QString("|||||"));
         QCOMPARE(text(screen, "lblKei1"), QString());
         QVERIFY(!ctl<QCheckBox>(screen, "ChkKeishiki")->isChecked());
         QVERIFY(!ctl(screen, "ChkKeishiki")->isEnabled());
         QCOMPARE(text(screen, "cmdF1"), QString("表　　示"));
-        daysOn = 1;
+        bench->daysOn = 1;
         click(screen, "lblDayFrom");
         QCOMPARE(text(screen, "lblMonthFrom") + "/" + text(screen, "lblDayFrom"), QString("12/1"));
         QTest::keyClick(screen, Qt::Key_Escape);
@@ -155,10 +111,10 @@ private slots:
         giPrintTaxK = 0;
         open(2);
         QCOMPARE(text(screen, "cmdSuu"), QString("数 量"));
-        daysOn = 6;
+        bench->daysOn = 6;
         click(screen, "lblYearTo");
         QTest::keyClick(screen, Qt::Key_F1);
-        QCOMPARE(gridRow(screen, 1), QString("ヘアケア|シャンプー|3|6,600|-220|101.8%"));
+        QCOMPARE(categoryGridRow(screen, 1), QString("ヘアケア|シャンプー|3|6,600|-220|101.8%"));
         QCOMPARE(QStringList(
                      {text(screen, "lblKei1"), text(screen, "lblkei2"), text(screen, "lblKei3")}),
                  QStringList({"6,270", "36.5%", "4個"}));
@@ -167,10 +123,10 @@ private slots:
     void refusals() {
         open(1);
         // The start after the end, then a range without sales.
-        daysOn = 3;
+        bench->daysOn = 3;
         click(screen, "lblDayFrom");
         QTest::keyClick(screen, Qt::Key_F1);
-        daysOn = 5;
+        bench->daysOn = 5;
         click(screen, "lblDayTo");
         QTest::keyClick(screen, Qt::Key_F1);
         QCOMPARE(msgs->texts(), (QStringList{"日付設定エラーです", "データは存在しませんでした"}));
@@ -178,7 +134,7 @@ private slots:
         // Nothing to print yet; without a printer, F4 says so in either state.
         QTest::keyClick(screen, Qt::Key_F4);
         QVERIFY(printer->jobs.isEmpty());
-        (void)setPrinterNames([] { return QStringList(); });
+        bench->noPrinter();
         QTest::keyClick(screen, Qt::Key_F4);
         QCOMPARE(msgs->texts().last(), QString("プリンタが存在しません。"));
         // The close box never closes it.

@@ -1,25 +1,18 @@
 // The period and staff summary screen over the week's sales: each report mode's show, the
 // options of the staff summary, the sorts with the total row last, the chart, the print,
 // the weekday question and a new search.
-#include "common/globals.h"
 #include "common/messages.h"
-#include "common/services.h"
 #include "common/widgets.h"
-#include "platform/printers.h"
 #include "reports/analysis/contracts.h"
 #include "reports/analysis/frmChart.h"
 #include "reports/analysis/frmResult2.h"
+#include "reports/analysis/reportbench.h"
 #include "reports/analysis/salesfixture.h"
-#include "support/printrecord.h"
-#include "support/testsupport.h"
 
-#include <QAbstractItemView>
 #include <QBarSeries>
 #include <QBarSet>
-#include <QCalendarWidget>
 #include <QChartView>
 #include <QPointer>
-#include <QTest>
 
 namespace {
 QString text(QWidget* s, const QString& name, int index = -1) {
@@ -40,13 +33,10 @@ QStringList grid(QWidget* s, int rows) {
 
 class TestFrmResult2 : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestFolder> folder;
-    std::unique_ptr<ScriptedMessages> msgs;
-    std::unique_ptr<RecordingPrinter> printer;
-    std::function<QStringList()> names;
-    std::function<QDateTime()> clock;
+    std::unique_ptr<ReportBench> bench;
+    ScriptedMessages* msgs = nullptr;
+    RecordingPrinter* printer = nullptr;
     QPointer<frmResult2> screen;
-    int daysOn = 0;
     ChartModel charted;
     QString chartSeries;
 
@@ -57,48 +47,33 @@ class TestFrmResult2 : public QObject {
         verifyContract(screen, frmResult2Contract::controls);
     }
     void toTheWeekEnd() {
-        daysOn = 6;
+        bench->daysOn = 6;
         click(screen, "lblDayTo");
     }
 
 private slots:
     void init() {
-        folder = std::make_unique<TestFolder>();
-        msgs = std::make_unique<ScriptedMessages>();
-        printer = std::make_unique<RecordingPrinter>();
-        names = setPrinterNames([] { return QStringList{"Office"}; });
-        clock = setClock([] { return QDateTime(kWeek.from, QTime(10, 0)); });
-        giTenpoCD = 1;
+        bench = std::make_unique<ReportBench>(kWeek.from);
+        msgs = &bench->msgs;
+        printer = &bench->printer;
         salesFixture();
         chartSeries.clear();
-        setModalHandler([this](Screen* s) {
-            if (s->objectName() == "frmChart") {
-                QCOMPARE(s->windowTitle(), QString("グラフ表示"));
-                auto* view = s->findChild<QChartView*>("chtChart");
-                QStringList series;
-                for (QAbstractSeries* a : view->chart()->series())
-                    for (QBarSet* set : static_cast<QBarSeries*>(a)->barSets())
-                        series << set->label() + ":" + QString::number(set->count());
-                chartSeries = series.join(' ');
-                QTest::keyClick(s, Qt::Key_F1);  // printed
-                QTest::keyClick(s, Qt::Key_Escape);
-                return;
-            }
-            auto* cal = s->findChild<QCalendarWidget*>("MonthView1");
-            // The days walked with the arrow keys on the month view.
-            auto* days = cal->findChild<QAbstractItemView*>();
-            for (int d = 0; d < daysOn; ++d) QTest::keyClick(days, Qt::Key_Right);
-            QTest::keyClick(s, Qt::Key_F1);
-        });
+        bench->onDialog = [this](Screen* s) {
+            QCOMPARE(s->objectName(), QString("frmChart"));
+            QCOMPARE(s->windowTitle(), QString("グラフ表示"));
+            auto* view = s->findChild<QChartView*>("chtChart");
+            QStringList series;
+            for (QAbstractSeries* a : view->chart()->series())
+                for (QBarSet* set : static_cast<QBarSeries*>(a)->barSets())
+                    series << set->label() + ":" + QString::number(set->count());
+            chartSeries = series.join(' ');
+            QTest::keyClick(s, Qt::Key_F1);  // printed
+            QTest::keyClick(s, Qt::Key_Escape);
+        };
     }
     void cleanup() {
         delete screen;
-        setModalHandler(nullptr);
-        setClock(clock);
-        setPrinterNames(names);
-        printer.reset();
-        msgs.reset();
-        folder.reset();
+        bench.reset();
     }
 
     void byWeekdaySortedChartedAndPrinted() {

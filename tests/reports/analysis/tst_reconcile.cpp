@@ -69,28 +69,13 @@ class TestReconcile : public QObject {
         const QString name = s->objectName();
         if (name == E::screen) {
             if (onEntry) onEntry(s);
-        } else if (name == frmNebikiWariateSubContract::screen) {
-            click(s, "cmdF1");  // the discount goes over class 1
-        } else if (name == frmNebikiWariateContract::screen) {
-            QVERIFY(QTest::qWaitForWindowActive(s));
-            click(s, "lblNebiki_1");
-            QTest::keyClicks(s->focusHolder(), "600\r");
-            click(s, "lblNebiki_2");
-            QTest::keyClicks(s->focusHolder(), "400\r");
-            QTest::keyClick(s, Qt::Key_F1);
-        } else if (name == frmReziContract::screen) {
-            QVERIFY(QTest::qWaitForWindowActive(s));
-            atRegister(s, registerScript);
-            totals << controlText(s, "lblKingaku", 13);
-            atRegister(s, "F1");
+            return;
         }
-    }
-    void addLine(Screen* entry, int tab, int item) {
-        click(entry, "lblDai", tab);
-        click(entry, "lblTyuu", 1);
-        click(entry, "lblSyouClick", item);
-        click(entry, "lblTantouClick", 1);
-        QTest::mouseDClick(ctl(entry, "lblTantouClick", 1), Qt::LeftButton);
+        if (allocateOverTheServices(s) || name != frmReziContract::screen) return;
+        QVERIFY(QTest::qWaitForWindowActive(s));
+        atRegister(s, registerScript);
+        totals << controlText(s, "lblKingaku", 13);
+        atRegister(s, "F1");
     }
 
 private slots:
@@ -139,18 +124,18 @@ private slots:
         // Two services, a product and a discount spread over the services, 10 % off the
         // services at the register, paid partly by card.
         onEntry = [&](Screen* entry) {
-            addLine(entry, 1, 1);
-            addLine(entry, 1, 2);
-            addLine(entry, 2, 1);
-            addLine(entry, 3, 1);
+            addEntryLine(entry, 1, 1);
+            addEntryLine(entry, 1, 2);
+            addEntryLine(entry, 2, 1);
+            addEntryLine(entry, 3, 1);
             QTest::keyClick(entry, Qt::Key_F1);
         };
         registerScript = "staff2 chk1 E F7b card 5000 E 10000 E";
         click(board, B::lblReziClick, 1);
         // Two bottles, 10 % off the products, whose tax does not divide evenly.
         onEntry = [&](Screen* entry) {
-            addLine(entry, 2, 1);
-            addLine(entry, 2, 1);
+            addEntryLine(entry, 2, 1);
+            addEntryLine(entry, 2, 1);
             QTest::keyClick(entry, Qt::Key_F1);
         };
         registerScript = "staff1 chk2 E F7b 10000 E";

@@ -96,6 +96,7 @@ private slots:
         QTest::newRow("one more") << 24 << 23 << "1* 24";
         QTest::newRow("a page of 24") << 24 << 24 << "1";
         QTest::newRow("three pages") << 49 << 24 << "1* 25* 49";
+        QTest::newRow("45 rows of 20") << 45 << 20 << "1* 21* 41";
     }
     void screenPages() {
         QFETCH(int, rows);

@@ -7,22 +7,13 @@
 #include "data/recordset.h"
 #include "reports/analysis/chartmodel.h"
 #include "reports/analysis/salesanalysis.h"
+#include "reports/analysis/result1text.h"
 #include "reports/analysis/salesfixture.h"
 #include "support/rulesupport.h"
 
 #include <QTest>
 
 namespace {
-QStringList result1() {
-    QStringList out;
-    const Recordset rs = gcnDB->query(
-        "SELECT Result1_Sort || ' ' || Result1_Kei || ' ' || Result1_Dai || ' ' || Result1_Syou "
-        "|| ' ' || Result1_Suu || ' ' || CAST(Result1_Kingaku AS INTEGER) || ' ' || "
-        "CAST(Result1_Nebiki AS INTEGER) || ' ' || printf('%.4f', Result1_Hiritu) FROM "
-        "WrkResult1 ORDER BY rowid");
-    for (int i = 0; i < rs.recordCount(); ++i) out << rs.value(i, 0).toString();
-    return out;
-}
 
 // "Sort Hed | GKin GNKin GTax GKei | SKin SNKin STax SKei | Kin Tax Goukei | Hiritu Kyaku Shinki",
 // the total row last; a heading-only row is "Sort Hed".
@@ -96,7 +87,7 @@ private slots:
         QFETCH(QString, totals);
         const CategoryTotals t = fillCategorySummary(*gcnDB, 1, mode, kWeek, taxIncluded);
         QVERIFY(t.found);
-        QCOMPARE(result1(), rows);
+        QCOMPARE(result1Rows(), rows);
         QCOMPARE(QString("%1 %2 %3").arg(t.grand).arg(t.whole).arg(t.count), totals);
     }
 
@@ -105,11 +96,11 @@ private slots:
         const CategoryTotals t =
             fillCategorySummary(*gcnDB, 1, 1, {QDate(2026, 12, 2), QDate(2026, 12, 5)}, true);
         QVERIFY(!t.found);
-        QCOMPARE(result1(), QStringList());
+        QCOMPARE(result1Rows(), QStringList());
         // The register discount without its shipped middle class still counts.
         gcnDB->exec("DELETE FROM TblTyuBunrui WHERE TBunrui_DID = 4");
         fillCategorySummary(*gcnDB, 1, 1, {QDate(2026, 12, 1), QDate(2026, 12, 1)}, false);
-        QCOMPARE(result1().mid(2, 1), QStringList{"401 1 値引 値引 1 0 -500 -0.0909"});
+        QCOMPARE(result1Rows().mid(2, 1), QStringList{"401 1 値引 値引 1 0 -500 -0.0909"});
     }
 
     void periodSummary_data() {

@@ -158,6 +158,38 @@ private slots:
                          "32230 4950 3850 9900 0 1980 1980 15400 32230 5830"));
     }
 
+    // Earlier visits inside the range read count as those before it: a visit is classed
+    // the same whether the range starts at the closing period or at the visit's day.
+    void earlierVisitsInsideTheRange_data() {
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QList<int>>("classes");  // visitors new, new-return, return
+        QTest::newRow("a first visit") << QDate(2006, 11, 28) << QList<int>{1, 0, 0};
+        QTest::newRow("one before, one lineless in the range")
+            << QDate(2006, 11, 29) << QList<int>{0, 1, 0};
+        QTest::newRow("the day") << kDay << QList<int>{2, 2, 2};
+    }
+    void earlierVisitsInsideTheRange() {
+        QFETCH(QDate, day);
+        QFETCH(QList<int>, classes);
+        addCustomer({.id = 5, .tantou = 1});
+        addCustomer({.id = 6, .tantou = 2});
+        addSale({.id = 200, .date = at({2006, 11, 20}), .user = 5});
+        addSale({.id = 201, .date = at({2006, 11, 27}), .user = 5});  // settled, no lines
+        sale(202, at({2006, 11, 29}), 5, {{1, 1, 4000, 400}});
+        sale(203, at(kDay, 15), 5, {{1, 1, 4000, 400}});
+        sale(204, at({2006, 11, 30}), 5, {{1, 1, 4000, 400}}, 0, 0, std::nullopt);  // open
+        sale(205, at({2006, 11, 28}), 6, {{1, 1, 4000, 400}});
+        sale(206, at(kDay, 16), 6, {{1, 1, 4000, 400}});
+        const typNippou inPeriod =
+            NippouSales(*gcnDB, 1, kPeriod, kDay).figures(day, day, {}, kSettings);
+        QCOMPARE(QList<int>({int(inPeriod.Ninzuu[12]), int(inPeriod.Ninzuu[14]),
+                             int(inPeriod.Ninzuu[16])}),
+                 classes);
+        const typNippou alone = NippouSales(*gcnDB, 1, day, day).figures(day, day, {}, kSettings);
+        QCOMPARE(slotText(alone.Kingaku), slotText(inPeriod.Kingaku));
+        QCOMPARE(slotText(alone.Ninzuu), slotText(inPeriod.Ninzuu));
+    }
+
     void theItemAnalysis_data() {
         QTest::addColumn<bool>("byLines");
         QTest::addColumn<bool>("withTax");

@@ -1,0 +1,301 @@
+#include "mail/labels.h"
+
+#include "common/cp932.h"
+#include "common/helpers.h"
+#include "common/lengthmessage.h"
+#include "common/money.h"
+#include "common/vbformat.h"
+#include "data/connection.h"
+#include "data/recordset.h"
+#include "data/transaction.h"
+#include "mail/jointnames.h"
+#include "mail/recipients.h"
+
+#include <cmath>
+
+namespace {
+
+TackLayout layoutOf(const Recordset& rs, int i) {
+    const auto n = [&](const char* c) { return rs.value(i, QLatin1String(c)).toDouble(); };
+    return {.name = gfunNullToEmpty(rs.value(i, "Tack_Name")),
+            .men = rs.value(i, "Tack_MenSuu").toInt(),
+            .retu = rs.value(i, "Tack_RetuSuu").toInt(),
+            .tmrg = n("Tack_TMrg"),
+            .dmrg = n("Tack_DMrg"),
+            .lmrg = n("Tack_LMrg"),
+            .rmrg = n("Tack_RMrg"),
+            .height = n("Tack_Height"),
+            .width = n("Tack_Width")};
+}
+
+// A typed length, read as the checks read it.
+std::optional<double> lengthValue(const QString& text) { return parseNumber(text); }
+
+bool oneLine(const QStringList& lines) {
+    return trimBlanks(lines.mid(1).join(QString())).isEmpty();
+}
+
+// The cell counter shared by every label of a run: a new page only for a label
+// that needs one.
+struct Cells {
+    const TackLayout& layout;
+    double marginU, marginL;
+    TackPages& out;
+    int counter;
+    QPointF next() {
+        int cell = counter + 1;
+        if (cell > layout.men || out.pages.isEmpty()) {
+            if (cell > layout.men) cell = 1;
+            out.pages.append(QList<TackText>());
+        }
+        counter = cell;
+        return labelCorner(layout, cell, marginU, marginL);
+    }
+    void add(const QString& text, const QPointF& pos, double points) {
+        if (!text.isEmpty()) out.pages.last() << TackText{text, pos, points};
+    }
+};
+
+void addressBlock(Cells& cells, const QPointF& at, double o, const QString& zip,
+                  const QStringList& lines) {
+    cells.add(zip, at + QPointF(5, o), 9);
+    for (int k = 0; k < 4; ++k) cells.add(lines.value(k), at + QPointF(5, o + 5 + 4 * k), 9);
+}
+
+}  // namespace
+
+std::array<TackLayout, 100> loadTackSlots(Connection& db) {
+    std::array<TackLayout, 100> layouts{};
+    const Recordset rs = db.query(QStringLiteral("SELECT * FROM TblTack ORDER BY Tack_ID"));
+    for (int i = 0; i < rs.recordCount(); ++i) {
+        const int id = rs.value(i, "Tack_ID").toInt();
+        if (id >= 1 && id <= 99) layouts[id] = layoutOf(rs, i);  // other rows fit no slot
+    }
+    return layouts;
+}
+
+std::optional<TackLayout> loadTack(Connection& db, int id) {
+    const Recordset rs = db.query(QStringLiteral("SELECT * FROM TblTack WHERE Tack_ID = ?"), {id});
+    if (rs.recordCount() == 0) return std::nullopt;
+    return layoutOf(rs, 0);
+}
+
+void saveTack(Connection& db, int id, const TackLayout& l) {
+    Transaction t(db);
+    db.exec(QStringLiteral("DELETE FROM TblTack WHERE Tack_ID = ?"), {id});
+    db.exec(QStringLiteral("INSERT INTO TblTack (Tack_ID, Tack_Name, Tack_MenSuu, Tack_RetuSuu, "
+                           "Tack_TMrg, Tack_DMrg, Tack_LMrg, Tack_RMrg, Tack_Height, Tack_Width) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {id, trimTrailingBlanks(l.name), l.men, l.retu, l.tmrg, l.dmrg, l.lmrg, l.rmrg,
+             l.height, l.width});
+    t.commit();
+}
+
+void deleteTack(Connection& db, int id) {
+    db.exec(QStringLiteral("DELETE FROM TblTack WHERE Tack_ID = ?"), {id});
+}
+
+std::optional<TackFailure> checkTack(const TackTexts& t) {
+    const QString error = QStringLiteral("入力値エラー");
+    if (!gfunCheckByteLen(t.name, 0, 40))
+        return TackFailure{tooLongMessage(40, QStringLiteral("タックシール名")),
+                           QStringLiteral("文字数エラー"), TackFailure::Name};
+    if (trimBlanks(t.name).isEmpty())
+        return TackFailure{QStringLiteral("タックシール名は必須です。"), error, TackFailure::Name};
+    const struct {
+        const QString& text;
+        double min;
+        const char* what;
+        TackFailure::Field field;
+    } lengths[] = {{t.tmrg, 0, "用紙の上端とラベルの間隔", TackFailure::TMrg},
+                   {t.dmrg, 0, "ラベルとラベルの間隔", TackFailure::DMrg},
+                   {t.lmrg, 0, "用紙の左端とラベルの間隔", TackFailure::LMrg},
+                   {t.rmrg, 0, "ラベルとラベルの間隔", TackFailure::RMrg},
+                   {t.height, 30, "ラベルの高さ", TackFailure::Height},
+                   {t.width, 50, "ラベルの幅", TackFailure::Width}};
+    for (const auto& l : lengths) {
+        const std::optional<double> v = lengthValue(l.text);
+        if (!v || *v < l.min || *v > 999.9)
+            return TackFailure{
+                QString::fromUtf8(l.what) + QStringLiteral("が正しくありません。\r\n") +
+                    QString::number(l.min) + QStringLiteral("～999.9以内で入力してください。"),
+                error, l.field};
+    }
+    // Single precision, as the sheet's arithmetic always was; exactly 297 or 210 fits.
+    const auto f = [](const QString& s) { return double(float(lengthMm(s))); };
+    if (f(t.tmrg) + double(t.men) / t.retu * (f(t.height) + f(t.dmrg)) > 297.0 + 1e-4)
+        return TackFailure{QStringLiteral("縦幅の指定が用紙サイズを超えています。"), error};
+    if (f(t.lmrg) + t.retu * (f(t.width) + f(t.rmrg)) > 210.0 + 1e-4)
+        return TackFailure{QStringLiteral("横幅の指定が用紙サイズを超えています。"), error};
+    return std::nullopt;
+}
+
+QString formatLengthText(const QString& text) {
+    if (!text.contains(QLatin1Char('.'))) return text;
+    const std::optional<double> v = lengthValue(text);
+    if (!v) return text;
+    // One decimal, rounded half away from zero as the old format did; no leading zero.
+    const qint64 tenths = qint64(std::floor(*v * 10 + 0.5 + 1e-9));
+    const qint64 whole = tenths / 10, frac = tenths % 10;
+    return (whole == 0 ? QString() : QString::number(whole)) + QLatin1Char('.') +
+           (frac == 0 ? QString() : QString::number(frac));
+}
+
+double lengthMm(const QString& text) { return lengthValue(text).value_or(0); }
+
+int facesForColumns(int faces, int columns) {
+    if (faces < columns || faces % columns != 0) faces = columns;
+    return std::min(faces, 9 * columns);
+}
+
+int snapToPixels(double twips) {
+    const qint64 whole = qint64(std::nearbyint(twips));  // halves to even
+    const qint64 rest = whole % 15;
+    return int(rest <= 7 ? whole - rest : whole - rest + 15);
+}
+
+QList<PreviewCell> previewCells(const TackLayout& l) {
+    QList<PreviewCell> cells;
+    if (l.empty() || l.retu <= 0) return cells;
+    const auto tw = [](double mm) { return snapToPixels(double(float(56.7 * mm / 4))); };
+    const int t = tw(l.tmrg), g = tw(l.dmrg), left = tw(l.lmrg), r = tw(l.rmrg), h = tw(l.height),
+              w = tw(l.width);
+    for (int k = 1; k <= l.men; ++k) {
+        const int j = (k - 1) / l.retu + 1, c = (k - 1) % l.retu + 1;
+        PreviewCell cell{.top = (h + g) * (j - 1) + t + 8,
+                         .left = (w + r) * (c - 1) + left + 8,
+                         .height = h,
+                         .width = w};
+        // A margin that snaps to 0 puts the first row or column on the edge, 8 twips larger.
+        if (j == 1 && t == 0) {
+            cell.top = 0;
+            cell.height = h + 8;
+        }
+        if (c == 1 && left == 0) {
+            cell.left = 0;
+            cell.width = w + 8;
+        }
+        // Halfway down the snapped height, whichever edge the cell was widened at.
+        cell.numberTop = cell.top + (h - kCellNumberTwips) / 2;
+        cells << cell;
+    }
+    return cells;
+}
+
+QPointF labelCorner(const TackLayout& l, int cell, double marginU, double marginL) {
+    const int c = (cell - 1) % l.retu + 1, r = (cell - 1) / l.retu;
+    return {(l.width + l.rmrg) * (c - 1) + (marginL + l.lmrg),
+            (l.height + l.dmrg) * r + (marginU + l.tmrg)};
+}
+
+double fixedPitchMm(const QString& text, double points) {
+    return fixedPitchTwips(text, points) * 25.4 / 1440.0;
+}
+
+QStringList wrapAddress(const QString& address1, const QString& address2, double limitMm,
+                        double points, const LabelMeasure& measure) {
+    QStringList lines;
+    for (const QString& column : {address1, address2}) {
+        const QString a = trimTrailingBlanks(column);
+        if (a.isEmpty()) continue;
+        qsizetype cut = -1;
+        for (qsizetype j = 1; j <= a.size() && cut < 0; ++j)
+            if (measure(a.left(j), points) > limitMm) cut = j;
+        if (cut > 0) {
+            lines << a.left(cut - 1) << a.mid(cut - 1);
+        } else {
+            lines << a;
+        }
+    }
+    while (lines.size() < 4) lines << QString();
+    return lines.mid(0, 4);
+}
+
+QList<IndividualLabel> individualLabels(Connection& db, int shop, qint32 filter, double widthMm,
+                                        const LabelMeasure& measure) {
+    QList<IndividualLabel> out;
+    const Recordset rs = dmRecipients(db, shop, filter, DmOutput::Postcards);
+    for (int i = 0; i < rs.recordCount(); ++i) {
+        const QString name = gfunNullToEmpty(rs.value(i, "WSurch_Name"));
+        // Wrapped as it is printed, at 9 points.
+        out << IndividualLabel{postalCodeLine(rs.value(i, "WSurch_Zip")),
+                               name.isEmpty() ? QString() : name + QStringLiteral(" 様"),
+                               wrapAddress(gfunNullToEmpty(rs.value(i, "WSurch_Address1")),
+                                           gfunNullToEmpty(rs.value(i, "WSurch_Address2")),
+                                           widthMm - 10, 9, measure)};
+    }
+    return out;
+}
+
+TackPages placeIndividualLabels(const QList<IndividualLabel>& labels, const TackLayout& layout,
+                                int startCell, double marginU, double marginL,
+                                const LabelMeasure& measure) {
+    TackPages out;
+    Cells cells{layout, marginU, marginL, out, startCell - 1};
+    for (const IndividualLabel& l : labels) {
+        const double nameWidth = measure(l.name, 12);
+        if (nameWidth > layout.width - 2) {
+            ++out.leftOut;
+            continue;
+        }
+        const QPointF at = cells.next();
+        const double lift = oneLine(l.address) ? 4 : 0;
+        const double o = layout.height / 2 - (28 - lift) / 2;
+        addressBlock(cells, at, o, l.zip, l.address);
+        cells.add(l.name, at + QPointF(layout.width / 2 - nameWidth / 2, o + 23 - lift), 12);
+    }
+    return out;
+}
+
+JointTests labelTests(const TackLayout& layout, const LabelMeasure& measure) {
+    return {.tooWide = [=](const QString& line) { return measure(line, 10) > layout.width - 2; },
+            .tooTall =
+                [=](int members, const QString& address1, const QString& address2) {
+                    // The block is the address, 19 mm for one line and 23 for more, and
+                    // 3.5 mm a name.
+                    const QStringList lines =
+                        wrapAddress(address1, address2, layout.width - 10, 10, measure);
+                    return members * 3.5 + (oneLine(lines) ? 19 : 23) > layout.height;
+                }};
+}
+
+TackPages placeJointLabels(Connection& db, int shop, const JointRun& run, qint32 code,
+                           const TackLayout& layout, int startCell, double marginU, double marginL,
+                           const LabelMeasure& measure) {
+    TackPages out;
+    Cells cells{layout, marginU, marginL, out, startCell - 1};
+    if (jointChosen(code))
+        for (const JointRecord& r : run.records) {
+            const QStringList address =
+                wrapAddress(r.address1, r.address2, layout.width - 10, 10, measure);
+            const QStringList lines = memberLines(r.surnames, r.givenNames, r.honorifics);
+            const double b = oneLine(address) ? 19 : 23;
+            const QPointF at = cells.next();
+            const double o = layout.height / 2 - (lines.size() * 3.5 + b) / 2;
+            addressBlock(cells, at, o, r.zipLine, address);
+            double x = at.x() + layout.width;
+            for (const QString& l : lines)
+                x = std::min(x, at.x() + layout.width / 2 - measure(l, 10) / 2);
+            for (int m = 0; m < lines.size(); ++m)
+                cells.add(lines[m], QPointF(x, at.y() + o + b + m * 3.5), 10);
+        }
+    for (qint32 user : run.singlesFor(code)) {
+        const Recordset u = db.query(
+            QStringLiteral("SELECT User_Name, User_Zip, User_Address1, User_Address2 FROM TblUser "
+                           "WHERE User_TenpoCD = ? AND User_ID = ?"),
+            {shop, user});
+        if (u.recordCount() == 0) continue;  // gone since: no cell used
+        const QStringList address =
+            wrapAddress(gfunNullToEmpty(u.value(0, 2)), gfunNullToEmpty(u.value(0, 3)),
+                        layout.width - 10, 10, measure);
+        const bool one = oneLine(address);
+        const QPointF at = cells.next();
+        const double o = layout.height / 2 - (one ? 24 : 28) / 2.0;
+        addressBlock(cells, at, o, postalCodeLine(u.value(0, 1)), address);
+        const QString name =
+            trimTrailingBlanks(gfunNullToEmpty(u.value(0, 0))) + QStringLiteral(" 様");
+        cells.add(name, at + QPointF(layout.width / 2 - measure(name, 10) / 2, o + (one ? 19 : 23)),
+                  10);
+    }
+    return out;
+}

@@ -1,0 +1,225 @@
+#include "reports/analysis/staffanalysis.h"
+
+#include "common/vbformat.h"
+#include "data/connection.h"
+#include "data/recordset.h"
+#include "data/transaction.h"
+#include "reports/analysis/result1rows.h"
+
+namespace {
+
+qint64 yen(const QVariant& v) { return v.isNull() ? 0 : v.toLongLong(); }
+
+// The settled sales of the shop from the first day on and before the day after the
+// last (sale dates are ISO text), with their lines; the date index serves the range.
+const char* const kSettledLines =
+    "FROM TblUriage u INDEXED BY TblUriage_Date CROSS JOIN TblUriageMeisai m ON "
+    "m.UMeisai_TenpoCD = u.Uriage_TenpoCD AND m.UMeisai_ID = u.Uriage_ID ";
+const char* const kSettledInRange =
+    "u.Uriage_Date >= ? AND u.Uriage_Date < ? AND u.Uriage_TenpoCD = ? AND "
+    "u.Uriage_Rezi IS NOT NULL";
+Params rangeParams(const SalesPeriod& p, int shop) {
+    return {p.from.toString(Qt::ISODate), p.to.addDays(1).toString(Qt::ISODate), shop};
+}
+
+// The member's part of the lines: the customer's main staff (the customer of the shop
+// with the sale's member number) and the visit's designation, or the line's own staff
+// and designation. Answers the join and the condition, and adds their parameters.
+struct MemberCondition {
+    QString join;
+    QString where;
+};
+MemberCondition memberCondition(int staff, const StaffOptions& o, Params& p) {
+    MemberCondition c;
+    QString mark;
+    if (o.byMenuStaff) {
+        c.where = QStringLiteral(" AND m.UMeisai_Tantou = ?");
+        mark = QStringLiteral("m.UMeisai_Simei");
+    } else {
+        c.join = QStringLiteral("JOIN TblUser c ON c.User_TenpoCD = u.Uriage_TenpoCD AND "
+                                "c.User_ID = u.Uriage_User ");
+        c.where = QStringLiteral(" AND c.User_Tantou = ?");
+        mark = QStringLiteral("u.Uriage_Simei");
+    }
+    p << staff;
+    if (o.designation != Designation::All) {
+        c.where += QStringLiteral(" AND %1 = ?").arg(mark);
+        p << (o.designation == Designation::Designated ? 1 : 0);
+    }
+    return c;
+}
+
+// A discount line carries a class's discount unless both its amount and tax are 0.
+const char* const kGDiscountLine =
+    "(m.UMeisai_DID IN (3, 4) AND NOT (m.UMeisai_GNebiki = 0 AND m.UMeisai_GNebikiTax = 0))";
+const char* const kSDiscountLine =
+    "(m.UMeisai_DID IN (3, 5) AND NOT (m.UMeisai_SNebiki = 0 AND m.UMeisai_SNebikiTax = 0))";
+
+}  // namespace
+
+StaffFigures staffFigures(Connection& db, int shop, int staff, const SalesPeriod& period,
+                          const StaffOptions& options, bool taxIncluded) {
+    // Per class: sales and tax of its own lines; discount, tax, count and points of its
+    // lines and of the discount lines that carry its discount.
+    const QString perClass = QStringLiteral(
+        "SUM(CASE WHEN m.UMeisai_DID = %1 THEN m.UMeisai_Kingaku * m.UMeisai_Kosuu END), "
+        "SUM(CASE WHEN m.UMeisai_DID = %1 THEN m.UMeisai_Tax * m.UMeisai_Kosuu END), "
+        "SUM(CASE WHEN m.UMeisai_DID = %1 OR %3 THEN m.UMeisai_%2Nebiki END), "
+        "SUM(CASE WHEN m.UMeisai_DID = %1 OR %3 THEN m.UMeisai_%2NebikiTax END), "
+        "SUM(CASE WHEN (m.UMeisai_DID = %1 OR %3) AND m.UMeisai_SID IS NOT NULL THEN 1 ELSE 0 "
+        "END), "
+        "SUM(CASE WHEN m.UMeisai_DID = %1 OR %3 THEN m.UMeisai_Satei END)");
+    Params p = rangeParams(period, shop);
+    const MemberCondition member = memberCondition(staff, options, p);
+    const Recordset rs = db.query(
+        QStringLiteral("SELECT ") +
+            perClass.arg(QStringLiteral("1"), QStringLiteral("G"), QLatin1String(kGDiscountLine)) +
+            QStringLiteral(", ") +
+            perClass.arg(QStringLiteral("2"), QStringLiteral("S"), QLatin1String(kSDiscountLine)) +
+            QStringLiteral(" ") + QLatin1String(kSettledLines) + member.join +
+            QStringLiteral("WHERE ") + QLatin1String(kSettledInRange) + member.where,
+        p);
+    StaffFigures f;
+    StaffClassFigures* classes[2] = {&f.g, &f.s};
+    for (int k = 0; k < 2; ++k) {
+        const int c = k * 6;
+        classes[k]->uriage = yen(rs.value(0, c)) + (taxIncluded ? yen(rs.value(0, c + 1)) : 0);
+        classes[k]->nebiki = yen(rs.value(0, c + 2)) + (taxIncluded ? yen(rs.value(0, c + 3)) : 0);
+        classes[k]->kyaku = yen(rs.value(0, c + 4));
+        classes[k]->point = yen(rs.value(0, c + 5));
+    }
+    // The shop's net sales of each class: its lines' amounts and every line's allocated
+    // discount of the class, each added in full.
+    const Recordset whole = db.query(
+        QStringLiteral(
+            "SELECT SUM(CASE WHEN m.UMeisai_DID = 1 THEN m.UMeisai_Kingaku * m.UMeisai_Kosuu END), "
+            "SUM(CASE WHEN m.UMeisai_DID = 1 THEN m.UMeisai_Tax * m.UMeisai_Kosuu END), "
+            "SUM(m.UMeisai_GNebiki), SUM(m.UMeisai_GNebikiTax), "
+            "SUM(CASE WHEN m.UMeisai_DID = 2 THEN m.UMeisai_Kingaku * m.UMeisai_Kosuu END), "
+            "SUM(CASE WHEN m.UMeisai_DID = 2 THEN m.UMeisai_Tax * m.UMeisai_Kosuu END), "
+            "SUM(m.UMeisai_SNebiki), SUM(m.UMeisai_SNebikiTax) ") +
+            QLatin1String(kSettledLines) + QStringLiteral("WHERE ") +
+            QLatin1String(kSettledInRange),
+        rangeParams(period, shop));
+    for (int k = 0; k < 2; ++k) {
+        const int c = k * 4;
+        classes[k]->zentai =
+            yen(whole.value(0, c)) + yen(whole.value(0, c + 2)) +
+            (taxIncluded ? yen(whole.value(0, c + 1)) + yen(whole.value(0, c + 3)) : 0);
+    }
+    return f;
+}
+
+QMap<QString, QString> staffSummaryTexts(const StaffFigures& f) {
+    const auto ratio = [](qint64 part, qint64 whole) {
+        return whole == 0 ? QStringLiteral("0.0%") : shareText(double(part) / double(whole));
+    };
+    const auto people = [](qint64 n) { return formatYen(n) + QStringLiteral("名"); };
+    const StaffClassFigures sum{.uriage = f.g.uriage + f.s.uriage,
+                                .nebiki = f.g.nebiki + f.s.nebiki,
+                                .kyaku = f.g.kyaku + f.s.kyaku,
+                                .point = f.g.point + f.s.point,
+                                .zentai = f.whole()};
+    QMap<QString, QString> out;
+    const struct {
+        const char* uriage;
+        const char* nebiki;
+        const char* sasihiki;
+        const char* hiritu;
+        const char* kyaku;
+        const char* point;
+        const StaffClassFigures& figures;
+    } rows[] = {
+        {"lblFGUriage", "lblFGNebiki", "lblGSasihiki", "lblFGHiritu", "lblFGKyaku", "lblFGPoint",
+         f.g},
+        {"lblFSUriage", "lblFSNebiki", "lblSSasihiki", "lblFSHiritu", "lblFSKyaku", "lblFSPoint",
+         f.s},
+        {"lblSumUriage", "lblSumNebiki", "lblSumSasihiki", "lblSumHiritu", "lblSumKyaku",
+         "lblSumPoint", sum},
+    };
+    for (const auto& r : rows) {
+        out.insert(QLatin1String(r.uriage), formatYen(r.figures.uriage));
+        out.insert(QLatin1String(r.nebiki), formatYen(r.figures.nebiki));
+        out.insert(QLatin1String(r.sasihiki), formatYen(r.figures.net()));
+        out.insert(QLatin1String(r.hiritu), ratio(r.figures.net(), r.figures.zentai));
+        out.insert(QLatin1String(r.kyaku), people(r.figures.kyaku));
+        out.insert(QLatin1String(r.point), formatYen(r.figures.point));
+    }
+    return out;
+}
+
+bool fillStaffDetail(Connection& db, int shop, int staff, const SalesPeriod& period,
+                     const StaffOptions& options, double shareBase, bool taxIncluded) {
+    Params p = rangeParams(period, shop);
+    const MemberCondition member = memberCondition(staff, options, p);
+    // The items of the catalogue only; a discount line of class 3 only when it carries
+    // an allocated discount.
+    const Recordset rs = db.query(
+        QStringLiteral(
+            "SELECT m.UMeisai_DID, m.UMeisai_TID, MAX(t.TBunrui_Name), MAX(s.SBunrui_Name), "
+            "SUM(m.UMeisai_Kingaku * m.UMeisai_Kosuu), SUM(m.UMeisai_Tax * m.UMeisai_Kosuu), "
+            "COUNT(m.UMeisai_SID), SUM(m.UMeisai_GNebiki), SUM(m.UMeisai_GNebikiTax), "
+            "SUM(m.UMeisai_SNebiki), SUM(m.UMeisai_SNebikiTax) ") +
+            QLatin1String(kSettledLines) + member.join +
+            QStringLiteral(
+                "JOIN TblTyuBunrui t ON t.TBunrui_DID = m.UMeisai_DID AND "
+                "t.TBunrui_TID = m.UMeisai_TID "
+                "JOIN TblSyoBunrui s ON s.SBunrui_DID = m.UMeisai_DID AND "
+                "s.SBunrui_TID = m.UMeisai_TID AND s.SBunrui_SID = m.UMeisai_SID WHERE ") +
+            QLatin1String(kSettledInRange) + member.where +
+            QStringLiteral(" AND (m.UMeisai_DID <> 3 OR NOT (m.UMeisai_GNebiki = 0 AND "
+                           "m.UMeisai_GNebikiTax = 0 AND m.UMeisai_SNebiki = 0 AND "
+                           "m.UMeisai_SNebikiTax = 0)) "
+                           "GROUP BY m.UMeisai_DID, m.UMeisai_TID, m.UMeisai_SID ORDER BY "
+                           "m.UMeisai_DID, m.UMeisai_TID, m.UMeisai_SID"),
+        p);
+    QVector<Result1Row> rows;
+    for (int i = 0; i < rs.recordCount(); ++i) {
+        const int did = rs.value(i, 0).toInt();
+        const qint64 tax = taxIncluded ? yen(rs.value(i, 5)) : 0;
+        const qint64 nebiki = yen(rs.value(i, 7)) + yen(rs.value(i, 9)) +
+                              (taxIncluded ? yen(rs.value(i, 8)) + yen(rs.value(i, 10)) : 0);
+        rows.append({.did = did,
+                     .tid = rs.value(i, 1).toInt(),
+                     .dai = rs.value(i, 2).toString(),
+                     .syou = rs.value(i, 3).toString(),
+                     .suu = yen(rs.value(i, 6)),
+                     .kingaku = did < 3 ? yen(rs.value(i, 4)) + tax : 0,
+                     .nebiki = nebiki});
+    }
+    Transaction t(db);
+    db.exec(QStringLiteral("DELETE FROM WrkResult1"));
+    writeResult1Rows(db, rows, shareBase);
+    t.commit();
+    return !rows.isEmpty();
+}
+
+StaffVisits staffVisits(Connection& db, int shop, int staff, const SalesPeriod& period) {
+    // New: the customer has no settled sale of the shop before the range.
+    Params p{shop, period.from.toString(Qt::ISODate)};
+    p << rangeParams(period, shop) << staff;
+    const Recordset rs = db.query(
+        QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT CASE WHEN NOT EXISTS (SELECT 1 FROM "
+                       "TblUriage e WHERE e.Uriage_TenpoCD = ? AND e.Uriage_User = c.User_ID "
+                       "AND e.Uriage_Rezi IS NOT NULL AND e.Uriage_Date < ?) THEN c.User_ID END) "
+                       "FROM TblUriage u INDEXED BY TblUriage_Date JOIN TblUser c ON "
+                       "c.User_TenpoCD = u.Uriage_TenpoCD AND c.User_ID = u.Uriage_User WHERE ") +
+            QLatin1String(kSettledInRange) + QStringLiteral(" AND c.User_Tantou = ?"),
+        p);
+    return {.newCustomers = yen(rs.value(0, 1)), .visits = yen(rs.value(0, 0))};
+}
+
+ChartModel staffChartModel(const StaffFigures& f, const QString& staffName) {
+    ChartModel m;
+    m.title = QStringLiteral("担当者別売上分析表");
+    m.subtitle = staffName;
+    m.categories = {QStringLiteral("分類１"), QStringLiteral("分類２"), QStringLiteral("合計")};
+    m.series = {QStringLiteral("売上合計"), QStringLiteral("値引"), QStringLiteral("差引合計")};
+    const qint64 rows[3][3] = {{f.g.uriage, f.g.nebiki, f.g.net()},
+                               {f.s.uriage, f.s.nebiki, f.s.net()},
+                               {f.g.uriage + f.s.uriage, f.g.nebiki + f.s.nebiki, f.net()}};
+    m.values.resize(3);
+    for (int s = 0; s < 3; ++s)
+        for (int c = 0; c < 3; ++c) m.values[s] << double(rows[c][s]) / 1000.0;
+    return m;
+}

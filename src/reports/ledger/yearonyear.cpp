@@ -1,0 +1,366 @@
+#include "reports/ledger/yearonyear.h"
+
+#include "common/money.h"
+#include "common/vbformat.h"
+#include "data/connection.h"
+#include "data/recordset.h"
+#include "reports/analysis/salesanalysis.h"
+
+#include <QHash>
+#include <QMap>
+
+#include <map>
+#include <tuple>
+
+namespace {
+
+int monthsBetween(const QDate& a, const QDate& b) {
+    return (b.year() - a.year()) * 12 + b.month() - a.month();
+}
+
+QString monthText(const QDate& d) { return QStringLiteral("%1/%2").arg(d.year()).arg(d.month()); }
+
+// One column of the statement: its expression, its name, the key it serves and
+// whether it is that key's own value (a class column a finer key brought with it is not).
+struct KeyColumn {
+    QString expr;
+    QString name;
+    GroupKey key;
+    bool own;
+};
+
+struct KeyColumns {
+    QVector<KeyColumn> columns;
+    int innerColumns = 0;
+    GroupKey inner = GroupKey::Dai;
+};
+
+KeyColumn ownColumn(GroupKey key) {
+    switch (key) {
+    case GroupKey::Dai: return {QStringLiteral("m.UMeisai_DID"), "UMeisai_DID", key, true};
+    case GroupKey::Tyu: return {QStringLiteral("m.UMeisai_TID"), "UMeisai_TID", key, true};
+    case GroupKey::Menu: return {QStringLiteral("m.UMeisai_SID"), "UMeisai_SID", key, true};
+    case GroupKey::Old:
+        // The whole age by tens; no age at all is a band of its own.
+        return {QStringLiteral("CASE WHEN trim(ifnull(u.User_Old, '')) = '' THEN 1000 "
+                               "ELSE CAST(trim(u.User_Old) AS INTEGER) / 10 * 10 END"),
+                "U_Old", key, true};
+    case GroupKey::Area:
+        return {QStringLiteral("ifnull(u.User_Area, 1000)"), "User_Area", key, true};
+    case GroupKey::Job: return {QStringLiteral("ifnull(u.User_Job, 1000)"), "User_Job", key, true};
+    case GroupKey::Sex:
+        return {QStringLiteral("CASE WHEN u.User_Sex = 0 THEN 1000 ELSE u.User_Sex END"),
+                "User_Sex", key, true};
+    case GroupKey::Tantou:
+        return {QStringLiteral("ifnull(u.User_Tantou, 1000)"), "User_Tantou", key, true};
+    }
+    return {};
+}
+
+KeyColumns keyColumns(const QVector<GroupKey>& chain) {
+    KeyColumns k;
+    bool did = false, tid = false;
+    for (const GroupKey key : chain) {
+        k.innerColumns = 1;
+        // A middle class or an item is known only within its classes.
+        if ((key == GroupKey::Tyu || key == GroupKey::Menu) && !did) {
+            k.columns << KeyColumn{QStringLiteral("m.UMeisai_DID"), "UMeisai_DID", key, false};
+            ++k.innerColumns;
+            did = true;
+        }
+        if (key == GroupKey::Menu && !tid) {
+            k.columns << KeyColumn{QStringLiteral("m.UMeisai_TID"), "UMeisai_TID", key, false};
+            ++k.innerColumns;
+            tid = true;
+        }
+        k.columns << ownColumn(key);
+        if (key == GroupKey::Dai) did = true;
+        if (key == GroupKey::Tyu) tid = true;
+        k.inner = key;
+    }
+    return k;
+}
+
+using Ids = std::tuple<int, int, int>;
+
+// The masters the rows and the group captions are named from, read once.
+struct Masters {
+    QMap<int, QString> dai;
+    QMap<std::pair<int, int>, QString> tyu;
+    QMap<Ids, QString> syo;
+    QMap<int, QString> area, job, tantou;
+    int ageRows = 0;
+
+    explicit Masters(Connection& db, bool ages) {
+        const auto text = [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
+        Recordset rs = db.query(QStringLiteral(
+            "SELECT DBunrui_DID, DBunrui_Name FROM TblDaiBunrui ORDER BY DBunrui_DID"));
+        for (int i = 0; i < rs.recordCount(); ++i)
+            dai.insert(rs.value(i, 0).toInt(), text(rs.value(i, 1)));
+        rs = db.query(QStringLiteral("SELECT TBunrui_DID, TBunrui_TID, TBunrui_Name FROM "
+                                     "TblTyuBunrui ORDER BY TBunrui_DID, TBunrui_TID"));
+        for (int i = 0; i < rs.recordCount(); ++i)
+            tyu.insert({rs.value(i, 0).toInt(), rs.value(i, 1).toInt()}, text(rs.value(i, 2)));
+        rs = db.query(QStringLiteral(
+            "SELECT SBunrui_DID, SBunrui_TID, SBunrui_SID, SBunrui_Name FROM TblSyoBunrui "
+            "WHERE SBunrui_SID > 0 ORDER BY SBunrui_DID, SBunrui_TID, SBunrui_SID"));
+        for (int i = 0; i < rs.recordCount(); ++i)
+            syo.insert({rs.value(i, 0).toInt(), rs.value(i, 1).toInt(), rs.value(i, 2).toInt()},
+                       text(rs.value(i, 3)));
+        rs = db.query(QStringLiteral("SELECT Area_ID, Area_Name FROM TblArea ORDER BY Area_ID"));
+        for (int i = 0; i < rs.recordCount(); ++i)
+            area.insert(rs.value(i, 0).toInt(), text(rs.value(i, 1)));
+        rs = db.query(QStringLiteral("SELECT Job_ID, Job_Name FROM TblJob ORDER BY Job_ID"));
+        for (int i = 0; i < rs.recordCount(); ++i)
+            job.insert(rs.value(i, 0).toInt(), text(rs.value(i, 1)));
+        // Every shop's staff, the first of a number naming it.
+        rs = db.query(QStringLiteral("SELECT Tantou_ID, ifnull(Tantou_Sei, '') || ' ' || "
+                                     "ifnull(Tantou_Mei, '') FROM TblTantou WHERE Tantou_ID > 0 "
+                                     "ORDER BY Tantou_ID"));
+        for (int i = 0; i < rs.recordCount(); ++i)
+            if (!tantou.contains(rs.value(i, 0).toInt()))
+                tantou.insert(rs.value(i, 0).toInt(), rs.value(i, 1).toString());
+        if (ages) {
+            // The greatest age of a customer with a sale, as a number: a stored "9" is
+            // not older than "85".
+            ageRows = ageRowCount(db.scalar(QStringLiteral(
+                "SELECT MAX(CAST(trim(u.User_Old) AS INTEGER)) FROM TblUser u "
+                "WHERE trim(ifnull(u.User_Old, '')) <> '' AND EXISTS (SELECT 1 FROM TblUriage h "
+                "WHERE h.Uriage_TenpoCD = u.User_TenpoCD AND h.Uriage_User = u.User_ID)")));
+        }
+    }
+};
+
+const QString kNotSet = QStringLiteral("指定なし");
+
+// The rows of the inner key, limited to the group's classes where the group has them.
+QVector<YoyRow> keyRows(GroupKey key, const Masters& ms, std::optional<int> did,
+                        std::optional<int> tid) {
+    QVector<YoyRow> rows;
+    const auto add = [&rows](int a, int b, int c, const QString& name) {
+        rows.append(YoyRow{.id1 = a, .id2 = b, .id3 = c, .name = name});
+    };
+    const auto withNotSet = [&](const QMap<int, QString>& m) {
+        for (auto it = m.begin(); it != m.end(); ++it) add(it.key(), 0, 0, it.value());
+        add(1000, 0, 0, kNotSet);
+    };
+    switch (key) {
+    case GroupKey::Dai:
+        for (auto it = ms.dai.begin(); it != ms.dai.end(); ++it) add(it.key(), 0, 0, it.value());
+        break;
+    case GroupKey::Tyu:
+        for (auto it = ms.tyu.begin(); it != ms.tyu.end(); ++it)
+            if (!did || it.key().first == *did) add(it.key().first, it.key().second, 0, it.value());
+        break;
+    case GroupKey::Menu:
+        for (auto it = ms.syo.begin(); it != ms.syo.end(); ++it) {
+            const auto& [d, t, s] = it.key();
+            if ((!did || d == *did) && (!tid || t == *tid)) add(d, t, s, it.value());
+        }
+        break;
+    case GroupKey::Old:
+        for (int i = 1; i < ms.ageRows; ++i)
+            add((i - 1) * 10, 0, 0, QString::number((i - 1) * 10) + QStringLiteral("代"));
+        add(1000, 0, 0, kNotSet);
+        break;
+    case GroupKey::Area: withNotSet(ms.area); break;
+    case GroupKey::Job: withNotSet(ms.job); break;
+    case GroupKey::Sex:
+        add(1, 0, 0, QStringLiteral("男性"));
+        add(2, 0, 0, QStringLiteral("女性"));
+        add(1000, 0, 0, kNotSet);
+        break;
+    case GroupKey::Tantou: withNotSet(ms.tantou); break;
+    }
+    return rows;
+}
+
+// The caption text of an outer value; empty for a class the chain does not name.
+QString groupText(const KeyColumn& col, qint64 v, int did, int tid, const Masters& ms) {
+    if (!col.own) return {};
+    const bool notSet = v == 0 || v == 1000;
+    const auto orNotSet = [&](const QMap<int, QString>& m, const char* what) {
+        return notSet ? QString::fromUtf8(what) + kNotSet : m.value(int(v));
+    };
+    switch (col.key) {
+    case GroupKey::Dai: return ms.dai.value(int(v));
+    case GroupKey::Tyu: return ms.tyu.value({did, int(v)});
+    case GroupKey::Menu: return ms.syo.value({did, tid, int(v)});
+    case GroupKey::Old:
+        // Band 0 holds the ages under ten: only 1000 is "no age".
+        return v == 1000 ? QStringLiteral("年代") + kNotSet
+                         : QString::number(v) + QStringLiteral("代");
+    case GroupKey::Area: return orNotSet(ms.area, "地域");
+    case GroupKey::Job: return orNotSet(ms.job, "職業");
+    case GroupKey::Sex:
+        if (v == 1) return QStringLiteral("男性");
+        if (v == 2) return QStringLiteral("女性");
+        return notSet ? QStringLiteral("性別") + kNotSet : QString();
+    case GroupKey::Tantou: return orNotSet(ms.tantou, "主担当");
+    }
+    return {};
+}
+
+}  // namespace
+
+QString checkMonthPeriod(const QDate& firstMonth, const QDate& lastMonth) {
+    if (lastMonth < firstMonth) return QStringLiteral("対象日付順が正しくありません。");
+    if (monthsBetween(firstMonth, lastMonth) >= kMonthColumns)
+        return QStringLiteral("対象日付がオーバーしています。");
+    return {};
+}
+
+std::pair<QDate, QDate> yoyDefaultPeriod(const QDate& today) {
+    const QDate month(today.year(), today.month(), 1);
+    const QDate last = today.addDays(1).day() == 1 ? month : month.addMonths(-1);
+    return {last.addMonths(-11), last};
+}
+
+QStringList monthColumns(const QDate& firstMonth, const QDate& lastMonth) {
+    QStringList out;
+    const int count = monthsBetween(firstMonth, lastMonth);
+    for (int i = 0; i < kMonthColumns; ++i)
+        out << (i <= count ? monthText(firstMonth.addMonths(i)) : QString());
+    return out;
+}
+
+int ageRowCount(const QVariant& greatestAge) {
+    const double max = greatestAge.isNull() ? 0 : greatestAge.toDouble();
+    if (max == 0) return 8;
+    return int(roundHalfEven(max / 10 + 2));
+}
+
+qint64 manTenths(qint64 yen) {
+    // Whole yen are ten-thousandths of 万円, rounded to tenths (code -2, half up).
+    return mfunHasuuSyori(Fixed4(yen), -2, 1) / 1000;
+}
+
+QString manText(qint64 tenths) {
+    const qint64 a = tenths < 0 ? -tenths : tenths;
+    QString t = formatYen(a / 10);
+    if (a % 10) t += QLatin1Char('.') + QString::number(a % 10);
+    return tenths < 0 ? QLatin1Char('-') + t : t;
+}
+
+QString yoyRatioText(qint64 now, qint64 mae) {
+    if (mae == 0) return QStringLiteral("0.0%");
+    return shareText(double(now) / double(mae));
+}
+
+QVector<int> yoyPrintPages(int rowCount) {
+    QVector<int> out;
+    for (int bottom = 8;; bottom += 8) {
+        out << bottom;
+        if (bottom >= rowCount) break;
+    }
+    return out;
+}
+
+int yoyScrollMaximum(int rowCount) { return rowCount > 8 ? (rowCount + 7) / 8 * 8 : 8; }
+
+YoyResult yearOnYear(Connection& db, const QString& chain, const QDate& firstMonth,
+                     const QDate& lastMonth, const YoyProgress& progress) {
+    YoyResult r;
+    r.months = monthColumns(firstMonth, lastMonth);
+    QVector<GroupKey> keys;
+    for (const QString& n : chainNames(chain))
+        if (const auto k = groupKeyNamed(n)) keys << *k;
+    if (keys.isEmpty()) return r;
+    r.innerKey = groupKeyName(keys.last());
+    const KeyColumns kc = keyColumns(keys);
+    const Masters ms(db, kc.inner == GroupKey::Old);
+
+    QStringList select, order;
+    for (int i = 0; i < kc.columns.size(); ++i) {
+        select << kc.columns[i].expr + QStringLiteral(" AS ") + kc.columns[i].name;
+        order << QString::number(i + 1);
+    }
+    order << QString::number(kc.columns.size() + 1);
+    const QString sql =
+        QStringLiteral("SELECT %1, substr(h.Uriage_Date, 1, 7) AS U_Date, "
+                       "SUM(m.UMeisai_Kosuu * m.UMeisai_Kingaku) AS U_Kin FROM TblUriage h "
+                       "JOIN TblUriageMeisai m ON m.UMeisai_TenpoCD = h.Uriage_TenpoCD AND "
+                       "m.UMeisai_ID = h.Uriage_ID JOIN TblUser u ON u.User_TenpoCD = "
+                       "h.Uriage_TenpoCD AND u.User_ID = h.Uriage_User WHERE ((h.Uriage_Date >= "
+                       "? AND h.Uriage_Date < ?) OR (h.Uriage_Date >= ? AND h.Uriage_Date < ?)) "
+                       "AND h.Uriage_User <> 0 GROUP BY %2 ORDER BY %2")
+            .arg(select.join(QStringLiteral(", ")), order.join(QStringLiteral(", ")));
+    const QDate end = lastMonth.addMonths(1);
+    const Recordset rs = db.query(
+        sql, {firstMonth, end, firstMonth.addYears(-1), QDate(end.year() - 1, end.month(), 1)});
+
+    const int total = rs.recordCount();
+    if (total == 0) return r;
+    if (progress && !progress(0, total)) {
+        r.cancelled = true;
+        return r;
+    }
+    const int outer = int(kc.columns.size()) - kc.innerColumns;
+    const int cDid = rs.columnIndex(QStringLiteral("UMeisai_DID"));
+    const int cTid = rs.columnIndex(QStringLiteral("UMeisai_TID"));
+    const int cLast = int(kc.columns.size()) - 1;
+    const int cDate = cLast + 1, cKin = cLast + 2;
+    // Where each month lands: a year earlier, or this year; by its "YYYY-MM".
+    QHash<QString, std::pair<int, bool>> monthSlot;
+    for (int m = 0; m < kMonthColumns; ++m) {
+        if (r.months[m].isEmpty()) continue;
+        const QDate d = firstMonth.addMonths(m);
+        monthSlot.insert(d.toString(QStringLiteral("yyyy-MM")), {m, true});
+        monthSlot.insert(d.addYears(-1).toString(QStringLiteral("yyyy-MM")), {m, false});
+    }
+    std::map<Ids, int> rowAt;  // of the last group
+    const auto openGroup = [&](const QVector<qint64>& values, const QString& name) {
+        std::optional<int> did, tid;
+        for (int c = 0; c < outer; ++c) {
+            if (kc.columns[c].name == QLatin1String("UMeisai_DID") && !did) did = int(values[c]);
+            if (kc.inner == GroupKey::Menu && kc.columns[c].name == QLatin1String("UMeisai_TID"))
+                tid = int(values[c]);
+        }
+        YoyGroup g{.name = name, .keys = values, .rows = keyRows(kc.inner, ms, did, tid)};
+        rowAt.clear();
+        for (int i = int(g.rows.size()) - 1; i >= 0; --i)
+            rowAt[{g.rows[i].id1, g.rows[i].id2, g.rows[i].id3}] = i;
+        r.groups.append(g);
+    };
+    if (outer == 0) openGroup({}, QString());
+
+    for (int i = 0; i < total; ++i) {
+        const auto num = [&](int c) { return rs.value(i, c).toLongLong(); };
+        if (outer > 0) {
+            QVector<qint64> values;
+            for (int c = 0; c < outer; ++c) values << num(c);
+            if (r.groups.isEmpty() || r.groups.last().keys != values) {
+                QStringList texts;
+                for (int c = 0; c < outer; ++c) {
+                    const QString t = groupText(kc.columns[c], values[c], cDid < 0 ? 0 : num(cDid),
+                                                cTid < 0 ? 0 : num(cTid), ms);
+                    if (!t.isEmpty()) texts << t;
+                }
+                openGroup(values, texts.join(QStringLiteral(" > ")));
+            }
+        }
+        Ids ids{int(num(cLast)), 0, 0};
+        if (kc.inner == GroupKey::Tyu) ids = {int(num(cDid)), int(num(cLast)), 0};
+        if (kc.inner == GroupKey::Menu) ids = {int(num(cDid)), int(num(cTid)), int(num(cLast))};
+        const auto row = rs.value(i, cLast).isNull() ? rowAt.end() : rowAt.find(ids);
+        const auto slot = monthSlot.find(rs.value(i, cDate).toString());
+        if (row != rowAt.end() && slot != monthSlot.end()) {
+            YoyRow& target = r.groups.last().rows[row->second];
+            (slot->second ? target.now : target.mae)[slot->first] = manTenths(num(cKin));
+        }
+        if (progress && !progress(i + 1, total)) {
+            r.cancelled = true;
+            return r;
+        }
+    }
+    for (YoyGroup& g : r.groups) {
+        YoyRow sum{.name = kYoyTotal};
+        for (const YoyRow& row : g.rows)
+            for (int m = 0; m < kMonthColumns; ++m) {
+                sum.mae[m] += row.mae[m];
+                sum.now[m] += row.now[m];
+            }
+        g.rows.append(sum);
+    }
+    return r;
+}

@@ -21,12 +21,15 @@ std::function<void(Screen*)> g_modalHandler;
 QPointer<Screen> g_menu;
 
 QPointer<QObject> g_warmingFor;  // the menu whose idle time runs the warm-ups
+// After the menu's first paint: long enough for the window to be on the screen whole, well
+// before anyone has found a key to click.
+constexpr int kWarmUpDelayMs = 100;
 
-void warmUpWhenIdle(QObject* menu) {
+void warmUpWhenIdle(QObject* menu, int delayMs) {
     g_warmingFor = menu;
-    QTimer::singleShot(0, menu, [menu] {
+    QTimer::singleShot(delayMs, menu, [menu] {
         if (runNextWarmUp())
-            warmUpWhenIdle(menu);
+            warmUpWhenIdle(menu, 0);
         else
             g_warmingFor = nullptr;
     });
@@ -109,7 +112,8 @@ protected:
             // at their first opening is made while the program waits for the user.
             // One at a time, so that a click between them is not kept waiting for all; tied
             // to the menu: a menu gone before the program was idle takes them along.
-            if (obj == g_menu && !g_warmingFor && warmUpsPending()) warmUpWhenIdle(g_menu);
+            if (obj == g_menu && !g_warmingFor && warmUpsPending())
+                warmUpWhenIdle(g_menu, kWarmUpDelayMs);
             break;
         default: break;
         }

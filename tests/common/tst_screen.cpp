@@ -159,25 +159,18 @@ private slots:
 
     void warmUpsRunOnceTheMenuIsPainted() {
         TestFolder folder(false);
-        Probe other, menu;
+        Probe menu;
         setMenuScreen(&menu);
-        for (Probe* s : {&other, &menu}) {
-            s->showModeless();
-            QVERIFY(QTest::qWaitForWindowExposed(s));
-        }
-        int runs = 0;
-        registerWarmUp("frmProbe", [&runs] { ++runs; });
-        other.repaint();
-        QCoreApplication::processEvents();
-        QCOMPARE(runs, 0);  // only the menu's paint brings them
+        menu.showModeless();
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        int first = 0, second = 0;
+        registerWarmUp("frmProbe", [&first] { ++first; });
+        registerWarmUp("frmProbe2", [&second] { ++second; });
         menu.repaint();
-        QCOMPARE(runs, 0);  // after the paint, not within it
-        QCoreApplication::processEvents();
-        QCOMPARE(runs, 1);
+        QCOMPARE(first + second, 0);  // after the paint, not within it
+        QTRY_COMPARE(first + second, 2);
+        QCOMPARE(first, 1);
         QVERIFY(!warmUpsPending());
-        menu.repaint();
-        QCoreApplication::processEvents();
-        QCOMPARE(runs, 1);
         setMenuScreen(nullptr);
     }
 

@@ -330,7 +330,8 @@ int startup(int argc, char** argv, const QString& folder) {
     menu->showModeless();
     while (!menu->windowHandle() || !menu->windowHandle()->isExposed())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QCoreApplication::processEvents();
+    // The paints still asked for, not the work the menu leaves for its idle time after them.
+    QCoreApplication::sendPostedEvents();
     printMicros(clock);
     releaseInstanceLock();
     gcnDB.reset();

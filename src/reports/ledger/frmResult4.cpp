@@ -98,16 +98,7 @@ frmResult4::frmResult4() : ReportScreen(frmResult4Contract::screen, kRows) {
         pal.setColor(QPalette::Window, Qt::white);
         setPalette(pal);
     }
-    m_keys = CommandRow(this, {.first = QRect(8, 24, 66, 48), .pitch = 70},
-                        {{"ESC", QStringLiteral("戻　　る")},
-                         {"F1", QStringLiteral("表　　示")},
-                         {"F2"},
-                         {"F3"},
-                         {"F4"}});
-    m_keys.onPress("ESC", [this] { leave_(); });
-    m_keys.onPress("F1", [this] { guarded([this] { show_(); }); });
-    m_keys.onPress("F2", [this] { newSearch(); });
-    m_keys.onPress("F4", [this] { guarded([this] { print(); }); });
+    buildKeys({.first = QRect(8, 24, 66, 48), .pitch = 70});
     buildDateArea(QPoint(360, 8));
 
     ChkKeishiki = new QCheckBox(QStringLiteral("小計のみ表示"), this);
@@ -344,11 +335,4 @@ void frmResult4::print() {
                 {.hidden = {ChkKeishiki},
                  .shifted = dateArea(),
                  .covers = corrections() ? QList<QWidget*>{} : QList<QWidget*>{txtKakushi}});
-}
-
-void frmResult4::leave_() {
-    focusHolder()->setFocus();
-    m_open = false;
-    mrsResult.close();
-    leave();
 }

@@ -19,11 +19,10 @@ public:
 protected:
     void paintGrid() override;
     void print() override;
+    void show_() override;
+    void newSearch() override;
 
 private:
-    void show_();
-    void newSearch();
-    void leave_();
     void subtotalView();
     void applyOrder();
     void columnButton(QPushButton* button, std::function<void()> change);

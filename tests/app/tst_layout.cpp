@@ -87,7 +87,7 @@ const Allowed kAllowed[] = {
      "a row's click target lies over its name"},
     {"frmFamilySelect", "lblKakushi", "*", Kind::Holds,
      "the white cover hides the list while no group is found"},
-    {"frm*", "lblYearCall", "*", Kind::Holds,
+    {"frm*Nippou*", "lblYearCall", "*", Kind::Holds,
      "the band behind the dates shows while they may be chosen"},
     {"frm*Nippou*", "lbl*_[135]", "lbl*_[246]", Kind::Meets,
      "the two options of a pair reach 15 twips into each other (1155 wide at 1140, 1575 at "

@@ -18,7 +18,7 @@
 #include "reports/analysis/salesanalysis.h"
 #include "support/builders.h"
 #include "support/printrecord.h"
-#include "support/registerscript.h"
+#include "support/settlingdesk.h"
 #include "support/testsupport.h"
 
 #include <QPointer>
@@ -55,28 +55,8 @@ qint64 staffRowsGoukei() {
 class TestReconcile : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestFolder> folder;
-    std::unique_ptr<ScriptedMessages> msgs;
-    std::unique_ptr<RecordingPrinter> printer;
-    std::function<QStringList()> names;
-    std::function<QDateTime()> clock;
-    QPointer<frmUketuke> board;
-    std::function<void(Screen*)> onEntry;
-    QString registerScript;
+    SettlingDesk desk;
     QStringList totals;  // what the register showed as each visit's total
-
-    void drive(Screen* s) {
-        const QString name = s->objectName();
-        if (name == E::screen) {
-            if (onEntry) onEntry(s);
-            return;
-        }
-        if (allocateOverTheServices(s) || name != frmReziContract::screen) return;
-        QVERIFY(QTest::qWaitForWindowActive(s));
-        atRegister(s, registerScript);
-        totals << controlText(s, "lblKingaku", 13);
-        atRegister(s, "F1");
-    }
 
 private slots:
     void initTestCase() {
@@ -84,12 +64,8 @@ private slots:
         registerRegisterScreens();
     }
     void init() {
-        folder = std::make_unique<TestFolder>();
-        msgs = std::make_unique<ScriptedMessages>();
-        printer = std::make_unique<RecordingPrinter>();
-        names = setPrinterNames([] { return QStringList{"Receipt"}; });
-        clock = setClock([] { return QDateTime(kDay, QTime(18, 0)); });
-        giTenpoCD = 1;
+        desk.open(QDateTime(kDay, QTime(18, 0)));
+        desk.atRegisterShown = [this](Screen* s) { totals << controlText(s, "lblKingaku", 13); };
         gcnDB->exec("UPDATE TblSystem SET System_Tax = 10, System_NebikiKeta = 1, "
                     "System_NebikiSyori = 1, System_NebikiDefault = 10, System_AutoReziPrint = 0");
         addStaff({.id = 1, .sei = "田中", .mei = "一郎"});
@@ -106,41 +82,20 @@ private slots:
             {.id = 11, .date = QDateTime(kDay, QTime(10, 0)), .user = 25, .rezi = std::nullopt});
         addSale(
             {.id = 12, .date = QDateTime(kDay, QTime(14, 30)), .user = 26, .rezi = std::nullopt});
-        setModalHandler([this](Screen* s) { drive(s); });
-        board = new frmUketuke;
-        board->showModeless();
+        desk.showBoard();
     }
     void cleanup() {
-        delete board;
-        setModalHandler(nullptr);
-        setClock(clock);
-        setPrinterNames(names);
-        printer.reset();
-        msgs.reset();
-        folder.reset();
+        desk.close();
+        totals.clear();
     }
 
     void everyTotalAgreesWithTheRegister() {
         // Two services, a product and a discount spread over the services, 10 % off the
         // services at the register, paid partly by card.
-        onEntry = [&](Screen* entry) {
-            addEntryLine(entry, 1, 1);
-            addEntryLine(entry, 1, 2);
-            addEntryLine(entry, 2, 1);
-            addEntryLine(entry, 3, 1);
-            QTest::keyClick(entry, Qt::Key_F1);
-        };
-        registerScript = "staff2 chk1 E F7b card 5000 E 10000 E";
-        click(board, B::lblReziClick, 1);
+        desk.settle(1, {{1, 1}, {1, 2}, {2, 1}, {3, 1}}, "staff2 chk1 E F7b card 5000 E 10000 E");
         // Two bottles, 10 % off the products, whose tax does not divide evenly.
-        onEntry = [&](Screen* entry) {
-            addEntryLine(entry, 2, 1);
-            addEntryLine(entry, 2, 1);
-            QTest::keyClick(entry, Qt::Key_F1);
-        };
-        registerScript = "staff1 chk2 E F7b 10000 E";
-        click(board, B::lblReziClick, 2);
-        QCOMPARE(msgs->texts(), QStringList());
+        desk.settle(2, {{2, 1}, {2, 1}}, "staff1 chk2 E F7b 10000 E");
+        QCOMPARE(desk.msgs->texts(), QStringList());
         QCOMPARE(totals.size(), 2);
         QCOMPARE(
             gcnDB->scalar("SELECT COUNT(*) FROM TblUriage WHERE Uriage_Rezi IS NOT NULL").toInt(),

@@ -19,7 +19,7 @@
 #include "reports/ledger/frmUriageNippou.h"
 #include "support/builders.h"
 #include "support/printrecord.h"
-#include "support/registerscript.h"
+#include "support/settlingdesk.h"
 #include "support/testsupport.h"
 
 #include <QHash>
@@ -49,48 +49,21 @@ qint64 sql(const QString& query) { return gcnDB->scalar(query).toLongLong(); }
 class TestNippouReconcile : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestFolder> folder;
-    std::unique_ptr<ScriptedMessages> msgs;
-    std::unique_ptr<RecordingPrinter> printer;
-    std::function<QStringList()> names;
-    std::function<QDateTime()> clock;
-    QPointer<frmUketuke> board;
-    std::function<void(Screen*)> onEntry;
-    QString registerScript;
+    SettlingDesk desk;
     // What the register showed last for each sale: its total and its card part.
     QHash<int, std::pair<qint64, qint64>> shown;
-
-    void drive(Screen* s) {
-        const QString name = s->objectName();
-        if (name == E::screen) {
-            if (onEntry) onEntry(s);
-        } else if (allocateOverTheServices(s)) {
-        } else if (name == frmReziContract::screen) {
-            QVERIFY(QTest::qWaitForWindowActive(s));
-            atRegister(s, registerScript);
-            if (s->isUnloaded()) return;
-            shown[lastSale] = {yen(text(s, "lblKingaku", 13)), yen(text(s, "lblKurejitto"))};
-            atRegister(s, "F1");
-        }
-    }
     int lastSale = 0;
     int rowOf(int sale) {
         for (int r = 1; r <= 15; ++r)
-            if (text(board, B::lblID, r).toInt() == sale) return r;
+            if (text(desk.board, B::lblID, r).toInt() == sale) return r;
         return 0;
     }
     // Settles a visit of the board: its lines entered (tab, item), then the register.
     void settle(int sale, std::initializer_list<std::pair<int, int>> lines, const QString& script) {
         lastSale = sale;
-        const QVector<std::pair<int, int>> l(lines);
-        onEntry = [this, l](Screen* entry) {
-            for (const auto& [tab, item] : l) addEntryLine(entry, tab, item);
-            QTest::keyClick(entry, Qt::Key_F1);
-        };
-        registerScript = script;
         const int row = rowOf(sale);
         QVERIFY(row > 0);
-        click(board, B::lblReziClick, row);
+        desk.settle(row, lines, script);
         QVERIFY2(shown.contains(sale), qPrintable(QString::number(sale)));
     }
 
@@ -101,12 +74,10 @@ private slots:
         registerLedgerScreens();
     }
     void init() {
-        folder = std::make_unique<TestFolder>();
-        msgs = std::make_unique<ScriptedMessages>();
-        printer = std::make_unique<RecordingPrinter>();
-        names = setPrinterNames([] { return QStringList{"Receipt"}; });
-        clock = setClock([] { return QDateTime(kDay, QTime(11, 0)); });
-        giTenpoCD = 1;
+        desk.open(QDateTime(kDay, QTime(11, 0)));
+        desk.atRegisterShown = [this](Screen* s) {
+            shown[lastSale] = {yen(text(s, "lblKingaku", 13)), yen(text(s, "lblKurejitto"))};
+        };
         gcnDB->exec("UPDATE TblSystem SET System_Tax = 10, System_NebikiKeta = 1, "
                     "System_NebikiSyori = 1, System_NebikiDefault = 10, System_AutoReziPrint = 0, "
                     "System_Simebi = 20, System_Sairai = 3, System_Staff = 2, "
@@ -130,18 +101,11 @@ private slots:
             {.id = 12, .date = QDateTime(kDay, QTime(10, 30)), .user = 0, .rezi = std::nullopt});
         addSale(
             {.id = 13, .date = QDateTime(kDay, QTime(11, 0)), .user = 26, .rezi = std::nullopt});
-        setModalHandler([this](Screen* s) { drive(s); });
-        board = new frmUketuke;
-        board->showModeless();
+        desk.showBoard();
     }
     void cleanup() {
-        delete board;
-        setModalHandler(nullptr);
-        setClock(clock);
-        setPrinterNames(names);
-        printer.reset();
-        msgs.reset();
-        folder.reset();
+        desk.close();
+        shown.clear();
     }
 
     void theReportMatchesTheRegister() {
@@ -153,10 +117,8 @@ private slots:
         settle(13, {{1, 1}, {1, 2}, {3, 1}}, "staff1 20000 E");
         // The first visit settled again from the board's register cell, partly by card.
         lastSale = 11;
-        onEntry = {};
-        registerScript = "staff2 F7b card 5000 E 20000 E";
-        click(board, B::lblReziTobiClick, rowOf(11));
-        QCOMPARE(msgs->texts(), QStringList());
+        desk.settleAgain(rowOf(11), "staff2 F7b card 5000 E 20000 E");
+        QCOMPARE(desk.msgs->texts(), QStringList());
         QCOMPARE(sql("SELECT COUNT(*) FROM TblUriageTeisei"), 1);
         // The customer of the third visit is deleted since.
         gcnDB->exec("DELETE FROM TblUser WHERE User_ID = 26");
@@ -177,7 +139,7 @@ private slots:
         QVERIFY(report);
         report->showModeless();
         QTest::keyClick(report, Qt::Key_F1);
-        QCOMPARE(msgs->texts(), QStringList());
+        QCOMPARE(desk.msgs->texts(), QStringList());
         QCOMPARE(text(report, "lblDate"), QString("2026年12月15日"));
         // The takings: the total, cash and card, to the yen, walk-in and deleted customer in.
         QCOMPARE(yen(text(report, "lblKin1", 8)), total);

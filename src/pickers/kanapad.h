@@ -72,6 +72,15 @@ public:
     // The longest search text, in half-width units (or characters).
     static constexpr int kMaxUnits = 15;
 
+    // What the first key of a process would otherwise wait for, done in the menu's idle
+    // time in kWarmUpParts small parts (part 0 to kWarmUpParts - 1): every first key's
+    // hits read as a search reads them, and the glyphs of their names and telephones
+    // drawn once off screen at each position a glyph takes between pixels, so the
+    // first search finds them made. Leaves no trace on any pad; without a database, only
+    // the keys' own texts.
+    static void warmUp(int part);
+    static constexpr int kWarmUpParts = 8;
+
 signals:
     // A double-click on a filled cell; onName: on its name label, else its telephone.
     void cellDoubleClicked(int cell, bool onName);

@@ -11,6 +11,7 @@
 #include "pickers/frmNoSelect2.h"
 #include "pickers/frmTantouSelect.h"
 #include "pickers/frmTel.h"
+#include "pickers/kanapad.h"
 
 void registerPickerScreens() {
     registerScreen(frmNameSelectContract::screen, [] { return new frmNameSelect; });
@@ -26,4 +27,7 @@ void registerPickerScreens() {
     registerScreen(frmTel::screen, [] { return new frmTel; });
     // Item entry's change of the visit's main staff.
     registerScreen(frmTantouSelect::screen, [] { return new frmTantouSelect; });
+    // The pad's first key: in parts, so that a click on the menu waits for one at most.
+    for (int part = 0; part < KanaPad::kWarmUpParts; ++part)
+        registerWarmUp(QStringLiteral("KanaPad %1").arg(part), [part] { KanaPad::warmUp(part); });
 }

@@ -2,16 +2,20 @@
 #include "common/commandrow.h"
 #include "common/globals.h"
 #include "common/screen.h"
+#include "common/screenregistry.h"
 #include "common/widgets.h"
 #include "data/connection.h"
 #include "pickers/kanapad.h"
 #include "support/testsupport.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+
+void registerPickerScreens();
 
 namespace {
 
@@ -39,6 +43,17 @@ void addKana(int id, const QString& kana, int shop = 1) {
     gcnDB->exec("INSERT INTO TblUser (User_TenpoCD, User_ID, User_Kana, User_Name, User_Tel) "
                 "VALUES (?, ?, ?, ?, ?)",
                 {shop, id, kana, QString("名%1").arg(id), QString("tel%1").arg(id)});
+}
+
+// Everything a pad shows and holds, cell by cell, with the choice and the focus.
+QStringList padState(Host* host) {
+    QStringList state{host->pad->searchBox()->text(), QString::number(giPick), focused(),
+                      ctl(host, "lblKakushi")->isVisible() ? "covered" : "shown"};
+    for (int n = 1; n <= kResultCells; ++n)
+        state << ctl<QLabel>(host, "lblUser_ID", n)->text() + "|" +
+                     ctl<QLabel>(host, "lblName", n)->text() + "|" +
+                     ctl<QLabel>(host, "lblTel", n)->text();
+    return state;
 }
 
 QLabel* label(QWidget* s, const char* name, int n) { return ctl<QLabel>(s, name, n); }
@@ -237,6 +252,43 @@ private slots:
         QCOMPARE(other.text(), QString("ﾏ"));
         host->pad->search();
         QVERIFY(covered(host));
+    }
+
+    void theIdleWarmUpsLeaveEveryPadAsItWas() {
+        // Names of every kind a cell draws: kanji, kana of both widths, letters, a Null
+        // name, and telephones with their digits and marks; under a first key and beyond.
+        const QStringList names{"山田　花子", "ｱｵｷ ﾕｳ", "アイカワ・ミキ", "Anna Smith",
+                                "髙﨑　𠮷男"};
+        for (int id = 1; id <= names.size(); ++id)
+            gcnDB->exec("INSERT INTO TblUser (User_TenpoCD, User_ID, User_Kana, User_Name, "
+                        "User_Tel) VALUES (1, ?, ?, ?, ?)",
+                        {id, id % 2 ? "ｱ" + QString::number(id) : "ｶ" + QString::number(id),
+                         names[id - 1], QString("03-12%1-(99)").arg(id)});
+        gcnDB->exec("INSERT INTO TblUser (User_TenpoCD, User_ID, User_Kana) VALUES (1, 9, 'ｱﾝ')");
+        open();
+        click(host, "cmdKana", 1);  // ｱ
+        QTest::mouseClick(label(host, "lblTel", 2), Qt::LeftButton);
+        QVERIFY(!covered(host) && giPick == 2);
+        const QStringList before = padState(host);
+        const QImage shown = host->pad->grab().toImage();
+
+        // As the menu runs them while idle, and once more with no database open.
+        registerPickerScreens();
+        while (runNextWarmUp()) {
+        }
+        std::unique_ptr<Connection> held = std::move(gcnDB);
+        KanaPad::warmUp(0);
+        gcnDB = std::move(held);
+        QCOMPARE(padState(host), before);
+        QVERIFY(host->pad->grab().toImage() == shown);
+
+        // A pad opened after them draws what the first one drew.
+        delete host;
+        open();
+        click(host, "cmdKana", 1);
+        QTest::mouseClick(label(host, "lblTel", 2), Qt::LeftButton);
+        QCOMPARE(padState(host), before);
+        QVERIFY(host->pad->grab().toImage() == shown);
     }
 
     void theCellsAloneWithASearchOfTheHost() {

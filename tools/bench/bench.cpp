@@ -7,8 +7,9 @@
 //   lumisalo_bench exit FOLDER DRIVE [pause]      the exit's backup copy and compaction, with
 //                                                 the one-second pause when "pause" is given
 //   lumisalo_bench kana FOLDER                    the kana pad: the slowest key
-//   lumisalo_bench kanafirst FOLDER               the kana pad: the first key of the process,
-//                                                 the picker opened untimed before it
+//   lumisalo_bench kanafirst FOLDER               the kana pad: the first key of the process
+//                                                 started as the program starts, the board's
+//                                                 picker opened untimed before it
 //   lumisalo_bench board FOLDER DAY               the reception board opened on DAY, painted
 //   lumisalo_bench boarddata FOLDER DAY           its work table built and its day totals
 //   lumisalo_bench boarddate FOLDER FROM TO       the board on FROM changed to TO by the
@@ -294,21 +295,37 @@ int customer(int argc, char** argv, const QString& folder, const QString& what, 
     return 0;
 }
 
-// The picker opened (the pad built and painted), then the first key of the process.
+// The program started as main() starts it and left idle on its menu, the reception board
+// opened and its カナ検索 picker shown (untimed), then the first key of the process: ア
+// clicked, to the cells painted.
 int kanaFirst(int argc, char** argv, const QString& folder) {
     QApplication app(argc, argv);
-    QApplication::setFont(programFont());  // as main() does
-    openDatabase(folder);
-    QWidget host;
-    KanaPad pad(&host);
-    host.show();
-    waitPainted(&host);
-    QElapsedTimer clock;
-    clock.start();
-    pad.searchBox()->setText(KanaPad::kanaInput(1));
-    QCoreApplication::processEvents();
-    printMicros(clock);
-    gcnDB.reset();
+    TellingMessages messages;
+    setMessageService(&messages);
+    if (!openScreens(folder, QDate::currentDate())) return 1;
+    frmUketuke* b = makeBoard();
+    showBoard(b);
+    waitPainted(b);
+    qint64 us = -1;
+    (void)setModalHandler([&](Screen* picker) {
+        waitPainted(picker);
+        auto* key = picker->findChild<QPushButton*>(QStringLiteral("cmdKana_1"));
+        if (!key) return;
+        QElapsedTimer clock;
+        clock.start();
+        clickOn(key);
+        QCoreApplication::processEvents();
+        us = clock.nsecsElapsed() / 1000;
+        std::fprintf(stderr, "\"%s\": %s first\n",
+                     qPrintable(picker->findChild<QLineEdit*>(QStringLiteral("txtFilter"))->text()),
+                     qPrintable(picker->findChild<QLabel*>(QStringLiteral("lblName_1"))->text()));
+    });
+    b->functionKey(Qt::Key_F3);
+    (void)setModalHandler(nullptr);
+    if (us < 0) return 1;
+    std::printf("%lld\n", static_cast<long long>(us));
+    delete b;
+    closeScreens();
     return 0;
 }
 

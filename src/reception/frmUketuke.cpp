@@ -17,10 +17,12 @@
 #include "reception/board.h"
 #include "reception/contracts.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -320,9 +322,42 @@ frmUketuke::frmUketuke(bool build) {
     connect(this, &Screen::unloaded, Timer1, &QTimer::stop);
 
     lblDate->setText(formatWareki(today()));
-    if (!build) return;
+    if (build) start();
+}
+
+void frmUketuke::start() {
+    // A prepared board may have waited past midnight.
+    lblDate->setText(formatWareki(today()));
     mprcBuildUketuke();
     Timer1->start();
+}
+
+namespace {
+QPointer<frmUketuke> g_prepared;
+}  // namespace
+
+void frmUketuke::prepare() {
+    if (g_prepared) return;
+    auto* board = new frmUketuke(false);
+    // Its styles and fonts resolved, its controls placed and drawn once now rather than
+    // at the first show.
+    drawOffScreen(board);
+    g_prepared = board;
+    // A board never taken goes with the program.
+    connect(qApp, &QCoreApplication::aboutToQuit, board, &QObject::deleteLater);
+}
+
+frmUketuke* frmUketuke::open() {
+    frmUketuke* board = g_prepared.data();
+    g_prepared = nullptr;
+    if (!board) return new frmUketuke;
+    try {
+        board->start();
+    } catch (...) {
+        delete board;  // as a new board that failed to open
+        throw;
+    }
+    return board;
 }
 
 void frmUketuke::warmUp() {

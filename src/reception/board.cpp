@@ -145,6 +145,27 @@ void applyBoardSort(Connection& db, const QString& orderBy) {
             QStringLiteral(") AS n FROM WrkUketuke) AS o WHERE WrkUketuke.WUketuke_ID = o.id"));
 }
 
+BoardDayTexts boardDayTexts(Connection& db, int shop, const QDate& day) {
+    auto column = [](const Recordset& rs) {
+        QStringList out;
+        for (int r = 0; r < rs.recordCount(); ++r) out << rs.value(r, 0).toString();
+        return out;
+    };
+    BoardDayTexts t;
+    t.names = column(db.query(
+        QStringLiteral("SELECT DISTINCT cu.User_Name FROM TblUriage u INDEXED BY TblUriage_Date "
+                       "JOIN TblUser cu ON cu.User_TenpoCD = u.Uriage_TenpoCD "
+                       "AND cu.User_ID = u.Uriage_User WHERE u.Uriage_TenpoCD = ? "
+                       "AND u.Uriage_Date >= ? AND u.Uriage_Date < ? AND cu.User_Name IS NOT NULL"),
+        {shop, day, day.addDays(1)}));
+    t.classes = column(db.query(
+        QStringLiteral("SELECT TBunrui_Name FROM TblTyuBunrui WHERE TBunrui_Name IS NOT NULL")));
+    t.staff = column(db.query(QStringLiteral("SELECT Tantou_Sei FROM TblTantou WHERE "
+                                             "Tantou_TenpoCD = ? AND Tantou_Sei IS NOT NULL"),
+                              {shop}));
+    return t;
+}
+
 qint64 boardVisitorCount(Connection& db) {
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM WrkUketuke")).toLongLong();
 }

@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 #include <QVariant>
 
@@ -40,6 +41,13 @@ void buildUketuke(Connection& db, int shop, const QDate& day);
 // order: the first row in orderBy gets the row count, the last 1. orderBy is one of
 // the board's own ORDER BY texts, never typed.
 void applyBoardSort(Connection& db, const QString& orderBy);
+
+// The texts a board of the shop's day may show beyond its fixed ones: the names of the
+// day's customers, the middle classes' names and the shop's staff's family names.
+struct BoardDayTexts {
+    QStringList names, classes, staff;
+};
+BoardDayTexts boardDayTexts(Connection& db, int shop, const QDate& day);
 
 // The day totals under the rows, in whole yen. The discount totals are the discounts
 // allocated to the lines of the shop's sales of the day, with their tax.

@@ -17,12 +17,17 @@
 #include "reception/board.h"
 #include "reception/contracts.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QTimer>
 
 #include <memory>
@@ -60,6 +65,27 @@ void setBold(QLabel* l, bool bold) {
 }
 void setHand(QWidget* w, bool hand) {
     w->setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+// Draws every character of the texts once in the font, into an image thrown away: their
+// glyphs are made then, not at the paint that first shows them.
+void drawGlyphs(const QFont& font, const QStringList& texts) {
+    QString chars;
+    QSet<QChar> seen;
+    for (const QString& t : texts)
+        for (const QChar c : t)
+            if (!c.isSpace() && !seen.contains(c)) {
+                seen.insert(c);
+                chars += c;
+            }
+    if (chars.isEmpty()) return;
+    const QFontMetrics fm(font);
+    constexpr int kPerLine = 32;
+    QImage image(fm.maxWidth() * (kPerLine + 1), fm.height(), QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    p.setFont(font);
+    for (qsizetype at = 0; at < chars.size(); at += kPerLine)
+        p.drawText(0, fm.ascent(), chars.mid(at, kPerLine));
 }
 }  // namespace
 
@@ -320,9 +346,42 @@ frmUketuke::frmUketuke(bool build) {
     connect(this, &Screen::unloaded, Timer1, &QTimer::stop);
 
     lblDate->setText(formatWareki(today()));
-    if (!build) return;
+    if (build) start();
+}
+
+void frmUketuke::start() {
+    // A prepared board may have waited past midnight.
+    lblDate->setText(formatWareki(today()));
     mprcBuildUketuke();
     Timer1->start();
+}
+
+namespace {
+QPointer<frmUketuke> g_prepared;
+}  // namespace
+
+void frmUketuke::prepare() {
+    if (g_prepared) return;
+    auto* board = new frmUketuke(false);
+    // Its styles and fonts resolved, its controls placed and drawn once now rather than
+    // at the first show.
+    drawOffScreen(board);
+    g_prepared = board;
+    // A board never taken goes with the program.
+    connect(qApp, &QCoreApplication::aboutToQuit, board, &QObject::deleteLater);
+}
+
+frmUketuke* frmUketuke::open() {
+    frmUketuke* board = g_prepared.data();
+    g_prepared = nullptr;
+    if (!board) return new frmUketuke;
+    try {
+        board->start();
+    } catch (...) {
+        delete board;  // as a new board that failed to open
+        throw;
+    }
+    return board;
 }
 
 void frmUketuke::warmUp() {
@@ -344,6 +403,15 @@ void frmUketuke::warmUp() {
         board.paintRow(n, t);
     }
     drawOffScreen(&board);
+    // The glyphs of today's customers, the classes and the staff, in the cells' fonts: the
+    // board opens on today, and drawing a glyph the first time is most of a cell's paint.
+    if (!gcnDB) return;
+    const BoardDayTexts day = boardDayTexts(*gcnDB, giTenpoCD, today());
+    const Row& row = board.m_rows[1];
+    drawGlyphs(row.name->font(), day.names);
+    drawGlyphs(row.koumoku[0]->font(), day.classes);
+    drawGlyphs(row.tantou[0]->font(), day.staff);
+    drawGlyphs(row.reziTan->font(), day.staff);
 }
 
 // --- the work table -----------------------------------------------------------------------

@@ -29,6 +29,13 @@ public:
     // captions laid out and the glyphs of its fixed texts drawn.
     static void warmUp();
 
+    // The board the menu's 受付・入力 opens: the one prepare() made while the menu waited,
+    // else a new one; either way dated today and built then, as a new board is.
+    static frmUketuke* open();
+    // Makes the controls of the next opening's board ahead, while the menu waits: a board
+    // without data, never shown, kept for open(). Nothing when one is already kept.
+    static void prepare();
+
     // The board's snapshot of the work table in its current order, and that order.
     const Recordset& rows() const { return mrsUketuke; }
     QString orderBy() const { return msOrderBy; }
@@ -42,8 +49,10 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    // A board without data when build is false (the warm-up's).
+    // A board without data when build is false (the warm-up's and the prepared one).
     explicit frmUketuke(bool build);
+    // Today on the date and the board built: what the opening does after the controls.
+    void start();
 
     struct Row {
         QPushButton* del = nullptr;

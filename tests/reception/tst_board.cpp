@@ -195,6 +195,24 @@ private slots:
         QCOMPARE(t.sNebiki, -110);
     }
 
+    // What the warm-up draws: the customers of the shop's day only, every middle class,
+    // the shop's own staff.
+    void theDaysTextsAreTheShopsOfTheDay() {
+        addFixtureDay();
+        addCustomer({.id = 59, .name = "木村 健"});
+        addSale({.id = 15, .date = at(18, 0, kDay.addDays(-1)), .user = 59});
+        addCustomer({.shop = 2, .id = 60, .name = "高田 光"});
+        addSale({.shop = 2, .id = 16, .date = at(12, 0), .user = 60});
+        addStaff({.shop = 2, .id = 3, .sei = "高橋"});
+        BoardDayTexts t = boardDayTexts(*gcnDB, 1, kDay);
+        t.names.sort();
+        QCOMPARE(t.names, (QStringList{"山田 花子", "田中 一郎"}));
+        for (const char* c : {"カット", "シャンプー", "割引"})
+            QVERIFY2(t.classes.contains(QString::fromUtf8(c)), c);
+        QVERIFY(t.staff.contains("佐藤") && t.staff.contains("鈴木"));
+        QVERIFY(!t.staff.contains("高橋"));
+    }
+
     void aFailedBuildLeavesTheTableAsItWas() {
         addFixtureDay();
         buildUketuke(*gcnDB, 1, kDay.addDays(-1));

@@ -25,6 +25,7 @@
 #include <QCalendarWidget>
 #include <QEnterEvent>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -90,6 +91,42 @@ QString rowIds(QWidget* board, int n = 15) {
         out << (id.isEmpty() ? "." : id + (cell(board, "lblRaiten", r).isEmpty() ? "+" : ""));
     }
     return out.join(' ');
+}
+// Every control of a screen as a line: kind, name, place, visibility, text, font, pointer,
+// colours, tip, and a scroll bar's range and value; in the order the screen made them.
+QStringList controlStates(const QWidget* screen) {
+    QStringList out{
+        QString("%1 %2x%3").arg(screen->windowTitle()).arg(screen->width()).arg(screen->height())};
+    for (const QWidget* w : screen->findChildren<QWidget*>()) {
+        QString text;
+        if (auto* l = qobject_cast<const QLabel*>(w))
+            text = l->text();
+        else if (auto* b = qobject_cast<const QAbstractButton*>(w))
+            text = b->text();
+        else if (auto* bar = qobject_cast<const QScrollBar*>(w))
+            text = QString("%1..%2@%3").arg(bar->minimum()).arg(bar->maximum()).arg(bar->value());
+        const QRect g = w->geometry();
+        const QPalette& p = w->palette();
+        out << QStringList{w->metaObject()->className(),
+                           w->objectName(),
+                           QString("%1,%2 %3x%4")
+                               .arg(g.x())
+                               .arg(g.y())
+                               .arg(g.width())
+                               .arg(g.height()),
+                           w->isHidden() ? "hidden" : "shown",
+                           w->isEnabled() ? "enabled" : "disabled",
+                           text,
+                           w->font().toString(),
+                           QString::number(int(w->cursor().shape())),
+                           p.color(QPalette::Window).name(),
+                           p.color(QPalette::Button).name(),
+                           p.color(QPalette::WindowText).name(),
+                           w->autoFillBackground() ? "filled" : "clear",
+                           w->toolTip()}
+                   .join('|');
+    }
+    return out;
 }
 bool lit(QWidget* board, int row) { return ctl(board, "lblGyou", row)->autoFillBackground(); }
 void enter(QWidget* w) {
@@ -194,6 +231,66 @@ private slots:
         QTest::keyClick(board, Qt::Key_Escape);
         QVERIFY(!board || board->isUnloaded());
         QVERIFY(menu->isVisible());
+    }
+
+    // The board the menu opens after it has waited (its controls made ahead, the evening
+    // before) is the board it opens at once: the same controls in the same states, the
+    // same pixels, the same rows.
+    void theBoardMadeAheadIsTheBoardMadeAtOnce() {
+        setModalHandler(nullptr);
+        registerAllScreens();
+        QFile ini(folder->file("Lumisalo.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[AppTitle]\r\nName=Salon\r\n");
+        ini.close();
+        addVisit({.id = 1, .time = QTime(9, 5)});
+        addVisit({.id = 2,
+                  .time = QTime(10, 0),
+                  .user = 57,
+                  .name = "佐藤",
+                  .items = 7,
+                  .kingaku = 12345,
+                  .rezi = "田中",
+                  .rireki = true,
+                  .karute = true,
+                  .discount = true});
+        addVisit({.id = 3, .time = QTime(9, 40), .user = 58, .name = "桜井", .kingaku = 3300});
+        setClock([] { return QDateTime(kDay.addDays(-1), QTime(23, 59)); });
+        std::unique_ptr<frmMain> menu(new frmMain);
+        QVERIFY(startUp(*menu));
+        menu->showModeless();
+        QTRY_VERIFY_WITH_TIMEOUT(!warmUpsPending(), 30000);
+        QPointer<QWidget> ahead;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == B::screen && w->isHidden()) ahead = w;
+        QVERIFY(ahead);
+        setClock([] { return QDateTime(kDay, QTime(11, 0)); });
+        struct Seen {
+            QStringList controls;
+            QImage pixels;
+        };
+        auto openFromMenu = [&] {
+            click(menu.get(), "MnuClick", 1);
+            board = qobject_cast<frmUketuke*>(findScreen(B::screen));
+            if (!board || !QTest::qWaitForWindowExposed(board)) return Seen{};
+            // Once the clock has ticked on it.
+            if (!QTest::qWaitFor([&] { return !cell(board, "CtlDigital1", -1).isEmpty(); }))
+                return Seen{};
+            return Seen{controlStates(board), board->grab().toImage()};
+        };
+        const Seen first = openFromMenu();
+        QCOMPARE(static_cast<QWidget*>(board.data()), ahead.data());
+        QCOMPARE(rowIds(board, 5), QString("2 2+ 3 1 ."));
+        QCOMPARE(cell(board, "lblDate", -1), formatWareki(kDay));
+        QTest::keyClick(board, Qt::Key_Escape);
+        QVERIFY(menu->isVisible());
+        const Seen second = openFromMenu();
+        QVERIFY(static_cast<QWidget*>(board.data()) != ahead.data());
+        QVERIFY(!first.controls.isEmpty());
+        QCOMPARE(first.controls, second.controls);
+        QVERIFY(!first.pixels.isNull());
+        QCOMPARE(first.pixels, second.pixels);
+        QTest::keyClick(board, Qt::Key_Escape);
     }
 
     void theWarmUpTouchesNoDataAndLeavesNoWindow() {

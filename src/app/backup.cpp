@@ -15,7 +15,10 @@
 #include <QThread>
 
 #include <memory>
+#include <system_error>
 #include <utility>
+
+#include <sqlite3.h>
 
 namespace {
 const QString kDb = QStringLiteral("Lumisalo.mdb");
@@ -65,6 +68,50 @@ FileResult finishRestore(const QString& folder) {
     // A journal that stays names nothing that is there; the next start removes it.
     if (removeFile(journal).ok()) (void)syncFolder(folder);
     return fileOk();
+}
+
+// Lets a flag that turns true interrupt what the connection runs.
+void stopWhenAsked(Connection& c, const std::atomic<bool>* stop) {
+    if (!stop) return;
+    sqlite3_progress_handler(
+        c.handle(), 1000,
+        [](void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0; },
+        const_cast<std::atomic<bool>*>(stop));
+}
+
+// Removes the compaction's copy and any journal of it; false when one stays.
+bool removeCompactedCopy(const QString& clean) {
+    // A failed VACUUM INTO can leave a journal of the copy as well as the copy.
+    const bool removed = removeFile(clean).ok();
+    return removeJournals(clean) && removed;
+}
+
+// The compacted copy of db made as clean and checked. No file step of ours on the
+// way: it runs beside the backup's, in a thread of its own.
+FileResult makeCheckedCopy(const QString& db, const QString& clean, const std::atomic<bool>& stop) {
+    try {
+        // Read-only, so that nothing here can write the database while the backup copies
+        // it (a journal left beside it is not rolled back now: the copy is not made and
+        // the next start rolls it back); VACUUM INTO writes only its copy, which query_only
+        // would refuse. The copy is synced once, whole, before it may replace the
+        // database; SQLite's own syncs of it on the way would only be waited for twice.
+        Connection source(db, Connection::Mode::ReadOnly);
+        stopWhenAsked(source, &stop);
+        source.execScript(QStringLiteral("PRAGMA query_only=OFF; PRAGMA synchronous=OFF;"));
+        source.exec(QStringLiteral("VACUUM INTO ?"), {clean});
+    } catch (const Failure& e) {
+        FileResult r;  // a full disk leaves an empty file behind
+        r.code = e.code() ? e.code() : FileResult::kIoError;
+        r.description = e.message();
+        return r;
+    } catch (...) {
+        return fileFailure(FileResult::kIoError);
+    }
+    // SQLite made the copy under the umask; it becomes the shop's database.
+    makePrivate(clean);
+    // Its bytes start for the disk now, beside the check.
+    startWriteBack(clean);
+    return checkDatabase(clean, &stop);
 }
 
 // A crash in a photo folder's swap: the previous photos come back unless the restored
@@ -132,43 +179,73 @@ std::function<void(int)> setCompactionPause(std::function<void(int)> pause) {
     return std::exchange(g_pause, std::move(pause));
 }
 
-bool compactDatabase(const QString& folder) {
-    const QString db = in(folder, kDb);
-    const QString clean = in(folder, kClean);
-    // A failed VACUUM INTO can leave a journal of the copy as well as the copy.
-    auto removeClean = [&] {
-        const bool removed = removeFile(clean).ok();
-        return removeJournals(clean) && removed;
-    };
+struct Compaction::Work {
+    QString db;
+    QString clean;
+    std::atomic<bool> stop{false};
+    bool started = false;   // the leftover went and the copy was begun
+    bool finished = false;  // finish() ran
+    FileResult made;        // the thread's outcome: the copy made and found whole
+};
+
+Compaction::Compaction(const QString& folder) : m_work(std::make_unique<Work>()) {
+    Work& w = *m_work;
+    w.db = in(folder, kDb);
+    w.clean = in(folder, kClean);
+    if (!removeCompactedCopy(w.clean)) return;
+    w.started = true;
+    auto work = [&w] { w.made = makeCheckedCopy(w.db, w.clean, w.stop); };
+    try {
+        m_thread = std::thread(work);
+    } catch (const std::system_error&) {
+        work();  // no thread to be had: the copy is made here and now
+    }
+}
+
+Compaction::~Compaction() {
+    stop();
+    const Work& w = *m_work;
+    // A killed program removes nothing: the next start removes the copy. Plain removals:
+    // this runs while an exception passes.
+    if (w.started && !w.finished && !fileStepsKilled())
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+            QFile::remove(w.clean + QLatin1String(suffix));
+}
+
+void Compaction::stop() {
+    m_work->stop = true;
+    if (m_thread.joinable()) m_thread.join();
+}
+
+bool Compaction::finish() {
+    Work& w = *m_work;
+    if (w.finished) return false;
+    if (m_thread.joinable()) m_thread.join();
+    w.finished = true;
+    if (!w.started) return false;
     auto fail = [&] {
-        removeClean();
+        removeCompactedCopy(w.clean);
         return false;
     };
-    if (!removeClean()) return false;
-    try {
-        Connection source(db);
-        source.exec(QStringLiteral("VACUUM INTO ?"), {clean});
-    } catch (const std::exception&) {
-        return fail();  // a full disk leaves an empty file behind
-    }
-    // SQLite made the copy under the umask; it becomes the shop's database.
-    makePrivate(clean);
-    if (!checkDatabase(clean).ok() || !syncFile(clean).ok()) return fail();
+    if (!w.made.ok() || !syncFile(w.clean).ok()) return fail();
     QCoreApplication::processEvents();
     if (g_pause)
         g_pause(1000);
     else
         QThread::msleep(1000);
-    if (!removeJournals(db)) return fail();
-    (void)safeRename(clean, db);
+    if (!removeJournals(w.db)) return fail();
+    (void)safeRename(w.clean, w.db);
     // Once renamed the copy is the database, whatever the folder sync said.
-    if (QFileInfo::exists(clean)) return fail();
+    if (QFileInfo::exists(w.clean)) return fail();
     return true;
 }
 
-FileResult checkDatabase(const QString& path) {
+bool compactDatabase(const QString& folder) { return Compaction(folder).finish(); }
+
+FileResult checkDatabase(const QString& path, const std::atomic<bool>* stop) {
     try {
-        Connection c(path);
+        Connection c(path, Connection::Mode::ReadOnly);
+        stopWhenAsked(c, stop);
         const QString verdict = c.scalar(QStringLiteral("PRAGMA quick_check")).toString();
         FileResult r;
         if (verdict != QLatin1String("ok")) {

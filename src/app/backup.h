@@ -7,7 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <thread>
 
 class Connection;
 
@@ -34,9 +37,31 @@ FileResult backUpPhoto(const QString& drive, const QString& folder, const QStrin
 // its photo folders), and nothing else.
 void removeLeftoversOnDrive(const QString& drive);
 
-// Compacts Lumisalo.mdb of the folder through DbClean.mdb: the copy is checked and
-// renamed over the database only when whole; on any failure the database stays as
-// it was and DbClean.mdb is removed. True when the database was replaced.
+// The compaction of Lumisalo.mdb of a folder through DbClean.mdb. The compacted copy
+// is made and checked in a thread of its own from the start, so that it goes on while
+// the backup copies to the drive (both only read the database); finish() waits for it,
+// syncs it, pauses and renames it over the database, only when it is whole. On any
+// failure the database stays as it was and DbClean.mdb is removed; a compaction left
+// unfinished (an exception on the way) stops its thread and leaves the database too.
+class Compaction {
+public:
+    // Removes a leftover DbClean.mdb and starts the copy (not when the leftover stays).
+    explicit Compaction(const QString& folder);
+    ~Compaction();
+    Compaction(const Compaction&) = delete;
+    Compaction& operator=(const Compaction&) = delete;
+    // True when the database was replaced. Once only.
+    bool finish();
+
+private:
+    struct Work;
+    // Stops the thread, if any, and waits for it.
+    void stop();
+    std::unique_ptr<Work> m_work;
+    std::thread m_thread;
+};
+
+// A whole compaction at once: Compaction(folder).finish().
 bool compactDatabase(const QString& folder);
 // The pause before the compacted copy replaces the database; tests shorten it.
 // Answers the one it replaces, so a stand-in can put it back.
@@ -64,8 +89,9 @@ RestoreResult restoreDatabaseAndSettings(const QString& drive, const QString& fo
 // has no such folder).
 bool restorePhotos(const QString& drive, const QString& folder, const QString& photos,
                    FileResult& failure);
-// Checks that a file is a whole SQLite database holding this program's tables.
-FileResult checkDatabase(const QString& path);
+// Checks that a file is a whole SQLite database holding this program's tables. A
+// stop flag that turns true ends the check early, as a failure.
+FileResult checkDatabase(const QString& path, const std::atomic<bool>* stop = nullptr);
 
 // For the start-up: finishes a restore that a crash cut short (or puts the photo
 // folder back), then removes the temporary files and the compaction's copy that an

@@ -96,12 +96,15 @@ bool mprcExit(frmMain& menu) {
     gcnDB.reset();
     // No way back to the menu from here on.
     menu.setEnabled(false);
+    // The compacted copy is made while the user answers and the backup copies; it
+    // replaces the database only after the backup.
+    Compaction compaction(programFolder());
     if (msgBox(QStringLiteral("バックアップを作成しますか？\r\rバックアップ先 : ") + drive,
                vbYesNo | vbQuestion) == vbYes)
         backUp(drive);
     {
         BusyCursor busy;
-        compactDatabase(programFolder());
+        compaction.finish();
     }
     menu.leave();
     endProgram(0);

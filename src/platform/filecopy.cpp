@@ -83,6 +83,16 @@ int syncAndClose(Fd& out, const QString& target) {
     return e ? e : c;
 }
 
+// The bytes a copy moves at a time: each is one write step.
+constexpr qint64 kChunk = 64 * 1024;
+
+// The errors with which a file system (or an older kernel) declines to copy between
+// two files itself; nothing has been written then.
+bool refusesKernelCopy(int err) {
+    return err == EXDEV || err == ENOSYS || err == EOPNOTSUPP || err == EINVAL || err == EPERM ||
+           err == ETXTBSY;
+}
+
 bool isAsciiAlnum(QChar c) {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
@@ -167,8 +177,39 @@ FileResult StagedFile::copyFrom(const QString& source) {
     // The shop's files are its account's alone; a copy never takes its source's bits
     // (a file system without permissions ignores this).
     (void)::fchmod(out.get(), kPrivateFile);
-    QByteArray buffer(64 * 1024, Qt::Uninitialized);
+    // The kernel copies between the two files itself where it can (no trip of the
+    // bytes through this process); a file system that refuses gets plain reads and writes.
+    bool copied = false;
+    qint64 done = 0;
     for (;;) {
+        // A step for each piece of the bytes still to come, none for the call that finds the end.
+        if (done < qint64(st.st_size)) {
+            if (const int e = injected(FileStep::Write, m_target)) {
+                out.close();
+                discard();
+                return errnoFailure(e);
+            }
+        }
+        const ssize_t n = ::copy_file_range(in.get(), nullptr, out.get(), nullptr, kChunk, 0);
+        if (n > 0) {
+            done += n;
+            continue;
+        }
+        if (n == 0) {
+            // Some file systems answer 0 instead of refusing: a file with bytes then goes
+            // the plain way.
+            copied = done > 0 || st.st_size == 0;
+            break;
+        }
+        if (errno == EINTR) continue;
+        if (done == 0 && refusesKernelCopy(errno)) break;
+        const int e = errno;
+        out.close();
+        discard();
+        return errnoFailure(e);
+    }
+    QByteArray buffer(copied ? 0 : kChunk, Qt::Uninitialized);
+    while (!copied) {
         const ssize_t n = ::read(in.get(), buffer.data(), size_t(buffer.size()));
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -249,6 +290,11 @@ FileResult syncFolder(const QString& folder) {
     if (!fd.valid()) return errnoFailure(errno);
     const int e = syncFd(fd.get(), FileStep::SyncFolder, folder);
     return e ? errnoFailure(e) : fileOk();
+}
+
+void startWriteBack(const QString& path) {
+    Fd fd(::open(native(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (fd.valid()) (void)::sync_file_range(fd.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 FileResult readWholeFile(const QString& path, QByteArray& bytes) {

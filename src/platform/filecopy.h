@@ -73,6 +73,9 @@ FileResult safeRename(const QString& from, const QString& to);
 // Syncs a file's bytes, or a folder's entries, to the medium.
 FileResult syncFile(const QString& path);
 FileResult syncFolder(const QString& folder);
+// Starts writing a file's bytes out to the medium without waiting for them: the
+// sync that follows waits for less. Never a failure (the sync tells).
+void startWriteBack(const QString& path);
 // Reads a whole small file (a journal) into bytes; a read that fails part way is a
 // failure, never a shorter text.
 FileResult readWholeFile(const QString& path, QByteArray& bytes);

@@ -242,6 +242,71 @@ private slots:
         QCOMPARE(folderEntries(folder.path()), QStringList{"Lumisalo.mdb"});
     }
 
+    void backupTakesTheDatabaseAsItWasWhileTheCompactionGoesOn() {
+        TestFolder folder;
+        BackupDrive drive;
+        growAndShrink();
+        gcnDB->exec("INSERT INTO TblMail (Mail_ID, Mail_Title) VALUES (3, 'kept')");
+        const QString before = databaseDump(*gcnDB);
+        const QByteArray db = readFile(folder.file("Lumisalo.mdb"));
+        const qint64 pages = pageCount(folder.file("Lumisalo.mdb"));
+        // At the pause the backup is done and the checked copy waits beside the database.
+        QStringList atPause;
+        const auto pause = setCompactionPause([&](int) {
+            atPause = folderEntries(folder.path());
+            QCOMPARE(readFile(drive.file("Lumisalo.mdb")), db);
+            QCOMPARE(readFile(folder.file("Lumisalo.mdb")), db);
+        });
+        ScriptedMessages msgs;
+        msgs.answer(vbYes);
+        msgs.answer(vbOK);
+        EndRecorder end;
+        pressExit();
+        setCompactionPause(pause);
+        QCOMPARE(msgs.texts().value(1), QStringLiteral("バックアップの作成が終了しました。"));
+        QCOMPARE(atPause, (QStringList{"DbClean.mdb", "Lumisalo.mdb"}));
+        QCOMPARE(readFile(drive.file("Lumisalo.mdb")), db);
+        QCOMPARE(folderEntries(folder.path()), QStringList{"Lumisalo.mdb"});
+        QVERIFY(pageCount(folder.file("Lumisalo.mdb")) < pages);
+        Connection compacted(folder.file("Lumisalo.mdb"));
+        QCOMPARE(compacted.scalar("PRAGMA quick_check").toString(), QStringLiteral("ok"));
+        QCOMPARE(databaseDump(compacted), before);
+    }
+
+    void copyThatFailsItsCheckNeverReplacesTheDatabase() {
+        TestFolder folder;
+        BackupDrive drive;
+        growAndShrink();
+        const QByteArray db = readFile(folder.file("Lumisalo.mdb"));
+        // The check of the compacted copy finds it damaged.
+        const auto previous = setStatementFault(
+            [](const QString& sql) { return sql.startsWith("PRAGMA quick_check") ? 11 : 0; });
+        ScriptedMessages msgs;
+        msgs.answer(vbNo);
+        EndRecorder end;
+        pressExit();
+        setStatementFault(previous);
+        QCOMPARE(msgs.shown.size(), 1);  // silent
+        QCOMPARE(end.count, 1);
+        QCOMPARE(readFile(folder.file("Lumisalo.mdb")), db);
+        QCOMPARE(folderEntries(folder.path()), QStringList{"Lumisalo.mdb"});
+    }
+
+    void unfinishedCompactionLeavesTheDatabase() {
+        TestFolder folder;
+        growAndShrink();
+        gcnDB.reset();
+        const QByteArray db = readFile(folder.file("Lumisalo.mdb"));
+        // The exit cut short between the start of the compaction and its end.
+        { Compaction compaction(folder.path()); }
+        QCOMPARE(readFile(folder.file("Lumisalo.mdb")), db);
+        QCOMPARE(folderEntries(folder.path()), QStringList{"Lumisalo.mdb"});
+        Compaction compaction(folder.path());
+        QVERIFY(compaction.finish());
+        QVERIFY(!compaction.finish());  // once only
+        QCOMPARE(folderEntries(folder.path()), QStringList{"Lumisalo.mdb"});
+    }
+
     void backupClearsOnlyItsOwnLeftoversOnTheDrive() {
         TestFolder folder;
         BackupDrive drive;

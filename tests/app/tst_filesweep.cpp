@@ -215,10 +215,11 @@ void backUpAndCompact(const QString& drive, const QString& folder) {
             if (!backUpPhoto(drive, folder, photos, name).ok()) return false;
         return true;
     };
+    Compaction compaction(folder);
     removeLeftoversOnDrive(drive);
-    if (!backUpDatabaseAndSettings(drive, folder).ok()) return;
-    if (copyAll("UserPicture")) copyAll("KarutePicture");
-    compactDatabase(folder);
+    if (backUpDatabaseAndSettings(drive, folder).ok() && copyAll("UserPicture"))
+        copyAll("KarutePicture");
+    compaction.finish();
 }
 
 const QDateTime kNow(QDate(2026, 12, 15), QTime(10, 0));

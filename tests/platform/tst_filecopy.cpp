@@ -29,6 +29,32 @@ private slots:
         QCOMPARE(folderEntries(dir.path()), (QStringList{"dst", "src"}));
     }
 
+    void copyKeepsEveryByte_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("acrossFileSystems");
+        for (const bool across : {false, true}) {
+            const char* where = across ? ", from another file system" : "";
+            for (const int size : {0, 1, 65535, 65536, 65537, 3 * 65536 + 7})
+                QTest::newRow(qPrintable(QString("%1 bytes%2").arg(size).arg(where)))
+                    << size << across;
+        }
+    }
+    void copyKeepsEveryByte() {
+        QFETCH(int, size);
+        QFETCH(bool, acrossFileSystems);
+        QTemporaryDir dir;
+        // A memory file system beside the disk: the kernel will not copy between them
+        // itself, so the bytes go the plain way.
+        QTemporaryDir other(acrossFileSystems ? "/dev/shm/lumisalo-XXXXXX" : dir.filePath("s"));
+        if (!other.isValid()) QSKIP("no second file system here");
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (int i = 0; i < size; ++i) bytes[i] = char((i * 7 + i / 251) & 0xff);
+        writeFile(other.filePath("src"), bytes);
+        writeFile(dir.filePath("dst"), "old");
+        QVERIFY(safeCopy(other.filePath("src"), dir.filePath("dst")).ok());
+        QCOMPARE(readFile(dir.filePath("dst")), bytes);
+    }
+
     void failedStepKeepsTheOldCopy_data() {
         QTest::addColumn<FileStep>("step");
         QTest::addColumn<int>("error");

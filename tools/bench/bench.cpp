@@ -819,9 +819,11 @@ int main(int argc, char** argv) {
             (void)setDriveLister([drive] { return QList<Drive>{{drive, QString()}}; });
             if (arg(4) != QLatin1String("pause")) (void)setCompactionPause([](int) {});
             setProgramFolder(folder);
+            // As the exit does it: the compacted copy is made beside the backup's copy.
+            Compaction compaction(folder);
             const FileResult copied = copyToDrive(
                 drive, programPath(QStringLiteral("Lumisalo.mdb")), QStringLiteral("Lumisalo.mdb"));
-            if (!copied.ok() || !compactDatabase(folder)) return 1;
+            if (!copied.ok() || !compaction.finish()) return 1;
         } else {
             return usage();
         }

@@ -123,12 +123,15 @@ QString PassRunner::baseSalesLines() {
 }
 
 void PassRunner::items(const ParsedLine& p, int did) {
-    QString cond = QStringLiteral("m.UMeisai_DID = ? AND m.UMeisai_TID = ?");
+    // `mark` "+" keeps the item index out: the lines are then found through their sale.
+    auto itemIs = [&p](const char* mark) {
+        QString c = QStringLiteral("%1m.UMeisai_DID = ? AND %1m.UMeisai_TID = ?");
+        if (p.sid != 0) c += QStringLiteral(" AND %1m.UMeisai_SID = ?");
+        return c.arg(QLatin1String(mark));
+    };
+    const QString cond = itemIs("");
     Params condParams{did, p.tid};
-    if (p.sid != 0) {
-        cond += QStringLiteral(" AND m.UMeisai_SID = ?");
-        condParams << p.sid;
-    }
+    if (p.sid != 0) condParams << p.sid;
     Params params{p.group};
     params += condParams;
     const QString groupBy =
@@ -152,7 +155,8 @@ void PassRunner::items(const ParsedLine& p, int did) {
                 .toLongLong();
         if (lines > 2 * baseSales) {
             lineSales(p.group,
-                      baseSalesLines() + QStringLiteral(" WHERE s.Uriage_User <> 0 AND ") + cond,
+                      baseSalesLines() + QStringLiteral(" WHERE s.Uriage_User <> 0 AND ") +
+                          itemIs("+"),
                       params, groupBy);
             return;
         }

@@ -137,8 +137,9 @@ void PassRunner::items(const ParsedLine& p, int did) {
     const QString groupBy =
         QStringLiteral("s.Uriage_User, m.UMeisai_DID, m.UMeisai_TID, m.UMeisai_SID");
     if (m_in.narrowing) {
-        // The base set's own sales, when they are fewer than half the item's lines: each
-        // sale there is a few rows to read, each of the item's lines about two.
+        // The base set's own sales, when they are far fewer than the item's lines: reached
+        // one customer at a time, a sale costs several times what one of the item's lines
+        // does (measured: some five times).
         const qint64 baseSales =
             m_db.scalar(QStringLiteral("SELECT ifnull(SUM(f.URaiten_Uriage), 0) FROM (SELECT "
                                        "DISTINCT WUserSurch_UserID AS id FROM WrkUserSurch WHERE "
@@ -146,14 +147,14 @@ void PassRunner::items(const ParsedLine& p, int did) {
                                        "ON f.URaiten_User = b.id"))
                 .toLongLong();
         Params probe = condParams;
-        probe << 2 * baseSales + 1;
+        probe << 8 * baseSales + 1;
         const qint64 lines =
             m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM TblUriageMeisai m "
                                        "WHERE %1 LIMIT ?)")
                             .arg(cond),
                         probe)
                 .toLongLong();
-        if (lines > 2 * baseSales) {
+        if (lines > 8 * baseSales) {
             lineSales(p.group,
                       baseSalesLines() + QStringLiteral(" WHERE s.Uriage_User <> 0 AND ") +
                           itemIs("+"),

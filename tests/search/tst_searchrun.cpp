@@ -254,7 +254,7 @@ private slots:
             "UMeisai_TID, UMeisai_SID, UMeisai_Tantou, UMeisai_Simei) VALUES (?, ?, ?, 1, 3, 9, 2, "
             "1)");
         gcnDB->exec(line, {2, 8, 1});
-        for (int r = 2; r <= 11; ++r) gcnDB->exec(line, {1, 1, r});
+        for (int r = 2; r <= 30; ++r) gcnDB->exec(line, {1, 1, r});
         for (int id : {5, 6}) gcnDB->exec("INSERT INTO WrkSurch (WSurch_ID) VALUES (?)", {id});
         const std::pair<VisitPanel, QList<int>> cases[] = {
             {none(), {5}},

@@ -327,6 +327,24 @@ CREATE TABLE TblUriage (
     PRIMARY KEY (Uriage_TenpoCD, Uriage_ID)
 );
 
+-- Each customer's sales in one shop, as counted from TblUriage (member numbers other than 0):
+-- every sale row, settled or not, and the settled ones with their amount with tax, points and
+-- first and last days. Kept by the triggers at the end, so every write of the sales keeps it;
+-- the search reads a customer's figures here instead of counting the sales again.
+CREATE TABLE TblUserRaiten (
+    URaiten_User        INTEGER NOT NULL,
+    URaiten_TenpoCD     SMALLINT NOT NULL,
+    URaiten_Uriage      INTEGER NOT NULL,   -- sale rows, settled or not
+    URaiten_UriageFirst DATETIME,
+    URaiten_UriageLast  DATETIME,
+    URaiten_Suu         INTEGER NOT NULL,   -- settled sales
+    URaiten_Kingaku     INTEGER NOT NULL,   -- their Uriage_Goukei1 + Uriage_Tax1
+    URaiten_Point       INTEGER NOT NULL,   -- their Uriage_Point
+    URaiten_First       DATETIME,           -- their earliest and latest Uriage_Date
+    URaiten_Last        DATETIME,
+    PRIMARY KEY (URaiten_User, URaiten_TenpoCD)
+);
+
 -- The first eleven columns are read and written by position: keep their order
 -- Renban 1-10 item lines, 11 and 12 the whole-bill discounts
 CREATE TABLE TblUriageMeisai (
@@ -604,9 +622,10 @@ CREATE TABLE WrkResult4 (
 -- The sales CSV reads a date range of every shop; the reports read one shop's range.
 CREATE INDEX TblUriage_Date ON TblUriage (Uriage_Date, Uriage_TenpoCD);
 -- The customer CSV counts each customer's settled visits, points and first and last days
--- from this index alone, without reading the sales; the visit history lists a customer's sales.
+-- from this index alone, without reading the sales; the visit history lists a customer's sales;
+-- the triggers of TblUserRaiten count a customer's figures again from it alone.
 CREATE INDEX TblUriage_User ON TblUriage (Uriage_TenpoCD, Uriage_User, Uriage_Rezi, Uriage_Point,
-                                          Uriage_Date);
+                                          Uriage_Date, Uriage_Goukei1, Uriage_Tax1);
 -- The customer CSV counts the customers each one brought (紹介した人).
 CREATE INDEX TblUser_Syoukai ON TblUser (User_Syoukai);
 -- The kana pickers read a shop's customers whose reading starts with the typed kana
@@ -632,3 +651,80 @@ CREATE INDEX TblYoyaku_User ON TblYoyaku (Yoyaku_User);
 CREATE INDEX TblUser_Free1 ON TblUser (User_Free1, User_ID);
 CREATE INDEX TblUser_Free2 ON TblUser (User_Free2, User_ID);
 CREATE INDEX TblUser_Free3 ON TblUser (User_Free3, User_ID);
+
+-- TblUserRaiten follows every write of TblUriage. A new sale adds itself to its customer's
+-- figures; a changed or deleted sale has its customer's figures (before and after the change)
+-- counted again from that customer's sales alone, through TblUriage_User.
+CREATE TRIGGER TblUriage_RaitenInsert AFTER INSERT ON TblUriage WHEN NEW.Uriage_User <> 0
+BEGIN
+    INSERT INTO TblUserRaiten VALUES (NEW.Uriage_User, NEW.Uriage_TenpoCD, 1, NEW.Uriage_Date,
+        NEW.Uriage_Date, NEW.Uriage_Rezi IS NOT NULL,
+        CASE WHEN NEW.Uriage_Rezi IS NOT NULL THEN ifnull(NEW.Uriage_Goukei1, 0) +
+            ifnull(NEW.Uriage_Tax1, 0) ELSE 0 END,
+        CASE WHEN NEW.Uriage_Rezi IS NOT NULL THEN ifnull(NEW.Uriage_Point, 0) ELSE 0 END,
+        CASE WHEN NEW.Uriage_Rezi IS NOT NULL THEN NEW.Uriage_Date END,
+        CASE WHEN NEW.Uriage_Rezi IS NOT NULL THEN NEW.Uriage_Date END)
+    ON CONFLICT (URaiten_User, URaiten_TenpoCD) DO UPDATE SET
+        URaiten_Uriage = URaiten_Uriage + 1,
+        URaiten_UriageFirst = CASE WHEN URaiten_UriageFirst IS NULL OR
+            excluded.URaiten_UriageFirst < URaiten_UriageFirst THEN excluded.URaiten_UriageFirst
+            ELSE URaiten_UriageFirst END,
+        URaiten_UriageLast = CASE WHEN URaiten_UriageLast IS NULL OR
+            excluded.URaiten_UriageLast > URaiten_UriageLast THEN excluded.URaiten_UriageLast
+            ELSE URaiten_UriageLast END,
+        URaiten_Suu = URaiten_Suu + excluded.URaiten_Suu,
+        URaiten_Kingaku = URaiten_Kingaku + excluded.URaiten_Kingaku,
+        URaiten_Point = URaiten_Point + excluded.URaiten_Point,
+        URaiten_First = CASE WHEN URaiten_First IS NULL OR
+            excluded.URaiten_First < URaiten_First THEN excluded.URaiten_First
+            ELSE URaiten_First END,
+        URaiten_Last = CASE WHEN URaiten_Last IS NULL OR
+            excluded.URaiten_Last > URaiten_Last THEN excluded.URaiten_Last
+            ELSE URaiten_Last END;
+END;
+CREATE TRIGGER TblUriage_RaitenUpdate AFTER UPDATE OF Uriage_TenpoCD, Uriage_User, Uriage_Date,
+    Uriage_Rezi, Uriage_Goukei1, Uriage_Tax1, Uriage_Point ON TblUriage
+BEGIN
+    DELETE FROM TblUserRaiten WHERE URaiten_User = OLD.Uriage_User AND
+        URaiten_TenpoCD = OLD.Uriage_TenpoCD;
+    INSERT INTO TblUserRaiten SELECT Uriage_User, Uriage_TenpoCD, COUNT(*), MIN(Uriage_Date),
+        MAX(Uriage_Date), COUNT(Uriage_Rezi),
+        SUM(CASE WHEN Uriage_Rezi IS NOT NULL THEN ifnull(Uriage_Goukei1, 0) +
+            ifnull(Uriage_Tax1, 0) ELSE 0 END),
+        SUM(CASE WHEN Uriage_Rezi IS NOT NULL THEN ifnull(Uriage_Point, 0) ELSE 0 END),
+        MIN(CASE WHEN Uriage_Rezi IS NOT NULL THEN Uriage_Date END),
+        MAX(CASE WHEN Uriage_Rezi IS NOT NULL THEN Uriage_Date END)
+        FROM TblUriage WHERE Uriage_TenpoCD = OLD.Uriage_TenpoCD AND Uriage_User = OLD.Uriage_User
+            AND OLD.Uriage_User <> 0
+        GROUP BY Uriage_TenpoCD, Uriage_User;
+    -- A sale moved to another customer or shop: the figures it joined.
+    DELETE FROM TblUserRaiten WHERE URaiten_User = NEW.Uriage_User AND
+        URaiten_TenpoCD = NEW.Uriage_TenpoCD AND (NEW.Uriage_TenpoCD IS NOT OLD.Uriage_TenpoCD OR
+        NEW.Uriage_User IS NOT OLD.Uriage_User);
+    INSERT INTO TblUserRaiten SELECT Uriage_User, Uriage_TenpoCD, COUNT(*), MIN(Uriage_Date),
+        MAX(Uriage_Date), COUNT(Uriage_Rezi),
+        SUM(CASE WHEN Uriage_Rezi IS NOT NULL THEN ifnull(Uriage_Goukei1, 0) +
+            ifnull(Uriage_Tax1, 0) ELSE 0 END),
+        SUM(CASE WHEN Uriage_Rezi IS NOT NULL THEN ifnull(Uriage_Point, 0) ELSE 0 END),
+        MIN(CASE WHEN Uriage_Rezi IS NOT NULL THEN Uriage_Date END),
+        MAX(CASE WHEN Uriage_Rezi IS NOT NULL THEN Uriage_Date END)
+        FROM TblUriage WHERE Uriage_TenpoCD = NEW.Uriage_TenpoCD AND Uriage_User = NEW.Uriage_User
+            AND NEW.Uriage_User <> 0 AND (NEW.Uriage_TenpoCD IS NOT OLD.Uriage_TenpoCD OR
+            NEW.Uriage_User IS NOT OLD.Uriage_User)
+        GROUP BY Uriage_TenpoCD, Uriage_User;
+END;
+CREATE TRIGGER TblUriage_RaitenDelete AFTER DELETE ON TblUriage WHEN OLD.Uriage_User <> 0
+BEGIN
+    DELETE FROM TblUserRaiten WHERE URaiten_User = OLD.Uriage_User AND
+        URaiten_TenpoCD = OLD.Uriage_TenpoCD;
+    INSERT INTO TblUserRaiten SELECT Uriage_User, Uriage_TenpoCD, COUNT(*), MIN(Uriage_Date),
+        MAX(Uriage_Date), COUNT(Uriage_Rezi),
+        SUM(CASE WHEN Uriage_Rezi IS NOT NULL THEN ifnull(Uriage_Goukei1, 0) +
+            ifnull(Uriage_Tax1, 0) ELSE 0 END),
+        SUM(CASE WHEN Uriage_Rezi IS NOT NULL THEN ifnull(Uriage_Point, 0) ELSE 0 END),
+        MIN(CASE WHEN Uriage_Rezi IS NOT NULL THEN Uriage_Date END),
+        MAX(CASE WHEN Uriage_Rezi IS NOT NULL THEN Uriage_Date END)
+        FROM TblUriage WHERE Uriage_TenpoCD = OLD.Uriage_TenpoCD AND Uriage_User = OLD.Uriage_User
+            AND OLD.Uriage_User <> 0
+        GROUP BY Uriage_TenpoCD, Uriage_User;
+END;

@@ -181,11 +181,14 @@ void keepScratchTablesUnsynced(sqlite3* db) {
     // reception board's is filled anew whenever the board opens or changes its day, the visit
     // history's whenever the history opens, the sales lists' whenever one is shown (a month of
     // a busy salon is a hundred thousand rows, which a synced write would make the user wait
-    // for). Each is kept in the connection's temporary database, which is never synced, so a
-    // rebuild writes nothing to the shop's file and a lost write costs nothing. The copy
-    // shadows the stored table of its name, is shaped by the schema's own definition and
-    // starts with the stored rows.
-    static const char* const kScratchTables[] = {"WrkUketuke", "WrkRireki", "WrkResult4"};
+    // for), the customer search's whenever its screen opens and at every pass (a result can
+    // hold most of the shop's customers). Each is kept in the connection's temporary database,
+    // which is never synced, so a rebuild writes nothing to the shop's file and a lost write
+    // costs nothing. The copy shadows the stored table of its name, is shaped by the schema's
+    // own definition and starts with the stored rows.
+    static const char* const kScratchTables[] = {"WrkUketuke",      "WrkRireki",    "WrkResult4",
+                                                 "WrkSurch",        "WrkUserSurch", "WrkUserCount",
+                                                 "WrkUserCountBak", "WrkUserFirst", "WrkUserSum"};
     // Raw calls: this is part of opening, never one of a save's statements.
     auto fail = [db](char* err) {
         const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(db));
@@ -214,6 +217,11 @@ void keepScratchTablesUnsynced(sqlite3* db) {
         if (sqlite3_exec(db, script.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK)
             fail(err);
     }
+    // Room for a search result of most of a large shop's customers, so that its rebuilds
+    // stay in memory rather than spill to a temporary file; taken only as it is used.
+    char* err = nullptr;
+    if (sqlite3_exec(db, "PRAGMA temp.cache_size = -65536", nullptr, nullptr, &err) != SQLITE_OK)
+        fail(err);
 }
 
 }  // namespace

@@ -59,6 +59,14 @@ public:
 private:
     bool visited() const { return m_in.panel.raiten == 1; }
     bool notVisited() const { return m_in.panel.raiten == 2; }
+    // In a narrowing pass only the base set can match, so a kind looks no further than it:
+    // " AND <column> IN (the base set)", nothing in a first pass.
+    QString inBase(const char* column) const {
+        if (!m_in.narrowing) return {};
+        return QStringLiteral(" AND %1 IN (SELECT WUserSurch_UserID FROM WrkUserSurch WHERE "
+                              "WUserSurch_Group = 10000)")
+            .arg(QLatin1String(column));
+    }
     void run(int group, const QString& sql, const Params& params = {}) {
         m_db.exec(sql, params);
         m_used.insert(group);
@@ -68,6 +76,9 @@ private:
     void standard(int group, const QString& cond, const Params& condParams);
     // Lines of sales: the items bought, the staff who served.
     void items(const ParsedLine& p, int did);
+    // "INSERT INTO WrkUserSurch SELECT s.Uriage_User, ? FROM" the base set's sales `s` of
+    // every shop and their lines `m`: a narrowing pass's way to the lines of few customers.
+    static QString baseSalesLines();
     // A query over the lines of sales `s` run under the panel and grouped by `groupBy`: with
     // 有 only the window's sales count, with 無 a member's latest one must lie in it.
     void lineSales(int group, QString sql, Params params, const QString& groupBy);
@@ -83,7 +94,8 @@ void PassRunner::standard(int group, const QString& cond, const Params& condPara
     QString sql =
         QStringLiteral("INSERT INTO WrkUserSurch SELECT u.User_ID, ? FROM TblUser u WHERE "
                        "u.User_TenpoCD = ? AND u.User_ID <> 0 AND (%1)")
-            .arg(cond);
+            .arg(cond) +
+        inBase("u.User_ID");
     Params params{group, m_shop};
     params += condParams;
     if (visited()) {
@@ -94,26 +106,69 @@ void PassRunner::standard(int group, const QString& cond, const Params& condPara
         params << m_window.from << m_window.to;
     } else if (notVisited()) {
         sql += QStringLiteral(
-            " AND (SELECT MAX(s.Uriage_Date) FROM TblUriage s WHERE s.Uriage_TenpoCD = "
-            "u.User_TenpoCD AND s.Uriage_User = u.User_ID AND s.Uriage_Rezi IS NOT NULL) BETWEEN ? "
-            "AND ?");
+            " AND (SELECT f.URaiten_Last FROM TblUserRaiten f WHERE f.URaiten_User = u.User_ID AND "
+            "f.URaiten_TenpoCD = u.User_TenpoCD) BETWEEN ? AND ?");
         params << m_window.from << m_window.to;
     }
     run(group, sql, params);
 }
 
+QString PassRunner::baseSalesLines() {
+    return QStringLiteral(
+        "INSERT INTO WrkUserSurch SELECT s.Uriage_User, ? FROM (SELECT DISTINCT WUserSurch_UserID "
+        "AS id FROM WrkUserSurch WHERE WUserSurch_Group = 10000) b CROSS JOIN TblUserRaiten f ON "
+        "f.URaiten_User = b.id CROSS JOIN TblUriage s ON s.Uriage_TenpoCD = f.URaiten_TenpoCD AND "
+        "s.Uriage_User = f.URaiten_User CROSS JOIN TblUriageMeisai m ON m.UMeisai_TenpoCD = "
+        "s.Uriage_TenpoCD AND m.UMeisai_ID = s.Uriage_ID");
+}
+
 void PassRunner::items(const ParsedLine& p, int did) {
-    QString sql = QStringLiteral(
-        "INSERT INTO WrkUserSurch SELECT s.Uriage_User, ? FROM TblUriageMeisai m JOIN TblUriage s "
-        "ON s.Uriage_ID = m.UMeisai_ID AND s.Uriage_TenpoCD = m.UMeisai_TenpoCD WHERE "
-        "s.Uriage_User <> 0 AND m.UMeisai_DID = ? AND m.UMeisai_TID = ?");
-    Params params{p.group, did, p.tid};
-    if (p.sid != 0) {
-        sql += QStringLiteral(" AND m.UMeisai_SID = ?");
-        params << p.sid;
+    // `mark` "+" keeps the item index out: the lines are then found through their sale.
+    auto itemIs = [&p](const char* mark) {
+        QString c = QStringLiteral("%1m.UMeisai_DID = ? AND %1m.UMeisai_TID = ?");
+        if (p.sid != 0) c += QStringLiteral(" AND %1m.UMeisai_SID = ?");
+        return c.arg(QLatin1String(mark));
+    };
+    const QString cond = itemIs("");
+    Params condParams{did, p.tid};
+    if (p.sid != 0) condParams << p.sid;
+    Params params{p.group};
+    params += condParams;
+    const QString groupBy =
+        QStringLiteral("s.Uriage_User, m.UMeisai_DID, m.UMeisai_TID, m.UMeisai_SID");
+    if (m_in.narrowing) {
+        // The base set's own sales, when they are far fewer than the item's lines: reached
+        // one customer at a time, a sale costs several times what one of the item's lines
+        // does (measured: some five times).
+        const qint64 baseSales =
+            m_db.scalar(QStringLiteral("SELECT ifnull(SUM(f.URaiten_Uriage), 0) FROM (SELECT "
+                                       "DISTINCT WUserSurch_UserID AS id FROM WrkUserSurch WHERE "
+                                       "WUserSurch_Group = 10000) b CROSS JOIN TblUserRaiten f "
+                                       "ON f.URaiten_User = b.id"))
+                .toLongLong();
+        Params probe = condParams;
+        probe << 8 * baseSales + 1;
+        const qint64 lines =
+            m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM TblUriageMeisai m "
+                                       "WHERE %1 LIMIT ?)")
+                            .arg(cond),
+                        probe)
+                .toLongLong();
+        if (lines > 8 * baseSales) {
+            lineSales(p.group,
+                      baseSalesLines() + QStringLiteral(" WHERE s.Uriage_User <> 0 AND ") +
+                          itemIs("+"),
+                      params, groupBy);
+            return;
+        }
     }
-    lineSales(p.group, sql, params,
-              QStringLiteral("s.Uriage_User, m.UMeisai_DID, m.UMeisai_TID, m.UMeisai_SID"));
+    lineSales(p.group,
+              QStringLiteral("INSERT INTO WrkUserSurch SELECT s.Uriage_User, ? FROM "
+                             "TblUriageMeisai m JOIN TblUriage s ON s.Uriage_ID = m.UMeisai_ID "
+                             "AND s.Uriage_TenpoCD = m.UMeisai_TenpoCD WHERE s.Uriage_User <> 0 "
+                             "AND ") +
+                  cond + inBase("s.Uriage_User"),
+              params, groupBy);
 }
 
 void PassRunner::lineSales(int group, QString sql, Params params, const QString& groupBy) {
@@ -142,19 +197,26 @@ void PassRunner::line(const ParsedLine& p) {
             standard(g, cond.arg(QStringLiteral("u.User_ID")), values);
             return;
         }
-        QString sql =
-            QStringLiteral("INSERT INTO WrkUserSurch SELECT Uriage_User, ? FROM TblUriage WHERE "
-                           "Uriage_TenpoCD = ? AND %1 AND Uriage_User <> 0 AND ")
-                .arg(kSettled) +
-            cond.arg(QStringLiteral("Uriage_User"));
         Params params{g, m_shop};
         params += values;
-        if (visited())
-            sql += QStringLiteral(" AND Uriage_Date BETWEEN ? AND ? GROUP BY Uriage_User");
-        else
-            sql += QStringLiteral(" GROUP BY Uriage_User HAVING MAX(Uriage_Date) BETWEEN ? AND ?");
         params << m_window.from << m_window.to;
-        run(g, sql, params);
+        if (visited()) {
+            run(g,
+                QStringLiteral("INSERT INTO WrkUserSurch SELECT Uriage_User, ? FROM TblUriage "
+                               "WHERE Uriage_TenpoCD = ? AND %1 AND Uriage_User <> 0 AND ")
+                        .arg(kSettled) +
+                    cond.arg(QStringLiteral("Uriage_User")) + inBase("Uriage_User") +
+                    QStringLiteral(" AND Uriage_Date BETWEEN ? AND ? GROUP BY Uriage_User"),
+                params);
+            return;
+        }
+        // The latest settled sale of the shop in the window.
+        run(g,
+            QStringLiteral("INSERT INTO WrkUserSurch SELECT URaiten_User, ? FROM TblUserRaiten "
+                           "WHERE URaiten_TenpoCD = ? AND URaiten_User <> 0 AND ") +
+                cond.arg(QStringLiteral("URaiten_User")) + inBase("URaiten_User") +
+                QStringLiteral(" AND URaiten_Last BETWEEN ? AND ?"),
+            params);
         return;
     }
     case 1: {  // ふり
@@ -244,25 +306,31 @@ void PassRunner::line(const ParsedLine& p) {
         return;
     }
     case 13: {  // 来店
-        QString sql =
-            QStringLiteral("INSERT INTO WrkUserSurch SELECT Uriage_User, ? FROM TblUriage WHERE "
-                           "Uriage_TenpoCD = ? AND %1 AND Uriage_User <> 0")
-                .arg(kSettled);
-        Params params{g, m_shop};
         if (visited()) {
-            sql += QStringLiteral(" AND Uriage_Date BETWEEN ? AND ?");
-            params << m_window.from << m_window.to;
+            run(g,
+                QStringLiteral("INSERT INTO WrkUserSurch SELECT Uriage_User, ? FROM TblUriage "
+                               "WHERE Uriage_TenpoCD = ? AND %1 AND Uriage_User <> 0%2 AND "
+                               "Uriage_Date BETWEEN ? AND ? GROUP BY Uriage_User HAVING COUNT(*) "
+                               "%3 ?")
+                    .arg(kSettled, inBase("Uriage_User"), op(p.compare)),
+                {g, m_shop, m_window.from, m_window.to, lo});
+        } else {
+            // Customers with settled sales of the shop, by their count.
+            run(g,
+                QStringLiteral("INSERT INTO WrkUserSurch SELECT URaiten_User, ? FROM TblUserRaiten "
+                               "WHERE URaiten_TenpoCD = ? AND URaiten_User <> 0%1 AND "
+                               "URaiten_Suu > 0 AND URaiten_Suu %2 ?")
+                    .arg(inBase("URaiten_User"), op(p.compare)),
+                {g, m_shop, lo});
         }
-        sql += QStringLiteral(" GROUP BY Uriage_User HAVING COUNT(*) %1 ?").arg(op(p.compare));
-        params << lo;
-        run(g, sql, params);
         // Customers who never came have 0 visits, wherever 0 meets the line.
         if (!visited() && zeroSatisfies(p.compare, *p.low))
             run(g,
                 QStringLiteral(
                     "INSERT INTO WrkUserSurch SELECT u.User_ID, ? FROM TblUser u WHERE u.User_ID "
-                    "<> 0 AND NOT EXISTS (SELECT 1 FROM TblUriage s WHERE s.Uriage_TenpoCD = "
-                    "u.User_TenpoCD AND s.Uriage_User = u.User_ID)"),
+                    "<> 0%1 AND NOT EXISTS (SELECT 1 FROM TblUriage s WHERE s.Uriage_TenpoCD = "
+                    "u.User_TenpoCD AND s.Uriage_User = u.User_ID)")
+                    .arg(inBase("u.User_ID")),
                 {g});
         return;
     }
@@ -299,13 +367,12 @@ void PassRunner::line(const ParsedLine& p) {
     case 15: {  // ポイ
         m_db.exec(QStringLiteral("DELETE FROM WrkUserSum"));
         if (!visited() && !notVisited()) {
-            m_db.exec(
-                QStringLiteral("INSERT INTO WrkUserSum SELECT u.User_ID, ifnull(u.User_Point, 0) + "
-                               "ifnull(t.p, 0) FROM TblUser u LEFT JOIN (SELECT Uriage_User AS id, "
-                               "SUM(ifnull(Uriage_Point, 0)) AS p FROM TblUriage WHERE %1 AND "
-                               "Uriage_User <> 0 GROUP BY Uriage_User) t ON t.id = u.User_ID WHERE "
-                               "u.User_ID <> 0")
-                    .arg(kSettled));
+            // The points of every shop's settled sales.
+            m_db.exec(QStringLiteral(
+                          "INSERT INTO WrkUserSum SELECT u.User_ID, ifnull(u.User_Point, 0) + "
+                          "ifnull((SELECT SUM(f.URaiten_Point) FROM TblUserRaiten f WHERE "
+                          "f.URaiten_User = u.User_ID), 0) FROM TblUser u WHERE u.User_ID <> 0%1")
+                          .arg(inBase("u.User_ID")));
         } else {
             m_db.exec(QStringLiteral("INSERT INTO WrkUserSum SELECT Uriage_User, "
                                      "SUM(ifnull(Uriage_Point, 0)) FROM TblUriage WHERE %1 AND "
@@ -326,15 +393,25 @@ void PassRunner::line(const ParsedLine& p) {
     }
     case 16:
     case 18: {  // 売上, 平均: the whole sale with its tax; the average keeps its fraction
+        if (!visited()) {
+            // AVG divides the sum, taken as a double, by the count: so does this.
+            const QString figure =
+                p.kind == 16 ? QStringLiteral("URaiten_Kingaku")
+                             : QStringLiteral("CAST(URaiten_Kingaku AS REAL) / URaiten_Suu");
+            run(g,
+                QStringLiteral("INSERT INTO WrkUserSurch SELECT URaiten_User, ? FROM TblUserRaiten "
+                               "WHERE URaiten_TenpoCD = ? AND URaiten_User <> 0%1 AND "
+                               "URaiten_Suu > 0 AND %2 %3 ?")
+                    .arg(inBase("URaiten_User"), figure, op(p.compare)),
+                {g, m_shop, *p.low});
+            return;
+        }
         QString sql =
             QStringLiteral("INSERT INTO WrkUserSurch SELECT Uriage_User, ? FROM TblUriage WHERE "
-                           "Uriage_TenpoCD = ? AND %1 AND Uriage_User <> 0")
-                .arg(kSettled);
-        Params params{g, m_shop};
-        if (visited()) {
-            sql += QStringLiteral(" AND Uriage_Date BETWEEN ? AND ?");
-            params << m_window.from << m_window.to;
-        }
+                           "Uriage_TenpoCD = ? AND %1 AND Uriage_User <> 0%2 AND Uriage_Date "
+                           "BETWEEN ? AND ?")
+                .arg(kSettled, inBase("Uriage_User"));
+        Params params{g, m_shop, m_window.from, m_window.to};
         sql +=
             QStringLiteral(
                 " GROUP BY Uriage_User HAVING %1(ifnull(Uriage_Goukei1, 0) + ifnull(Uriage_Tax1, "
@@ -344,15 +421,15 @@ void PassRunner::line(const ParsedLine& p) {
         run(g, sql, params);
         return;
     }
-    case 17: {  // 最終
+    case 17: {  // 最終: the latest settled sale of the shop
         QString sql =
-            QStringLiteral("INSERT INTO WrkUserSurch SELECT Uriage_User, ? FROM TblUriage WHERE "
-                           "Uriage_TenpoCD = ? AND %1 AND Uriage_User <> 0 GROUP BY Uriage_User "
-                           "HAVING date(MAX(Uriage_Date)) %2 ?")
-                .arg(kSettled, op(p.compare, p.inclusive));
+            QStringLiteral("INSERT INTO WrkUserSurch SELECT URaiten_User, ? FROM TblUserRaiten "
+                           "WHERE URaiten_TenpoCD = ? AND URaiten_User <> 0%1 AND URaiten_Suu > 0 "
+                           "AND date(URaiten_Last) %2 ?")
+                .arg(inBase("URaiten_User"), op(p.compare, p.inclusive));
         Params params{g, m_shop, p.text};
         if (visited() || notVisited()) {
-            sql += QStringLiteral(" AND MAX(Uriage_Date) BETWEEN ? AND ?");
+            sql += QStringLiteral(" AND URaiten_Last BETWEEN ? AND ?");
             params << m_window.from << m_window.to;
         }
         run(g, sql, params);
@@ -396,12 +473,16 @@ void PassRunner::line(const ParsedLine& p) {
         return;
     }
     case 24: standard(g, QStringLiteral("u.User_Syoukai = ?"), {lo}); return;
-    case 25: {  // ﾒﾆ
-        QString sql = QStringLiteral(
-            "INSERT INTO WrkUserSurch SELECT s.Uriage_User, ? FROM TblUriage s JOIN "
-            "TblUriageMeisai m ON m.UMeisai_ID = s.Uriage_ID AND m.UMeisai_TenpoCD = "
-            "s.Uriage_TenpoCD WHERE s.Uriage_Rezi IS NOT NULL AND s.Uriage_User <> 0 AND "
-            "m.UMeisai_DID BETWEEN 1 AND 3 AND m.UMeisai_Tantou = ?");
+    case 25: {  // ﾒﾆ: every sale's lines are read, or in a narrowing pass the base set's
+        const QString cond = QStringLiteral(
+            " WHERE s.Uriage_Rezi IS NOT NULL AND s.Uriage_User <> 0 AND m.UMeisai_DID BETWEEN 1 "
+            "AND 3 AND m.UMeisai_Tantou = ?");
+        QString sql = m_in.narrowing
+                          ? baseSalesLines() + cond
+                          : QStringLiteral("INSERT INTO WrkUserSurch SELECT s.Uriage_User, ? FROM "
+                                           "TblUriage s JOIN TblUriageMeisai m ON m.UMeisai_ID = "
+                                           "s.Uriage_ID AND m.UMeisai_TenpoCD = s.Uriage_TenpoCD") +
+                                cond;
         Params params{g, lo};
         if (p.simei >= 0) {
             sql += QStringLiteral(" AND m.UMeisai_Simei = ?");
@@ -423,10 +504,10 @@ void PassRunner::panelAlone() {
             {m_window.from, m_window.to});
     } else if (notVisited()) {
         run(0,
-            QStringLiteral("INSERT INTO WrkUserSurch SELECT Uriage_User, 0 FROM TblUriage WHERE "
-                           "Uriage_TenpoCD = ? AND %1 AND Uriage_User <> 0 GROUP BY Uriage_User "
-                           "HAVING MAX(Uriage_Date) BETWEEN ? AND ?")
-                .arg(kSettled),
+            QStringLiteral("INSERT INTO WrkUserSurch SELECT URaiten_User, 0 FROM TblUserRaiten "
+                           "WHERE URaiten_TenpoCD = ? AND URaiten_User <> 0%1 AND URaiten_Last "
+                           "BETWEEN ? AND ?")
+                .arg(inBase("URaiten_User")),
             {m_shop, m_window.from, m_window.to});
         if (m_in.panel.kan == 2)
             run(0,
@@ -526,11 +607,21 @@ bool buildResult(Connection& db, const BuildInput& in) {
             ? QStringLiteral("ifnull(SUM(CASE WHEN %1 THEN ifnull(x.Uriage_Point, 0) END), 0)")
                   .arg(inWindow)
             : QStringLiteral("SUM(ifnull(x.Uriage_Point, 0))");
+    // Without a window every figure is the whole history's, which TblUserRaiten holds ready
+    // per shop; a window's figures are summed from the member's sales.
     const QString totals =
-        QStringLiteral("SELECT k.id, COUNT(x.Uriage_ID) AS settled, %1 AS n, %2 AS amount, %3 AS "
-                       "points, MIN(x.Uriage_Date) AS first, MAX(x.Uriage_Date) AS last FROM (%4) "
-                       "k LEFT JOIN TblUriage x ON x.rowid = k.rid GROUP BY k.id")
-            .arg(visits, taken, points, sales);
+        in.visitedWindow
+            ? QStringLiteral("SELECT k.id, COUNT(x.Uriage_ID) AS settled, %1 AS n, %2 AS amount, "
+                             "%3 AS points, MIN(x.Uriage_Date) AS first, MAX(x.Uriage_Date) AS "
+                             "last FROM (%4) k LEFT JOIN TblUriage x ON x.rowid = k.rid GROUP BY "
+                             "k.id")
+                  .arg(visits, taken, points, sales)
+            : QStringLiteral(
+                  "SELECT src.id, ifnull(SUM(f.URaiten_Suu), 0) AS settled, "
+                  "ifnull(SUM(f.URaiten_Suu), 0) AS n, ifnull(SUM(f.URaiten_Kingaku), 0) AS "
+                  "amount, ifnull(SUM(f.URaiten_Point), 0) AS points, MIN(f.URaiten_First) AS "
+                  "first, MAX(f.URaiten_Last) AS last FROM src LEFT JOIN TblUserRaiten f ON "
+                  "f.URaiten_User = src.id GROUP BY src.id");
     const int mmdd = in.today.month() * 100 + in.today.day();
     const QString age = QStringLiteral(
         "CASE WHEN length(u.User_Birth) = 10 AND substr(u.User_Birth, 1, 4) GLOB "

@@ -239,6 +239,11 @@ private slots:
                                      << "INSERT INTO WrkUketuke (WUketuke_ID) VALUES (1)";
         QTest::newRow("the visit history's") << "WrkRireki"
                                              << "INSERT INTO WrkRireki (WRireki_ID) VALUES (1)";
+        QTest::newRow("the search result") << "WrkSurch"
+                                           << "INSERT INTO WrkSurch (WSurch_ID) VALUES (1)";
+        QTest::newRow("a pass's snapshot") << "WrkUserCountBak"
+                                           << "INSERT INTO WrkUserCountBak (WUserCountBak_CntID, "
+                                              "WUserCountBak_UserID) VALUES (1, 1)";
     }
     void rebuiltWorkTablesNeverReachTheShopsFile() {
         QFETCH(QString, table);

@@ -2,12 +2,17 @@
 // 25 December 2006, and the members it finds; then the result table it builds, its
 // orders, and the snapshots the passes are undone with.
 #include "common/globals.h"
+#include "customers/usercascade.h"
 #include "data/connection.h"
 #include "data/recordset.h"
+#include "data/transaction.h"
+#include "reception/board.h"
 #include "search/searchrun.h"
 #include "support/rulesupport.h"
 
 #include <QTest>
+
+#include <functional>
 
 Q_DECLARE_METATYPE(VisitPanel)
 
@@ -70,6 +75,38 @@ QList<int> members(Connection& db, const QString& sql) {
     for (int r = 0; r < rs.recordCount(); ++r) out << rs.value(r, 0).toInt();
     std::sort(out.begin(), out.end());
     return out;
+}
+
+// Each customer's figures per shop as TblUserRaiten should hold them, counted afresh from
+// the sales, and as it holds them; one text per row.
+QStringList rows(Connection& db, const QString& sql) {
+    QStringList out;
+    const Recordset rs = db.query(sql);
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < rs.columnCount(); ++c) cells << rs.value(r, c).toString();
+        out << cells.join('|');
+    }
+    return out;
+}
+QStringList recountedFigures(Connection& db) {
+    return rows(db,
+                QStringLiteral(
+                    "SELECT Uriage_User, Uriage_TenpoCD, COUNT(*), MIN(Uriage_Date), "
+                    "MAX(Uriage_Date), COUNT(*) FILTER (WHERE Uriage_Rezi IS NOT NULL), "
+                    "ifnull(SUM(ifnull(Uriage_Goukei1, 0)) FILTER (WHERE Uriage_Rezi IS NOT "
+                    "NULL), 0) + ifnull(SUM(ifnull(Uriage_Tax1, 0)) FILTER (WHERE Uriage_Rezi "
+                    "IS NOT NULL), 0), ifnull(SUM(Uriage_Point) FILTER (WHERE Uriage_Rezi IS "
+                    "NOT NULL), 0), MIN(Uriage_Date) FILTER (WHERE Uriage_Rezi IS NOT NULL), "
+                    "MAX(Uriage_Date) FILTER (WHERE Uriage_Rezi IS NOT NULL) FROM TblUriage "
+                    "WHERE Uriage_User <> 0 GROUP BY Uriage_User, Uriage_TenpoCD ORDER BY 1, 2"));
+}
+QStringList keptFigures(Connection& db) {
+    // The days as stored text, as the recount gives them.
+    return rows(db, QStringLiteral("SELECT URaiten_User, URaiten_TenpoCD, URaiten_Uriage, '' || "
+                                   "URaiten_UriageFirst, '' || URaiten_UriageLast, URaiten_Suu, "
+                                   "URaiten_Kingaku, URaiten_Point, '' || URaiten_First, '' || "
+                                   "URaiten_Last FROM TblUserRaiten ORDER BY 1, 2"));
 }
 
 }  // namespace
@@ -187,6 +224,130 @@ private slots:
         // Only the base set stays behind.
         QCOMPARE(members(*gcnDB, "SELECT WUserSurch_UserID FROM WrkUserSurch"),
                  (QList<int>{1, 2, 3, 4, 5, 6, 7, 9, 10}));
+    }
+
+    // A narrowing pass finds, within the result shown before it, what the same lines find
+    // among all the shop's customers.
+    void narrowingPasses_data() { passes_data(); }
+    void narrowingPasses() {
+        QFETCH(QStringList, lines);
+        QFETCH(VisitPanel, panel);
+        QFETCH(QList<int>, found);
+        const QList<int> shown{2, 4, 5, 6, 9};
+        for (int id : shown) gcnDB->exec("INSERT INTO WrkSurch (WSurch_ID) VALUES (?)", {id});
+        PassInput input = pass(lines, panel);
+        input.narrowing = true;
+        evaluatePass(*gcnDB, input);
+        QList<int> expected;
+        for (int id : found)
+            if (shown.contains(id)) expected << id;
+        QCOMPARE(members(*gcnDB, "SELECT WUserCount_ID FROM WrkUserCount"), expected);
+        QCOMPARE(members(*gcnDB, "SELECT WUserSurch_UserID FROM WrkUserSurch"), shown);
+    }
+
+    // Narrowing to few customers whose item is common elsewhere: their own sales of every
+    // shop are what count.
+    void narrowingItemsOverFewMembers() {
+        const QString line = QStringLiteral(
+            "INSERT INTO TblUriageMeisai (UMeisai_TenpoCD, UMeisai_ID, UMeisai_Renban, "
+            "UMeisai_DID, "
+            "UMeisai_TID, UMeisai_SID, UMeisai_Tantou, UMeisai_Simei) VALUES (?, ?, ?, 1, 3, 9, 2, "
+            "1)");
+        gcnDB->exec(line, {2, 8, 1});
+        for (int r = 2; r <= 30; ++r) gcnDB->exec(line, {1, 1, r});
+        for (int id : {5, 6}) gcnDB->exec("INSERT INTO WrkSurch (WSurch_ID) VALUES (?)", {id});
+        const std::pair<VisitPanel, QList<int>> cases[] = {
+            {none(), {5}},
+            {visited({2006, 12, 1}, {2006, 12, 31}), {5}},
+            {visited({2006, 1, 1}, {2006, 11, 30}), {}},
+            {notVisited(1, 2), {}},
+        };
+        for (const auto& [panel, found] : cases) {
+            PassInput input = pass({"分１ﾒﾆｭｰが「 3 9:パーマ」"}, panel);
+            input.narrowing = true;
+            evaluatePass(*gcnDB, input);
+            QCOMPARE(members(*gcnDB, "SELECT WUserCount_ID FROM WrkUserCount"), found);
+        }
+    }
+
+    // Every customer's figures in the result are those of a plain count of the customer's
+    // settled sales of every shop.
+    void resultFiguresMatchARecount() {
+        gcnDB->exec("INSERT INTO TblUriage (Uriage_TenpoCD, Uriage_ID, Uriage_Date, Uriage_User, "
+                    "Uriage_Rezi, Uriage_Goukei1, Uriage_Tax1, Uriage_Point) VALUES (2, 20, "
+                    "'2004-02-01 10:00:00', 1, 1, NULL, 30, NULL), (2, 21, '2007-01-01 10:00:00', "
+                    "6, NULL, 500, 50, 2)");
+        evaluatePass(*gcnDB, pass({}, none()));
+        QVERIFY(buildResult(*gcnDB, {true, false, searchWindow(none(), kToday), 1, kToday}));
+        const QStringList recount = rows(
+            *gcnDB,
+            "SELECT u.User_ID, COUNT(s.Uriage_ID), ifnull(SUM(ifnull(s.Uriage_Goukei1, 0) + "
+            "ifnull(s.Uriage_Tax1, 0)), 0), ifnull(u.User_Point, 0) + ifnull(SUM(s.Uriage_Point), "
+            "0), ifnull(date(u.User_First), date(MIN(s.Uriage_Date))), date(MAX(s.Uriage_Date)), "
+            "CASE WHEN COUNT(s.Uriage_ID) > 0 THEN 'true' ELSE 'false' END FROM TblUser u LEFT "
+            "JOIN TblUriage s ON s.Uriage_User = u.User_ID AND s.Uriage_Rezi IS NOT NULL WHERE "
+            "u.User_TenpoCD = 1 AND u.User_ID <> 0 GROUP BY u.User_ID ORDER BY 1");
+        QCOMPARE(rows(*gcnDB,
+                      "SELECT WSurch_ID, WSurch_RaitenSuu, WSurch_Kingaku, WSurch_Point, "
+                      "WSurch_FirstDate, WSurch_LastDate, WSurch_Rireki FROM WrkSurch ORDER BY 1"),
+                 recount);
+    }
+
+    // TblUserRaiten stays what a recount of the sales gives after every kind of write.
+    void figuresFollowEveryWrite() {
+        Connection& db = *gcnDB;
+        db.exec("UPDATE TblSystem SET System_UriageID = 100");
+        const QDateTime now(kToday, QTime(12, 0));
+        qint32 visit = 0;
+        const std::pair<const char*, std::function<void()>> writes[] = {
+            {"the salon as made", [] {}},
+            {"a visit received",
+             [&] {
+                 visit = receiveVisit(db, 1, kToday, now, {6, "田中川", false, true}).sale;
+             }},
+            {"a walk-in received", [&] { receiveWalkIn(db, 1, kToday, now); }},
+            {"settled",
+             [&] {
+                 db.exec("UPDATE TblUriage SET Uriage_Rezi = 1, Uriage_Goukei1 = 3000, "
+                         "Uriage_Tax1 = 300, Uriage_Point = 3 WHERE Uriage_TenpoCD = 1 AND "
+                         "Uriage_ID = ?",
+                         {visit});
+             }},
+            {"settled again, smaller",
+             [&] {
+                 db.exec("UPDATE TblUriage SET Uriage_Rezi = 2, Uriage_Goukei1 = 1000, "
+                         "Uriage_Tax1 = NULL, Uriage_Point = NULL WHERE Uriage_TenpoCD = 1 AND "
+                         "Uriage_ID = ?",
+                         {visit});
+             }},
+            {"arrival time changed", [&] { setArrivalTime(db, 1, visit, QTime(9, 30), now); }},
+            {"visit moved to another customer",
+             [&] {
+                 db.exec("UPDATE TblUriage SET Uriage_User = 7, Uriage_Shinki = 0 WHERE "
+                         "Uriage_TenpoCD = 1 AND Uriage_ID = ?",
+                         {visit});
+             }},
+            {"a customer renumbered",
+             [&] {
+                 Transaction t(db);
+                 renumberUser(db, 1, 9, 11, now);
+                 db.exec("UPDATE TblUser SET User_ID = 11 WHERE User_TenpoCD = 1 AND User_ID = 9");
+                 t.commit();
+             }},
+            {"a customer deleted", [&] { deleteUserRows(db, 1, 1, now); }},
+            {"a settled visit deleted", [&] { (void)deleteVisit(db, 1, 7, now); }},
+            {"a moved visit deleted", [&] { (void)deleteVisit(db, 1, visit, now); }},
+            {"a sale of another shop moved to this one",
+             [&] { db.exec("UPDATE TblUriage SET Uriage_TenpoCD = 1 WHERE Uriage_ID = 8"); }},
+        };
+        for (const auto& [name, write] : writes) {
+            write();
+            const QStringList kept = keptFigures(db), recounted = recountedFigures(db);
+            QVERIFY2(kept == recounted, qPrintable(QStringLiteral("%1\nkept: %2\nrecount: %3")
+                                                       .arg(QLatin1String(name), kept.join(' '),
+                                                            recounted.join(' '))));
+        }
+        QVERIFY(!keptFigures(db).isEmpty());
     }
 
     // What the list shows of a found customer; with 有 the visit figures are the window's.

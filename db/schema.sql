@@ -607,6 +607,8 @@ CREATE INDEX TblUriage_Date ON TblUriage (Uriage_Date, Uriage_TenpoCD);
 -- from this index alone, without reading the sales; the visit history lists a customer's sales.
 CREATE INDEX TblUriage_User ON TblUriage (Uriage_TenpoCD, Uriage_User, Uriage_Rezi, Uriage_Point,
                                           Uriage_Date);
+-- The correction list reads the versions one shop archived in a range of days.
+CREATE INDEX TblUriageTeisei_Date ON TblUriageTeisei (Teisei_TenpoCD, Teisei_Date);
 -- The customer CSV counts the customers each one brought (紹介した人).
 CREATE INDEX TblUser_Syoukai ON TblUser (User_Syoukai);
 -- The kana pickers read a shop's customers whose reading starts with the typed kana

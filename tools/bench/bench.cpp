@@ -38,10 +38,12 @@
 //   lumisalo_bench nippou FOLDER                  the daily report of the salon's last full
 //                                                 day with its figures since the closing day:
 //                                                 the run, the panel filled and painted
-//   lumisalo_bench saleslist FOLDER MODE FROM TO  the sales list (MODE 1) or the correction
+//   lumisalo_bench saleslist FOLDER MODE FROM TO [end]
+//                                                 the sales list (MODE 1) or the correction
 //                                                 list (2) of the days FROM..TO as 表示 runs
-//                                                 it: the work table filled, read back and
-//                                                 the first screenful painted
+//                                                 it: read and the first screenful painted;
+//                                                 with "end", then the bar moved to its end
+//                                                 and the last rows painted
 // FOLDER is a program folder holding Lumisalo.mdb. The same functions run as in the
 // program; only the dialogs around them are left out or answered at once.
 #include "app/backup.h"
@@ -596,7 +598,7 @@ int yoy(int argc, char** argv, const QString& folder, const QDate& from, const Q
 // work table emptied and filled, read back in the list's order, the first screenful
 // painted. The screen is made untimed.
 int salesList(int argc, char** argv, const QString& folder, int mode, const QDate& from,
-              const QDate& to) {
+              const QDate& to, bool toTheEnd) {
     QApplication app(argc, argv);
     TellingMessages messages;
     setMessageService(&messages);
@@ -605,8 +607,17 @@ int salesList(int argc, char** argv, const QString& folder, int mode, const QDat
     {
         giResultMode = quint8(mode);
         frmResult4 screen;
-        const qint64 us = showPeriod(app, screen, from, to);
-        rows = screen.findChild<QScrollBar*>(QStringLiteral("VScroll1"))->maximum();
+        auto* bar = screen.findChild<QScrollBar*>(QStringLiteral("VScroll1"));
+        qint64 us = showPeriod(app, screen, from, to);
+        if (toTheEnd) {
+            // Then straight to the last row, as the bar's end does: the whole list read.
+            QElapsedTimer clock;
+            clock.start();
+            bar->setValue(bar->maximum());
+            screen.repaint();
+            us += clock.nsecsElapsed() / 1000;
+        }
+        rows = bar->maximum();
         std::fprintf(stderr, "%d rows\n", rows);
         std::printf("%lld\n", static_cast<long long>(us));
     }
@@ -749,9 +760,10 @@ int main(int argc, char** argv) {
     if (op == QLatin1String("yoy") && argc == 6)
         return yoy(argc, argv, folder, QDate::fromString(arg(3), QStringLiteral("yyyy-MM")),
                    QDate::fromString(arg(4), QStringLiteral("yyyy-MM")), arg(5));
-    if (op == QLatin1String("saleslist") && argc == 6)
+    if (op == QLatin1String("saleslist") &&
+        (argc == 6 || (argc == 7 && arg(6) == QLatin1String("end"))))
         return salesList(argc, argv, folder, arg(3).toInt(), QDate::fromString(arg(4), Qt::ISODate),
-                         QDate::fromString(arg(5), Qt::ISODate));
+                         QDate::fromString(arg(5), Qt::ISODate), argc == 7);
     if (op == QLatin1String("kanafirst")) return kanaFirst(argc, argv, folder);
     if (op == QLatin1String("board") && argc == 4) return board(argc, argv, folder, isoDay(arg(3)));
     if (op == QLatin1String("boarddata") && argc == 4) {

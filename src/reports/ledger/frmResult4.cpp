@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 
 // The list's frame and rules: the column rules, the rules between the rows of the lines'
 // part, and on the heads' part only the rules above a row that starts a new sale or
@@ -171,6 +172,7 @@ frmResult4::frmResult4() : ReportScreen(frmResult4Contract::screen, kRows) {
     m_bar = listScrollBar(this, QStringLiteral("VScroll1"),
                           QRect(993, 104, 17, kRows * kRowHeight + 1), 0, 0, kRows, [this] {
                               focusHolder()->setFocus();
+                              guarded([this] { readWhole(); });
                               setTopRow(m_bar->value());
                           });
 
@@ -210,19 +212,22 @@ void frmResult4::columnButton(QPushButton* button, std::function<void()> change)
         focusHolder()->setFocus();
         if (corrections() || !ChkKeishiki->isEnabled()) return;
         change();
-        guarded([this] { applyOrder(); });
+        guarded([this] {
+            readWhole();
+            applyOrder();
+        });
     });
 }
 
 void frmResult4::applyOrder() {
-    mrsResult.open(*gcnDB, corrections(), ChkKeishiki->isChecked(), m_order.applied());
+    mrsResult.arrange(ChkKeishiki->isChecked(), m_order.applied());
     paintGrid();
 }
 
 void frmResult4::paintGrid() {
     // The screenful from the top row on: its rows are the grid's.
     const Recordset rs =
-        m_open && topRow() >= 1 ? mrsResult.page(*gcnDB, topRow() - 1, kRows) : Recordset();
+        m_open && topRow() >= 1 ? mrsResult.page(topRow() - 1, kRows) : Recordset();
     for (int i = 0; i < kRows; ++i) {
         GridRow& g = m_grid[i];
         QLabel* head[] = {g.raitenbi, g.time, g.no, g.name};
@@ -271,23 +276,13 @@ void frmResult4::show_() {
         BusyCursor busy;
         if (!corrections()) {
             lblTitle->setText(QStringLiteral("売上一覧表"));
-            const auto totals = fillSalesList(*gcnDB, giTenpoCD, p, giPrintTaxK == 0);
-            if (totals) {
-                found = true;
-                lblRaitenSuu->setText(QString::number(totals->visits) + QStringLiteral(" 名"));
-                lblSum1->setText(formatYen(totals->class1));
-                lblSum2->setText(formatYen(totals->class2));
-                lblSum3->setText(formatYen(totals->whole));
-                lblSum4->setText(formatYen(totals->discount()));
-            }
+            found = mrsResult.readSales(*gcnDB, giTenpoCD, p, giPrintTaxK == 0).has_value();
+            if (found) showTotals();
         } else {
             lblTitle->setText(QStringLiteral("売上訂正一覧表"));
-            found = fillCorrectionList(*gcnDB, giTenpoCD, p, giPrintTaxK == 0);
+            found = mrsResult.readCorrections(*gcnDB, giTenpoCD, p, giPrintTaxK == 0);
         }
-        if (found) {
-            m_order.reset();
-            mrsResult.open(*gcnDB, corrections(), false, m_order.applied());
-        }
+        if (found) m_order.reset();
     }
     if (!found) {
         msgBox(kNoData, vbOKOnly | vbCritical);
@@ -300,17 +295,44 @@ void frmResult4::show_() {
     m_keys.setCaption("F1", QString());
     m_keys.setCaption("F2", QStringLiteral("新規検索"));
     m_keys.setCaption("F4", QStringLiteral("印　　刷"));
+    // The rest of a long list as soon as the first screenful is painted.
+    if (!mrsResult.isWhole())
+        QTimer::singleShot(0, this, [this] { guarded([this] { readWhole(); }); });
+}
+
+void frmResult4::showTotals() {
+    const auto totals = mrsResult.totals();
+    if (!totals) {
+        for (QLabel* l : {lblSum1, lblSum2, lblSum3, lblSum4, lblRaitenSuu}) l->clear();
+        return;
+    }
+    lblRaitenSuu->setText(QString::number(totals->visits) + QStringLiteral(" 名"));
+    lblSum1->setText(formatYen(totals->class1));
+    lblSum2->setText(formatYen(totals->class2));
+    lblSum3->setText(formatYen(totals->whole));
+    lblSum4->setText(formatYen(totals->discount()));
+}
+
+void frmResult4::readWhole() {
+    if (!m_open || mrsResult.isWhole()) return;
+    BusyCursor busy;
+    if (mrsResult.readWhole(*gcnDB)) return;
+    // The sales changed since the first screenful was read: the list as it is now, from
+    // its first row.
+    showTotals();
+    resetScrollBar(mrsResult.count());
 }
 
 // The rows of the view again from the work table: the subtotals alone in the list's first
 // order, or every row in the stored order.
 void frmResult4::subtotalView() {
     if (!m_open) return;
+    readWhole();
     if (ChkKeishiki->isChecked())
         m_order.reset();
     else
         m_order.applyStored();
-    mrsResult.open(*gcnDB, corrections(), ChkKeishiki->isChecked(), m_order.applied());
+    mrsResult.arrange(ChkKeishiki->isChecked(), m_order.applied());
     resetScrollBar(mrsResult.count());
 }
 
@@ -330,6 +352,7 @@ void frmResult4::newSearch() {
 }
 
 void frmResult4::print() {
+    if (printActive() && gfunPrinterExists()) readWhole();
     // The totals print once, on the last page; the correction list's stay covered.
     printScreen(m_bar->maximum(),
                 {.hidden = {ChkKeishiki},

@@ -24,6 +24,9 @@ protected:
 
 private:
     void subtotalView();
+    void showTotals();
+    // The rest of the sales list, before anything shows more than its first screenful.
+    void readWhole();
     void applyOrder();
     void columnButton(QPushButton* button, std::function<void()> change);
     bool corrections() const { return m_mode != 1; }

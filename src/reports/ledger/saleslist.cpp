@@ -1,6 +1,7 @@
 #include "reports/ledger/saleslist.h"
 
 #include "data/connection.h"
+#include "data/datetext.h"
 #include "data/recordset.h"
 #include "data/transaction.h"
 #include "reception/arrivaltime.h"
@@ -44,55 +45,6 @@ const char* const kLatestVersions =
     "AND Teisei_Date >= ? AND Teisei_Date < ? GROUP BY Teisei_UriageID) ";
 
 }  // namespace
-
-std::optional<SalesListTotals> fillSalesList(Connection& db, int shop, const SalesPeriod& period,
-                                             bool taxIncluded) {
-    const int tax = taxIncluded ? 1 : 0;
-    const Params range{from(period), until(period), shop};
-    Transaction t(db);
-    db.exec(QStringLiteral("DELETE FROM WrkResult4"));
-    // Every line of each sale (kind 1) and its register subtotal (kind 2) in one pass over
-    // the sales, so that each customer is looked up once: the lines are read by the sale's
-    // key, the subtotal is named by the register's staff. Written in the list's first
-    // order, which the date index gives but for the sales of one minute.
-    db.exec(QLatin1String(kColumns) +
-                QStringLiteral("SELECT k.kind, u.Uriage_ID, IFNULL(m.UMeisai_Renban, %1), "
-                               "u.Uriage_Date, u.Uriage_User, c.User_Name, s.Tantou_Sei, "
-                               "CASE k.kind WHEN 1 THEN i.SBunrui_Name ELSE ? END, "
-                               "m.UMeisai_Kosuu, CASE k.kind WHEN 1 THEN ")
-                    .arg(kSubtotalRenban) +
-                lineAmount(QStringLiteral("m.UMeisai")) +
-                QStringLiteral(" ELSE IFNULL(u.Uriage_Goukei1, 0) + ? * IFNULL(u.Uriage_Tax1, 0) "
-                               "END") +
-                QLatin1String(kSettledSales) +
-                QStringLiteral("CROSS JOIN (SELECT 1 AS kind UNION ALL SELECT 2) k LEFT JOIN "
-                               "TblUriageMeisai m ON k.kind = 1 AND m.UMeisai_TenpoCD = "
-                               "u.Uriage_TenpoCD AND m.UMeisai_ID = u.Uriage_ID LEFT JOIN "
-                               "TblTantou s ON s.Tantou_TenpoCD = u.Uriage_TenpoCD AND "
-                               "s.Tantou_ID = CASE k.kind WHEN 1 THEN m.UMeisai_Tantou ELSE "
-                               "u.Uriage_Rezi END LEFT JOIN TblSyoBunrui i ON i.SBunrui_DID = "
-                               "m.UMeisai_DID AND i.SBunrui_TID = m.UMeisai_TID AND "
-                               "i.SBunrui_SID = m.UMeisai_SID") +
-                QLatin1String(kSettledInRange) +
-                QStringLiteral(" AND (k.kind = 2 OR m.UMeisai_ID IS NOT NULL) ORDER BY "
-                               "u.Uriage_Date, u.Uriage_User, u.Uriage_ID, k.kind, "
-                               "m.UMeisai_Renban"),
-            Params{kReziSubtotal, tax, tax} << range);
-    // The figures of the range over the sales alone.
-    const Recordset sums =
-        db.query(QStringLiteral("SELECT COUNT(*), SUM(u.Uriage_Goukei1), SUM(u.Uriage_Goukei2), "
-                                "SUM(u.Uriage_Goukei3), SUM(u.Uriage_Tax1), SUM(u.Uriage_Tax2), "
-                                "SUM(u.Uriage_Tax3) FROM TblUriage u INDEXED BY TblUriage_Date") +
-                     QLatin1String(kSettledInRange),
-                 range);
-    t.commit();
-    SalesListTotals out{.visits = yen(sums.value(0, 0))};
-    if (out.visits == 0) return std::nullopt;
-    out.whole = yen(sums.value(0, 1)) + tax * yen(sums.value(0, 4));
-    out.class1 = yen(sums.value(0, 2)) + tax * yen(sums.value(0, 5));
-    out.class2 = yen(sums.value(0, 3)) + tax * yen(sums.value(0, 6));
-    return out;
-}
 
 bool fillCorrectionList(Connection& db, int shop, const SalesPeriod& period, bool taxIncluded) {
     const int tax = taxIncluded ? 1 : 0;
@@ -169,37 +121,378 @@ bool fillCorrectionList(Connection& db, int shop, const SalesPeriod& period, boo
     return found;
 }
 
-void SalesListRows::open(Connection& db, bool corrections, bool subtotalsOnly,
-                         const SortTerms& order) {
-    QString sql = QStringLiteral("SELECT rowid FROM WrkResult4");
-    if (subtotalsOnly)
-        sql += corrections ? QStringLiteral(" WHERE Result4_Renban = %1").arg(kSubtotalRenban)
-                           : QStringLiteral(" WHERE Result4_Sort = 2");
-    sql += QStringLiteral(" ORDER BY ");
-    // The sales list is written in its first order.
-    if (!order.isEmpty() && (corrections || order != SalesListOrder().stored()))
-        sql += sortText(order) + QLatin1Char(',');
-    sql += QStringLiteral("rowid");
-    m_ids.clear();
-    Cursor rows(db, sql);
-    while (rows.next()) m_ids.append(rows.value(0).toLongLong());
+// ---- the rows -------------------------------------------------------------------------
+
+namespace {
+
+// The key of an item of the catalogue.
+struct ItemKey {
+    qint64 did, tid, sid;
+    bool operator==(const ItemKey&) const = default;
+};
+size_t qHash(const ItemKey& k, size_t seed = 0) { return qHashMulti(seed, k.did, k.tid, k.sid); }
+
+// A line of a sale as read, before it takes its place among its sale's rows.
+struct ReadLine {
+    qint32 sale;  // its sale's place in the list
+    qint64 renban, suu, kingaku;
+    qint32 tantou, koumoku;
+};
+
+}  // namespace
+
+void SalesListRows::clear() {
+    m_heads.clear();
+    m_names.clear();
+    m_nameIndex.clear();
+    m_rows.clear();
+    m_view.clear();
+    m_totals.reset();
+    m_whole = true;
 }
 
-Recordset SalesListRows::page(Connection& db, int first, int n) const {
-    QStringList ids;
-    for (int i = std::max(first, 0); i < std::min(first + n, count()); ++i)
-        ids << QString::number(m_ids[i]);
-    if (ids.isEmpty()) ids << QStringLiteral("NULL");
-    Recordset rs = db.query(QStringLiteral("SELECT rowid AS Result4_Row, * FROM WrkResult4 WHERE "
-                                           "rowid IN (%1)")
-                                .arg(ids.join(QLatin1Char(','))));
-    // In the list's order, which the numbers' place in it is.
-    QHash<qint64, int> place;
-    for (int i = 0; i < ids.size(); ++i) place.insert(ids[i].toLongLong(), i);
-    QVector<Recordset::Row> rows(rs.recordCount());
-    for (int r = 0; r < rs.recordCount(); ++r)
-        rows[place.value(rs.value(r, 0).toLongLong())] = rs.row(r);
-    return Recordset(rs.columns(), rows);
+void SalesListRows::close() { clear(); }
+
+qint32 SalesListRows::nameOf(const QVariant& v) {
+    if (v.isNull()) return -1;
+    const QString text = v.toString();
+    const auto it = m_nameIndex.constFind(text);
+    if (it != m_nameIndex.constEnd()) return *it;
+    m_names.append(text);
+    return m_nameIndex.insert(text, qint32(m_names.size() - 1)).value();
+}
+
+std::optional<SalesListTotals>
+SalesListRows::readSales(Connection& db, int shop, const SalesPeriod& period, bool taxIncluded) {
+    clear();
+    m_corrections = false;
+    m_request = {shop, period, taxIncluded};
+    try {
+        m_totals = readSaleRows(db, shop, period, taxIncluded, kFirstSales);
+    } catch (...) {
+        clear();
+        throw;
+    }
+    return m_totals;
+}
+
+bool SalesListRows::readWhole(Connection& db) {
+    if (m_whole) return true;
+    SalesListRows whole;
+    whole.m_request = m_request;
+    whole.m_totals =
+        whole.readSaleRows(db, m_request.shop, m_request.period, m_request.taxIncluded, 0);
+    // What is shown so far: the totals, the number of rows and the first of them.
+    const bool same = whole.m_totals.has_value() == m_totals.has_value() &&
+                      (!m_totals || *whole.m_totals == *m_totals) &&
+                      firstRows() == whole.firstRows();
+    *this = std::move(whole);
+    return same;
+}
+
+std::optional<SalesListTotals> SalesListRows::readSaleRows(Connection& db, int shop,
+                                                           const SalesPeriod& period,
+                                                           bool taxIncluded, int firstSales) {
+    const int tax = taxIncluded ? 1 : 0;
+    const Params range{from(period), until(period), shop};
+    auto number = [](const QVariant& v) { return v.isNull() ? kNull : v.toLongLong(); };
+    // One reading of the shop's tables: nothing changes between the statements.
+    Transaction t(db);
+    // The figures of the range over the sales alone, and the number of their lines.
+    const Recordset sums = db.query(
+        QStringLiteral("SELECT COUNT(*), SUM(u.Uriage_Goukei1), SUM(u.Uriage_Goukei2), "
+                       "SUM(u.Uriage_Goukei3), SUM(u.Uriage_Tax1), SUM(u.Uriage_Tax2), "
+                       "SUM(u.Uriage_Tax3), ") +
+            (firstSales > 0 ? QStringLiteral("SUM((SELECT COUNT(*) FROM TblUriageMeisai m WHERE "
+                                             "m.UMeisai_TenpoCD = u.Uriage_TenpoCD AND "
+                                             "m.UMeisai_ID = u.Uriage_ID))")
+                            : QStringLiteral("0")) +
+            QStringLiteral(" FROM TblUriage u INDEXED BY TblUriage_Date") +
+            QLatin1String(kSettledInRange),
+        range);
+    SalesListTotals out{.visits = yen(sums.value(0, 0))};
+    if (out.visits == 0) {
+        t.commit();
+        return std::nullopt;
+    }
+    out.whole = yen(sums.value(0, 1)) + tax * yen(sums.value(0, 4));
+    out.class1 = yen(sums.value(0, 2)) + tax * yen(sums.value(0, 5));
+    out.class2 = yen(sums.value(0, 3)) + tax * yen(sums.value(0, 6));
+    out.rows = out.visits + yen(sums.value(0, 7));
+    // The first sales alone when they are not all.
+    const bool part = firstSales > 0 && out.visits > firstSales;
+
+    // The staff of the shop and the catalogue's items by their keys, looked up here for
+    // every line rather than joined to each.
+    QHash<qint64, qint32> staff;
+    {
+        Cursor c(db,
+                 QStringLiteral("SELECT Tantou_ID, Tantou_Sei FROM TblTantou WHERE "
+                                "Tantou_TenpoCD = ?"),
+                 {shop});
+        while (c.next()) staff.insert(c.value(0).toLongLong(), nameOf(c.value(1)));
+    }
+    QHash<ItemKey, qint32> items;
+    {
+        Cursor c(db, QStringLiteral("SELECT SBunrui_DID, SBunrui_TID, SBunrui_SID, SBunrui_Name "
+                                    "FROM TblSyoBunrui"));
+        while (c.next())
+            items.insert(
+                {c.value(0).toLongLong(), c.value(1).toLongLong(), c.value(2).toLongLong()},
+                nameOf(c.value(3)));
+    }
+    auto staffOf = [&](const QVariant& id) {
+        return id.isNull() ? -1 : staff.value(id.toLongLong(), -1);
+    };
+
+    // The sales in the list's first order, each with its customer, register staff and
+    // subtotal amount.
+    struct Sale {
+        qint64 id, kingaku;
+        qint32 rezi;
+    };
+    QVector<Sale> sales;
+    sales.reserve(int(out.visits));
+    QHash<qint64, qint32> placeOf;
+    placeOf.reserve(int(out.visits));
+    {
+        Cursor c(db,
+                 QStringLiteral("SELECT u.Uriage_ID, CAST(u.Uriage_Date AS TEXT), u.Uriage_User, "
+                                "c.User_Name, u.Uriage_Rezi, IFNULL(u.Uriage_Goukei1, 0) + ? * "
+                                "IFNULL(u.Uriage_Tax1, 0)") +
+                     QLatin1String(kSettledSales) + QLatin1String(kSettledInRange) +
+                     QStringLiteral(" ORDER BY u.Uriage_Date, u.Uriage_User, u.Uriage_ID") +
+                     (part ? QStringLiteral(" LIMIT %1").arg(firstSales) : QString()),
+                 Params{tax} << range);
+        while (c.next()) {
+            const qint64 id = c.value(0).toLongLong();
+            placeOf.insert(id, qint32(sales.size()));
+            m_heads.append({c.value(1).toString(), number(c.value(2)), nameOf(c.value(3))});
+            sales.append({id, c.value(5).toLongLong(), staffOf(c.value(4))});
+        }
+    }
+    // Every line of those sales: all of the range's by the date index and the sale's key, or
+    // those of the first sales by their keys.
+    QVector<ReadLine> lines;
+    {
+        QString sql = QStringLiteral("SELECT m.UMeisai_ID, m.UMeisai_Renban, m.UMeisai_Tantou, "
+                                     "m.UMeisai_DID, m.UMeisai_TID, m.UMeisai_SID, "
+                                     "m.UMeisai_Kosuu, ") +
+                      lineAmount(QStringLiteral("m.UMeisai"));
+        Params params{tax};
+        if (part) {
+            QStringList ids;
+            for (const Sale& sale : sales) ids << QString::number(sale.id);
+            sql += QStringLiteral(" FROM TblUriageMeisai m WHERE m.UMeisai_TenpoCD = ? AND "
+                                  "m.UMeisai_ID IN (%1)")
+                       .arg(ids.join(QLatin1Char(',')));
+            params << shop;
+        } else {
+            sql += QStringLiteral(" FROM TblUriage u INDEXED BY TblUriage_Date CROSS JOIN "
+                                  "TblUriageMeisai m ON m.UMeisai_TenpoCD = u.Uriage_TenpoCD "
+                                  "AND m.UMeisai_ID = u.Uriage_ID") +
+                   QLatin1String(kSettledInRange);
+            params << range;
+        }
+        Cursor c(db, sql, params);
+        while (c.next()) {
+            const QVariant did = c.value(3), tid = c.value(4), sid = c.value(5);
+            const qint32 item =
+                did.isNull() || tid.isNull() || sid.isNull()
+                    ? -1
+                    : items.value({did.toLongLong(), tid.toLongLong(), sid.toLongLong()}, -1);
+            lines.append({placeOf.value(c.value(0).toLongLong()), c.value(1).toLongLong(),
+                          number(c.value(6)), number(c.value(7)), staffOf(c.value(2)), item});
+        }
+    }
+    t.commit();
+
+    // Each sale's lines in line order, then its subtotal, sale by sale: the lines placed by
+    // their sale's place, counted first.
+    QVector<qint32> start(sales.size() + 1, 0);
+    for (const ReadLine& l : lines) ++start[l.sale + 1];
+    for (int i = 0; i < sales.size(); ++i) start[i + 1] += start[i];
+    QVector<qint32> at = start;
+    QVector<qint32> order(lines.size());
+    for (int k = 0; k < lines.size(); ++k) order[at[lines[k].sale]++] = k;
+    const qint32 subtotal = nameOf(kReziSubtotal);
+    m_rows.reserve(lines.size() + sales.size());
+    for (int s = 0; s < sales.size(); ++s) {
+        auto first = order.begin() + start[s], last = order.begin() + start[s + 1];
+        std::sort(first, last,
+                  [&](qint32 a, qint32 b) { return lines[a].renban < lines[b].renban; });
+        for (auto k = first; k != last; ++k) {
+            const ReadLine& l = lines[*k];
+            m_rows.append({.sort = 1,
+                           .uriageId = sales[s].id,
+                           .renban = l.renban,
+                           .suu = l.suu,
+                           .kingaku = l.kingaku,
+                           .head = s,
+                           .tantou = l.tantou,
+                           .koumoku = l.koumoku});
+        }
+        m_rows.append({.sort = 2,
+                       .uriageId = sales[s].id,
+                       .renban = kSubtotalRenban,
+                       .kingaku = sales[s].kingaku,
+                       .head = s,
+                       .tantou = sales[s].rezi,
+                       .koumoku = subtotal});
+    }
+    m_whole = !part;
+    if (m_whole) out.rows = m_rows.size();
+    m_view.clear();
+    for (qint32 i = 0; i < m_rows.size(); ++i) m_view.append(i);
+    return out;
+}
+
+bool SalesListRows::readCorrections(Connection& db, int shop, const SalesPeriod& period,
+                                    bool taxIncluded) {
+    clear();
+    m_corrections = true;
+    try {
+        readCorrectionRows(db, shop, period, taxIncluded);
+    } catch (...) {
+        clear();
+        throw;
+    }
+    if (m_rows.isEmpty()) return false;
+    arrange(false, SalesListOrder(true).stored());
+    return true;
+}
+
+void SalesListRows::readCorrectionRows(Connection& db, int shop, const SalesPeriod& period,
+                                       bool taxIncluded) {
+    // Filled and read back in one transaction, so that a failed run leaves the work table
+    // as it was.
+    Transaction t(db);
+    if (!fillCorrectionList(db, shop, period, taxIncluded)) {
+        t.commit();
+        return;
+    }
+    Cursor c(db, QStringLiteral("SELECT Result4_Sort, Result4_UriageID, Result4_Renban, "
+                                "CAST(Result4_Date AS TEXT), Result4_User, Result4_UserName, "
+                                "Result4_Tantou, Result4_Koumoku, Result4_Suu, Result4_Kingaku "
+                                "FROM WrkResult4 ORDER BY rowid"));
+    auto number = [](const QVariant& v) { return v.isNull() ? kNull : v.toLongLong(); };
+    while (c.next()) {
+        m_heads.append({c.value(3).toString(), number(c.value(4)), nameOf(c.value(5))});
+        m_rows.append({.sort = number(c.value(0)),
+                       .uriageId = number(c.value(1)),
+                       .renban = number(c.value(2)),
+                       .suu = number(c.value(8)),
+                       .kingaku = number(c.value(9)),
+                       .head = qint32(m_heads.size() - 1),
+                       .tantou = nameOf(c.value(6)),
+                       .koumoku = nameOf(c.value(7))});
+    }
+    t.commit();
+}
+
+namespace {
+enum class ListColumn {
+    Sort,
+    UriageID,
+    Renban,
+    Date,
+    User,
+    UserName,
+    Tantou,
+    Koumoku,
+    Suu,
+    Kingaku
+};
+const QStringList kListColumns{
+    "Result4_Sort",     "Result4_UriageID", "Result4_Renban",  "Result4_Date", "Result4_User",
+    "Result4_UserName", "Result4_Tantou",   "Result4_Koumoku", "Result4_Suu",  "Result4_Kingaku"};
+}  // namespace
+
+void SalesListRows::arrange(bool subtotalsOnly, const SortTerms& order) {
+    if (!m_whole) throw Failure(5, QStringLiteral("the sales list is not whole yet"));
+    m_view.clear();
+    m_view.reserve(m_rows.size());
+    for (qint32 i = 0; i < m_rows.size(); ++i) {
+        const Row& r = m_rows[i];
+        if (!subtotalsOnly || (m_corrections ? r.renban == kSubtotalRenban : r.sort == 2))
+            m_view.append(i);
+    }
+    // The sales list is written in its first order.
+    if (order.isEmpty() || (!m_corrections && order == SalesListOrder().stored())) return;
+    struct Key {
+        ListColumn column;
+        bool desc;
+    };
+    QVector<Key> keys;
+    for (const SortTerm& t : order) {
+        const int c = kListColumns.indexOf(t.column);
+        if (c < 0) throw Failure(5, QStringLiteral("no list column ") + t.column);
+        keys.append({ListColumn(c), t.desc});
+    }
+    // As the database orders them: Null first, numbers by value, texts by code point.
+    auto text = [this](qint32 name) { return name < 0 ? QString() : m_names[name]; };
+    auto compareTexts = [](const QString& a, bool aNull, const QString& b, bool bNull) {
+        if (aNull || bNull) return int(bNull) - int(aNull);
+        return a.compare(b);
+    };
+    auto compare = [&](const Row& a, const Row& b, ListColumn c) -> int {
+        auto three = [](qint64 x, qint64 y) { return x < y ? -1 : x > y ? 1 : 0; };
+        const Head& ha = m_heads[a.head];
+        const Head& hb = m_heads[b.head];
+        switch (c) {
+        case ListColumn::Sort: return three(a.sort, b.sort);
+        case ListColumn::UriageID: return three(a.uriageId, b.uriageId);
+        case ListColumn::Renban: return three(a.renban, b.renban);
+        case ListColumn::Suu: return three(a.suu, b.suu);
+        case ListColumn::Kingaku: return three(a.kingaku, b.kingaku);
+        case ListColumn::User: return three(ha.user, hb.user);
+        case ListColumn::Date:
+            return compareTexts(ha.date, ha.date.isNull(), hb.date, hb.date.isNull());
+        case ListColumn::UserName:
+            return compareTexts(text(ha.name), ha.name < 0, text(hb.name), hb.name < 0);
+        case ListColumn::Tantou:
+            return compareTexts(text(a.tantou), a.tantou < 0, text(b.tantou), b.tantou < 0);
+        case ListColumn::Koumoku:
+            return compareTexts(text(a.koumoku), a.koumoku < 0, text(b.koumoku), b.koumoku < 0);
+        }
+        return 0;
+    };
+    std::stable_sort(m_view.begin(), m_view.end(), [&](qint32 x, qint32 y) {
+        for (const Key& k : keys) {
+            const int c = compare(m_rows[x], m_rows[y], k.column);
+            if (c != 0) return k.desc ? c > 0 : c < 0;
+        }
+        return false;
+    });
+}
+
+QVector<Recordset::Row> SalesListRows::firstRows() const {
+    const Recordset rs = page(0, kFirstSales);
+    QVector<Recordset::Row> rows;
+    for (int r = 0; r < rs.recordCount(); ++r) rows << rs.row(r);
+    return rows;
+}
+
+Recordset SalesListRows::page(int first, int n) const {
+    auto number = [](qint64 v) { return v == kNull ? QVariant() : QVariant(v); };
+    auto text = [this](qint32 name) { return name < 0 ? QVariant() : QVariant(m_names[name]); };
+    QVector<Recordset::Row> rows;
+    for (int i = std::max(first, 0); i < std::min(first + n, int(m_view.size())); ++i) {
+        const Row& r = m_rows[m_view[i]];
+        const Head& h = m_heads[r.head];
+        // As the work table's date column reads back.
+        QVariant date;
+        if (!h.date.isNull()) {
+            const StoredDate d = readIsoDate(h.date);
+            date = !d.isValid() ? QVariant(h.date)
+                   : d.hasTime  ? QVariant(QDateTime(d.date, d.time, Qt::UTC))
+                                : QVariant(d.date);
+        }
+        rows.append({number(r.sort), number(r.uriageId), number(r.renban), date, number(h.user),
+                     text(h.name), text(r.tantou), text(r.koumoku), number(r.suu),
+                     number(r.kingaku)});
+    }
+    return Recordset(kListColumns, rows);
 }
 
 // ---- the order ------------------------------------------------------------------------

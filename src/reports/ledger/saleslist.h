@@ -1,7 +1,7 @@
 #pragma once
 // The sales list (売上一覧表) and the correction list (売上訂正一覧表) behind frmResult4:
-// the work table WrkResult4 emptied and filled in one transaction, the list's order as its
-// column buttons change it, and the texts of its grid. No widget header.
+// their rows, the list's order as its column buttons change it, and the texts of its grid.
+// No widget header.
 //
 // The sales list holds every line of every settled sale of the range and one register
 // subtotal per sale; customers, staff and items are joined outward, so a walk-in, a line
@@ -14,9 +14,11 @@
 #include "reports/analysis/salesanalysis.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QVector>
 
+#include <limits>
 #include <optional>
 
 class Connection;
@@ -33,33 +35,85 @@ struct SalesListTotals {
     qint64 class1 = 0;  // 分類１売上合計
     qint64 class2 = 0;  // 分類２売上合計
     qint64 whole = 0;   // 売上合計
+    qint64 rows = 0;    // the list's rows: the sales and their lines
     // 値引合計: what the whole sale took beyond its two classes.
     qint64 discount() const { return whole - class1 - class2; }
+    bool operator==(const SalesListTotals&) const = default;
 };
 
-// The sales list into WrkResult4; nothing when the range holds no settled sale of the shop
-// (the work table is then empty).
-std::optional<SalesListTotals> fillSalesList(Connection& db, int shop, const SalesPeriod& period,
-                                             bool taxIncluded);
 // The correction list into WrkResult4, selected by the time each version was archived;
 // false when no version was archived in the range (the work table is then empty).
 bool fillCorrectionList(Connection& db, int shop, const SalesPeriod& period, bool taxIncluded);
 
-// The rows of WrkResult4 a list shows, all or its register subtotals only, in an order:
-// held as their row numbers, so that a month of a busy salon opens and reorders at once;
-// the screen reads the rows themselves a screenful at a time.
+// The rows of a list held in memory, as the grid shows them: all or the register subtotals
+// only, in an order. The sales list is read straight from the sales (a month of a busy salon
+// is a hundred thousand rows, which writing a work table and reading it back would make the
+// user wait for); the correction list, a few rows, through WrkResult4. Either way the rows
+// and their values are the work table's, row for row.
 class SalesListRows {
 public:
-    // Reads the row numbers again; rows that tie on the order keep the order they were
-    // written in.
-    void open(Connection& db, bool corrections, bool subtotalsOnly, const SortTerms& order);
-    void close() { m_ids.clear(); }
-    int count() const { return int(m_ids.size()); }
-    // The rows first .. first + n - 1 of the list (from 0; fewer at its end), in its order.
-    Recordset page(Connection& db, int first, int n) const;
+    // The sales list of the range: nothing when it holds no settled sale of the shop, and
+    // the list is then empty. Its totals, its number of rows and its first screenful are read
+    // at once, in the stored order; the rest by readWhole().
+    std::optional<SalesListTotals> readSales(Connection& db, int shop, const SalesPeriod& period,
+                                             bool taxIncluded);
+    // Every row of the sales list read (the whole of it read again, in one transaction);
+    // false when what was shown of it has changed since: its totals, its number of rows or
+    // its first screenful. Then the list is the new one, to be shown from its first row.
+    bool readWhole(Connection& db);
+    bool isWhole() const { return m_whole; }
+    // The list's totals as last read.
+    std::optional<SalesListTotals> totals() const { return m_totals; }
+    // The correction list of the range, filled into WrkResult4 and read back; false when
+    // no version was archived in the range.
+    bool readCorrections(Connection& db, int shop, const SalesPeriod& period, bool taxIncluded);
+    // The rows of the view: all or the subtotals alone, in an order; rows that tie on the
+    // order keep the order they were written in. Only on a whole list.
+    void arrange(bool subtotalsOnly, const SortTerms& order);
+    void close();
+    // The rows of the view; before the whole sales list is read, the number it will have.
+    int count() const { return m_whole ? int(m_view.size()) : int(m_totals->rows); }
+    // The rows first .. first + n - 1 of the view (from 0; fewer at its end), with the work
+    // table's columns; before the whole sales list is read, only from its first screenful.
+    Recordset page(int first, int n) const;
+    // How many sales the first reading takes: each has a row at least, so they fill a
+    // screenful.
+    static constexpr int kFirstSales = 23;
 
 private:
-    QVector<qint64> m_ids;
+    // A Null number, which orders first as Null does.
+    static constexpr qint64 kNull = std::numeric_limits<qint64>::min();
+    // What the rows of a sale (or of a version) share.
+    struct Head {
+        QString date;  // as stored
+        qint64 user = kNull;
+        qint32 name = -1;  // in m_names, -1 for Null
+    };
+    struct Row {
+        qint64 sort = kNull, uriageId = kNull, renban = kNull, suu = kNull, kingaku = kNull;
+        qint32 head = 0;
+        qint32 tantou = -1, koumoku = -1;  // in m_names, -1 for Null
+    };
+    void clear();
+    // The sales list, or its first sales alone (0: all of them).
+    std::optional<SalesListTotals> readSaleRows(Connection& db, int shop, const SalesPeriod& period,
+                                                bool taxIncluded, int firstSales);
+    void readCorrectionRows(Connection& db, int shop, const SalesPeriod& period, bool taxIncluded);
+    qint32 nameOf(const QVariant& v);
+    QVector<Recordset::Row> firstRows() const;
+    bool m_corrections = false;
+    bool m_whole = true;
+    struct Request {
+        int shop = 0;
+        SalesPeriod period;
+        bool taxIncluded = false;
+    } m_request;
+    std::optional<SalesListTotals> m_totals;
+    QVector<Head> m_heads;
+    QVector<QString> m_names;
+    QHash<QString, qint32> m_nameIndex;
+    QVector<Row> m_rows;  // as written
+    QVector<qint32> m_view;
 };
 
 // The order of the list. The sales list's stored order is visit time, member number,

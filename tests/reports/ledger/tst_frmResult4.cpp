@@ -264,6 +264,53 @@ private slots:
         QCOMPARE(QString::fromUtf8(pages.readAllStandardOutput()).count("<page "), 2);
     }
 
+    void aLongListBeforeItsRestIsRead() {
+        // Thirty sales of two lines on the 3rd, after the fixture's two: 97 rows.
+        for (int k = 0; k < 30; ++k)
+            settle(30 + k, at(12, 3, 9 + k / 6, k % 6 * 10), 1, 1, {kCut, kShampoo});
+        open(1);
+        QTest::keyClick(screen, Qt::Key_F1);
+        auto* bar = screen->findChild<QScrollBar*>("VScroll1");
+        // Painted from the first sales, with the number of rows and the totals of them all.
+        QCOMPARE(bar->maximum(), 97);
+        QCOMPARE(text(screen, "lblRaitenSuu"), QString("32 名"));
+        QCOMPARE(text(screen, "lblSum3"), QString("192,500"));
+        QCOMPARE(grid(screen, 1), QStringList{"2026/12/1|10:00|1|山田 花子|田中|カット|1|4,000"});
+        // The bar's end: the last sale, read with the rest.
+        bar->setValue(97);
+        QCOMPARE(grid(screen, 2),
+                 (QStringList{"2026/12/3|13:50|1|山田 花子|田中|レジ小計||6,000#", kBlank}));
+        bar->setValue(95);
+        QCOMPARE(gridRow(screen, 1), QString("2026/12/3|13:50|1|山田 花子|田中|カット|1|4,000"));
+
+        // A sale settled between the first screenful and the rest: the list as it is now,
+        // with its totals, in the order the button gives.
+        QTest::keyClick(screen, Qt::Key_F2);
+        QTest::keyClick(screen, Qt::Key_F1);
+        settle(60, at(12, 1, 8), 2, 2, {kCut});
+        click(screen, "cmdRaitenbi");
+        QCOMPARE(bar->maximum(), 99);
+        QCOMPARE(text(screen, "lblRaitenSuu"), QString("33 名"));
+        QCOMPARE(text(screen, "lblSum3"), QString("196,500"));
+        QCOMPARE(gridRow(screen, 1), QString("2026/12/3|13:50|1|山田 花子|田中|カット|1|4,000"));
+        click(screen, "cmdRaitenbi");
+        QCOMPARE(grid(screen, 2), (QStringList{"2026/12/1|08:00|2|佐藤 一郎|田中|カット|1|4,000",
+                                               "-|鈴木|レジ小計||4,000#"}));
+
+        // Printed whole before the rest was read: five pages, the last row on the last.
+        QTest::keyClick(screen, Qt::Key_F2);
+        QTest::keyClick(screen, Qt::Key_F1);
+        QTest::keyClick(screen, Qt::Key_F4);
+        QCOMPARE(printer->last().pages.size(), 5);
+        // The subtotals alone before the rest was read: one a sale.
+        QTest::keyClick(screen, Qt::Key_F2);
+        QTest::keyClick(screen, Qt::Key_F1);
+        click(screen, "ChkKeishiki");
+        QCOMPARE(bar->maximum(), 33);
+        bar->setValue(33);
+        QCOMPARE(gridRow(screen, 1), QString("2026/12/3|13:50|1|山田 花子|田中|レジ小計||6,000#"));
+    }
+
     void refusals() {
         open(1);
         // A range without settled sales, then a last day before the first: no data.

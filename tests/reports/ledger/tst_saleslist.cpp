@@ -13,33 +13,99 @@
 using namespace saleslist;
 
 namespace {
-// Each row as "kind/sale version line date member name staff item count amount", in the
-// list's order: Null is "-", the present state's version "now", the subtotal "レジ小計".
-QStringList rows(bool corrections, bool subtotalsOnly = false) {
-    SalesListRows list;
-    list.open(*gcnDB, corrections, subtotalsOnly, SalesListOrder(corrections).stored());
-    const Recordset rs = list.page(*gcnDB, 0, list.count());
+// A row's values as "kind/sale version line date member name staff item count amount": Null
+// is "-", the present state's version "now", the subtotal "レジ小計".
+QString rowText(const QVector<QVariant>& row) {
+    QStringList f;
+    for (const QVariant& v : row) {
+        if (v.isNull())
+            f << "-";
+        else if (v.typeId() == QMetaType::QDateTime)
+            f << v.toDateTime().toString("yyyy-MM-dd HH:mm");
+        else if (v.toString() == kReziSubtotal)
+            f << "レジ小計";
+        else if (v.toLongLong() == kPresentState)
+            f << "now";
+        else
+            f << v.toString();
+    }
+    return f.join(' ');
+}
+
+const char* const kListColumns =
+    "Result4_Sort, Result4_UriageID, Result4_Renban, Result4_Date, Result4_User, "
+    "Result4_UserName, Result4_Tantou, Result4_Koumoku, Result4_Suu, Result4_Kingaku";
+
+// Each row of the list's view in its order.
+QStringList rows(SalesListRows& list, bool subtotalsOnly = false,
+                 std::optional<SortTerms> order = std::nullopt) {
+    list.arrange(subtotalsOnly, order.value_or(SalesListOrder().stored()));
+    const Recordset rs = list.page(0, list.count());
     QStringList out;
     for (int r = 0; r < rs.recordCount(); ++r) {
-        QStringList f;
-        for (const char* c : {"Result4_Sort", "Result4_UriageID", "Result4_Renban", "Result4_Date",
-                              "Result4_User", "Result4_UserName", "Result4_Tantou",
-                              "Result4_Koumoku", "Result4_Suu", "Result4_Kingaku"}) {
-            const QVariant v = rs.value(r, c);
-            if (v.isNull())
-                f << "-";
-            else if (v.typeId() == QMetaType::QDateTime)
-                f << v.toDateTime().toString("yyyy-MM-dd HH:mm");
-            else if (v.toString() == kReziSubtotal)
-                f << "レジ小計";
-            else if (v.toLongLong() == kPresentState)
-                f << "now";
-            else
-                f << v.toString();
-        }
-        out << f.join(' ');
+        QVector<QVariant> row;
+        for (const QString& c : QString(kListColumns).split(", ")) row << rs.value(r, c);
+        out << rowText(row);
     }
     return out;
+}
+
+// The sales list read, in its stored order.
+QStringList salesRows(const SalesPeriod& days = kDays, bool taxIncluded = false) {
+    SalesListRows list;
+    if (!list.readSales(*gcnDB, 1, days, taxIncluded)) return {};
+    return rows(list);
+}
+
+// The correction list read, in its order.
+QStringList correctionRows(const SalesPeriod& days = kDays, bool taxIncluded = false,
+                           bool subtotalsOnly = false) {
+    SalesListRows list;
+    if (!list.readCorrections(*gcnDB, 1, days, taxIncluded)) return {};
+    return rows(list, subtotalsOnly, SalesListOrder(true).stored());
+}
+
+// The work table's rows as written, or those of a condition in an order (then by the order
+// they were written in).
+QStringList workTable(const QString& where = QString(), const QString& order = QString()) {
+    const Recordset rs = gcnDB->query(
+        QStringLiteral("SELECT %1 FROM WrkResult4 %2 ORDER BY %3rowid")
+            .arg(QLatin1String(kListColumns), where.isEmpty() ? QString() : "WHERE " + where,
+                 order.isEmpty() ? QString() : order + QLatin1Char(',')));
+    QStringList out;
+    for (int r = 0; r < rs.recordCount(); ++r) out << rowText(rs.row(r));
+    return out;
+}
+
+// The sales list as the work table holds it, written by one statement in the engine, for
+// the list read in memory to be held against: the settled sales of the shop in the range,
+// each line (kind 1) and the register subtotal (kind 2), customers, staff and items joined
+// outward.
+void fillWorkTable(int shop, const SalesPeriod& p, bool taxIncluded) {
+    const int tax = taxIncluded ? 1 : 0;
+    gcnDB->exec("DELETE FROM WrkResult4");
+    gcnDB->exec(
+        QStringLiteral("INSERT INTO WrkResult4 (%1) SELECT k.kind, u.Uriage_ID, "
+                       "IFNULL(m.UMeisai_Renban, 100), u.Uriage_Date, u.Uriage_User, c.User_Name, "
+                       "s.Tantou_Sei, CASE k.kind WHEN 1 THEN i.SBunrui_Name ELSE ? END, "
+                       "m.UMeisai_Kosuu, CASE k.kind WHEN 1 THEN (IFNULL(m.UMeisai_Kingaku, 0) + "
+                       "? * IFNULL(m.UMeisai_Tax, 0)) * m.UMeisai_Kosuu ELSE "
+                       "IFNULL(u.Uriage_Goukei1, 0) + ? * IFNULL(u.Uriage_Tax1, 0) END "
+                       "FROM TblUriage u CROSS JOIN (SELECT 1 AS kind UNION ALL SELECT 2) k "
+                       "LEFT JOIN TblUriageMeisai m ON k.kind = 1 AND m.UMeisai_TenpoCD = "
+                       "u.Uriage_TenpoCD AND m.UMeisai_ID = u.Uriage_ID "
+                       "LEFT JOIN TblUser c ON c.User_TenpoCD = u.Uriage_TenpoCD AND c.User_ID = "
+                       "u.Uriage_User LEFT JOIN TblTantou s ON s.Tantou_TenpoCD = "
+                       "u.Uriage_TenpoCD AND s.Tantou_ID = CASE k.kind WHEN 1 THEN "
+                       "m.UMeisai_Tantou ELSE u.Uriage_Rezi END LEFT JOIN TblSyoBunrui i ON "
+                       "i.SBunrui_DID = m.UMeisai_DID AND i.SBunrui_TID = m.UMeisai_TID AND "
+                       "i.SBunrui_SID = m.UMeisai_SID WHERE u.Uriage_TenpoCD = ? AND "
+                       "u.Uriage_Rezi IS NOT NULL AND u.Uriage_Date >= ? AND u.Uriage_Date < ? "
+                       "AND (k.kind = 2 OR m.UMeisai_ID IS NOT NULL) ORDER BY u.Uriage_Date, "
+                       "u.Uriage_User, u.Uriage_ID, k.kind, m.UMeisai_Renban")
+            .arg(QLatin1String(kListColumns)),
+        {kReziSubtotal, tax, tax, shop, p.from.toString(Qt::ISODate),
+         p.to.addDays(1).toString(Qt::ISODate)});
 }
 
 QString totalsText(const SalesListTotals& t) {
@@ -94,26 +160,124 @@ private slots:
         QFETCH(bool, taxIncluded);
         QFETCH(QStringList, lines);
         QFETCH(QString, totals);
-        const auto t = fillSalesList(*gcnDB, 1, kDays, taxIncluded);
+        SalesListRows list;
+        const auto t = list.readSales(*gcnDB, 1, kDays, taxIncluded);
         QVERIFY(t);
-        QCOMPARE(rows(false), lines);
+        QCOMPARE(rows(list), lines);
         QCOMPARE(totalsText(*t), totals);
         // The subtotals alone.
-        QCOMPARE(rows(false, true), (QStringList{lines[3], lines[6]}));
+        QCOMPARE(rows(list, true), (QStringList{lines[3], lines[6]}));
+    }
+
+    // The list read in memory against the work table written by the engine, in every order
+    // the buttons give, over the fixture and rows with what the engine orders by hand: sales
+    // of one minute and one member, a member number, a quantity, a staff number, a staff
+    // surname and an item name that are Null, lines stored out of their order, a sale
+    // without lines and without an amount.
+    void theListIsTheWorkTable_data() {
+        QTest::addColumn<QStringList>("presses");  // as in order_data
+        for (const auto& [name, presses] :
+             {std::pair{"after a show", QStringList{}},
+              {"date twice", {"date"}},
+              {"by member", {"member"}},
+              {"by member, descending", {"member", "member"}},
+              {"subtotals first", {"place"}},
+              {"count within the sales", {"place", "suu"}},
+              {"count ascending", {"suu", "suu"}},
+              {"amount", {"member", "kingaku"}},
+              {"subtotals alone", {"+"}},
+              {"subtotals alone by amount", {"+", "kingaku"}},
+              {"subtotals alone, amount ascending", {"+", "kingaku", "kingaku"}},
+              {"subtotals alone by count", {"+", "suu"}}}) {
+            QTest::newRow((QString(name) + ", without tax").toUtf8()) << presses;
+            QTest::newRow((QString(name) + ", with tax").toUtf8())
+                << (QStringList(presses) << "tax");
+        }
+    }
+    void theListIsTheWorkTable() {
+        QFETCH(QStringList, presses);
+        addStaff({.id = 3, .sei = "佐々木"});
+        gcnDB->exec("UPDATE TblTantou SET Tantou_Sei = NULL WHERE Tantou_ID = 3");
+        addItem({.did = 1, .tid = 2, .sid = 1, .name = "パーマ"});
+        gcnDB->exec("UPDATE TblSyoBunrui SET SBunrui_Name = NULL WHERE SBunrui_TID = 2");
+        settle(20, at(12, 1, 10), 1, 3, {{.price = 6000, .renban = 5}, {.renban = 2}, kShampoo});
+        settle(21, at(12, 1, 10), 1, 2, {{.tid = 2, .price = 8000, .staff = 3}, kCut});
+        settle(22, at(12, 1, 10), 2, 1, {kCut, kShampoo});
+        settle(23, at(12, 3, 18), 0, 1, {});
+        gcnDB->exec("UPDATE TblUriage SET Uriage_User = NULL WHERE Uriage_ID = 22");
+        gcnDB->exec("UPDATE TblUriage SET Uriage_Goukei1 = NULL WHERE Uriage_ID = 23");
+        gcnDB->exec("UPDATE TblUriageMeisai SET UMeisai_Kosuu = NULL WHERE UMeisai_ID = 21 AND "
+                    "UMeisai_Renban = 2");
+        gcnDB->exec("UPDATE TblUriageMeisai SET UMeisai_Tantou = NULL WHERE UMeisai_ID = 22 AND "
+                    "UMeisai_Renban = 1");
+        const bool tax = presses.contains("tax");
+        SalesListRows list;
+        QVERIFY(list.readSales(*gcnDB, 1, kDays, tax));
+        fillWorkTable(1, kDays, tax);
+        QCOMPARE(workTable().size(), 18);
+        SalesListOrder o;
+        bool subtotals = false;
+        for (const QString& p : presses) {
+            if (p == "date") o.toggleDate();
+            if (p == "member") o.toggleMember();
+            if (p == "place") o.toggleSubtotalPlace();
+            if (p == "suu" || p == "kingaku")
+                o.toggleColumn(p == "suu" ? "Result4_Suu" : "Result4_Kingaku", subtotals);
+            if (p == "+") {
+                subtotals = true;
+                o.reset();
+            }
+        }
+        QCOMPARE(rows(list, subtotals, o.applied()),
+                 workTable(subtotals ? "Result4_Sort = 2" : QString(), sortText(o.applied())));
+    }
+
+    void theFirstScreenfulBeforeTheRest() {
+        // Forty sales of one to three lines, several in one minute: more than the first
+        // reading takes.
+        for (int k = 0; k < 40; ++k) {
+            QVector<Line> lines{kCut, kShampoo, {.price = 500, .staff = 2}};
+            settle(30 + k, at(12, 2, 9 + k / 8, k % 4 * 15), k % 3, 1 + k % 2,
+                   lines.mid(0, 1 + k % 3));
+        }
+        SalesListRows whole;
+        QVERIFY(whole.readSales(*gcnDB, 1, kDays, true));
+        QVERIFY(!whole.isWhole());
+        const auto totals = whole.totals();
+        QVERIFY(whole.readWhole(*gcnDB));
+        QVERIFY(whole.isWhole());
+        QCOMPARE(whole.totals(), totals);
+        // Before the rest: the number of rows, the totals and the first screenful of the
+        // whole list.
+        SalesListRows first;
+        QCOMPARE(first.readSales(*gcnDB, 1, kDays, true), totals);
+        QCOMPARE(first.count(), whole.count());
+        QCOMPARE(first.count(), 7 + 79 + 40);
+        const auto texts = [](const Recordset& rs) {
+            QStringList out;
+            for (int r = 0; r < rs.recordCount(); ++r) out << rowText(rs.row(r));
+            return out;
+        };
+        QCOMPARE(texts(first.page(0, 23)), texts(whole.page(0, 23)));
+        // A sale changed in between: the rest read shows it, and says so.
+        settle(31, at(12, 2, 9), 1, 1, {kCut});
+        QVERIFY(!first.readWhole(*gcnDB));
+        QCOMPARE(first.count(), 7 + 78 + 40);
+        QCOMPARE(first.totals()->whole, totals->whole - 2200);
+        fillWorkTable(1, kDays, true);
+        QCOMPARE(rows(first), workTable());
     }
 
     void salesOfOneMinuteGoByMember() {
         // A walk-in settled at the same minute as sale 1, entered after it.
         settle(7, at(12, 1, 10), 0, 1, {kCut});
-        QVERIFY(fillSalesList(*gcnDB, 1, kDays, false));
         QStringList sales;
-        for (const QString& r : rows(false)) sales << r.section(' ', 0, 2);
+        for (const QString& r : salesRows()) sales << r.section(' ', 0, 2);
         QCOMPARE(sales.mid(0, 6),
                  (QStringList{"1 7 1", "2 7 100", "1 1 1", "1 1 2", "1 1 11", "2 1 100"}));
     }
 
     void correctionList() {
-        QVERIFY(fillCorrectionList(*gcnDB, 1, kDays, false));
         // Each version archived in the range, in archive order, then the sale as it is now,
         // once, at the date the latest of them recorded; the walk-in's version too; the
         // deleted sale's present state has its date alone.
@@ -138,14 +302,13 @@ private slots:
                               "4 4 1 2026-12-02 17:00 1 山田 花子 田中 カット 1 4000",
                               "4 4 100 2026-12-02 17:00 1 山田 花子 田中 レジ小計 - 4000",
                               "4 now 100 2026-12-01 09:00 - - - レジ小計 - -"};
-        QCOMPARE(rows(true), all);
+        QCOMPARE(correctionRows(), all);
         QStringList subtotals;
         for (const QString& r : all)
             if (r.contains("レジ小計")) subtotals << r;
-        QCOMPARE(rows(true, true), subtotals);
+        QCOMPARE(correctionRows(kDays, false, true), subtotals);
         // With tax, over the archived and the present amounts alike.
-        QVERIFY(fillCorrectionList(*gcnDB, 1, {QDate(2026, 12, 1), QDate(2026, 12, 1)}, true));
-        QCOMPARE(rows(true),
+        QCOMPARE(correctionRows({QDate(2026, 12, 1), QDate(2026, 12, 1)}, true),
                  (QStringList{"1 2 1 2026-12-01 18:00 1 山田 花子 田中 カット 1 4400",
                               "1 2 100 2026-12-01 18:00 1 山田 花子 鈴木 レジ小計 - 4400",
                               "1 now 1 2026-12-01 10:00 1 山田 花子 田中 カット 1 4400",
@@ -158,44 +321,55 @@ private slots:
         // No settled sale of the shop: the open visit of the 1st does not count; a range
         // ending before it starts selects nothing; the work table is left empty.
         addSale({.id = 8, .date = at(12, 10, 11), .user = 1, .rezi = std::nullopt});
-        QVERIFY(fillSalesList(*gcnDB, 1, kDays, false));
-        QVERIFY(!fillSalesList(*gcnDB, 1, {QDate(2026, 12, 10), QDate(2026, 12, 10)}, false));
-        QCOMPARE(rows(false), QStringList());
-        QVERIFY(!fillSalesList(*gcnDB, 1, {kDays.to, kDays.from}, false));
+        SalesListRows list;
+        QVERIFY(list.readSales(*gcnDB, 1, kDays, false));
+        QVERIFY(!list.readSales(*gcnDB, 1, {QDate(2026, 12, 10), QDate(2026, 12, 10)}, false));
+        QCOMPARE(rows(list), QStringList());
+        QVERIFY(!list.readSales(*gcnDB, 1, {kDays.to, kDays.from}, false));
         // Corrections go by the time of the archive: none on the 30th (the one of the 29th
         // lies before), none of this shop's in another shop's range.
-        QVERIFY(!fillCorrectionList(*gcnDB, 1, {QDate(2026, 11, 30), QDate(2026, 11, 30)}, false));
-        QVERIFY(!fillCorrectionList(*gcnDB, 3, kDays, false));
-        QCOMPARE(rows(true), QStringList());
+        QVERIFY(list.readCorrections(*gcnDB, 1, kDays, false));
+        QVERIFY(
+            !list.readCorrections(*gcnDB, 1, {QDate(2026, 11, 30), QDate(2026, 11, 30)}, false));
+        QCOMPARE(rows(list, false, SalesListOrder(true).stored()), QStringList());
+        QVERIFY(!list.readCorrections(*gcnDB, 3, kDays, false));
+        QCOMPARE(workTable(), QStringList());
     }
 
     void theListsWriteNothingToTheShopsFile() {
         // The work table is the connection's own, rebuilt by each run: the file keeps none
         // of its rows and is never synced for them.
-        QVERIFY(fillSalesList(*gcnDB, 1, kDays, false));
-        QVERIFY(fillCorrectionList(*gcnDB, 1, kDays, false));
-        QCOMPARE(rows(true).size(), 21);
+        QCOMPARE(salesRows().size(), 7);
+        QCOMPARE(correctionRows().size(), 21);
+        QCOMPARE(workTable().size(), 21);
         Connection file(folder->file("Lumisalo.mdb"), Connection::Mode::ReadOnly);
         QCOMPARE(file.scalar("SELECT COUNT(*) FROM WrkResult4").toInt(), 0);
     }
 
-    void aFailedWriteLeavesTheWorkTableAsItWas() {
-        QVERIFY(fillCorrectionList(*gcnDB, 1, kDays, false));
+    void aFailedReadLeavesNoListBehind() {
+        SalesListRows list;
+        QVERIFY(list.readCorrections(*gcnDB, 1, kDays, false));
         for (bool corrections : {false, true}) {
             // What the last run left: the correction list, then the sales list.
-            const QStringList before = rows(true);
+            const QStringList before = workTable();
             const int n = sweepStatementFaults(
                 [&] {
                     try {
                         if (corrections)
-                            fillCorrectionList(*gcnDB, 1, kDays, true);
+                            list.readCorrections(*gcnDB, 1, kDays, true);
                         else
-                            fillSalesList(*gcnDB, 1, kDays, true);
+                            list.readSales(*gcnDB, 1, kDays, true);
                     } catch (const DbError&) {
                     }
                 },
-                [&](int) { QCOMPARE(rows(true), before); });
-            QVERIFY(n > 2);
+                [&](int) {
+                    // The work table as it was, and no part of a list.
+                    QCOMPARE(workTable(), before);
+                    QCOMPARE(list.count(), 0);
+                });
+            // The sales list writes nothing: its reading's begin and commit fail in turn.
+            QVERIFY(corrections ? n > 2 : n == 2);
+            QCOMPARE(list.count(), corrections ? 21 : 7);
         }
     }
 

@@ -49,63 +49,77 @@ MemberCondition memberCondition(int staff, const StaffOptions& o, Params& p) {
     return c;
 }
 
-// A discount line carries a class's discount unless both its amount and tax are 0.
-const char* const kGDiscountLine =
-    "(m.UMeisai_DID IN (3, 4) AND NOT (m.UMeisai_GNebiki = 0 AND m.UMeisai_GNebikiTax = 0))";
-const char* const kSDiscountLine =
-    "(m.UMeisai_DID IN (3, 5) AND NOT (m.UMeisai_SNebiki = 0 AND m.UMeisai_SNebikiTax = 0))";
-
 }  // namespace
 
 StaffFigures staffFigures(Connection& db, int shop, int staff, const SalesPeriod& period,
                           const StaffOptions& options, bool taxIncluded) {
-    // Per class: sales and tax of its own lines; discount, tax, count and points of its
-    // lines and of the discount lines that carry its discount.
-    const QString perClass = QStringLiteral(
-        "SUM(CASE WHEN m.UMeisai_DID = %1 THEN m.UMeisai_Kingaku * m.UMeisai_Kosuu END), "
-        "SUM(CASE WHEN m.UMeisai_DID = %1 THEN m.UMeisai_Tax * m.UMeisai_Kosuu END), "
-        "SUM(CASE WHEN m.UMeisai_DID = %1 OR %3 THEN m.UMeisai_%2Nebiki END), "
-        "SUM(CASE WHEN m.UMeisai_DID = %1 OR %3 THEN m.UMeisai_%2NebikiTax END), "
-        "SUM(CASE WHEN (m.UMeisai_DID = %1 OR %3) AND m.UMeisai_SID IS NOT NULL THEN 1 ELSE 0 "
-        "END), "
-        "SUM(CASE WHEN m.UMeisai_DID = %1 OR %3 THEN m.UMeisai_Satei END)");
-    Params p = rangeParams(period, shop);
-    const MemberCondition member = memberCondition(staff, options, p);
-    const Recordset rs = db.query(
-        QStringLiteral("SELECT ") +
-            perClass.arg(QStringLiteral("1"), QStringLiteral("G"), QLatin1String(kGDiscountLine)) +
-            QStringLiteral(", ") +
-            perClass.arg(QStringLiteral("2"), QStringLiteral("S"), QLatin1String(kSDiscountLine)) +
-            QStringLiteral(" ") + QLatin1String(kSettledLines) + member.join +
-            QStringLiteral("WHERE ") + QLatin1String(kSettledInRange) + member.where,
-        p);
+    // One read of every line of the range, each with what names its member: the line's
+    // staff and designation, or the main staff of the sale's customer (Null without a
+    // customer row) and the visit's designation. The shop's figures take every line, the
+    // member's those of the member under the options.
+    const QString member = options.byMenuStaff
+                               ? QStringLiteral("m.UMeisai_Tantou, m.UMeisai_Simei ")
+                               : QStringLiteral("c.User_Tantou, u.Uriage_Simei ");
+    const QString owner = options.byMenuStaff
+                              ? QString()
+                              : QStringLiteral("LEFT JOIN TblUser c INDEXED BY TblUser_Tantou ON "
+                                               "c.User_TenpoCD = u.Uriage_TenpoCD AND "
+                                               "c.User_ID = u.Uriage_User ");
+    Cursor c(db,
+             QStringLiteral("SELECT m.UMeisai_DID, m.UMeisai_SID, m.UMeisai_Kingaku, "
+                            "m.UMeisai_Tax, m.UMeisai_Kosuu, m.UMeisai_Satei, "
+                            "m.UMeisai_GNebiki, m.UMeisai_GNebikiTax, m.UMeisai_SNebiki, "
+                            "m.UMeisai_SNebikiTax, ") +
+                 member + QLatin1String(kSettledLines) + owner + QStringLiteral("WHERE ") +
+                 QLatin1String(kSettledInRange),
+             rangeParams(period, shop));
+    const int designation = options.designation == Designation::Designated ? 1 : 0;
+    struct Sums {
+        qint64 kin = 0, tax = 0, neb = 0, nebTax = 0, kyaku = 0, point = 0;
+    };
+    Sums mine[2], whole[2];
+    while (c.next()) {
+        const qint64 did = c.integer(0);
+        const bool isMine = !c.isNull(10) && c.integer(10) == staff &&
+                            (options.designation == Designation::All ||
+                             (!c.isNull(11) && c.integer(11) == designation));
+        for (int k = 0; k < 2; ++k) {
+            const int nebiki = 6 + 2 * k;
+            const qint64 neb = c.integer(nebiki), nebTax = c.integer(nebiki + 1);
+            const bool own = did == k + 1 && !c.isNull(0);
+            // A discount line carries a class's discount unless both its amount and
+            // tax are 0.
+            const bool carries = (did == 3 || did == k + 4) && (neb != 0 || nebTax != 0);
+            const qint64 kin =
+                own && !c.isNull(2) && !c.isNull(4) ? c.integer(2) * c.integer(4) : 0;
+            const qint64 tax =
+                own && !c.isNull(3) && !c.isNull(4) ? c.integer(3) * c.integer(4) : 0;
+            whole[k].kin += kin;
+            whole[k].tax += tax;
+            whole[k].neb += neb;
+            whole[k].nebTax += nebTax;
+            if (!isMine) continue;
+            mine[k].kin += kin;
+            mine[k].tax += tax;
+            if (own || carries) {
+                mine[k].neb += neb;
+                mine[k].nebTax += nebTax;
+                mine[k].kyaku += !c.isNull(1);
+                mine[k].point += c.integer(5);
+            }
+        }
+    }
     StaffFigures f;
     StaffClassFigures* classes[2] = {&f.g, &f.s};
     for (int k = 0; k < 2; ++k) {
-        const int c = k * 6;
-        classes[k]->uriage = yen(rs.value(0, c)) + (taxIncluded ? yen(rs.value(0, c + 1)) : 0);
-        classes[k]->nebiki = yen(rs.value(0, c + 2)) + (taxIncluded ? yen(rs.value(0, c + 3)) : 0);
-        classes[k]->kyaku = yen(rs.value(0, c + 4));
-        classes[k]->point = yen(rs.value(0, c + 5));
-    }
-    // The shop's net sales of each class: its lines' amounts and every line's allocated
-    // discount of the class, each added in full.
-    const Recordset whole = db.query(
-        QStringLiteral(
-            "SELECT SUM(CASE WHEN m.UMeisai_DID = 1 THEN m.UMeisai_Kingaku * m.UMeisai_Kosuu END), "
-            "SUM(CASE WHEN m.UMeisai_DID = 1 THEN m.UMeisai_Tax * m.UMeisai_Kosuu END), "
-            "SUM(m.UMeisai_GNebiki), SUM(m.UMeisai_GNebikiTax), "
-            "SUM(CASE WHEN m.UMeisai_DID = 2 THEN m.UMeisai_Kingaku * m.UMeisai_Kosuu END), "
-            "SUM(CASE WHEN m.UMeisai_DID = 2 THEN m.UMeisai_Tax * m.UMeisai_Kosuu END), "
-            "SUM(m.UMeisai_SNebiki), SUM(m.UMeisai_SNebikiTax) ") +
-            QLatin1String(kSettledLines) + QStringLiteral("WHERE ") +
-            QLatin1String(kSettledInRange),
-        rangeParams(period, shop));
-    for (int k = 0; k < 2; ++k) {
-        const int c = k * 4;
+        classes[k]->uriage = mine[k].kin + (taxIncluded ? mine[k].tax : 0);
+        classes[k]->nebiki = mine[k].neb + (taxIncluded ? mine[k].nebTax : 0);
+        classes[k]->kyaku = mine[k].kyaku;
+        classes[k]->point = mine[k].point;
+        // The shop's net sales of each class: its lines' amounts and every line's
+        // allocated discount of the class, each added in full.
         classes[k]->zentai =
-            yen(whole.value(0, c)) + yen(whole.value(0, c + 2)) +
-            (taxIncluded ? yen(whole.value(0, c + 1)) + yen(whole.value(0, c + 3)) : 0);
+            whole[k].kin + whole[k].neb + (taxIncluded ? whole[k].tax + whole[k].nebTax : 0);
     }
     return f;
 }

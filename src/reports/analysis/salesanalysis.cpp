@@ -232,8 +232,9 @@ CategoryTotals fillCategorySummary(Connection& db, int shop, int mode, const Sal
     p << rangeParams(period) << shop;
     Cursor c(db,
              QStringLiteral("SELECT u.rowid, u.Uriage_Goukei1, u.Uriage_Tax1, m.UMeisai_DID, "
-                            "m.UMeisai_TID, m.UMeisai_SID, m.UMeisai_Kingaku, m.UMeisai_Tax, "
-                            "m.UMeisai_Kosuu, %1, %1Tax FROM TblUriage u INDEXED BY "
+                            "m.UMeisai_TID, m.UMeisai_SID, m.UMeisai_Kingaku * m.UMeisai_Kosuu, "
+                            "m.UMeisai_Tax * m.UMeisai_Kosuu, m.UMeisai_Kosuu, %1, %1Tax FROM "
+                            "TblUriage u INDEXED BY "
                             "TblUriage_Date LEFT JOIN TblUriageMeisai m ON m.UMeisai_TenpoCD = "
                             "u.Uriage_TenpoCD AND m.UMeisai_ID = u.Uriage_ID AND m.UMeisai_DID "
                             "IN (?, 3, ?) WHERE ")
@@ -266,8 +267,8 @@ CategoryTotals fillCategorySummary(Connection& db, int shop, int mode, const Sal
         // A discount line counts only where a discount of the class fell on it.
         if (did >= 3 && c.integer(9) == 0 && c.integer(10) == 0) continue;
         Sums& s = sums[ItemKey{did, tid, sid}];
-        if (!c.isNull(6) && !c.isNull(8)) s.kin += c.integer(6) * c.integer(8);
-        if (!c.isNull(7) && !c.isNull(8)) s.tax += c.integer(7) * c.integer(8);
+        s.kin += c.integer(6);  // Null with a Null quantity: nothing
+        s.tax += c.integer(7);
         s.suu += c.integer(8);
         s.neb += c.integer(9);
         s.nebTax += c.integer(10);
@@ -495,43 +496,44 @@ bool fillStaffSummary(Connection& db, int shop, const SalesPeriod& period,
             p << (options.designation == Designation::Designated ? 1 : 0);
         }
         Cursor c(db,
-                 QStringLiteral("SELECT m.UMeisai_Tantou, m.UMeisai_DID, m.UMeisai_Kingaku, "
-                                "m.UMeisai_Tax, m.UMeisai_Kosuu, m.UMeisai_GNebiki, "
+                 QStringLiteral("SELECT m.UMeisai_Tantou, m.UMeisai_DID, "
+                                "m.UMeisai_Kingaku * m.UMeisai_Kosuu, "
+                                "m.UMeisai_Tax * m.UMeisai_Kosuu, m.UMeisai_GNebiki, "
                                 "m.UMeisai_GNebikiTax, m.UMeisai_SNebiki, m.UMeisai_SNebikiTax, "
                                 "u.Uriage_Shinki FROM TblUriage u INDEXED BY TblUriage_Date "
                                 "CROSS JOIN TblUriageMeisai m ON m.UMeisai_TenpoCD = "
                                 "u.Uriage_TenpoCD AND m.UMeisai_ID = u.Uriage_ID WHERE ") +
                      QLatin1String(kSettledInRange) + filter,
                  p);
-        // A line without its staff counts under 0 but is no visit.
+        // A line without its staff counts under 0 but is no visit. An amount or tax
+        // times a Null quantity is Null and adds nothing.
         QMap<qint64, Figures> byStaff;
         Figures* last = nullptr;
         qint64 lastStaff = 0;
         while (c.next()) {
+            const bool hasStaff = !c.isNull(0);
             const qint64 id = c.integer(0);
             if (!last || id != lastStaff) {
                 lastStaff = id;
                 last = &byStaff[id];
             }
             Figures& f = *last;
-            const bool counted = !c.isNull(2) && !c.isNull(4);
-            const bool taxed = !c.isNull(3) && !c.isNull(4);
             switch (c.integer(1)) {
             case 1:
-                if (counted) f.gKin += c.integer(2) * c.integer(4);
-                if (taxed) f.gTax += c.integer(3) * c.integer(4);
+                f.gKin += c.integer(2);
+                f.gTax += c.integer(3);
                 break;
             case 2:
-                if (counted) f.sKin += c.integer(2) * c.integer(4);
-                if (taxed) f.sTax += c.integer(3) * c.integer(4);
+                f.sKin += c.integer(2);
+                f.sTax += c.integer(3);
                 break;
             }
-            f.gNKin += c.integer(5);
-            f.gTax += c.integer(6);
-            f.sNKin += c.integer(7);
-            f.sTax += c.integer(8);
-            f.visits += !c.isNull(0);
-            f.shinki += c.integer(9);
+            f.gNKin += c.integer(4);
+            f.gTax += c.integer(5);
+            f.sNKin += c.integer(6);
+            f.sTax += c.integer(7);
+            f.visits += hasStaff;
+            f.shinki += c.integer(8);
         }
         if (byStaff.isEmpty()) return false;
         for (auto it = byStaff.begin(); it != byStaff.end(); ++it) {

@@ -12,9 +12,11 @@ qint64 yen(const QVariant& v) { return v.isNull() ? 0 : v.toLongLong(); }
 
 // The settled sales of the shop from the first day on and before the day after the
 // last (sale dates are ISO text), with their lines; the date index serves the range.
-const char* const kSettledLines =
-    "FROM TblUriage u INDEXED BY TblUriage_Date CROSS JOIN TblUriageMeisai m ON "
-    "m.UMeisai_TenpoCD = u.Uriage_TenpoCD AND m.UMeisai_ID = u.Uriage_ID ";
+// What the sale alone decides (its customer) joins between the two, so a sale that
+// fails it has no line read.
+const char* const kSettledSales = "FROM TblUriage u INDEXED BY TblUriage_Date ";
+const char* const kTheirLines = "CROSS JOIN TblUriageMeisai m ON m.UMeisai_TenpoCD = "
+                                "u.Uriage_TenpoCD AND m.UMeisai_ID = u.Uriage_ID ";
 const char* const kSettledInRange =
     "u.Uriage_Date >= ? AND u.Uriage_Date < ? AND u.Uriage_TenpoCD = ? AND "
     "u.Uriage_Rezi IS NOT NULL";
@@ -36,8 +38,9 @@ MemberCondition memberCondition(int staff, const StaffOptions& o, Params& p) {
         c.where = QStringLiteral(" AND m.UMeisai_Tantou = ?");
         mark = QStringLiteral("m.UMeisai_Simei");
     } else {
-        c.join = QStringLiteral("JOIN TblUser c ON c.User_TenpoCD = u.Uriage_TenpoCD AND "
-                                "c.User_ID = u.Uriage_User ");
+        c.join = QStringLiteral("CROSS JOIN TblUser c INDEXED BY TblUser_Tantou ON "
+                                "c.User_TenpoCD = u.Uriage_TenpoCD AND c.User_ID = "
+                                "u.Uriage_User ");
         c.where = QStringLiteral(" AND c.User_Tantou = ?");
         mark = QStringLiteral("u.Uriage_Simei");
     }
@@ -70,8 +73,8 @@ StaffFigures staffFigures(Connection& db, int shop, int staff, const SalesPeriod
                             "m.UMeisai_Tax, m.UMeisai_Kosuu, m.UMeisai_Satei, "
                             "m.UMeisai_GNebiki, m.UMeisai_GNebikiTax, m.UMeisai_SNebiki, "
                             "m.UMeisai_SNebikiTax, ") +
-                 member + QLatin1String(kSettledLines) + owner + QStringLiteral("WHERE ") +
-                 QLatin1String(kSettledInRange),
+                 member + QLatin1String(kSettledSales) + owner + QLatin1String(kTheirLines) +
+                 QStringLiteral("WHERE ") + QLatin1String(kSettledInRange),
              rangeParams(period, shop));
     const int designation = options.designation == Designation::Designated ? 1 : 0;
     struct Sums {
@@ -174,7 +177,7 @@ bool fillStaffDetail(Connection& db, int shop, int staff, const SalesPeriod& per
             "SUM(m.UMeisai_Kingaku * m.UMeisai_Kosuu), SUM(m.UMeisai_Tax * m.UMeisai_Kosuu), "
             "COUNT(m.UMeisai_SID), SUM(m.UMeisai_GNebiki), SUM(m.UMeisai_GNebikiTax), "
             "SUM(m.UMeisai_SNebiki), SUM(m.UMeisai_SNebikiTax) ") +
-            QLatin1String(kSettledLines) + member.join +
+            QLatin1String(kSettledSales) + member.join + QLatin1String(kTheirLines) +
             QStringLiteral(
                 "JOIN TblTyuBunrui t ON t.TBunrui_DID = m.UMeisai_DID AND "
                 "t.TBunrui_TID = m.UMeisai_TID "

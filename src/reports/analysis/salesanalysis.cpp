@@ -257,16 +257,9 @@ CategoryTotals fillCategorySummary(Connection& db, int shop, int mode, const Sal
         }
         if (c.isNull(3)) continue;  // a sale without such lines
         const qint64 did = c.integer(3);
-        const std::optional<qint64> tid = nullable(c, 4), sid = nullable(c, 5);
-        // Items of the class and discounts of class 3 need their catalogue rows; the
-        // register's whole-bill discount of the class has none and counts all the same,
-        // so the class total agrees with what was taken at the register.
-        if (did != mode + 3 &&
-            (!tid || !sid || !middle.contains({did, *tid}) || !items.count({did, *tid, *sid})))
-            continue;
         // A discount line counts only where a discount of the class fell on it.
         if (did >= 3 && c.integer(9) == 0 && c.integer(10) == 0) continue;
-        Sums& s = sums[ItemKey{did, tid, sid}];
+        Sums& s = sums[ItemKey{did, nullable(c, 4), nullable(c, 5)}];
         s.kin += c.integer(6);  // Null with a Null quantity: nothing
         s.tax += c.integer(7);
         s.suu += c.integer(8);
@@ -292,6 +285,10 @@ CategoryTotals fillCategorySummary(Connection& db, int shop, int mode, const Sal
                 if (it != items.end()) syou = &it->second;
             }
         }
+        // Items of the class and discounts of class 3 need their catalogue rows; the
+        // register's whole-bill discount of the class has none and counts all the same,
+        // so the class total agrees with what was taken at the register.
+        if (k.did != mode + 3 && (!dai || !syou)) continue;
         const qint64 kin = s.kin + (taxIncluded ? s.tax : 0);
         const qint64 neb = s.neb + (taxIncluded ? s.nebTax : 0);
         rows.append({.did = int(k.did),

@@ -6,6 +6,9 @@
 #include "data/transaction.h"
 #include "reports/analysis/result1rows.h"
 
+#include <map>
+#include <tuple>
+
 namespace {
 
 qint64 yen(const QVariant& v) { return v.isNull() ? 0 : v.toLongLong(); }
@@ -169,40 +172,57 @@ bool fillStaffDetail(Connection& db, int shop, int staff, const SalesPeriod& per
                      const StaffOptions& options, double shareBase, bool taxIncluded) {
     Params p = rangeParams(period, shop);
     const MemberCondition member = memberCondition(staff, options, p);
-    // The items of the catalogue only; a discount line of class 3 only when it carries
-    // an allocated discount.
-    const Recordset rs = db.query(
-        QStringLiteral(
-            "SELECT m.UMeisai_DID, m.UMeisai_TID, MAX(t.TBunrui_Name), MAX(s.SBunrui_Name), "
-            "SUM(m.UMeisai_Kingaku * m.UMeisai_Kosuu), SUM(m.UMeisai_Tax * m.UMeisai_Kosuu), "
-            "COUNT(m.UMeisai_SID), SUM(m.UMeisai_GNebiki), SUM(m.UMeisai_GNebikiTax), "
-            "SUM(m.UMeisai_SNebiki), SUM(m.UMeisai_SNebikiTax) ") +
-            QLatin1String(kSettledSales) + member.join + QLatin1String(kTheirLines) +
-            QStringLiteral(
-                "JOIN TblTyuBunrui t ON t.TBunrui_DID = m.UMeisai_DID AND "
-                "t.TBunrui_TID = m.UMeisai_TID "
-                "JOIN TblSyoBunrui s ON s.SBunrui_DID = m.UMeisai_DID AND "
-                "s.SBunrui_TID = m.UMeisai_TID AND s.SBunrui_SID = m.UMeisai_SID WHERE ") +
-            QLatin1String(kSettledInRange) + member.where +
-            QStringLiteral(" AND (m.UMeisai_DID <> 3 OR NOT (m.UMeisai_GNebiki = 0 AND "
-                           "m.UMeisai_GNebikiTax = 0 AND m.UMeisai_SNebiki = 0 AND "
-                           "m.UMeisai_SNebikiTax = 0)) "
-                           "GROUP BY m.UMeisai_DID, m.UMeisai_TID, m.UMeisai_SID ORDER BY "
-                           "m.UMeisai_DID, m.UMeisai_TID, m.UMeisai_SID"),
-        p);
+    // The member's lines, added up by item here; an amount or tax times a Null quantity
+    // is Null and adds nothing.
+    Cursor c(db,
+             QStringLiteral("SELECT m.UMeisai_DID, m.UMeisai_TID, m.UMeisai_SID, "
+                            "m.UMeisai_Kingaku * m.UMeisai_Kosuu, m.UMeisai_Tax * m.UMeisai_Kosuu, "
+                            "m.UMeisai_GNebiki, m.UMeisai_GNebikiTax, m.UMeisai_SNebiki, "
+                            "m.UMeisai_SNebikiTax ") +
+                 QLatin1String(kSettledSales) + member.join + QLatin1String(kTheirLines) +
+                 QStringLiteral("WHERE ") + QLatin1String(kSettledInRange) + member.where,
+             p);
+    struct Sums {
+        qint64 kin = 0, tax = 0, lines = 0, nebiki = 0, nebikiTax = 0;
+    };
+    std::map<std::tuple<qint64, qint64, qint64>, Sums> items;
+    while (c.next()) {
+        // Only an item of the catalogue has a row, so a line without its keys has none.
+        if (c.isNull(0) || c.isNull(1) || c.isNull(2)) continue;
+        const qint64 did = c.integer(0);
+        const qint64 neb = c.integer(5) + c.integer(7);
+        const qint64 nebTax = c.integer(6) + c.integer(8);
+        // A discount line of class 3 only when it carries an allocated discount.
+        if (did == 3 && c.integer(5) == 0 && c.integer(6) == 0 && c.integer(7) == 0 &&
+            c.integer(8) == 0)
+            continue;
+        Sums& sum = items[{did, c.integer(1), c.integer(2)}];
+        sum.kin += c.integer(3);
+        sum.tax += c.integer(4);
+        sum.lines += 1;
+        sum.nebiki += neb;
+        sum.nebikiTax += nebTax;
+    }
+    // The names of the catalogue's middle classes and items; an item missing from either
+    // has no row.
+    Statement middle(db.handle(), QStringLiteral("SELECT TBunrui_Name FROM TblTyuBunrui WHERE "
+                                                 "TBunrui_DID = ? AND TBunrui_TID = ?"));
+    Statement item(db.handle(),
+                   QStringLiteral("SELECT SBunrui_Name FROM TblSyoBunrui WHERE SBunrui_DID = ? "
+                                  "AND SBunrui_TID = ? AND SBunrui_SID = ?"));
     QVector<Result1Row> rows;
-    for (int i = 0; i < rs.recordCount(); ++i) {
-        const int did = rs.value(i, 0).toInt();
-        const qint64 tax = taxIncluded ? yen(rs.value(i, 5)) : 0;
-        const qint64 nebiki = yen(rs.value(i, 7)) + yen(rs.value(i, 9)) +
-                              (taxIncluded ? yen(rs.value(i, 8)) + yen(rs.value(i, 10)) : 0);
-        rows.append({.did = did,
-                     .tid = rs.value(i, 1).toInt(),
-                     .dai = rs.value(i, 2).toString(),
-                     .syou = rs.value(i, 3).toString(),
-                     .suu = yen(rs.value(i, 6)),
-                     .kingaku = did < 3 ? yen(rs.value(i, 4)) + tax : 0,
-                     .nebiki = nebiki});
+    for (const auto& [key, sum] : items) {
+        const auto [did, tid, sid] = key;
+        middle.bind({did, tid});
+        item.bind({did, tid, sid});
+        if (!middle.step() || !item.step()) continue;
+        rows.append({.did = int(did),
+                     .tid = int(tid),
+                     .dai = middle.value(0).toString(),
+                     .syou = item.value(0).toString(),
+                     .suu = sum.lines,
+                     .kingaku = did < 3 ? sum.kin + (taxIncluded ? sum.tax : 0) : 0,
+                     .nebiki = sum.nebiki + (taxIncluded ? sum.nebikiTax : 0)});
     }
     Transaction t(db);
     db.exec(QStringLiteral("DELETE FROM WrkResult1"));

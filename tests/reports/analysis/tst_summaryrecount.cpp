@@ -1,5 +1,6 @@
-// The summaries add their figures up in one read of the range; here every summary's rows
-// are held against a plain recount by grouped statements over the same sales, on the week
+// The summaries and the staff analysis add their figures up in one read of the range; here
+// every summary's rows, and one member's figures and item rows, are held against a plain
+// recount by grouped statements over the same sales, on the week
 // of edges with more of them: Null amounts, quantities, staff and designations, a sale
 // without lines, a date without a time, a customer gone from the records and one whose
 // main staff has no staff row, a discount of zero and a line of another class.
@@ -194,19 +195,23 @@ QStringList recountItems(int mode, bool tax) {
     return out;
 }
 
+// The member's condition on a sale's line, as the analysis's options name it.
+QString memberOf(int staff, bool menuStaff, int designation) {
+    return menuStaff ? QString(" AND m.UMeisai_Tantou = %1").arg(staff) +
+                           (designation ? QString(" AND m.UMeisai_Simei = %1").arg(designation % 2)
+                                        : QString())
+                     : QString(" AND u.Uriage_User IN (SELECT User_ID FROM TblUser WHERE "
+                               "User_TenpoCD = 1 AND User_Tantou = %1)")
+                               .arg(staff) +
+                           (designation ? QString(" AND u.Uriage_Simei = %1").arg(designation % 2)
+                                        : QString());
+}
+
 // One member's figures by grouped statements: per class its lines' sales, and of its
 // lines and the discount lines carrying the class's discount the discounts, lines with an
 // item and points; the shop's net sales of the class from every line.
 QString recountStaff(int staff, bool menuStaff, int designation, bool tax) {
-    const QString member =
-        menuStaff ? QString(" AND m.UMeisai_Tantou = %1").arg(staff) +
-                        (designation ? QString(" AND m.UMeisai_Simei = %1").arg(designation % 2)
-                                     : QString())
-                  : QString(" AND u.Uriage_User IN (SELECT User_ID FROM TblUser WHERE "
-                            "User_TenpoCD = 1 AND User_Tantou = %1)")
-                            .arg(staff) +
-                        (designation ? QString(" AND u.Uriage_Simei = %1").arg(designation % 2)
-                                     : QString());
+    const QString member = memberOf(staff, menuStaff, designation);
     const QString lines = "FROM TblUriage u JOIN TblUriageMeisai m ON m.UMeisai_TenpoCD = 1 AND "
                           "m.UMeisai_ID = u.Uriage_ID WHERE u.Uriage_TenpoCD = 1 AND "
                           "u.Uriage_Rezi IS NOT NULL AND u.Uriage_Date >= '2026-11-30' AND "
@@ -242,6 +247,34 @@ QString recountStaff(int staff, bool menuStaff, int designation, bool tax) {
                    .toString();
     }
     return out.join(" | ");
+}
+
+// The member's item rows: "sort kei middle item count amount discount".
+QStringList recountDetail(int staff, bool menuStaff, int designation, bool tax) {
+    const QString t = tax ? "1" : "0";
+    QStringList out;
+    const Recordset rs = gcnDB->query(
+        "SELECT (m.UMeisai_DID * 100 + m.UMeisai_TID) || ' 1 ' || COALESCE(MAX(tc.TBunrui_Name), "
+        "'') || ' ' || COALESCE(MAX(s.SBunrui_Name), '') || ' ' || COUNT(*) || ' ' || CASE WHEN "
+        "m.UMeisai_DID < 3 THEN CAST(TOTAL(m.UMeisai_Kingaku * m.UMeisai_Kosuu) + " +
+        t +
+        " * TOTAL(m.UMeisai_Tax * m.UMeisai_Kosuu) AS INTEGER) ELSE 0 END || ' ' || "
+        "CAST(TOTAL(m.UMeisai_GNebiki) + TOTAL(m.UMeisai_SNebiki) + " +
+        t +
+        " * (TOTAL(m.UMeisai_GNebikiTax) + TOTAL(m.UMeisai_SNebikiTax)) AS INTEGER) FROM "
+        "TblUriage u JOIN TblUriageMeisai m ON m.UMeisai_TenpoCD = 1 AND m.UMeisai_ID = "
+        "u.Uriage_ID JOIN TblTyuBunrui tc ON tc.TBunrui_DID = m.UMeisai_DID AND tc.TBunrui_TID = "
+        "m.UMeisai_TID JOIN TblSyoBunrui s ON s.SBunrui_DID = m.UMeisai_DID AND s.SBunrui_TID = "
+        "m.UMeisai_TID AND s.SBunrui_SID = m.UMeisai_SID WHERE u.Uriage_TenpoCD = 1 AND "
+        "u.Uriage_Rezi IS NOT NULL AND u.Uriage_Date >= '2026-11-30' AND u.Uriage_Date < "
+        "'2026-12-07' AND (m.UMeisai_DID <> 3 OR COALESCE(m.UMeisai_GNebiki, 0) <> 0 OR "
+        "COALESCE(m.UMeisai_GNebikiTax, 0) <> 0 OR COALESCE(m.UMeisai_SNebiki, 0) <> 0 OR "
+        "COALESCE(m.UMeisai_SNebikiTax, 0) <> 0)" +
+        memberOf(staff, menuStaff, designation) +
+        " GROUP BY m.UMeisai_DID, m.UMeisai_TID, m.UMeisai_SID ORDER BY m.UMeisai_DID, "
+        "m.UMeisai_TID, m.UMeisai_SID");
+    for (int i = 0; i < rs.recordCount(); ++i) out << rs.value(i, 0).toString();
+    return out;
 }
 
 QString figuresOf(const StaffFigures& f) {
@@ -314,7 +347,7 @@ private slots:
         QCOMPARE(written(), expected);
     }
 
-    void memberFiguresAreTheRecount_data() {
+    void memberFiguresAndItemsAreTheRecount_data() {
         QTest::addColumn<bool>("menuStaff");
         QTest::addColumn<int>("designation");
         QTest::addColumn<bool>("tax");
@@ -325,7 +358,7 @@ private slots:
                                   tax ? ", with tax" : "")
                         << menu << d << tax;
     }
-    void memberFiguresAreTheRecount() {
+    void memberFiguresAndItemsAreTheRecount() {
         QFETCH(bool, menuStaff);
         QFETCH(int, designation);
         QFETCH(bool, tax);
@@ -334,6 +367,10 @@ private slots:
                 *gcnDB, 1, staff, kWeek,
                 {.byMenuStaff = menuStaff, .designation = Designation(designation)}, tax);
             QCOMPARE(figuresOf(f), recountStaff(staff, menuStaff, designation, tax));
+            const StaffOptions options{.byMenuStaff = menuStaff,
+                                       .designation = Designation(designation)};
+            fillStaffDetail(*gcnDB, 1, staff, kWeek, options, 1.0, tax);
+            QCOMPARE(writtenItems(), recountDetail(staff, menuStaff, designation, tax));
         }
     }
 

@@ -1,9 +1,9 @@
 // The summaries and the staff analysis add their figures up in one read of the range; here
 // every summary's rows, and one member's figures and item rows, are held against a plain
-// recount by grouped statements over the same sales, on the week
-// of edges with more of them: Null amounts, quantities, staff and designations, a sale
-// without lines, a date without a time, a customer gone from the records and one whose
-// main staff has no staff row, a discount of zero and a line of another class.
+// recount by grouped statements over the same sales, on the week of edges with more of them:
+// Null amounts, quantities, staff and designations, a sale without lines, a date without a
+// time, a customer gone from the records and one whose main staff has no staff row, a
+// discount of zero, a line of another class and an item whose middle class is gone.
 #include "data/connection.h"
 #include "data/recordset.h"
 #include "reports/analysis/salesanalysis.h"

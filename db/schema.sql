@@ -634,6 +634,15 @@ CREATE INDEX TblUser_Syoukai ON TblUser (User_Syoukai);
 -- (LIKE matches through NOCASE, so only a NOCASE index serves it); with the member
 -- number the index is also their order, so the first forty come without a sort.
 CREATE INDEX TblUser_Kana ON TblUser (User_TenpoCD, User_Kana COLLATE NOCASE, User_ID);
+-- The sales summaries read, for each sale of a range, only its lines that carry an allocated
+-- discount: few of all lines, and the index alone answers.
+CREATE INDEX TblUriageMeisai_Nebiki ON TblUriageMeisai (UMeisai_TenpoCD, UMeisai_ID,
+                                                        UMeisai_GNebiki, UMeisai_GNebikiTax,
+                                                        UMeisai_SNebiki, UMeisai_SNebikiTax)
+    WHERE UMeisai_GNebiki <> 0 OR UMeisai_GNebikiTax <> 0 OR UMeisai_SNebiki <> 0 OR
+          UMeisai_SNebikiTax <> 0;
+-- The summary by main staff reads each customer's main staff without the customer's row.
+CREATE INDEX TblUser_Tantou ON TblUser (User_TenpoCD, User_ID, User_Tantou);
 -- A product's stock and the item editors' "still in use" check read one item's lines.
 CREATE INDEX TblUriageMeisai_Item ON TblUriageMeisai (UMeisai_DID, UMeisai_TID, UMeisai_SID);
 CREATE INDEX TblUriageTeiseiMeisai_Item ON TblUriageTeiseiMeisai (TMeisai_DID, TMeisai_TID,

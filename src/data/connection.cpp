@@ -174,21 +174,30 @@ QVariant Statement::value(int i) const {
     }
 }
 
+bool Statement::isNull(int i) const { return sqlite3_column_type(m_stmt, i) == SQLITE_NULL; }
+
+qint64 Statement::integer(int i) const { return sqlite3_column_int64(m_stmt, i); }
+
+QByteArrayView Statement::bytes(int i) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
+    return QByteArrayView(p, p ? sqlite3_column_bytes(m_stmt, i) : 0);
+}
+
 namespace {
 
 void keepScratchTablesUnsynced(sqlite3* db) {
     // Work tables that are rebuilt from the shop's tables each time they are needed: the
     // reception board's is filled anew whenever the board opens or changes its day, the visit
-    // history's whenever the history opens, the sales lists' whenever one is shown (a month of
-    // a busy salon is a hundred thousand rows, which a synced write would make the user wait
-    // for), the customer search's whenever its screen opens and at every pass (a result can
-    // hold most of the shop's customers). Each is kept in the connection's temporary database,
-    // which is never synced, so a rebuild writes nothing to the shop's file and a lost write
-    // costs nothing. The copy shadows the stored table of its name, is shaped by the schema's
-    // own definition and starts with the stored rows.
-    static const char* const kScratchTables[] = {"WrkUketuke",      "WrkRireki",    "WrkResult4",
-                                                 "WrkSurch",        "WrkUserSurch", "WrkUserCount",
-                                                 "WrkUserCountBak", "WrkUserFirst", "WrkUserSum"};
+    // history's whenever the history opens, the sales summaries' and the sales lists' whenever
+    // one is shown (a month of a busy salon is a hundred thousand rows, which a synced write
+    // would make the user wait for), the customer search's whenever its screen opens and at
+    // every pass (a result can hold most of the shop's customers). Each is kept in the
+    // connection's temporary database, which is never synced, so a rebuild writes nothing to
+    // the shop's file and a lost write costs nothing. The copy shadows the stored table of its
+    // name, is shaped by the schema's own definition and starts with the stored rows.
+    static const char* const kScratchTables[] = {
+        "WrkUketuke",   "WrkRireki",    "WrkResult1",      "WrkResult2",   "WrkResult4", "WrkSurch",
+        "WrkUserSurch", "WrkUserCount", "WrkUserCountBak", "WrkUserFirst", "WrkUserSum"};
     // Raw calls: this is part of opening, never one of a save's statements.
     auto fail = [db](char* err) {
         const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(db));

@@ -23,6 +23,7 @@
 // declared BOOLEAN as bool; a bool is stored as -1/0, a QDate or QDateTime as ISO text.
 // A QDateTime read back is the time as stored, in Qt::UTC: the text carries no zone and
 // none is looked up. Compare it by date() and time(), or with another value read back.
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -70,6 +71,12 @@ public:
     int columnCount() const;
     QString columnName(int i) const;
     QVariant value(int i) const;
+    // Typed reads for loops over many rows, without a QVariant: whether a value is Null,
+    // and a value as a 64-bit integer (Null as 0, a fraction cut toward zero). A text's
+    // bytes as stored (UTF-8) stay valid until the next step.
+    bool isNull(int i) const;
+    qint64 integer(int i) const;
+    QByteArrayView bytes(int i) const;
 
 private:
     void check(int rc) const;
@@ -122,6 +129,10 @@ public:
     int column(const QString& name) const;
     // A value of the current row, typed as Connection::query types it.
     QVariant value(int column) const;
+    // As Statement's typed reads; the column must be one of the query's.
+    bool isNull(int column) const { return m_st.isNull(column); }
+    qint64 integer(int column) const { return m_st.integer(column); }
+    QByteArrayView bytes(int column) const { return m_st.bytes(column); }
 
 private:
     Statement m_st;

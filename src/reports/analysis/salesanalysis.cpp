@@ -3,15 +3,17 @@
 #include "common/era.h"
 #include "common/vbformat.h"
 #include "data/connection.h"
-#include "data/recordset.h"
 #include "data/transaction.h"
 #include "reports/analysis/result1rows.h"
 
 #include <QHash>
 #include <QMap>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
+#include <tuple>
 
 namespace {
 
@@ -24,7 +26,6 @@ const char* const kSettledInRange =
     "u.Uriage_Date >= ? AND u.Uriage_Date < ? AND u.Uriage_TenpoCD = ? AND "
     "u.Uriage_Rezi IS NOT NULL";
 
-qint64 yen(const QVariant& v) { return v.isNull() ? 0 : v.toLongLong(); }
 double share(qint64 part, double base) { return base == 0 ? 0.0 : double(part) / base; }
 
 // ---- by period and by staff ---------------------------------------------------------
@@ -49,79 +50,95 @@ struct Result2Row {
     double hiritu = 0;
 };
 
-void insertResult2(Connection& db, const Result2Row& r) {
-    Params p{r.kei, r.sort, r.hed};
-    if (r.f) {
-        const Figures& f = *r.f;
-        p << f.gKin << f.gNKin << f.gTax << f.gKin + f.gNKin + f.gTax << f.sKin << f.sNKin << f.sTax
-          << f.sKin + f.sNKin + f.sTax << f.kin << f.tax << f.goukei() << r.hiritu << f.visits
-          << f.shinki;
-    } else {
-        for (int i = 0; i < 14; ++i) p << QVariant();
+// Writes rows into WrkResult2 through one prepared statement.
+class Result2Writer {
+public:
+    explicit Result2Writer(Connection& db)
+        : m_st(db.handle(),
+               QStringLiteral("INSERT INTO WrkResult2 (Result2_Kei, Result2_Sort, Result2_Hed, "
+                              "Result2_GKin, Result2_GNKin, Result2_GTax, Result2_GKei, "
+                              "Result2_SKin, Result2_SNKin, Result2_STax, Result2_SKei, "
+                              "Result2_Kin, Result2_Tax, Result2_Goukei, Result2_Hiritu, "
+                              "Result2_Kyakusuu, Result2_Shinkisuu) VALUES (?, ?, ?, ?, ?, ?, ?, "
+                              "?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")) {}
+    void insert(const Result2Row& r) {
+        Params p{r.kei, r.sort, r.hed};
+        if (r.f) {
+            const Figures& f = *r.f;
+            p << f.gKin << f.gNKin << f.gTax << f.gKin + f.gNKin + f.gTax << f.sKin << f.sNKin
+              << f.sTax << f.sKin + f.sNKin + f.sTax << f.kin << f.tax << f.goukei() << r.hiritu
+              << f.visits << f.shinki;
+        } else {
+            for (int i = 0; i < 14; ++i) p << QVariant();
+        }
+        m_st.bind(p);
+        while (m_st.step()) {
+        }
     }
-    db.exec(QStringLiteral("INSERT INTO WrkResult2 (Result2_Kei, Result2_Sort, Result2_Hed, "
-                           "Result2_GKin, Result2_GNKin, Result2_GTax, Result2_GKei, "
-                           "Result2_SKin, Result2_SNKin, Result2_STax, Result2_SKei, Result2_Kin, "
-                           "Result2_Tax, Result2_Goukei, Result2_Hiritu, Result2_Kyakusuu, "
-                           "Result2_Shinkisuu) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                           "?, ?, ?)"),
-            p);
-}
 
-// The figures of the settled sales of the range grouped by a key over the sale, in key
-// order: the sales' own amounts by one query, their lines' allocated discounts by
-// another, each grouped in the database.
-struct Group {
-    QVariant key;
-    Figures f;
+private:
+    Statement m_st;
 };
-QVector<Group> groupedSales(Connection& db, int shop, const SalesPeriod& period, const QString& key,
-                            const QString& filter, const Params& filterParams) {
+
+// Each settled sale of the range once, with its own amounts and the discounts allocated
+// to its lines, in one read: the sale's row joined to those of its lines that carry a
+// discount (the partial index holds only these, and only they add to the figures), and
+// with withOwner to the main staff of its customer (Null when the shop has no such
+// customer; 0 for a customer without one). The sale's rows come together; slotOf names,
+// from the sale's first row, the figures the sale adds to (a pointer that stays valid
+// while the pass runs).
+template <class SlotOf>
+void eachSettledSale(Connection& db, int shop, const SalesPeriod& period, bool withOwner,
+                     const QString& filter, const Params& filterParams, SlotOf slotOf) {
     Params p = rangeParams(period);
     p << shop << filterParams;
-    const QString where =
-        QLatin1String(kSettledInRange) + filter + QStringLiteral(" GROUP BY 1 ORDER BY 1");
-    const Recordset sales = db.query(
-        QStringLiteral("SELECT %1, SUM(u.Uriage_Goukei1), SUM(u.Uriage_Goukei2), "
-                       "SUM(u.Uriage_Goukei3), SUM(u.Uriage_Tax1), SUM(u.Uriage_Tax2), "
-                       "SUM(u.Uriage_Tax3), COUNT(*), SUM(u.Uriage_Shinki) FROM TblUriage u "
-                       "INDEXED BY TblUriage_Date WHERE ")
-                .arg(key) +
-            where,
+    Cursor c(
+        db,
+        QStringLiteral("SELECT u.rowid, u.Uriage_Goukei1, u.Uriage_Goukei2, u.Uriage_Goukei3, "
+                       "u.Uriage_Tax1, u.Uriage_Tax2, u.Uriage_Tax3, u.Uriage_Shinki, "
+                       "m.UMeisai_GNebiki, m.UMeisai_GNebikiTax, m.UMeisai_SNebiki, "
+                       "m.UMeisai_SNebikiTax, u.Uriage_Date, %1 "
+                       "FROM TblUriage u INDEXED BY TblUriage_Date %2"
+                       "LEFT JOIN TblUriageMeisai m INDEXED BY TblUriageMeisai_Nebiki ON "
+                       "m.UMeisai_TenpoCD = u.Uriage_TenpoCD AND m.UMeisai_ID = u.Uriage_ID AND "
+                       "(m.UMeisai_GNebiki <> 0 OR m.UMeisai_GNebikiTax <> 0 OR "
+                       "m.UMeisai_SNebiki <> 0 OR m.UMeisai_SNebikiTax <> 0) WHERE ")
+                .arg(withOwner ? QStringLiteral("CASE WHEN c.User_ID IS NOT NULL THEN "
+                                                "COALESCE(c.User_Tantou, 0) END")
+                               : QStringLiteral("NULL"),
+                     withOwner ? QStringLiteral("LEFT JOIN TblUser c INDEXED BY "
+                                                "TblUser_Tantou ON c.User_TenpoCD = "
+                                                "u.Uriage_TenpoCD AND c.User_ID = "
+                                                "u.Uriage_User ")
+                               : QString()) +
+            QLatin1String(kSettledInRange) + filter,
         p);
-    const Recordset lines = db.query(
-        QStringLiteral("SELECT %1, SUM(m.UMeisai_GNebiki), SUM(m.UMeisai_GNebikiTax), "
-                       "SUM(m.UMeisai_SNebiki), SUM(m.UMeisai_SNebikiTax) FROM TblUriage u "
-                       "INDEXED BY TblUriage_Date CROSS JOIN TblUriageMeisai m ON "
-                       "m.UMeisai_TenpoCD = u.Uriage_TenpoCD AND m.UMeisai_ID = u.Uriage_ID "
-                       "WHERE ")
-                .arg(key) +
-            where,
-        p);
-    QVector<Group> out;
-    int l = 0;
-    for (int i = 0; i < sales.recordCount(); ++i) {
-        const QVariant k = sales.value(i, 0);
-        Figures f{.gKin = yen(sales.value(i, 2)),
-                  .gTax = yen(sales.value(i, 5)),
-                  .sKin = yen(sales.value(i, 3)),
-                  .sTax = yen(sales.value(i, 6)),
-                  .kin = yen(sales.value(i, 1)),
-                  .tax = yen(sales.value(i, 4)),
-                  .visits = yen(sales.value(i, 7)),
-                  .shinki = yen(sales.value(i, 8))};
-        // Both come in key order; a group whose sales have no lines has no line row.
-        while (l < lines.recordCount() && compareValues(lines.value(l, 0), k) < 0) ++l;
-        if (l < lines.recordCount() && compareValues(lines.value(l, 0), k) == 0) {
-            f.gNKin = yen(lines.value(l, 1));
-            f.gTax += yen(lines.value(l, 2));
-            f.sNKin = yen(lines.value(l, 3));
-            f.sTax += yen(lines.value(l, 4));
+    Figures* slot = nullptr;
+    qint64 sale = 0;
+    Figures f;
+    while (c.next()) {
+        if (!slot || c.integer(0) != sale) {
+            if (slot) *slot += f;
+            sale = c.integer(0);
+            slot = slotOf(c);
+            f = Figures{.gKin = c.integer(2),
+                        .gTax = c.integer(5),
+                        .sKin = c.integer(3),
+                        .sTax = c.integer(6),
+                        .kin = c.integer(1),
+                        .tax = c.integer(4),
+                        .visits = 1,
+                        .shinki = c.integer(7)};
         }
-        out.append({k, f});
+        f.gNKin += c.integer(8);
+        f.gTax += c.integer(9);
+        f.sNKin += c.integer(10);
+        f.sTax += c.integer(11);
     }
-    return out;
+    if (slot) *slot += f;
 }
+constexpr int kDateColumn = 12;
+constexpr int kOwnerColumn = 13;
 
 const QString kWeekdays[] = {QStringLiteral("月曜日"), QStringLiteral("火曜日"),
                              QStringLiteral("水曜日"), QStringLiteral("木曜日"),
@@ -132,32 +149,59 @@ const QString kWeekdays[] = {QStringLiteral("月曜日"), QStringLiteral("火曜
 qint64 wholeWithTax(Connection& db, int shop, const SalesPeriod& period) {
     Params p = rangeParams(period);
     p << shop;
-    return yen(db.scalar(
-        QStringLiteral("SELECT SUM(COALESCE(u.Uriage_Goukei1, 0) + COALESCE(u.Uriage_Tax1, 0)) "
-                       "FROM TblUriage u INDEXED BY TblUriage_Date WHERE ") +
-            QLatin1String(kSettledInRange),
-        p));
+    Cursor c(db,
+             QStringLiteral("SELECT u.Uriage_Goukei1, u.Uriage_Tax1 FROM TblUriage u INDEXED BY "
+                            "TblUriage_Date WHERE ") +
+                 QLatin1String(kSettledInRange),
+             p);
+    qint64 sum = 0;
+    while (c.next()) sum += c.integer(0) + c.integer(1);
+    return sum;
+}
+
+// The shop's staff rows: their names as the summaries head them, by ID.
+QHash<qint64, QString> staffNames(Connection& db, int shop) {
+    QHash<qint64, QString> out;
+    Cursor c(db,
+             QStringLiteral("SELECT Tantou_ID, COALESCE(Tantou_Sei, '') || ' ' || "
+                            "COALESCE(Tantou_Mei, '') FROM TblTantou WHERE Tantou_TenpoCD = ? "
+                            "AND Tantou_ID IS NOT NULL"),
+             {shop});
+    while (c.next()) out.insert(c.integer(0), c.value(1).toString());
+    return out;
 }
 
 constexpr int kNoStaffSort = 1000000000;
 
 // The total row first, then the staff rows by ID, each with its share.
-void writeStaffRows(Connection& db, const Figures& total, const QMap<int, Figures>& staff,
-                    const QMap<int, QString>& names, double allBase, bool shareOfAll) {
+void writeStaffRows(Connection& db, const Figures& total, const QMap<qint64, Figures>& staff,
+                    const QHash<qint64, QString>& names, double allBase, bool shareOfAll) {
     const double base = shareOfAll ? allBase : double(total.goukei());
-    insertResult2(db, {.kei = 2,
-                       .sort = 0,
-                       .hed = kTotalHeading,
-                       .f = total,
-                       .hiritu = shareOfAll ? share(total.goukei(), base) : 1.0});
+    Result2Writer out(db);
+    out.insert({.kei = 2,
+                .sort = 0,
+                .hed = kTotalHeading,
+                .f = total,
+                .hiritu = shareOfAll ? share(total.goukei(), base) : 1.0});
     for (auto it = staff.cbegin(); it != staff.cend(); ++it) {
         const bool none = it.key() == 0;
-        insertResult2(db, {.kei = 1,
-                           .sort = none ? kNoStaffSort : it.key(),
-                           .hed = none ? QStringLiteral("＊未設定＊") : names.value(it.key()),
-                           .f = it.value(),
-                           .hiritu = share(it.value().goukei(), base)});
+        out.insert({.kei = 1,
+                    .sort = none ? kNoStaffSort : it.key(),
+                    .hed = none ? QStringLiteral("＊未設定＊") : names.value(it.key()),
+                    .f = it.value(),
+                    .hiritu = share(it.value().goukei(), base)});
     }
+}
+
+// An item's key in a summary: class, middle class and item, Null before every number as
+// the database orders them.
+struct ItemKey {
+    qint64 did = 0;
+    std::optional<qint64> tid, sid;
+    auto operator<=>(const ItemKey&) const = default;
+};
+std::optional<qint64> nullable(const Cursor& c, int column) {
+    return c.isNull(column) ? std::nullopt : std::optional<qint64>(c.integer(column));
 }
 
 }  // namespace
@@ -166,65 +210,98 @@ void writeStaffRows(Connection& db, const Figures& total, const QMap<int, Figure
 
 CategoryTotals fillCategorySummary(Connection& db, int shop, int mode, const SalesPeriod& period,
                                    bool taxIncluded) {
+    // The catalogue's middle classes and items by key, their names as stored (Null kept).
+    QHash<QPair<qint64, qint64>, QVariant> middle;
+    for (Cursor c(db, QStringLiteral("SELECT TBunrui_DID, TBunrui_TID, TBunrui_Name FROM "
+                                     "TblTyuBunrui WHERE TBunrui_DID IS NOT NULL AND "
+                                     "TBunrui_TID IS NOT NULL"));
+         c.next();)
+        middle.insert({c.integer(0), c.integer(1)}, c.value(2));
+    std::map<std::tuple<qint64, qint64, qint64>, QVariant> items;
+    for (Cursor c(db, QStringLiteral("SELECT SBunrui_DID, SBunrui_TID, SBunrui_SID, SBunrui_Name "
+                                     "FROM TblSyoBunrui WHERE SBunrui_DID IS NOT NULL AND "
+                                     "SBunrui_TID IS NOT NULL AND SBunrui_SID IS NOT NULL"));
+         c.next();)
+        items.insert({{c.integer(0), c.integer(1), c.integer(2)}, c.value(3)});
+
+    // Each settled sale once, for the whole sales, with its lines of the class, of the
+    // discounts and of the register's whole-bill discount of the class.
     const QString n =
         mode == 1 ? QStringLiteral("m.UMeisai_GNebiki") : QStringLiteral("m.UMeisai_SNebiki");
-    const QString nt = n + QStringLiteral("Tax");
-    const QString discounted =
-        QStringLiteral("(COALESCE(%1, 0) <> 0 OR COALESCE(%2, 0) <> 0)").arg(n, nt);
-    Params p = rangeParams(period);
-    p << shop << mode << mode + 3;
-    // Items of the class and discounts of class 3 need their catalogue rows; the
-    // register's whole-bill discount of the class has none and counts all the same,
-    // so the class total agrees with what was taken at the register.
-    const Recordset rs = db.query(
-        QStringLiteral(
-            "SELECT m.UMeisai_DID, m.UMeisai_TID, m.UMeisai_SID, MAX(t.TBunrui_Name), "
-            "MAX(s.SBunrui_Name), SUM(m.UMeisai_Kingaku * m.UMeisai_Kosuu), "
-            "SUM(m.UMeisai_Tax * m.UMeisai_Kosuu), SUM(m.UMeisai_Kosuu), SUM(%1), SUM(%2) "
-            "FROM TblUriage u INDEXED BY TblUriage_Date "
-            "CROSS JOIN TblUriageMeisai m ON m.UMeisai_TenpoCD = u.Uriage_TenpoCD AND "
-            "m.UMeisai_ID = u.Uriage_ID "
-            "LEFT JOIN TblTyuBunrui t ON t.TBunrui_DID = m.UMeisai_DID AND "
-            "t.TBunrui_TID = m.UMeisai_TID "
-            "LEFT JOIN TblSyoBunrui s ON s.SBunrui_DID = m.UMeisai_DID AND "
-            "s.SBunrui_TID = m.UMeisai_TID AND s.SBunrui_SID = m.UMeisai_SID WHERE ")
-                .arg(n, nt) +
-            QLatin1String(kSettledInRange) +
-            QStringLiteral(" AND ((m.UMeisai_DID IN (?, 3) AND t.TBunrui_DID IS NOT NULL AND "
-                           "s.SBunrui_DID IS NOT NULL) OR m.UMeisai_DID = ?) AND "
-                           "(m.UMeisai_DID < 3 OR %1) "
-                           "GROUP BY m.UMeisai_DID, m.UMeisai_TID, m.UMeisai_SID ORDER BY 1, 2, 3")
-                .arg(discounted),
-        p);
+    Params p{mode, mode + 3};
+    p << rangeParams(period) << shop;
+    Cursor c(db,
+             QStringLiteral("SELECT u.rowid, u.Uriage_Goukei1, u.Uriage_Tax1, m.UMeisai_DID, "
+                            "m.UMeisai_TID, m.UMeisai_SID, m.UMeisai_Kingaku * m.UMeisai_Kosuu, "
+                            "m.UMeisai_Tax * m.UMeisai_Kosuu, m.UMeisai_Kosuu, %1, %1Tax FROM "
+                            "TblUriage u INDEXED BY "
+                            "TblUriage_Date LEFT JOIN TblUriageMeisai m ON m.UMeisai_TenpoCD = "
+                            "u.Uriage_TenpoCD AND m.UMeisai_ID = u.Uriage_ID AND m.UMeisai_DID "
+                            "IN (?, 3, ?) WHERE ")
+                     .arg(n) +
+                 QLatin1String(kSettledInRange),
+             p);
+    struct Sums {
+        qint64 kin = 0, tax = 0, suu = 0, neb = 0, nebTax = 0;
+    };
+    std::map<ItemKey, Sums> sums;
+    qint64 wholeKin = 0, wholeTax = 0;
+    bool open = false;
+    qint64 sale = 0;
+    while (c.next()) {
+        if (!open || c.integer(0) != sale) {
+            open = true;
+            sale = c.integer(0);
+            wholeKin += c.integer(1);
+            wholeTax += c.integer(2);
+        }
+        if (c.isNull(3)) continue;  // a sale without such lines
+        const qint64 did = c.integer(3);
+        // A discount line counts only where a discount of the class fell on it.
+        if (did >= 3 && c.integer(9) == 0 && c.integer(10) == 0) continue;
+        Sums& s = sums[ItemKey{did, nullable(c, 4), nullable(c, 5)}];
+        s.kin += c.integer(6);  // Null with a Null quantity: nothing
+        s.tax += c.integer(7);
+        s.suu += c.integer(8);
+        s.neb += c.integer(9);
+        s.nebTax += c.integer(10);
+    }
+
     CategoryTotals out;
     QVector<Result1Row> rows;
-    for (int i = 0; i < rs.recordCount(); ++i) {
-        const int did = rs.value(i, 0).toInt();
-        const bool wholeBill = did > 3;
-        const qint64 kin = yen(rs.value(i, 5)) + (taxIncluded ? yen(rs.value(i, 6)) : 0);
-        const qint64 neb = yen(rs.value(i, 8)) + (taxIncluded ? yen(rs.value(i, 9)) : 0);
-        const auto name = [&](int col) {
-            const QVariant v = rs.value(i, col);
-            return v.isNull() && wholeBill ? QStringLiteral("値引") : v.toString();
+    for (const auto& [k, s] : sums) {
+        const bool wholeBill = k.did > 3;
+        const auto name = [&](const QVariant* v) {
+            return (!v || v->isNull()) && wholeBill ? QStringLiteral("値引")
+                                                    : (v ? v->toString() : QString());
         };
-        rows.append({.did = did,
-                     .tid = rs.value(i, 1).toInt(),
-                     .dai = name(3),
-                     .syou = name(4),
-                     .suu = yen(rs.value(i, 7)),
-                     .kingaku = did < 3 ? kin : 0,
+        const QVariant* dai = nullptr;
+        const QVariant* syou = nullptr;
+        if (k.tid) {
+            const auto t = middle.constFind({k.did, *k.tid});
+            if (t != middle.cend()) dai = &*t;
+            if (k.sid) {
+                const auto it = items.find({k.did, *k.tid, *k.sid});
+                if (it != items.end()) syou = &it->second;
+            }
+        }
+        // Items of the class and discounts of class 3 need their catalogue rows; the
+        // register's whole-bill discount of the class has none and counts all the same,
+        // so the class total agrees with what was taken at the register.
+        if (k.did != mode + 3 && (!dai || !syou)) continue;
+        const qint64 kin = s.kin + (taxIncluded ? s.tax : 0);
+        const qint64 neb = s.neb + (taxIncluded ? s.nebTax : 0);
+        rows.append({.did = int(k.did),
+                     .tid = int(k.tid.value_or(0)),
+                     .dai = name(dai),
+                     .syou = name(syou),
+                     .suu = s.suu,
+                     .kingaku = k.did < 3 ? kin : 0,
                      .nebiki = neb});
         out.grand += rows.last().kingaku + rows.last().nebiki;
         out.count += rows.last().suu;
     }
-    Params w = rangeParams(period);
-    w << shop;
-    const Recordset whole =
-        db.query(QStringLiteral("SELECT SUM(u.Uriage_Goukei1), SUM(u.Uriage_Tax1) FROM TblUriage u "
-                                "INDEXED BY TblUriage_Date WHERE ") +
-                     QLatin1String(kSettledInRange),
-                 w);
-    out.whole = yen(whole.value(0, 0)) + (taxIncluded ? yen(whole.value(0, 1)) : 0);
+    out.whole = wholeKin + (taxIncluded ? wholeTax : 0);
     Transaction t(db);
     db.exec(QStringLiteral("DELETE FROM WrkResult1"));
     writeResult1Rows(db, rows, double(out.grand));
@@ -256,38 +333,76 @@ QString monthHeading(const QDate& day) {
 
 bool fillPeriodSummary(Connection& db, int shop, PeriodMode mode, const SalesPeriod& period,
                        bool twelveHour) {
-    // Keys in chronological order: the day, the month, the hour, the weekday (0 Sunday).
-    QString key;
-    switch (mode) {
-    case PeriodMode::Day: key = QStringLiteral("substr(u.Uriage_Date, 1, 10)"); break;
-    case PeriodMode::Month: key = QStringLiteral("substr(u.Uriage_Date, 1, 7)"); break;
-    case PeriodMode::Hour:
-        key = QStringLiteral("CAST(substr(u.Uriage_Date, 12, 2) AS INTEGER)");
-        break;
-    case PeriodMode::Weekday:
-        key = QStringLiteral("CAST(strftime('%w', substr(u.Uriage_Date, 1, 10)) AS INTEGER)");
-        break;
-    }
+    // The sales by the part of their date text that names the day, the month or the
+    // hour, in the order of those texts; the sales come in date order, so most share
+    // the text of the one before.
+    const qsizetype from = mode == PeriodMode::Hour ? 11 : 0;
+    const qsizetype length = mode == PeriodMode::Month ? 7 : (mode == PeriodMode::Hour ? 2 : 10);
+    std::map<QByteArray, Figures> byText;
+    Figures* last = nullptr;
+    QByteArray lastText;
+    eachSettledSale(db, shop, period, false, {}, {}, [&](const Cursor& c) {
+        const QByteArrayView date = c.bytes(kDateColumn);
+        const QByteArrayView text = date.size() > from
+                                        ? date.sliced(from, std::min(length, date.size() - from))
+                                        : QByteArrayView();
+        if (!last || text != lastText) {
+            lastText = text.toByteArray();
+            last = &byText[lastText];
+        }
+        return last;
+    });
+
+    // Each text to its key, in chronological order: the day, the month, the hour, the
+    // weekday (Monday 1 .. Sunday 7). The hour and the weekday of a text of another form
+    // than the program writes are asked of the database, which read them so before.
+    std::optional<Statement> keyOfText;
+    const auto askedKey = [&](const QByteArray& text) -> qint64 {
+        if (!keyOfText)
+            keyOfText.emplace(db.handle(),
+                              mode == PeriodMode::Hour
+                                  ? QStringLiteral("SELECT CAST(? AS INTEGER)")
+                                  : QStringLiteral("SELECT CAST(strftime('%w', ?) AS INTEGER)"));
+        keyOfText->bind({QString::fromUtf8(text)});
+        return keyOfText->step() ? keyOfText->value(0).toInt() : 0;
+    };
+    const auto digits = [](const QByteArray& t, qsizetype at, qsizetype n) {
+        int v = 0;
+        for (qsizetype i = at; i < at + n; ++i) {
+            if (t[i] < '0' || t[i] > '9') return -1;
+            v = v * 10 + (t[i] - '0');
+        }
+        return v;
+    };
     Figures total;
-    // Groups by a number in chronological order (weekdays: Monday 1 .. Sunday 7).
     QMap<qint64, Figures> groups;
     QMap<qint64, QDate> months;
-    for (const Group& g : groupedSales(db, shop, period, key, {}, {})) {
-        total += g.f;
+    for (const auto& [bytes, f] : byText) {
+        total += f;
         qint64 k = 0;
         if (mode == PeriodMode::Day || mode == PeriodMode::Month) {
-            const QString t = g.key.toString();
+            const QString t = QString::fromUtf8(bytes);
             const QDate d(t.left(4).toInt(), t.mid(5, 2).toInt(),
                           mode == PeriodMode::Day ? t.mid(8, 2).toInt() : 1);
             k = mode == PeriodMode::Day ? d.year() * 10000 + d.month() * 100 + d.day()
                                         : d.year() * 100 + d.month();
             months.insert(k, d);
+        } else if (mode == PeriodMode::Hour) {
+            k = bytes.size() == 2 && digits(bytes, 0, 2) >= 0 ? digits(bytes, 0, 2)
+                                                              : askedKey(bytes);
         } else {
-            k = g.key.toInt();
-            if (mode == PeriodMode::Weekday && k == 0) k = 7;
+            const QDate d =
+                bytes.size() == 10 && bytes[4] == '-' && bytes[7] == '-' &&
+                        digits(bytes, 0, 4) > 0 && digits(bytes, 5, 2) >= 0 &&
+                        digits(bytes, 8, 2) >= 0
+                    ? QDate(digits(bytes, 0, 4), digits(bytes, 5, 2), digits(bytes, 8, 2))
+                    : QDate();
+            k = d.isValid() ? d.dayOfWeek() : askedKey(bytes);
+            if (k == 0) k = 7;
         }
-        groups[k] += g.f;
+        groups[k] += f;
     }
+    keyOfText.reset();
     if (total.visits == 0) return false;
     const double base = double(total.goukei());
     QVector<Result2Row> rows;
@@ -322,10 +437,11 @@ bool fillPeriodSummary(Connection& db, int shop, PeriodMode mode, const SalesPer
     }
     Transaction t(db);
     db.exec(QStringLiteral("DELETE FROM WrkResult2"));
-    insertResult2(db, {.kei = 2, .sort = 0, .hed = kTotalHeading, .f = total, .hiritu = 1.0});
+    Result2Writer out(db);
+    out.insert({.kei = 2, .sort = 0, .hed = kTotalHeading, .f = total, .hiritu = 1.0});
     for (Result2Row& r : rows) {
         if (r.f) r.hiritu = share(r.f->goukei(), base);
-        insertResult2(db, r);
+        out.insert(r);
     }
     t.commit();
     return true;
@@ -336,8 +452,8 @@ bool fillPeriodSummary(Connection& db, int shop, PeriodMode mode, const SalesPer
 bool fillStaffSummary(Connection& db, int shop, const SalesPeriod& period,
                       const StaffOptions& options) {
     Figures total;
-    QMap<int, Figures> staff;
-    QMap<int, QString> names;
+    QMap<qint64, Figures> staff;
+    const QHash<qint64, QString> names = staffNames(db, shop);
     if (!options.byMenuStaff) {
         QString filter;
         Params fp;
@@ -345,31 +461,27 @@ bool fillStaffSummary(Connection& db, int shop, const SalesPeriod& period,
             filter = QStringLiteral(" AND COALESCE(u.Uriage_Simei, 0) = ?");
             fp << (options.designation == Designation::Designated ? 1 : 0);
         }
-        // By customer, then each customer to the main staff as it stands now; a sale
-        // without a customer or whose main staff has no staff row counts in the total only.
-        QHash<qint64, int> staffOf;
-        Params sp{shop};
-        sp << rangeParams(period) << shop;
-        const Recordset owners = db.query(
-            QStringLiteral("SELECT c.User_ID, t.Tantou_ID, COALESCE(t.Tantou_Sei, '') || ' ' || "
-                           "COALESCE(t.Tantou_Mei, '') FROM TblUser c JOIN TblTantou t ON "
-                           "t.Tantou_TenpoCD = c.User_TenpoCD AND t.Tantou_ID = "
-                           "COALESCE(c.User_Tantou, 0) WHERE c.User_TenpoCD = ? AND c.User_ID IN "
-                           "(SELECT u.Uriage_User FROM TblUriage u INDEXED BY TblUriage_Date "
-                           "WHERE ") +
-                QLatin1String(kSettledInRange) + QStringLiteral(")"),
-            sp);
-        for (int i = 0; i < owners.recordCount(); ++i) {
-            const int id = owners.value(i, 1).toInt();
-            staffOf.insert(owners.value(i, 0).toLongLong(), id);
-            names.insert(id, owners.value(i, 2).toString());
+        // Each sale to its customer's main staff as it stands now; a sale without a
+        // customer or whose main staff has no staff row counts in the total only.
+        std::map<qint64, Figures> byOwner;
+        Figures none;
+        Figures* last = nullptr;
+        qint64 lastOwner = 0;
+        eachSettledSale(db, shop, period, true, filter, fp, [&](const Cursor& c) {
+            if (c.isNull(kOwnerColumn)) return &none;
+            const qint64 owner = c.integer(kOwnerColumn);
+            if (!last || last == &none || owner != lastOwner) {
+                lastOwner = owner;
+                last = &byOwner[owner];
+            }
+            return last;
+        });
+        total += none;
+        for (const auto& [owner, f] : byOwner) {
+            total += f;
+            if (names.contains(owner)) staff[owner] += f;
         }
-        for (const Group& g :
-             groupedSales(db, shop, period, QStringLiteral("u.Uriage_User"), filter, fp)) {
-            total += g.f;
-            const auto it = g.key.isNull() ? staffOf.cend() : staffOf.constFind(g.key.toLongLong());
-            if (it != staffOf.cend()) staff[*it] += g.f;
-        }
+        if (total.visits == 0) return false;
     } else {
         // Each line counts for the staff member who served it; a sale's whole-sale
         // figures do not enter, only the lines' own amounts and allocated discounts.
@@ -380,45 +492,55 @@ bool fillStaffSummary(Connection& db, int shop, const SalesPeriod& period,
             filter = QStringLiteral(" AND m.UMeisai_Simei = ?");
             p << (options.designation == Designation::Designated ? 1 : 0);
         }
-        const Recordset rs = db.query(
-            QStringLiteral(
-                "SELECT COALESCE(m.UMeisai_Tantou, 0), "
-                "SUM(CASE WHEN m.UMeisai_DID = 1 THEN m.UMeisai_Kingaku * m.UMeisai_Kosuu END), "
-                "SUM(CASE WHEN m.UMeisai_DID = 1 THEN m.UMeisai_Tax * m.UMeisai_Kosuu END), "
-                "SUM(CASE WHEN m.UMeisai_DID = 2 THEN m.UMeisai_Kingaku * m.UMeisai_Kosuu END), "
-                "SUM(CASE WHEN m.UMeisai_DID = 2 THEN m.UMeisai_Tax * m.UMeisai_Kosuu END), "
-                "SUM(m.UMeisai_GNebiki), SUM(m.UMeisai_GNebikiTax), SUM(m.UMeisai_SNebiki), "
-                "SUM(m.UMeisai_SNebikiTax), COUNT(m.UMeisai_Tantou), "
-                "SUM(COALESCE(u.Uriage_Shinki, 0)), MAX(t.Tantou_ID), MAX(t.Tantou_Sei), "
-                "MAX(t.Tantou_Mei) "
-                "FROM TblUriage u INDEXED BY TblUriage_Date "
-                "CROSS JOIN TblUriageMeisai m ON m.UMeisai_TenpoCD = u.Uriage_TenpoCD AND "
-                "m.UMeisai_ID = u.Uriage_ID "
-                "LEFT JOIN TblTantou t ON t.Tantou_TenpoCD = u.Uriage_TenpoCD AND "
-                "t.Tantou_ID = COALESCE(m.UMeisai_Tantou, 0) WHERE ") +
-                QLatin1String(kSettledInRange) + filter + QStringLiteral(" GROUP BY 1 ORDER BY 1"),
-            p);
-        for (int i = 0; i < rs.recordCount(); ++i) {
-            Figures f{.gKin = yen(rs.value(i, 1)),
-                      .gNKin = yen(rs.value(i, 5)),
-                      .gTax = yen(rs.value(i, 2)) + yen(rs.value(i, 6)),
-                      .sKin = yen(rs.value(i, 3)),
-                      .sNKin = yen(rs.value(i, 7)),
-                      .sTax = yen(rs.value(i, 4)) + yen(rs.value(i, 8)),
-                      .visits = yen(rs.value(i, 9)),
-                      .shinki = yen(rs.value(i, 10))};
+        Cursor c(db,
+                 QStringLiteral("SELECT m.UMeisai_Tantou, m.UMeisai_DID, "
+                                "m.UMeisai_Kingaku * m.UMeisai_Kosuu, "
+                                "m.UMeisai_Tax * m.UMeisai_Kosuu, m.UMeisai_GNebiki, "
+                                "m.UMeisai_GNebikiTax, m.UMeisai_SNebiki, m.UMeisai_SNebikiTax, "
+                                "u.Uriage_Shinki FROM TblUriage u INDEXED BY TblUriage_Date "
+                                "CROSS JOIN TblUriageMeisai m ON m.UMeisai_TenpoCD = "
+                                "u.Uriage_TenpoCD AND m.UMeisai_ID = u.Uriage_ID WHERE ") +
+                     QLatin1String(kSettledInRange) + filter,
+                 p);
+        // A line without its staff counts under 0 but is no visit. An amount or tax
+        // times a Null quantity is Null and adds nothing.
+        QMap<qint64, Figures> byStaff;
+        Figures* last = nullptr;
+        qint64 lastStaff = 0;
+        while (c.next()) {
+            const bool hasStaff = !c.isNull(0);
+            const qint64 id = c.integer(0);
+            if (!last || id != lastStaff) {
+                lastStaff = id;
+                last = &byStaff[id];
+            }
+            Figures& f = *last;
+            switch (c.integer(1)) {
+            case 1:
+                f.gKin += c.integer(2);
+                f.gTax += c.integer(3);
+                break;
+            case 2:
+                f.sKin += c.integer(2);
+                f.sTax += c.integer(3);
+                break;
+            }
+            f.gNKin += c.integer(4);
+            f.gTax += c.integer(5);
+            f.sNKin += c.integer(6);
+            f.sTax += c.integer(7);
+            f.visits += hasStaff;
+            f.shinki += c.integer(8);
+        }
+        if (byStaff.isEmpty()) return false;
+        for (auto it = byStaff.begin(); it != byStaff.end(); ++it) {
+            Figures& f = *it;
             f.kin = f.gKin + f.sKin + f.gNKin + f.sNKin;
             f.tax = f.gTax + f.sTax;
             total += f;
-            if (rs.value(i, 11).isNull()) continue;
-            const int id = rs.value(i, 0).toInt();
-            staff.insert(id, f);
-            names.insert(id, rs.value(i, 12).toString() + QLatin1Char(' ') +
-                                 rs.value(i, 13).toString());
+            if (names.contains(it.key())) staff.insert(it.key(), f);
         }
-        if (rs.recordCount() == 0) return false;
     }
-    if (!options.byMenuStaff && total.visits == 0) return false;
     const double allBase = options.shareOfAll ? double(wholeWithTax(db, shop, period)) : 0.0;
     Transaction t(db);
     db.exec(QStringLiteral("DELETE FROM WrkResult2"));

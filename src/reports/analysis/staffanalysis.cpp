@@ -6,15 +6,20 @@
 #include "data/transaction.h"
 #include "reports/analysis/result1rows.h"
 
+#include <map>
+#include <tuple>
+
 namespace {
 
 qint64 yen(const QVariant& v) { return v.isNull() ? 0 : v.toLongLong(); }
 
 // The settled sales of the shop from the first day on and before the day after the
 // last (sale dates are ISO text), with their lines; the date index serves the range.
-const char* const kSettledLines =
-    "FROM TblUriage u INDEXED BY TblUriage_Date CROSS JOIN TblUriageMeisai m ON "
-    "m.UMeisai_TenpoCD = u.Uriage_TenpoCD AND m.UMeisai_ID = u.Uriage_ID ";
+// What the sale alone decides (its customer) joins between the two, so a sale that
+// fails it has no line read.
+const char* const kSettledSales = "FROM TblUriage u INDEXED BY TblUriage_Date ";
+const char* const kTheirLines = "CROSS JOIN TblUriageMeisai m ON m.UMeisai_TenpoCD = "
+                                "u.Uriage_TenpoCD AND m.UMeisai_ID = u.Uriage_ID ";
 const char* const kSettledInRange =
     "u.Uriage_Date >= ? AND u.Uriage_Date < ? AND u.Uriage_TenpoCD = ? AND "
     "u.Uriage_Rezi IS NOT NULL";
@@ -36,8 +41,9 @@ MemberCondition memberCondition(int staff, const StaffOptions& o, Params& p) {
         c.where = QStringLiteral(" AND m.UMeisai_Tantou = ?");
         mark = QStringLiteral("m.UMeisai_Simei");
     } else {
-        c.join = QStringLiteral("JOIN TblUser c ON c.User_TenpoCD = u.Uriage_TenpoCD AND "
-                                "c.User_ID = u.Uriage_User ");
+        c.join = QStringLiteral("CROSS JOIN TblUser c INDEXED BY TblUser_Tantou ON "
+                                "c.User_TenpoCD = u.Uriage_TenpoCD AND c.User_ID = "
+                                "u.Uriage_User ");
         c.where = QStringLiteral(" AND c.User_Tantou = ?");
         mark = QStringLiteral("u.Uriage_Simei");
     }
@@ -49,63 +55,77 @@ MemberCondition memberCondition(int staff, const StaffOptions& o, Params& p) {
     return c;
 }
 
-// A discount line carries a class's discount unless both its amount and tax are 0.
-const char* const kGDiscountLine =
-    "(m.UMeisai_DID IN (3, 4) AND NOT (m.UMeisai_GNebiki = 0 AND m.UMeisai_GNebikiTax = 0))";
-const char* const kSDiscountLine =
-    "(m.UMeisai_DID IN (3, 5) AND NOT (m.UMeisai_SNebiki = 0 AND m.UMeisai_SNebikiTax = 0))";
-
 }  // namespace
 
 StaffFigures staffFigures(Connection& db, int shop, int staff, const SalesPeriod& period,
                           const StaffOptions& options, bool taxIncluded) {
-    // Per class: sales and tax of its own lines; discount, tax, count and points of its
-    // lines and of the discount lines that carry its discount.
-    const QString perClass = QStringLiteral(
-        "SUM(CASE WHEN m.UMeisai_DID = %1 THEN m.UMeisai_Kingaku * m.UMeisai_Kosuu END), "
-        "SUM(CASE WHEN m.UMeisai_DID = %1 THEN m.UMeisai_Tax * m.UMeisai_Kosuu END), "
-        "SUM(CASE WHEN m.UMeisai_DID = %1 OR %3 THEN m.UMeisai_%2Nebiki END), "
-        "SUM(CASE WHEN m.UMeisai_DID = %1 OR %3 THEN m.UMeisai_%2NebikiTax END), "
-        "SUM(CASE WHEN (m.UMeisai_DID = %1 OR %3) AND m.UMeisai_SID IS NOT NULL THEN 1 ELSE 0 "
-        "END), "
-        "SUM(CASE WHEN m.UMeisai_DID = %1 OR %3 THEN m.UMeisai_Satei END)");
-    Params p = rangeParams(period, shop);
-    const MemberCondition member = memberCondition(staff, options, p);
-    const Recordset rs = db.query(
-        QStringLiteral("SELECT ") +
-            perClass.arg(QStringLiteral("1"), QStringLiteral("G"), QLatin1String(kGDiscountLine)) +
-            QStringLiteral(", ") +
-            perClass.arg(QStringLiteral("2"), QStringLiteral("S"), QLatin1String(kSDiscountLine)) +
-            QStringLiteral(" ") + QLatin1String(kSettledLines) + member.join +
-            QStringLiteral("WHERE ") + QLatin1String(kSettledInRange) + member.where,
-        p);
+    // One read of every line of the range, each with what names its member: the line's
+    // staff and designation, or the main staff of the sale's customer (Null without a
+    // customer row) and the visit's designation. The shop's figures take every line, the
+    // member's those of the member under the options.
+    const QString member = options.byMenuStaff
+                               ? QStringLiteral("m.UMeisai_Tantou, m.UMeisai_Simei ")
+                               : QStringLiteral("c.User_Tantou, u.Uriage_Simei ");
+    const QString owner = options.byMenuStaff
+                              ? QString()
+                              : QStringLiteral("LEFT JOIN TblUser c INDEXED BY TblUser_Tantou ON "
+                                               "c.User_TenpoCD = u.Uriage_TenpoCD AND "
+                                               "c.User_ID = u.Uriage_User ");
+    Cursor c(db,
+             QStringLiteral("SELECT m.UMeisai_DID, m.UMeisai_SID, m.UMeisai_Kingaku, "
+                            "m.UMeisai_Tax, m.UMeisai_Kosuu, m.UMeisai_Satei, "
+                            "m.UMeisai_GNebiki, m.UMeisai_GNebikiTax, m.UMeisai_SNebiki, "
+                            "m.UMeisai_SNebikiTax, ") +
+                 member + QLatin1String(kSettledSales) + owner + QLatin1String(kTheirLines) +
+                 QStringLiteral("WHERE ") + QLatin1String(kSettledInRange),
+             rangeParams(period, shop));
+    const int designation = options.designation == Designation::Designated ? 1 : 0;
+    struct Sums {
+        qint64 kin = 0, tax = 0, neb = 0, nebTax = 0, kyaku = 0, point = 0;
+    };
+    Sums mine[2], whole[2];
+    while (c.next()) {
+        const qint64 did = c.integer(0);
+        const bool isMine = !c.isNull(10) && c.integer(10) == staff &&
+                            (options.designation == Designation::All ||
+                             (!c.isNull(11) && c.integer(11) == designation));
+        for (int k = 0; k < 2; ++k) {
+            const int nebiki = 6 + 2 * k;
+            const qint64 neb = c.integer(nebiki), nebTax = c.integer(nebiki + 1);
+            const bool own = did == k + 1 && !c.isNull(0);
+            // A discount line carries a class's discount unless both its amount and
+            // tax are 0.
+            const bool carries = (did == 3 || did == k + 4) && (neb != 0 || nebTax != 0);
+            const qint64 kin =
+                own && !c.isNull(2) && !c.isNull(4) ? c.integer(2) * c.integer(4) : 0;
+            const qint64 tax =
+                own && !c.isNull(3) && !c.isNull(4) ? c.integer(3) * c.integer(4) : 0;
+            whole[k].kin += kin;
+            whole[k].tax += tax;
+            whole[k].neb += neb;
+            whole[k].nebTax += nebTax;
+            if (!isMine) continue;
+            mine[k].kin += kin;
+            mine[k].tax += tax;
+            if (own || carries) {
+                mine[k].neb += neb;
+                mine[k].nebTax += nebTax;
+                mine[k].kyaku += !c.isNull(1);
+                mine[k].point += c.integer(5);
+            }
+        }
+    }
     StaffFigures f;
     StaffClassFigures* classes[2] = {&f.g, &f.s};
     for (int k = 0; k < 2; ++k) {
-        const int c = k * 6;
-        classes[k]->uriage = yen(rs.value(0, c)) + (taxIncluded ? yen(rs.value(0, c + 1)) : 0);
-        classes[k]->nebiki = yen(rs.value(0, c + 2)) + (taxIncluded ? yen(rs.value(0, c + 3)) : 0);
-        classes[k]->kyaku = yen(rs.value(0, c + 4));
-        classes[k]->point = yen(rs.value(0, c + 5));
-    }
-    // The shop's net sales of each class: its lines' amounts and every line's allocated
-    // discount of the class, each added in full.
-    const Recordset whole = db.query(
-        QStringLiteral(
-            "SELECT SUM(CASE WHEN m.UMeisai_DID = 1 THEN m.UMeisai_Kingaku * m.UMeisai_Kosuu END), "
-            "SUM(CASE WHEN m.UMeisai_DID = 1 THEN m.UMeisai_Tax * m.UMeisai_Kosuu END), "
-            "SUM(m.UMeisai_GNebiki), SUM(m.UMeisai_GNebikiTax), "
-            "SUM(CASE WHEN m.UMeisai_DID = 2 THEN m.UMeisai_Kingaku * m.UMeisai_Kosuu END), "
-            "SUM(CASE WHEN m.UMeisai_DID = 2 THEN m.UMeisai_Tax * m.UMeisai_Kosuu END), "
-            "SUM(m.UMeisai_SNebiki), SUM(m.UMeisai_SNebikiTax) ") +
-            QLatin1String(kSettledLines) + QStringLiteral("WHERE ") +
-            QLatin1String(kSettledInRange),
-        rangeParams(period, shop));
-    for (int k = 0; k < 2; ++k) {
-        const int c = k * 4;
+        classes[k]->uriage = mine[k].kin + (taxIncluded ? mine[k].tax : 0);
+        classes[k]->nebiki = mine[k].neb + (taxIncluded ? mine[k].nebTax : 0);
+        classes[k]->kyaku = mine[k].kyaku;
+        classes[k]->point = mine[k].point;
+        // The shop's net sales of each class: its lines' amounts and every line's
+        // allocated discount of the class, each added in full.
         classes[k]->zentai =
-            yen(whole.value(0, c)) + yen(whole.value(0, c + 2)) +
-            (taxIncluded ? yen(whole.value(0, c + 1)) + yen(whole.value(0, c + 3)) : 0);
+            whole[k].kin + whole[k].neb + (taxIncluded ? whole[k].tax + whole[k].nebTax : 0);
     }
     return f;
 }
@@ -152,40 +172,57 @@ bool fillStaffDetail(Connection& db, int shop, int staff, const SalesPeriod& per
                      const StaffOptions& options, double shareBase, bool taxIncluded) {
     Params p = rangeParams(period, shop);
     const MemberCondition member = memberCondition(staff, options, p);
-    // The items of the catalogue only; a discount line of class 3 only when it carries
-    // an allocated discount.
-    const Recordset rs = db.query(
-        QStringLiteral(
-            "SELECT m.UMeisai_DID, m.UMeisai_TID, MAX(t.TBunrui_Name), MAX(s.SBunrui_Name), "
-            "SUM(m.UMeisai_Kingaku * m.UMeisai_Kosuu), SUM(m.UMeisai_Tax * m.UMeisai_Kosuu), "
-            "COUNT(m.UMeisai_SID), SUM(m.UMeisai_GNebiki), SUM(m.UMeisai_GNebikiTax), "
-            "SUM(m.UMeisai_SNebiki), SUM(m.UMeisai_SNebikiTax) ") +
-            QLatin1String(kSettledLines) + member.join +
-            QStringLiteral(
-                "JOIN TblTyuBunrui t ON t.TBunrui_DID = m.UMeisai_DID AND "
-                "t.TBunrui_TID = m.UMeisai_TID "
-                "JOIN TblSyoBunrui s ON s.SBunrui_DID = m.UMeisai_DID AND "
-                "s.SBunrui_TID = m.UMeisai_TID AND s.SBunrui_SID = m.UMeisai_SID WHERE ") +
-            QLatin1String(kSettledInRange) + member.where +
-            QStringLiteral(" AND (m.UMeisai_DID <> 3 OR NOT (m.UMeisai_GNebiki = 0 AND "
-                           "m.UMeisai_GNebikiTax = 0 AND m.UMeisai_SNebiki = 0 AND "
-                           "m.UMeisai_SNebikiTax = 0)) "
-                           "GROUP BY m.UMeisai_DID, m.UMeisai_TID, m.UMeisai_SID ORDER BY "
-                           "m.UMeisai_DID, m.UMeisai_TID, m.UMeisai_SID"),
-        p);
+    // The member's lines, added up by item here; an amount or tax times a Null quantity
+    // is Null and adds nothing.
+    Cursor c(db,
+             QStringLiteral("SELECT m.UMeisai_DID, m.UMeisai_TID, m.UMeisai_SID, "
+                            "m.UMeisai_Kingaku * m.UMeisai_Kosuu, m.UMeisai_Tax * m.UMeisai_Kosuu, "
+                            "m.UMeisai_GNebiki, m.UMeisai_GNebikiTax, m.UMeisai_SNebiki, "
+                            "m.UMeisai_SNebikiTax ") +
+                 QLatin1String(kSettledSales) + member.join + QLatin1String(kTheirLines) +
+                 QStringLiteral("WHERE ") + QLatin1String(kSettledInRange) + member.where,
+             p);
+    struct Sums {
+        qint64 kin = 0, tax = 0, lines = 0, nebiki = 0, nebikiTax = 0;
+    };
+    std::map<std::tuple<qint64, qint64, qint64>, Sums> items;
+    while (c.next()) {
+        // Only an item of the catalogue has a row, so a line without its keys has none.
+        if (c.isNull(0) || c.isNull(1) || c.isNull(2)) continue;
+        const qint64 did = c.integer(0);
+        const qint64 neb = c.integer(5) + c.integer(7);
+        const qint64 nebTax = c.integer(6) + c.integer(8);
+        // A discount line of class 3 only when it carries an allocated discount.
+        if (did == 3 && c.integer(5) == 0 && c.integer(6) == 0 && c.integer(7) == 0 &&
+            c.integer(8) == 0)
+            continue;
+        Sums& sum = items[{did, c.integer(1), c.integer(2)}];
+        sum.kin += c.integer(3);
+        sum.tax += c.integer(4);
+        sum.lines += 1;
+        sum.nebiki += neb;
+        sum.nebikiTax += nebTax;
+    }
+    // The names of the catalogue's middle classes and items; an item missing from either
+    // has no row.
+    Statement middle(db.handle(), QStringLiteral("SELECT TBunrui_Name FROM TblTyuBunrui WHERE "
+                                                 "TBunrui_DID = ? AND TBunrui_TID = ?"));
+    Statement item(db.handle(),
+                   QStringLiteral("SELECT SBunrui_Name FROM TblSyoBunrui WHERE SBunrui_DID = ? "
+                                  "AND SBunrui_TID = ? AND SBunrui_SID = ?"));
     QVector<Result1Row> rows;
-    for (int i = 0; i < rs.recordCount(); ++i) {
-        const int did = rs.value(i, 0).toInt();
-        const qint64 tax = taxIncluded ? yen(rs.value(i, 5)) : 0;
-        const qint64 nebiki = yen(rs.value(i, 7)) + yen(rs.value(i, 9)) +
-                              (taxIncluded ? yen(rs.value(i, 8)) + yen(rs.value(i, 10)) : 0);
-        rows.append({.did = did,
-                     .tid = rs.value(i, 1).toInt(),
-                     .dai = rs.value(i, 2).toString(),
-                     .syou = rs.value(i, 3).toString(),
-                     .suu = yen(rs.value(i, 6)),
-                     .kingaku = did < 3 ? yen(rs.value(i, 4)) + tax : 0,
-                     .nebiki = nebiki});
+    for (const auto& [key, sum] : items) {
+        const auto [did, tid, sid] = key;
+        middle.bind({did, tid});
+        item.bind({did, tid, sid});
+        if (!middle.step() || !item.step()) continue;
+        rows.append({.did = int(did),
+                     .tid = int(tid),
+                     .dai = middle.value(0).toString(),
+                     .syou = item.value(0).toString(),
+                     .suu = sum.lines,
+                     .kingaku = did < 3 ? sum.kin + (taxIncluded ? sum.tax : 0) : 0,
+                     .nebiki = sum.nebiki + (taxIncluded ? sum.nebikiTax : 0)});
     }
     Transaction t(db);
     db.exec(QStringLiteral("DELETE FROM WrkResult1"));

@@ -8,6 +8,10 @@
 #include <QHash>
 
 #include <algorithm>
+#include <barrier>
+#include <exception>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -138,50 +142,60 @@ QString nippouDateText(const QDate& day) {
     return QStringLiteral("%1年%2月%3日").arg(day.year()).arg(day.month()).arg(day.day());
 }
 
-NippouSales::NippouSales(Connection& db, int shop, const QDate& from, const QDate& to) {
-    m_skeleton = skeletonOf(db);
-    // The settled sales of the shop that have lines. A sale whose customer row is
-    // missing (a walk-in left at member 0, a customer deleted since) is a free visitor
-    // and counts in the takings like any other. The earlier settled visits are counted
-    // only for customers with a main staff member, the others being free visitors: once
-    // per customer those before the range, then in the range those of the days before
-    // the sale's, lineless ones included. Each read walks the date index, whatever the
-    // years before the range.
+namespace {
+
+using Sale = NippouSales::Sale;
+using Line = NippouSales::Line;
+
+// A settled sale of the range as read, before its earlier visits are known.
+struct SaleRead {
+    NippouSales::Sale sale;
+    QVariant user;  // Uriage_User as stored, for the lookup of the earlier visits
+    bool hasDay = false;
+};
+
+// What one worker reads: the sales of its days with their lines; then the settled
+// visits before the range of its share of the customers.
+struct NippouPart {
+    QDate from, to;  // its days
+    QVector<SaleRead> sales;
+    QVector<std::pair<qint64, NippouSales::Line>> lines;  // by sale, class, middle class
+    QVector<QVariant> users;                              // its customers to look up
+    QVector<int> before;                                  // their visits before the range
+    bool read = false, counted = false;
+};
+
+// The settled sales of the shop from `from` to `to` with their customer's main staff
+// member. A sale whose customer row is missing (a walk-in left at member 0, a customer
+// deleted since) is a free visitor and counts in the takings like any other. Lineless
+// sales are read too: they count as earlier visits.
+void readSales(Connection& db, int shop, NippouPart& part) {
     const QString sales = QStringLiteral(
-        "WITH s AS MATERIALIZED (SELECT u.Uriage_ID AS id, u.Uriage_User AS usr, "
-        " date(u.Uriage_Date) AS day, "
-        " COALESCE(u.Uriage_Goukei1, 0) + COALESCE(u.Uriage_Tax1, 0) AS total, "
-        " COALESCE(u.Uriage_Card, 0) AS card, COALESCE(u.Uriage_Simei, 0) AS simei, "
-        " COALESCE(c.User_Tantou, 0) AS tantou "
-        " FROM TblUriage u INDEXED BY TblUriage_Date LEFT JOIN TblUser c "
+        "SELECT u.Uriage_ID, CAST(julianday(date(u.Uriage_Date)) + 0.5 AS INTEGER), "
+        " COALESCE(u.Uriage_Goukei1, 0) + COALESCE(u.Uriage_Tax1, 0), "
+        " COALESCE(u.Uriage_Card, 0), COALESCE(u.Uriage_Simei, 0), COALESCE(c.User_Tantou, 0), "
+        " u.Uriage_User "
+        "FROM TblUriage u INDEXED BY TblUriage_Date LEFT JOIN TblUser c "
         " ON c.User_TenpoCD = u.Uriage_TenpoCD AND c.User_ID = u.Uriage_User "
-        " WHERE u.Uriage_TenpoCD = ?1 AND u.Uriage_Date >= ?2 AND u.Uriage_Date < ?3 "
-        " AND u.Uriage_Rezi IS NOT NULL), "
-        "before AS MATERIALIZED (SELECT q.usr, (SELECT COUNT(*) FROM TblUriage p "
-        " WHERE p.Uriage_TenpoCD = ?1 AND p.Uriage_User = q.usr AND p.Uriage_Rezi IS NOT NULL "
-        " AND p.Uriage_Date < ?2) AS n FROM (SELECT DISTINCT usr FROM s WHERE tantou <> 0) q), "
-        "counted AS (SELECT s.*, CASE WHEN s.tantou <> 0 AND s.day IS NOT NULL THEN b.n + "
-        " COUNT(s.day) OVER (PARTITION BY s.usr ORDER BY s.day "
-        " GROUPS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING) ELSE 0 END AS earlier "
-        " FROM s LEFT JOIN before b ON b.usr = s.usr) "
-        "SELECT id, day, total, card, simei, tantou, earlier FROM counted "
-        "WHERE EXISTS (SELECT 1 FROM TblUriageMeisai m "
-        " WHERE m.UMeisai_TenpoCD = ?1 AND m.UMeisai_ID = counted.id) "
-        "ORDER BY id");
-    const Params range{shop, startOf(from), endOf(to)};
-    QHash<qint64, qsizetype> at;
-    Cursor s(db, sales, range);
-    while (s.next()) {
-        Sale sale;
+        "WHERE u.Uriage_TenpoCD = ?1 AND u.Uriage_Date >= ?2 AND u.Uriage_Date < ?3 "
+        " AND u.Uriage_Rezi IS NOT NULL");
+    const Params range{shop, startOf(part.from), endOf(part.to)};
+    part.sales.clear();
+    part.lines.clear();
+    Statement s(db.handle(), sales);
+    s.bind(range);
+    while (s.step()) {
+        SaleRead r;
+        Sale& sale = r.sale;
         sale.id = s.value(0).toLongLong();
-        sale.day = QDate::fromString(s.value(1).toString(), Qt::ISODate);
+        r.hasDay = !s.value(1).isNull();
+        if (r.hasDay) sale.day = QDate::fromJulianDay(qint64(number(s.value(1))));
         sale.total = number(s.value(2));
         sale.card = number(s.value(3));
         sale.designated = number(s.value(4)) == 1;
         sale.free = number(s.value(5)) == 0;
-        sale.earlier = int(number(s.value(6)));
-        at.insert(sale.id, m_sales.size());
-        m_sales.push_back(sale);
+        if (!sale.free) r.user = s.value(6);
+        part.sales.push_back(std::move(r));
     }
     const QString lines = QStringLiteral(
         "SELECT m.UMeisai_ID, m.UMeisai_DID, m.UMeisai_TID, "
@@ -196,10 +210,9 @@ NippouSales::NippouSales(Connection& db, int shop, const QDate& from, const QDat
         " AND u.Uriage_Rezi IS NOT NULL "
         "GROUP BY m.UMeisai_ID, m.UMeisai_DID, m.UMeisai_TID "
         "ORDER BY m.UMeisai_ID, m.UMeisai_DID, m.UMeisai_TID");
-    Cursor l(db, lines, range);
-    while (l.next()) {
-        const auto found = at.constFind(l.value(0).toLongLong());
-        if (found == at.cend()) continue;
+    Statement l(db.handle(), lines);
+    l.bind(range);
+    while (l.step()) {
         Line line;
         line.did = int(number(l.value(1)));
         line.tid = int(number(l.value(2)));
@@ -212,8 +225,179 @@ NippouSales::NippouSales(Connection& db, int shop, const QDate& from, const QDat
         line.lines = int(number(l.value(9)));
         line.gLines = int(number(l.value(10)));
         line.sLines = int(number(l.value(11)));
-        m_sales[*found].lines.push_back(line);
+        part.lines.push_back({l.value(0).toLongLong(), line});
     }
+    part.read = true;
+}
+
+// The settled visits before the range of each customer of the part, one seek each into
+// the customer's sales.
+void countBefore(Connection& db, int shop, const QDate& from, NippouPart& part) {
+    Statement c(db.handle(),
+                QStringLiteral("SELECT COUNT(*) FROM TblUriage WHERE Uriage_TenpoCD = ? AND "
+                               "Uriage_User = ? AND Uriage_Rezi IS NOT NULL AND Uriage_Date < ?"));
+    const QVariant start = startOf(from);
+    part.before.clear();
+    part.before.reserve(part.users.size());
+    for (const QVariant& user : part.users) {
+        c.bind({shop, user, start});
+        part.before.push_back(c.step() ? int(number(c.value(0))) : 0);
+    }
+    part.counted = true;
+}
+
+// How many helpers a read of `days` days gets: one per core beside this one, none
+// inside a write (a helper sees only what is committed) or for a single day.
+int helpersFor(Connection& db, qint64 days) {
+    if (db.inTransaction() || days < 2) return 0;
+    const int cores = int(std::thread::hardware_concurrency());
+    return int(std::clamp<qint64>(std::min<qint64>(cores - 1, days - 1), 0, 7));
+}
+
+// A customer as the earlier visits group them: Uriage_User as stored.
+QString userKey(const QVariant& user) {
+    return QString::number(user.typeId()) + QLatin1Char(':') + user.toString();
+}
+
+}  // namespace
+
+NippouSales::NippouSales(Connection& db, int shop, const QDate& from, const QDate& to) {
+    m_skeleton = skeletonOf(db);
+    // The range is read in pieces of days, each by a worker of its own on its own
+    // connection (this thread's on `db`); then the customers with a main staff member
+    // are shared out and each worker counts its customers' settled visits before the
+    // range. The earlier visits inside the range are counted here from what was read.
+    const qint64 days = std::max<qint64>(1, from.daysTo(to) + 1);
+    const int helpers = helpersFor(db, days);
+    const int workers = helpers + 1;
+    // Plain vectors: the workers reach their own elements at once, which a QVector's
+    // detach check on every access would race on.
+    std::vector<NippouPart> parts(static_cast<size_t>(workers));
+    for (int w = 0; w < workers; ++w) {
+        parts[w].from = from.addDays(days * w / workers);
+        parts[w].to = from.addDays(days * (w + 1) / workers - 1);
+    }
+    if (workers == 1) parts[0].to = to;
+
+    // Customers with a main staff member, each once, in the order first read.
+    QVector<QVariant> users;
+    QHash<qint64, qsizetype> userAt;
+    QHash<QString, qsizetype> otherUserAt;  // a member number stored as other than a whole number
+    const auto indexOf = [&](const QVariant& user) -> qsizetype {
+        const auto add = [&](auto& map, const auto& key) {
+            const auto found = map.constFind(key);
+            if (found != map.cend()) return *found;
+            map.insert(key, users.size());
+            users.push_back(user);
+            return users.size() - 1;
+        };
+        if (user.typeId() == QMetaType::LongLong) return add(userAt, user.toLongLong());
+        return add(otherUserAt, userKey(user));
+    };
+    const auto shareOut = [&] {
+        // A piece no helper could read is read here.
+        for (NippouPart& part : parts)
+            if (!part.read) readSales(db, shop, part);
+        for (NippouPart& part : parts)
+            for (SaleRead& r : part.sales)
+                if (!r.sale.free) indexOf(r.user);
+        for (NippouPart& part : parts) part.users.clear();
+        for (qsizetype i = 0; i < users.size(); ++i)
+            parts[i * workers / std::max<qsizetype>(1, users.size())].users.push_back(users[i]);
+    };
+
+    if (helpers == 0) {
+        readSales(db, shop, parts[0]);
+        shareOut();
+        countBefore(db, shop, from, parts[0]);
+    } else {
+        // Every worker waits at both meetings, whatever happened to it, so that none waits
+        // for ever; a failure is thrown on here once all have ended.
+        std::barrier meeting(workers);
+        std::vector<std::exception_ptr> failures(static_cast<size_t>(workers));
+        std::vector<std::thread> threads;
+        threads.reserve(size_t(helpers));
+        for (int w = 1; w < workers; ++w)
+            threads.emplace_back([&, w] {
+                std::unique_ptr<Connection> reader;
+                try {
+                    reader = std::make_unique<Connection>(db.path(), Connection::Mode::ReadOnly);
+                    readSales(*reader, shop, parts[w]);
+                } catch (...) {
+                    failures[w] = std::current_exception();
+                }
+                meeting.arrive_and_wait();  // the customers are shared out
+                meeting.arrive_and_wait();
+                try {
+                    if (reader && !parts[w].users.isEmpty())
+                        countBefore(*reader, shop, from, parts[w]);
+                } catch (...) {
+                    failures[w] = std::current_exception();
+                }
+                reader.reset();
+            });
+        try {
+            readSales(db, shop, parts[0]);
+        } catch (...) {
+            failures[0] = std::current_exception();
+        }
+        meeting.arrive_and_wait();
+        try {
+            if (!failures[0]) shareOut();
+        } catch (...) {
+            failures[0] = std::current_exception();
+        }
+        meeting.arrive_and_wait();
+        try {
+            if (!failures[0]) countBefore(db, shop, from, parts[0]);
+        } catch (...) {
+            failures[0] = std::current_exception();
+        }
+        for (std::thread& t : threads) t.join();
+        if (failures[0]) std::rethrow_exception(failures[0]);
+        // A helper that could not open or read leaves its count to this thread.
+        for (NippouPart& part : parts)
+            if (!part.counted && !part.users.isEmpty()) countBefore(db, shop, from, part);
+    }
+
+    // Each customer's settled visits: before the range, then on the days of the range.
+    QVector<int> before(users.size(), 0);
+    {
+        qsizetype i = 0;
+        for (const NippouPart& part : parts)
+            for (int n : part.before) before[i++] = n;
+    }
+    QVector<QVector<QDate>> visitDays(users.size());
+    for (const NippouPart& part : parts)
+        for (const SaleRead& r : part.sales)
+            if (!r.sale.free && r.hasDay) visitDays[indexOf(r.user)].push_back(r.sale.day);
+    for (QVector<QDate>& d : visitDays) std::sort(d.begin(), d.end());
+
+    QHash<qint64, qsizetype> at;
+    for (NippouPart& part : parts)
+        for (SaleRead& r : part.sales) {
+            Sale& sale = r.sale;
+            if (!sale.free && r.hasDay) {
+                const qsizetype u = indexOf(r.user);
+                const QVector<QDate>& d = visitDays[u];
+                sale.earlier =
+                    before[u] + int(std::lower_bound(d.begin(), d.end(), sale.day) - d.begin());
+            }
+            m_sales.push_back(std::move(sale));
+        }
+    std::sort(m_sales.begin(), m_sales.end(),
+              [](const Sale& a, const Sale& b) { return a.id < b.id; });
+    at.reserve(m_sales.size());
+    for (qsizetype i = 0; i < m_sales.size(); ++i) at.insert(m_sales[i].id, i);
+    for (const NippouPart& part : parts)
+        for (const auto& [id, line] : part.lines) {
+            const auto found = at.constFind(id);
+            if (found != at.cend()) m_sales[*found].lines.push_back(line);
+        }
+    // Sales without lines served as earlier visits only.
+    m_sales.erase(std::remove_if(m_sales.begin(), m_sales.end(),
+                                 [](const Sale& s) { return s.lines.isEmpty(); }),
+                  m_sales.end());
 }
 
 typNippou NippouSales::figures(const QDate& from, const QDate& to, const NippouOptions& options,

@@ -197,36 +197,72 @@ void readSales(Connection& db, int shop, NippouPart& part) {
         if (!sale.free) r.user = s.value(6);
         part.sales.push_back(std::move(r));
     }
-    const QString lines = QStringLiteral(
-        "SELECT m.UMeisai_ID, m.UMeisai_DID, m.UMeisai_TID, "
-        "SUM(COALESCE(m.UMeisai_Kosuu, 0) * COALESCE(m.UMeisai_Kingaku, 0)), "
-        "SUM(COALESCE(m.UMeisai_Kosuu, 0) * COALESCE(m.UMeisai_Tax, 0)), "
-        "SUM(COALESCE(m.UMeisai_GNebiki, 0)), SUM(COALESCE(m.UMeisai_GNebikiTax, 0)), "
-        "SUM(COALESCE(m.UMeisai_SNebiki, 0)), SUM(COALESCE(m.UMeisai_SNebikiTax, 0)), COUNT(*), "
-        "SUM(COALESCE(m.UMeisai_GNebiki, 0) <> 0), SUM(COALESCE(m.UMeisai_SNebiki, 0) <> 0) "
-        "FROM TblUriage u INDEXED BY TblUriage_Date CROSS JOIN TblUriageMeisai m "
-        " ON m.UMeisai_TenpoCD = u.Uriage_TenpoCD AND m.UMeisai_ID = u.Uriage_ID "
-        "WHERE u.Uriage_TenpoCD = ? AND u.Uriage_Date >= ? AND u.Uriage_Date < ? "
-        " AND u.Uriage_Rezi IS NOT NULL "
-        "GROUP BY m.UMeisai_ID, m.UMeisai_DID, m.UMeisai_TID "
-        "ORDER BY m.UMeisai_ID, m.UMeisai_DID, m.UMeisai_TID");
+    // The lines come sale by sale; each sale's are summed here by class and middle class,
+    // in the order a GROUP BY of the two would give (a missing class before any other).
+    const QString lines =
+        QStringLiteral("SELECT m.UMeisai_ID, m.UMeisai_DID, m.UMeisai_TID, "
+                       "COALESCE(m.UMeisai_Kosuu, 0) * COALESCE(m.UMeisai_Kingaku, 0), "
+                       "COALESCE(m.UMeisai_Kosuu, 0) * COALESCE(m.UMeisai_Tax, 0), "
+                       "COALESCE(m.UMeisai_GNebiki, 0), COALESCE(m.UMeisai_GNebikiTax, 0), "
+                       "COALESCE(m.UMeisai_SNebiki, 0), COALESCE(m.UMeisai_SNebikiTax, 0), "
+                       "COALESCE(m.UMeisai_GNebiki, 0) <> 0, COALESCE(m.UMeisai_SNebiki, 0) <> 0 "
+                       "FROM TblUriage u INDEXED BY TblUriage_Date CROSS JOIN TblUriageMeisai m "
+                       " ON m.UMeisai_TenpoCD = u.Uriage_TenpoCD AND m.UMeisai_ID = u.Uriage_ID "
+                       "WHERE u.Uriage_TenpoCD = ? AND u.Uriage_Date >= ? AND u.Uriage_Date < ? "
+                       " AND u.Uriage_Rezi IS NOT NULL");
+    struct Group {
+        bool didNull, tidNull;
+        double did, tid;
+        Line line;
+    };
+    QVector<Group> groups;
+    qint64 current = 0;
+    bool first = true;
+    const auto flush = [&] {
+        std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
+            if (a.didNull != b.didNull) return a.didNull;
+            if (a.did != b.did) return a.did < b.did;
+            if (a.tidNull != b.tidNull) return a.tidNull;
+            return a.tid < b.tid;
+        });
+        for (const Group& g : groups) part.lines.push_back({current, g.line});
+        groups.clear();
+    };
     Statement l(db.handle(), lines);
     l.bind(range);
     while (l.step()) {
-        Line line;
-        line.did = int(number(l.value(1)));
-        line.tid = int(number(l.value(2)));
-        line.kin = number(l.value(3));
-        line.tax = number(l.value(4));
-        line.gNebiki = number(l.value(5));
-        line.gTax = number(l.value(6));
-        line.sNebiki = number(l.value(7));
-        line.sTax = number(l.value(8));
-        line.lines = int(number(l.value(9)));
-        line.gLines = int(number(l.value(10)));
-        line.sLines = int(number(l.value(11)));
-        part.lines.push_back({l.value(0).toLongLong(), line});
+        const qint64 id = l.value(0).toLongLong();
+        if (first || id != current) {
+            if (!groups.isEmpty()) flush();
+            current = id;
+            first = false;
+        }
+        const QVariant didValue = l.value(1), tidValue = l.value(2);
+        const bool didNull = didValue.isNull(), tidNull = tidValue.isNull();
+        const double did = number(didValue), tid = number(tidValue);
+        Group* g = nullptr;
+        for (Group& each : groups)
+            if (each.didNull == didNull && each.did == did && each.tidNull == tidNull &&
+                each.tid == tid)
+                g = &each;
+        if (!g) {
+            groups.push_back({didNull, tidNull, did, tid, {}});
+            g = &groups.back();
+            g->line.did = int(did);
+            g->line.tid = int(tid);
+        }
+        Line& line = g->line;
+        line.kin += number(l.value(3));
+        line.tax += number(l.value(4));
+        line.gNebiki += number(l.value(5));
+        line.gTax += number(l.value(6));
+        line.sNebiki += number(l.value(7));
+        line.sTax += number(l.value(8));
+        line.lines += 1;
+        line.gLines += int(number(l.value(9)));
+        line.sLines += int(number(l.value(10)));
     }
+    if (!groups.isEmpty()) flush();
     part.read = true;
 }
 

@@ -267,16 +267,17 @@ void readSales(Connection& db, int shop, NippouPart& part) {
 }
 
 // The settled visits before the range of each customer of the part, one seek each into
-// the customer's sales.
-void countBefore(Connection& db, int shop, const QDate& from, NippouPart& part) {
+// the customer's sales; no more than `cap` of them (-1 all).
+void countBefore(Connection& db, int shop, const QDate& from, int cap, NippouPart& part) {
     Statement c(db.handle(),
-                QStringLiteral("SELECT COUNT(*) FROM TblUriage WHERE Uriage_TenpoCD = ? AND "
-                               "Uriage_User = ? AND Uriage_Rezi IS NOT NULL AND Uriage_Date < ?"));
+                QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM TblUriage "
+                               "WHERE Uriage_TenpoCD = ? AND Uriage_User = ? AND "
+                               "Uriage_Rezi IS NOT NULL AND Uriage_Date < ? LIMIT ?)"));
     const QVariant start = startOf(from);
     part.before.clear();
     part.before.reserve(part.users.size());
     for (const QVariant& user : part.users) {
-        c.bind({shop, user, start});
+        c.bind({shop, user, start, cap});
         part.before.push_back(c.step() ? int(number(c.value(0))) : 0);
     }
     part.counted = true;
@@ -298,6 +299,15 @@ QString userKey(const QVariant& user) {
 }  // namespace
 
 NippouSales::NippouSales(Connection& db, int shop, const QDate& from, const QDate& to) {
+    read(db, shop, from, to, -1);
+}
+
+NippouSales::NippouSales(Connection& db, int shop, const QDate& from, const QDate& to, int sairai) {
+    // 0 earlier visits is 新規, 1..sairai 新規再来, more 再来: sairai + 1 tells them apart.
+    read(db, shop, from, to, std::max(0, sairai) + 1);
+}
+
+void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate& to, int cap) {
     m_skeleton = skeletonOf(db);
     // The range is read in pieces of days, each by a worker of its own on its own
     // connection (this thread's on `db`); then the customers with a main staff member
@@ -345,7 +355,7 @@ NippouSales::NippouSales(Connection& db, int shop, const QDate& from, const QDat
     if (helpers == 0) {
         readSales(db, shop, parts[0]);
         shareOut();
-        countBefore(db, shop, from, parts[0]);
+        countBefore(db, shop, from, cap, parts[0]);
     } else {
         // Every worker waits at both meetings, whatever happened to it, so that none waits
         // for ever; a failure is thrown on here once all have ended.
@@ -366,7 +376,7 @@ NippouSales::NippouSales(Connection& db, int shop, const QDate& from, const QDat
                 meeting.arrive_and_wait();
                 try {
                     if (reader && !parts[w].users.isEmpty())
-                        countBefore(*reader, shop, from, parts[w]);
+                        countBefore(*reader, shop, from, cap, parts[w]);
                 } catch (...) {
                     failures[w] = std::current_exception();
                 }
@@ -385,7 +395,7 @@ NippouSales::NippouSales(Connection& db, int shop, const QDate& from, const QDat
         }
         meeting.arrive_and_wait();
         try {
-            if (!failures[0]) countBefore(db, shop, from, parts[0]);
+            if (!failures[0]) countBefore(db, shop, from, cap, parts[0]);
         } catch (...) {
             failures[0] = std::current_exception();
         }
@@ -393,7 +403,7 @@ NippouSales::NippouSales(Connection& db, int shop, const QDate& from, const QDat
         if (failures[0]) std::rethrow_exception(failures[0]);
         // A helper that could not open or read leaves its count to this thread.
         for (NippouPart& part : parts)
-            if (!part.counted && !part.users.isEmpty()) countBefore(db, shop, from, part);
+            if (!part.counted && !part.users.isEmpty()) countBefore(db, shop, from, cap, part);
     }
 
     // Each customer's settled visits: before the range, then on the days of the range.
@@ -646,7 +656,7 @@ typNippou NippouSales::figures(const QDate& from, const QDate& to, const NippouO
 NippouRun runNippou(Connection& db, int shop, const QDate& from, const QDate& to,
                     const QDate& periodStart, const NippouOptions& options,
                     const NippouSettings& settings) {
-    const NippouSales sales(db, shop, std::min(from, periodStart), to);
+    const NippouSales sales(db, shop, std::min(from, periodStart), to, settings.sairai);
     NippouRun run;
     if (options.perDay) {
         for (QDate d = from; d <= to; d = d.addDays(1)) {

@@ -72,6 +72,10 @@ QString nippouDateText(const QDate& day);
 class NippouSales {
 public:
     NippouSales(Connection& db, int shop, const QDate& from, const QDate& to);
+    // As above for figures with this new-return limit (System_Sairai) only: a customer's
+    // earlier visits are counted no further than one past the limit, which classes the
+    // visit alike and spares the regulars' long histories.
+    NippouSales(Connection& db, int shop, const QDate& from, const QDate& to, int sairai);
     // The record of the days from..to (inside the range read).
     typNippou figures(const QDate& from, const QDate& to, const NippouOptions& options,
                       const NippouSettings& settings) const;
@@ -90,11 +94,13 @@ public:
         double card = 0;
         bool designated = false;
         bool free = true;     // no main staff member, or no customer row at all
-        int earlier = 0;      // settled visits before the day (customers with a main staff)
+        int earlier = 0;      // settled visits before the day (customers with a main staff);
+                              // with a limit, those before the range up to one past it
         QVector<Line> lines;  // by class, then middle class
     };
 
 private:
+    void read(Connection& db, int shop, const QDate& from, const QDate& to, int cap);
     QVector<Sale> m_sales;  // by sale number
     QVector<typNippouBunrui> m_skeleton;
 };

@@ -287,7 +287,8 @@ private slots:
         sale(2005, at(kPeriod, 10), 31, {{1, 1, 6000, 600}}, 0, 1);
 
         const NippouSettings settings{.staff = 3, .gizyutusya = 4, .simebi = 25, .sairai = sairai};
-        const NippouSales sales(*gcnDB, 1, from, to);
+        // The earlier visits counted no further than the limit needs.
+        const NippouSales sales(*gcnDB, 1, from, to, sairai);
         QCOMPARE(visitorsOf(sales.figures(from, to, {}, settings)),
                  recountVisitors(from, to, sairai));
         for (QDate d = from; d <= to; d = d.addDays(1)) {

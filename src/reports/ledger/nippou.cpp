@@ -267,17 +267,22 @@ void readSales(Connection& db, int shop, NippouPart& part) {
 }
 
 // The settled visits before the range of each customer of the part, one seek each into
-// the customer's sales; no more than `cap` of them (-1 all).
+// the customer's sales; no more than `cap` of them (-1 all). A short cap stops the walk
+// early; a long one costs more per visit than it saves, and all are counted.
 void countBefore(Connection& db, int shop, const QDate& from, int cap, NippouPart& part) {
+    const bool capped = cap >= 0 && cap <= 16;
     Statement c(db.handle(),
-                QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM TblUriage "
-                               "WHERE Uriage_TenpoCD = ? AND Uriage_User = ? AND "
-                               "Uriage_Rezi IS NOT NULL AND Uriage_Date < ? LIMIT ?)"));
+                capped ? QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM TblUriage "
+                                        "WHERE Uriage_TenpoCD = ? AND Uriage_User = ? AND "
+                                        "Uriage_Rezi IS NOT NULL AND Uriage_Date < ? LIMIT ?)")
+                       : QStringLiteral("SELECT COUNT(*) FROM TblUriage WHERE Uriage_TenpoCD = ? "
+                                        "AND Uriage_User = ? AND Uriage_Rezi IS NOT NULL AND "
+                                        "Uriage_Date < ?"));
     const QVariant start = startOf(from);
     part.before.clear();
     part.before.reserve(part.users.size());
     for (const QVariant& user : part.users) {
-        c.bind({shop, user, start, cap});
+        c.bind(capped ? Params{shop, user, start, cap} : Params{shop, user, start});
         part.before.push_back(c.step() ? int(number(c.value(0))) : 0);
     }
     part.counted = true;

@@ -73,7 +73,7 @@ class NippouSales {
 public:
     NippouSales(Connection& db, int shop, const QDate& from, const QDate& to);
     // As above for figures with this new-return limit (System_Sairai) only: a customer's
-    // earlier visits are counted no further than one past the limit, which classes the
+    // earlier visits may stop being counted one past a short limit, which classes the
     // visit alike and spares the regulars' long histories.
     NippouSales(Connection& db, int shop, const QDate& from, const QDate& to, int sairai);
     // The record of the days from..to (inside the range read).
@@ -95,7 +95,7 @@ public:
         bool designated = false;
         bool free = true;     // no main staff member, or no customer row at all
         int earlier = 0;      // settled visits before the day (customers with a main staff);
-                              // with a limit, those before the range up to one past it
+                              // with a limit, those before the range may stop one past it
         QVector<Line> lines;  // by class, then middle class
     };
 

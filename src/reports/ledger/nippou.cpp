@@ -11,6 +11,7 @@
 #include <barrier>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -296,6 +297,31 @@ int helpersFor(Connection& db, qint64 days) {
     return int(std::clamp<qint64>(std::min<qint64>(cores - 1, days - 1), 0, 7));
 }
 
+// One read transaction over a worker's statements: one lock of the file for all of them
+// instead of one per statement (a customer's count is a statement of its own), which the
+// workers' connections would otherwise queue for; and one snapshot. Not inside a write.
+class ReadTogether {
+public:
+    explicit ReadTogether(Connection& db) : m_db(db) {
+        if (db.inTransaction()) return;
+        db.execScript(QStringLiteral("BEGIN"));
+        m_open = true;
+    }
+    ~ReadTogether() {
+        if (!m_open) return;
+        try {
+            m_db.execScript(QStringLiteral("COMMIT"));
+        } catch (...) {  // a read leaves nothing to keep; SQLite ends it with the connection
+        }
+    }
+    ReadTogether(const ReadTogether&) = delete;
+    ReadTogether& operator=(const ReadTogether&) = delete;
+
+private:
+    Connection& m_db;
+    bool m_open = false;
+};
+
 // A customer as the earlier visits group them: Uriage_User as stored.
 QString userKey(const QVariant& user) {
     return QString::number(user.typeId()) + QLatin1Char(':') + user.toString();
@@ -313,13 +339,15 @@ NippouSales::NippouSales(Connection& db, int shop, const QDate& from, const QDat
 }
 
 void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate& to, int cap) {
+    // Before the read's own transaction, which is no write.
+    const qint64 days = std::max<qint64>(1, from.daysTo(to) + 1);
+    const int helpers = helpersFor(db, days);
+    const ReadTogether together(db);
     m_skeleton = skeletonOf(db);
     // The range is read in pieces of days, each by a worker of its own on its own
     // connection (this thread's on `db`); then the customers with a main staff member
     // are shared out and each worker counts its customers' settled visits before the
     // range. The earlier visits inside the range are counted here from what was read.
-    const qint64 days = std::max<qint64>(1, from.daysTo(to) + 1);
-    const int helpers = helpersFor(db, days);
     const int workers = helpers + 1;
     // Plain vectors: the workers reach their own elements at once, which a QVector's
     // detach check on every access would race on.
@@ -371,8 +399,10 @@ void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate&
         for (int w = 1; w < workers; ++w)
             threads.emplace_back([&, w] {
                 std::unique_ptr<Connection> reader;
+                std::optional<ReadTogether> together;
                 try {
                     reader = std::make_unique<Connection>(db.path(), Connection::Mode::ReadOnly);
+                    together.emplace(*reader);
                     readSales(*reader, shop, parts[w]);
                 } catch (...) {
                     failures[w] = std::current_exception();
@@ -385,6 +415,7 @@ void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate&
                 } catch (...) {
                     failures[w] = std::current_exception();
                 }
+                together.reset();
                 reader.reset();
             });
         try {

@@ -291,10 +291,16 @@ void countBefore(Connection& db, int shop, const QDate& from, int cap, NippouPar
 
 // How many helpers a read of `days` days gets: one per core beside this one, none
 // inside a write (a helper sees only what is committed) or for a single day.
-int helpersFor(Connection& db, qint64 days) {
+// A helper costs its connection and a wait at each meeting, which only a read of some
+// thousands of sales repays: one helper per 4000 sales of the range.
+int helpersFor(Connection& db, int shop, const QDate& from, const QDate& to, qint64 days) {
     if (db.inTransaction() || days < 2) return 0;
+    const qint64 sales = db.scalar("SELECT COUNT(*) FROM TblUriage INDEXED BY TblUriage_Date WHERE "
+                                   "Uriage_Date >= ? AND Uriage_Date < ? AND Uriage_TenpoCD = ?",
+                                   {startOf(from), endOf(to), shop})
+                             .toLongLong();
     const int cores = int(std::thread::hardware_concurrency());
-    return int(std::clamp<qint64>(std::min<qint64>(cores - 1, days - 1), 0, 7));
+    return int(std::clamp<qint64>(std::min({qint64(cores - 1), days - 1, sales / 4000}), 0, 7));
 }
 
 // One read transaction over a worker's statements: one lock of the file for all of them
@@ -341,7 +347,7 @@ NippouSales::NippouSales(Connection& db, int shop, const QDate& from, const QDat
 void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate& to, int cap) {
     // Before the read's own transaction, which is no write.
     const qint64 days = std::max<qint64>(1, from.daysTo(to) + 1);
-    const int helpers = helpersFor(db, days);
+    const int helpers = helpersFor(db, shop, from, to, days);
     const ReadTogether together(db);
     m_skeleton = skeletonOf(db);
     // The range is read in pieces of days, each by a worker of its own on its own

@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <atomic>
 #include <barrier>
 #include <exception>
 #include <memory>
@@ -291,6 +292,8 @@ void countBefore(Connection& db, int shop, const QDate& from, int cap, NippouPar
 
 // How many helpers a read of `days` days gets: one per core beside this one, none
 // inside a write (a helper sees only what is committed) or for a single day.
+std::atomic<int> g_salesPerHelper{4000};
+
 // A helper costs its connection and a wait at each meeting, which only a read of some
 // thousands of sales repays: one helper per 4000 sales of the range.
 int helpersFor(Connection& db, int shop, const QDate& from, const QDate& to, qint64 days) {
@@ -300,7 +303,9 @@ int helpersFor(Connection& db, int shop, const QDate& from, const QDate& to, qin
                                    {startOf(from), endOf(to), shop})
                              .toLongLong();
     const int cores = int(std::thread::hardware_concurrency());
-    return int(std::clamp<qint64>(std::min({qint64(cores - 1), days - 1, sales / 4000}), 0, 7));
+    return int(std::clamp<qint64>(
+        std::min({qint64(cores - 1), days - 1, sales / std::max(1, g_salesPerHelper.load())}), 0,
+        7));
 }
 
 // One read transaction over a worker's statements: one lock of the file for all of them
@@ -334,6 +339,8 @@ QString userKey(const QVariant& user) {
 }
 
 }  // namespace
+
+int setNippouSalesPerHelper(int sales) { return g_salesPerHelper.exchange(sales); }
 
 NippouSales::NippouSales(Connection& db, int shop, const QDate& from, const QDate& to) {
     read(db, shop, from, to, -1);

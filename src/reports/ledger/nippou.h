@@ -105,6 +105,10 @@ private:
     QVector<typNippouBunrui> m_skeleton;
 };
 
+// How many sales of the range pay for one helper thread of the read (4000); tests lower it
+// to run the helpers on a small fixture. Answers the one it replaces.
+int setNippouSalesPerHelper(int sales);
+
 // The two result arrays of a run: element 0 empty in each; per day element i is day i
 // and the period from the period's start to day i, else element 1 the whole range.
 struct NippouRun {

@@ -287,8 +287,11 @@ private slots:
         sale(2005, at(kPeriod, 10), 31, {{1, 1, 6000, 600}}, 0, 1);
 
         const NippouSettings settings{.staff = 3, .gizyutusya = 4, .simebi = 25, .sairai = sairai};
-        // The earlier visits counted no further than the limit needs.
+        // The earlier visits counted no further than the limit needs; the range read by
+        // helper threads as a large one is.
+        const int perHelper = setNippouSalesPerHelper(1);
         const NippouSales sales(*gcnDB, 1, from, to, sairai);
+        setNippouSalesPerHelper(perHelper);
         QCOMPARE(visitorsOf(sales.figures(from, to, {}, settings)),
                  recountVisitors(from, to, sairai));
         for (QDate d = from; d <= to; d = d.addDays(1)) {

@@ -235,7 +235,24 @@ void keepScratchTablesUnsynced(sqlite3* db) {
 
 }  // namespace
 
+namespace {
+
+// SQLite's count of the memory it holds takes one lock of the whole process on every
+// allocation, which the reports' helper threads, each on its own connection, would wait
+// on. Nothing here reads that count. Only possible before SQLite starts: the first
+// connection's opening.
+void leaveMemoryUncounted() {
+    static const bool once = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)once;
+}
+
+}  // namespace
+
 Connection::Connection(const QString& path, Mode mode) : m_path(path) {
+    leaveMemoryUncounted();
     if (!QFileInfo(path).isFile())
         throw DbError(SQLITE_CANTOPEN, QStringLiteral("unable to open database file"));
     const int rc = sqlite3_open_v2(

@@ -8,6 +8,12 @@
 #include <QHash>
 
 #include <algorithm>
+#include <atomic>
+#include <barrier>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -138,82 +144,355 @@ QString nippouDateText(const QDate& day) {
     return QStringLiteral("%1年%2月%3日").arg(day.year()).arg(day.month()).arg(day.day());
 }
 
-NippouSales::NippouSales(Connection& db, int shop, const QDate& from, const QDate& to) {
-    m_skeleton = skeletonOf(db);
-    // The settled sales of the shop that have lines. A sale whose customer row is
-    // missing (a walk-in left at member 0, a customer deleted since) is a free visitor
-    // and counts in the takings like any other. The earlier settled visits are counted
-    // only for customers with a main staff member, the others being free visitors: once
-    // per customer those before the range, then in the range those of the days before
-    // the sale's, lineless ones included. Each read walks the date index, whatever the
-    // years before the range.
+namespace {
+
+using Sale = NippouSales::Sale;
+using Line = NippouSales::Line;
+
+// A settled sale of the range as read, before its earlier visits are known.
+struct SaleRead {
+    NippouSales::Sale sale;
+    QVariant user;  // Uriage_User as stored, for the lookup of the earlier visits
+    bool hasDay = false;
+};
+
+// What one worker reads: the sales of its days with their lines; then the settled
+// visits before the range of its share of the customers.
+struct NippouPart {
+    QDate from, to;  // its days
+    QVector<SaleRead> sales;
+    QVector<std::pair<qint64, NippouSales::Line>> lines;  // by sale, class, middle class
+    QVector<QVariant> users;                              // its customers to look up
+    QVector<int> before;                                  // their visits before the range
+    bool read = false, counted = false;
+};
+
+// The settled sales of the shop from `from` to `to` with their customer's main staff
+// member. A sale whose customer row is missing (a walk-in left at member 0, a customer
+// deleted since) is a free visitor and counts in the takings like any other. Lineless
+// sales are read too: they count as earlier visits.
+void readSales(Connection& db, int shop, NippouPart& part) {
     const QString sales = QStringLiteral(
-        "WITH s AS MATERIALIZED (SELECT u.Uriage_ID AS id, u.Uriage_User AS usr, "
-        " date(u.Uriage_Date) AS day, "
-        " COALESCE(u.Uriage_Goukei1, 0) + COALESCE(u.Uriage_Tax1, 0) AS total, "
-        " COALESCE(u.Uriage_Card, 0) AS card, COALESCE(u.Uriage_Simei, 0) AS simei, "
-        " COALESCE(c.User_Tantou, 0) AS tantou "
-        " FROM TblUriage u INDEXED BY TblUriage_Date LEFT JOIN TblUser c "
+        "SELECT u.Uriage_ID, CAST(julianday(date(u.Uriage_Date)) + 0.5 AS INTEGER), "
+        " COALESCE(u.Uriage_Goukei1, 0) + COALESCE(u.Uriage_Tax1, 0), "
+        " COALESCE(u.Uriage_Card, 0), COALESCE(u.Uriage_Simei, 0), COALESCE(c.User_Tantou, 0), "
+        " u.Uriage_User "
+        "FROM TblUriage u INDEXED BY TblUriage_Date LEFT JOIN TblUser c "
         " ON c.User_TenpoCD = u.Uriage_TenpoCD AND c.User_ID = u.Uriage_User "
-        " WHERE u.Uriage_TenpoCD = ?1 AND u.Uriage_Date >= ?2 AND u.Uriage_Date < ?3 "
-        " AND u.Uriage_Rezi IS NOT NULL), "
-        "before AS MATERIALIZED (SELECT q.usr, (SELECT COUNT(*) FROM TblUriage p "
-        " WHERE p.Uriage_TenpoCD = ?1 AND p.Uriage_User = q.usr AND p.Uriage_Rezi IS NOT NULL "
-        " AND p.Uriage_Date < ?2) AS n FROM (SELECT DISTINCT usr FROM s WHERE tantou <> 0) q), "
-        "counted AS (SELECT s.*, CASE WHEN s.tantou <> 0 AND s.day IS NOT NULL THEN b.n + "
-        " COUNT(s.day) OVER (PARTITION BY s.usr ORDER BY s.day "
-        " GROUPS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING) ELSE 0 END AS earlier "
-        " FROM s LEFT JOIN before b ON b.usr = s.usr) "
-        "SELECT id, day, total, card, simei, tantou, earlier FROM counted "
-        "WHERE EXISTS (SELECT 1 FROM TblUriageMeisai m "
-        " WHERE m.UMeisai_TenpoCD = ?1 AND m.UMeisai_ID = counted.id) "
-        "ORDER BY id");
-    const Params range{shop, startOf(from), endOf(to)};
-    QHash<qint64, qsizetype> at;
-    Cursor s(db, sales, range);
-    while (s.next()) {
-        Sale sale;
+        "WHERE u.Uriage_TenpoCD = ?1 AND u.Uriage_Date >= ?2 AND u.Uriage_Date < ?3 "
+        " AND u.Uriage_Rezi IS NOT NULL");
+    const Params range{shop, startOf(part.from), endOf(part.to)};
+    part.sales.clear();
+    part.lines.clear();
+    Statement s(db.handle(), sales);
+    s.bind(range);
+    while (s.step()) {
+        SaleRead r;
+        Sale& sale = r.sale;
         sale.id = s.value(0).toLongLong();
-        sale.day = QDate::fromString(s.value(1).toString(), Qt::ISODate);
+        r.hasDay = !s.value(1).isNull();
+        if (r.hasDay) sale.day = QDate::fromJulianDay(qint64(number(s.value(1))));
         sale.total = number(s.value(2));
         sale.card = number(s.value(3));
         sale.designated = number(s.value(4)) == 1;
         sale.free = number(s.value(5)) == 0;
-        sale.earlier = int(number(s.value(6)));
-        at.insert(sale.id, m_sales.size());
-        m_sales.push_back(sale);
+        if (!sale.free) r.user = s.value(6);
+        part.sales.push_back(std::move(r));
     }
-    const QString lines = QStringLiteral(
-        "SELECT m.UMeisai_ID, m.UMeisai_DID, m.UMeisai_TID, "
-        "SUM(COALESCE(m.UMeisai_Kosuu, 0) * COALESCE(m.UMeisai_Kingaku, 0)), "
-        "SUM(COALESCE(m.UMeisai_Kosuu, 0) * COALESCE(m.UMeisai_Tax, 0)), "
-        "SUM(COALESCE(m.UMeisai_GNebiki, 0)), SUM(COALESCE(m.UMeisai_GNebikiTax, 0)), "
-        "SUM(COALESCE(m.UMeisai_SNebiki, 0)), SUM(COALESCE(m.UMeisai_SNebikiTax, 0)), COUNT(*), "
-        "SUM(COALESCE(m.UMeisai_GNebiki, 0) <> 0), SUM(COALESCE(m.UMeisai_SNebiki, 0) <> 0) "
-        "FROM TblUriage u INDEXED BY TblUriage_Date CROSS JOIN TblUriageMeisai m "
-        " ON m.UMeisai_TenpoCD = u.Uriage_TenpoCD AND m.UMeisai_ID = u.Uriage_ID "
-        "WHERE u.Uriage_TenpoCD = ? AND u.Uriage_Date >= ? AND u.Uriage_Date < ? "
-        " AND u.Uriage_Rezi IS NOT NULL "
-        "GROUP BY m.UMeisai_ID, m.UMeisai_DID, m.UMeisai_TID "
-        "ORDER BY m.UMeisai_ID, m.UMeisai_DID, m.UMeisai_TID");
-    Cursor l(db, lines, range);
-    while (l.next()) {
-        const auto found = at.constFind(l.value(0).toLongLong());
-        if (found == at.cend()) continue;
+    // The lines come sale by sale; each sale's are summed here by class and middle class,
+    // in the order a GROUP BY of the two would give (a missing class before any other).
+    const QString lines =
+        QStringLiteral("SELECT m.UMeisai_ID, m.UMeisai_DID, m.UMeisai_TID, "
+                       "COALESCE(m.UMeisai_Kosuu, 0) * COALESCE(m.UMeisai_Kingaku, 0), "
+                       "COALESCE(m.UMeisai_Kosuu, 0) * COALESCE(m.UMeisai_Tax, 0), "
+                       "COALESCE(m.UMeisai_GNebiki, 0), COALESCE(m.UMeisai_GNebikiTax, 0), "
+                       "COALESCE(m.UMeisai_SNebiki, 0), COALESCE(m.UMeisai_SNebikiTax, 0), "
+                       "COALESCE(m.UMeisai_GNebiki, 0) <> 0, COALESCE(m.UMeisai_SNebiki, 0) <> 0 "
+                       "FROM TblUriage u INDEXED BY TblUriage_Date CROSS JOIN TblUriageMeisai m "
+                       " ON m.UMeisai_TenpoCD = u.Uriage_TenpoCD AND m.UMeisai_ID = u.Uriage_ID "
+                       "WHERE u.Uriage_TenpoCD = ? AND u.Uriage_Date >= ? AND u.Uriage_Date < ? "
+                       " AND u.Uriage_Rezi IS NOT NULL");
+    struct Group {
+        bool didNull, tidNull;
+        double did, tid;
         Line line;
-        line.did = int(number(l.value(1)));
-        line.tid = int(number(l.value(2)));
-        line.kin = number(l.value(3));
-        line.tax = number(l.value(4));
-        line.gNebiki = number(l.value(5));
-        line.gTax = number(l.value(6));
-        line.sNebiki = number(l.value(7));
-        line.sTax = number(l.value(8));
-        line.lines = int(number(l.value(9)));
-        line.gLines = int(number(l.value(10)));
-        line.sLines = int(number(l.value(11)));
-        m_sales[*found].lines.push_back(line);
+    };
+    QVector<Group> groups;
+    qint64 current = 0;
+    bool first = true;
+    const auto flush = [&] {
+        std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
+            if (a.didNull != b.didNull) return a.didNull;
+            if (a.did != b.did) return a.did < b.did;
+            if (a.tidNull != b.tidNull) return a.tidNull;
+            return a.tid < b.tid;
+        });
+        for (const Group& g : groups) part.lines.push_back({current, g.line});
+        groups.clear();
+    };
+    Statement l(db.handle(), lines);
+    l.bind(range);
+    while (l.step()) {
+        const qint64 id = l.value(0).toLongLong();
+        if (first || id != current) {
+            if (!groups.isEmpty()) flush();
+            current = id;
+            first = false;
+        }
+        const QVariant didValue = l.value(1), tidValue = l.value(2);
+        const bool didNull = didValue.isNull(), tidNull = tidValue.isNull();
+        const double did = number(didValue), tid = number(tidValue);
+        Group* g = nullptr;
+        for (Group& each : groups)
+            if (each.didNull == didNull && each.did == did && each.tidNull == tidNull &&
+                each.tid == tid)
+                g = &each;
+        if (!g) {
+            groups.push_back({didNull, tidNull, did, tid, {}});
+            g = &groups.back();
+            g->line.did = int(did);
+            g->line.tid = int(tid);
+        }
+        Line& line = g->line;
+        line.kin += number(l.value(3));
+        line.tax += number(l.value(4));
+        line.gNebiki += number(l.value(5));
+        line.gTax += number(l.value(6));
+        line.sNebiki += number(l.value(7));
+        line.sTax += number(l.value(8));
+        line.lines += 1;
+        line.gLines += int(number(l.value(9)));
+        line.sLines += int(number(l.value(10)));
     }
+    if (!groups.isEmpty()) flush();
+    part.read = true;
+}
+
+// The settled visits before the range of each customer of the part, one seek each into
+// the customer's sales; no more than `cap` of them (-1 all). A short cap stops the walk
+// early; a long one costs more per visit than it saves, and all are counted.
+void countBefore(Connection& db, int shop, const QDate& from, int cap, NippouPart& part) {
+    const bool capped = cap >= 0 && cap <= 16;
+    Statement c(db.handle(),
+                capped ? QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM TblUriage "
+                                        "WHERE Uriage_TenpoCD = ? AND Uriage_User = ? AND "
+                                        "Uriage_Rezi IS NOT NULL AND Uriage_Date < ? LIMIT ?)")
+                       : QStringLiteral("SELECT COUNT(*) FROM TblUriage WHERE Uriage_TenpoCD = ? "
+                                        "AND Uriage_User = ? AND Uriage_Rezi IS NOT NULL AND "
+                                        "Uriage_Date < ?"));
+    const QVariant start = startOf(from);
+    part.before.clear();
+    part.before.reserve(part.users.size());
+    for (const QVariant& user : part.users) {
+        c.bind(capped ? Params{shop, user, start, cap} : Params{shop, user, start});
+        part.before.push_back(c.step() ? int(number(c.value(0))) : 0);
+    }
+    part.counted = true;
+}
+
+// How many helpers a read of `days` days gets: one per core beside this one, none
+// inside a write (a helper sees only what is committed) or for a single day.
+std::atomic<int> g_salesPerHelper{4000};
+
+// A helper costs its connection and a wait at each meeting, which only a read of some
+// thousands of sales repays: one helper per 4000 sales of the range.
+int helpersFor(Connection& db, int shop, const QDate& from, const QDate& to, qint64 days) {
+    if (db.inTransaction() || days < 2) return 0;
+    const qint64 sales = db.scalar("SELECT COUNT(*) FROM TblUriage INDEXED BY TblUriage_Date WHERE "
+                                   "Uriage_Date >= ? AND Uriage_Date < ? AND Uriage_TenpoCD = ?",
+                                   {startOf(from), endOf(to), shop})
+                             .toLongLong();
+    const int cores = int(std::thread::hardware_concurrency());
+    return int(std::clamp<qint64>(
+        std::min({qint64(cores - 1), days - 1, sales / std::max(1, g_salesPerHelper.load())}), 0,
+        7));
+}
+
+// One read transaction over a worker's statements: one lock of the file for all of them
+// instead of one per statement (a customer's count is a statement of its own), which the
+// workers' connections would otherwise queue for; and one snapshot. Not inside a write.
+class ReadTogether {
+public:
+    explicit ReadTogether(Connection& db) : m_db(db) {
+        if (db.inTransaction()) return;
+        db.execScript(QStringLiteral("BEGIN"));
+        m_open = true;
+    }
+    ~ReadTogether() {
+        if (!m_open) return;
+        try {
+            m_db.execScript(QStringLiteral("COMMIT"));
+        } catch (...) {  // a read leaves nothing to keep; SQLite ends it with the connection
+        }
+    }
+    ReadTogether(const ReadTogether&) = delete;
+    ReadTogether& operator=(const ReadTogether&) = delete;
+
+private:
+    Connection& m_db;
+    bool m_open = false;
+};
+
+// A customer as the earlier visits group them: Uriage_User as stored.
+QString userKey(const QVariant& user) {
+    return QString::number(user.typeId()) + QLatin1Char(':') + user.toString();
+}
+
+}  // namespace
+
+int setNippouSalesPerHelper(int sales) { return g_salesPerHelper.exchange(sales); }
+
+NippouSales::NippouSales(Connection& db, int shop, const QDate& from, const QDate& to) {
+    read(db, shop, from, to, -1);
+}
+
+NippouSales::NippouSales(Connection& db, int shop, const QDate& from, const QDate& to, int sairai) {
+    // 0 earlier visits is 新規, 1..sairai 新規再来, more 再来: sairai + 1 tells them apart.
+    read(db, shop, from, to, std::max(0, sairai) + 1);
+}
+
+void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate& to, int cap) {
+    // Before the read's own transaction, which is no write.
+    const qint64 days = std::max<qint64>(1, from.daysTo(to) + 1);
+    const int helpers = helpersFor(db, shop, from, to, days);
+    const ReadTogether together(db);
+    m_skeleton = skeletonOf(db);
+    // The range is read in pieces of days, each by a worker of its own on its own
+    // connection (this thread's on `db`); then the customers with a main staff member
+    // are shared out and each worker counts its customers' settled visits before the
+    // range. The earlier visits inside the range are counted here from what was read.
+    const int workers = helpers + 1;
+    // Plain vectors: the workers reach their own elements at once, which a QVector's
+    // detach check on every access would race on.
+    std::vector<NippouPart> parts(static_cast<size_t>(workers));
+    for (int w = 0; w < workers; ++w) {
+        parts[w].from = from.addDays(days * w / workers);
+        parts[w].to = from.addDays(days * (w + 1) / workers - 1);
+    }
+    if (workers == 1) parts[0].to = to;
+
+    // Customers with a main staff member, each once, in the order first read.
+    QVector<QVariant> users;
+    QHash<qint64, qsizetype> userAt;
+    QHash<QString, qsizetype> otherUserAt;  // a member number stored as other than a whole number
+    const auto indexOf = [&](const QVariant& user) -> qsizetype {
+        const auto add = [&](auto& map, const auto& key) {
+            const auto found = map.constFind(key);
+            if (found != map.cend()) return *found;
+            map.insert(key, users.size());
+            users.push_back(user);
+            return users.size() - 1;
+        };
+        if (user.typeId() == QMetaType::LongLong) return add(userAt, user.toLongLong());
+        return add(otherUserAt, userKey(user));
+    };
+    const auto shareOut = [&] {
+        // A piece no helper could read is read here.
+        for (NippouPart& part : parts)
+            if (!part.read) readSales(db, shop, part);
+        for (NippouPart& part : parts)
+            for (SaleRead& r : part.sales)
+                if (!r.sale.free) indexOf(r.user);
+        for (NippouPart& part : parts) part.users.clear();
+        for (qsizetype i = 0; i < users.size(); ++i)
+            parts[i * workers / std::max<qsizetype>(1, users.size())].users.push_back(users[i]);
+    };
+
+    if (helpers == 0) {
+        readSales(db, shop, parts[0]);
+        shareOut();
+        countBefore(db, shop, from, cap, parts[0]);
+    } else {
+        // Every worker waits at both meetings, whatever happened to it, so that none waits
+        // for ever; a failure is thrown on here once all have ended.
+        std::barrier meeting(workers);
+        std::vector<std::exception_ptr> failures(static_cast<size_t>(workers));
+        std::vector<std::thread> threads;
+        threads.reserve(size_t(helpers));
+        for (int w = 1; w < workers; ++w)
+            threads.emplace_back([&, w] {
+                std::unique_ptr<Connection> reader;
+                std::optional<ReadTogether> together;
+                try {
+                    reader = std::make_unique<Connection>(db.path(), Connection::Mode::ReadOnly);
+                    together.emplace(*reader);
+                    readSales(*reader, shop, parts[w]);
+                } catch (...) {
+                    failures[w] = std::current_exception();
+                }
+                meeting.arrive_and_wait();  // the customers are shared out
+                meeting.arrive_and_wait();
+                try {
+                    if (reader && !parts[w].users.isEmpty())
+                        countBefore(*reader, shop, from, cap, parts[w]);
+                } catch (...) {
+                    failures[w] = std::current_exception();
+                }
+                together.reset();
+                reader.reset();
+            });
+        try {
+            readSales(db, shop, parts[0]);
+        } catch (...) {
+            failures[0] = std::current_exception();
+        }
+        meeting.arrive_and_wait();
+        try {
+            if (!failures[0]) shareOut();
+        } catch (...) {
+            failures[0] = std::current_exception();
+        }
+        meeting.arrive_and_wait();
+        try {
+            if (!failures[0]) countBefore(db, shop, from, cap, parts[0]);
+        } catch (...) {
+            failures[0] = std::current_exception();
+        }
+        for (std::thread& t : threads) t.join();
+        if (failures[0]) std::rethrow_exception(failures[0]);
+        // A helper that could not open or read leaves its count to this thread.
+        for (NippouPart& part : parts)
+            if (!part.counted && !part.users.isEmpty()) countBefore(db, shop, from, cap, part);
+    }
+
+    // Each customer's settled visits: before the range, then on the days of the range.
+    QVector<int> before(users.size(), 0);
+    {
+        qsizetype i = 0;
+        for (const NippouPart& part : parts)
+            for (int n : part.before) before[i++] = n;
+    }
+    QVector<QVector<QDate>> visitDays(users.size());
+    for (const NippouPart& part : parts)
+        for (const SaleRead& r : part.sales)
+            if (!r.sale.free && r.hasDay) visitDays[indexOf(r.user)].push_back(r.sale.day);
+    for (QVector<QDate>& d : visitDays) std::sort(d.begin(), d.end());
+
+    QHash<qint64, qsizetype> at;
+    for (NippouPart& part : parts)
+        for (SaleRead& r : part.sales) {
+            Sale& sale = r.sale;
+            if (!sale.free && r.hasDay) {
+                const qsizetype u = indexOf(r.user);
+                const QVector<QDate>& d = visitDays[u];
+                sale.earlier =
+                    before[u] + int(std::lower_bound(d.begin(), d.end(), sale.day) - d.begin());
+            }
+            m_sales.push_back(std::move(sale));
+        }
+    std::sort(m_sales.begin(), m_sales.end(),
+              [](const Sale& a, const Sale& b) { return a.id < b.id; });
+    at.reserve(m_sales.size());
+    for (qsizetype i = 0; i < m_sales.size(); ++i) at.insert(m_sales[i].id, i);
+    for (const NippouPart& part : parts)
+        for (const auto& [id, line] : part.lines) {
+            const auto found = at.constFind(id);
+            if (found != at.cend()) m_sales[*found].lines.push_back(line);
+        }
+    // Sales without lines served as earlier visits only.
+    m_sales.erase(std::remove_if(m_sales.begin(), m_sales.end(),
+                                 [](const Sale& s) { return s.lines.isEmpty(); }),
+                  m_sales.end());
 }
 
 typNippou NippouSales::figures(const QDate& from, const QDate& to, const NippouOptions& options,
@@ -426,7 +705,7 @@ typNippou NippouSales::figures(const QDate& from, const QDate& to, const NippouO
 NippouRun runNippou(Connection& db, int shop, const QDate& from, const QDate& to,
                     const QDate& periodStart, const NippouOptions& options,
                     const NippouSettings& settings) {
-    const NippouSales sales(db, shop, std::min(from, periodStart), to);
+    const NippouSales sales(db, shop, std::min(from, periodStart), to, settings.sairai);
     NippouRun run;
     if (options.perDay) {
         for (QDate d = from; d <= to; d = d.addDays(1)) {

@@ -72,6 +72,10 @@ QString nippouDateText(const QDate& day);
 class NippouSales {
 public:
     NippouSales(Connection& db, int shop, const QDate& from, const QDate& to);
+    // As above for figures with this new-return limit (System_Sairai) only: a customer's
+    // earlier visits may stop being counted one past a short limit, which classes the
+    // visit alike and spares the regulars' long histories.
+    NippouSales(Connection& db, int shop, const QDate& from, const QDate& to, int sairai);
     // The record of the days from..to (inside the range read).
     typNippou figures(const QDate& from, const QDate& to, const NippouOptions& options,
                       const NippouSettings& settings) const;
@@ -90,14 +94,20 @@ public:
         double card = 0;
         bool designated = false;
         bool free = true;     // no main staff member, or no customer row at all
-        int earlier = 0;      // settled visits before the day (customers with a main staff)
+        int earlier = 0;      // settled visits before the day (customers with a main staff);
+                              // with a limit, those before the range may stop one past it
         QVector<Line> lines;  // by class, then middle class
     };
 
 private:
+    void read(Connection& db, int shop, const QDate& from, const QDate& to, int cap);
     QVector<Sale> m_sales;  // by sale number
     QVector<typNippouBunrui> m_skeleton;
 };
+
+// How many sales of the range pay for one helper thread of the read (4000); tests lower it
+// to run the helpers on a small fixture. Answers the one it replaces.
+int setNippouSalesPerHelper(int sales);
 
 // The two result arrays of a run: element 0 empty in each; per day element i is day i
 // and the period from the period's start to day i, else element 1 the whole range.

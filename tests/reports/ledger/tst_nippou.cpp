@@ -6,6 +6,7 @@
 // closing period, and a run day by day.
 #include "common/globals.h"
 #include "data/connection.h"
+#include "data/recordset.h"
 #include "reports/ledger/nippou.h"
 #include "support/builders.h"
 #include "support/rulesupport.h"
@@ -70,6 +71,56 @@ QStringList rowsOf(const typNippou& n) {
                        .arg(r.Ninzuu);
     }
     return out;
+}
+// The visitor classes of the settled sales with lines of a..b counted one by one, each
+// sale's earlier settled visits counted afresh over the whole table: "K12 N12 ... K20 N20"
+// and the takings and visitors (K8 N8), as the report's slots hold them.
+QString recountVisitors(const QDate& a, const QDate& b, int sairai) {
+    Recordset rs = gcnDB->query(
+        "SELECT COALESCE(u.Uriage_Goukei1, 0) + COALESCE(u.Uriage_Tax1, 0), "
+        " COALESCE(u.Uriage_Simei, 0), COALESCE(c.User_Tantou, 0), "
+        " (SELECT COUNT(*) FROM TblUriage p WHERE p.Uriage_TenpoCD = 1 "
+        "  AND p.Uriage_User = u.Uriage_User AND p.Uriage_Rezi IS NOT NULL "
+        "  AND date(p.Uriage_Date) < date(u.Uriage_Date)) "
+        "FROM TblUriage u LEFT JOIN TblUser c "
+        " ON c.User_TenpoCD = u.Uriage_TenpoCD AND c.User_ID = u.Uriage_User "
+        "WHERE u.Uriage_TenpoCD = 1 AND u.Uriage_Rezi IS NOT NULL "
+        " AND date(u.Uriage_Date) BETWEEN ? AND ? AND EXISTS (SELECT 1 FROM TblUriageMeisai m "
+        " WHERE m.UMeisai_TenpoCD = 1 AND m.UMeisai_ID = u.Uriage_ID)",
+        {a.toString(Qt::ISODate), b.toString(Qt::ISODate)});
+    std::array<double, 21> K{}, N{};
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        const double total = rs.value(r, 0).toDouble();
+        const int earlier = rs.value(r, 3).toInt();
+        int slot = 18;
+        if (rs.value(r, 2).toInt() != 0)
+            slot = earlier == 0 ? 12 : sairai != 0 && earlier <= sairai ? 14 : 16;
+        K[8] += total;
+        N[8] += 1;
+        K[size_t(slot)] += total;
+        N[size_t(slot)] += 1;
+        if (slot != 18 && rs.value(r, 1).toInt() == 1) {
+            K[size_t(slot + 1)] += total;
+            N[size_t(slot + 1)] += 1;
+        }
+    }
+    for (int s : {12, 14, 16, 18}) {
+        K[19] += K[size_t(s)];
+        N[19] += N[size_t(s)];
+    }
+    for (int s : {13, 15, 17}) {
+        K[20] += K[size_t(s)];
+        N[20] += N[size_t(s)];
+    }
+    QStringList out{QString::number(K[8]), QString::number(N[8])};
+    for (size_t i = 12; i <= 20; ++i) out << QString::number(K[i]) << QString::number(N[i]);
+    return out.join(' ');
+}
+QString visitorsOf(const typNippou& n) {
+    QStringList out{QString::number(n.Kingaku[8]), QString::number(n.Ninzuu[8])};
+    for (size_t i = 12; i <= 20; ++i)
+        out << QString::number(n.Kingaku[i]) << QString::number(n.Ninzuu[i]);
+    return out.join(' ');
 }
 QString slotText(const std::array<double, 21>& a) {
     QStringList s;
@@ -188,6 +239,71 @@ private slots:
         const typNippou alone = NippouSales(*gcnDB, 1, day, day).figures(day, day, {}, kSettings);
         QCOMPARE(slotText(alone.Kingaku), slotText(inPeriod.Kingaku));
         QCOMPARE(slotText(alone.Ninzuu), slotText(inPeriod.Ninzuu));
+    }
+
+    // The visitor classes of every day and of whole ranges, read in pieces or at once,
+    // agree with a recount sale by sale: walk-ins, a deleted customer's sales, a first
+    // visit on the day and a second one the day after, visits on both sides of the
+    // closing day, the new-return limit reached and passed, lineless and open sales.
+    void theVisitorClassesAgreeWithARecount_data() {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<int>("sairai");
+        QTest::newRow("the closing period so far") << kPeriod << QDate(2006, 12, 4) << 2;
+        QTest::newRow("across the closing day") << QDate(2006, 11, 20) << QDate(2006, 11, 30) << 2;
+        QTest::newRow("the period before") << QDate(2006, 10, 26) << QDate(2006, 11, 25) << 1;
+        QTest::newRow("one day") << kDay << kDay << 3;
+        QTest::newRow("no new-return class") << kPeriod << QDate(2006, 12, 4) << 0;
+    }
+    void theVisitorClassesAgreeWithARecount() {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(int, sairai);
+        // Customers 10..19 with a main staff member, each coming every few days from a
+        // day of their own; 20 and 21 deleted (their sales left, no customer row).
+        for (int c = 10; c <= 19; ++c) addCustomer({.id = c, .tantou = 1 + c % 3});
+        int id = 1000;
+        for (int c = 10; c <= 21; ++c)
+            for (QDate d = QDate(2006, 11, 14).addDays(c - 10); d <= QDate(2006, 12, 4);
+                 d = d.addDays(2 + c % 4)) {
+                const int n = id++;
+                if (n % 11 == 0)  // settled without lines: an earlier visit all the same
+                    addSale({.id = n, .date = at(d, 9), .user = c, .rezi = 1});
+                else if (n % 13 == 0)  // still open: never counted
+                    sale(n, at(d, 9), c, {{1, 1, 3000, 300}}, 0, 0, std::nullopt);
+                else
+                    sale(n, at(d, 9 + c % 8), c, {{1 + c % 2, 1, 1000 * c, 100 * c}},
+                         c % 5 == 0 ? 500 : 0, n % 3 == 0 ? 1 : 0);
+            }
+        // A first visit on the day and the second the day after; two walk-ins.
+        addCustomer({.id = 30, .tantou = 2});
+        sale(2000, at(kDay, 11), 30, {{1, 1, 5000, 500}}, 0, 1);
+        sale(2001, at(kDay.addDays(1), 11), 30, {{1, 1, 5000, 500}});
+        sale(2002, at(kDay, 12), 0, {{1, 1, 2000, 200}});
+        sale(2003, at(QDate(2006, 11, 25), 12), 0, {{1, 1, 2000, 200}});
+        // The closing day itself and the day after it.
+        addCustomer({.id = 31, .tantou = 3});
+        sale(2004, at(QDate(2006, 11, 25), 19), 31, {{1, 1, 6000, 600}});
+        sale(2005, at(kPeriod, 10), 31, {{1, 1, 6000, 600}}, 0, 1);
+
+        const NippouSettings settings{.staff = 3, .gizyutusya = 4, .simebi = 25, .sairai = sairai};
+        // The earlier visits counted no further than the limit needs; the range read by
+        // helper threads as a large one is.
+        const int perHelper = setNippouSalesPerHelper(1);
+        const NippouSales sales(*gcnDB, 1, from, to, sairai);
+        setNippouSalesPerHelper(perHelper);
+        QCOMPARE(visitorsOf(sales.figures(from, to, {}, settings)),
+                 recountVisitors(from, to, sairai));
+        for (QDate d = from; d <= to; d = d.addDays(1)) {
+            const QString day = d.toString(Qt::ISODate);
+            QCOMPARE(day + ' ' + visitorsOf(sales.figures(d, d, {}, settings)),
+                     day + ' ' + recountVisitors(d, d, sairai));
+        }
+        // Some days have each class, so the comparison is not of empty slots.
+        const typNippou whole = sales.figures(from, to, {}, settings);
+        if (from.daysTo(to) > 5)
+            for (int s : {12, 16, 18})
+                QVERIFY2(whole.Ninzuu[size_t(s)] > 0, qPrintable(QString::number(s)));
     }
 
     void theItemAnalysis_data() {

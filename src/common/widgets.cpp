@@ -13,6 +13,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
+#include <QStringList>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -22,6 +23,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <set>
 
 QFont programFont() { return QFont(QStringLiteral("Noto Sans CJK JP"), 10); }
 
@@ -148,6 +150,35 @@ void CaptionLabel::paintEvent(QPaintEvent*) {
 void drawOffScreen(QWidget* widget) {
     QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
     widget->render(&image);
+}
+
+void drawGlyphsOffScreen(const QFont& font, const QStringList& texts) {
+    std::set<char32_t> chars;
+    for (const QString& t : texts)
+        for (const char32_t c : t.toUcs4())
+            if (c > 0x20) chars.insert(c);
+    if (chars.empty()) return;
+    constexpr int kPerLine = 32;
+    QStringList lines;
+    QList<char32_t> line;
+    for (const char32_t c : chars) {
+        line << c;
+        if (line.size() == kPerLine) {
+            lines << QString::fromUcs4(line.constData(), line.size());
+            line.clear();
+        }
+    }
+    if (!line.isEmpty()) lines << QString::fromUcs4(line.constData(), line.size());
+    const QFontMetrics fm(font);
+    int width = 0;
+    for (const QString& l : lines) width = std::max(width, fm.horizontalAdvance(l));
+    QImage image(width + 8, fm.height() + 4, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    p.setFont(font);
+    const int baseline = 2 + fm.ascent();
+    for (const QString& l : lines)
+        for (int quarter = 0; quarter < 4; ++quarter)
+            p.drawText(QPointF(2 + quarter / 4.0, baseline), l);
 }
 
 QPushButton* functionButton(QWidget* parent, const QString& name, const QString& caption,

@@ -66,6 +66,12 @@ protected:
 // fonts it uses are made, its captions laid out and the glyphs of its texts drawn once.
 void drawOffScreen(QWidget* widget);
 
+// Draws each distinct character of the texts once in the font, into an image thrown away,
+// at each of the four positions between two pixels that the glyph cache keeps apart (a
+// character's place in a text falls on any of them): a warm-up's way of making the glyphs a
+// screen will show, so that its first paint does not make them.
+void drawGlyphsOffScreen(const QFont& font, const QStringList& texts);
+
 // A bold button, named and placed; pointSize 0 keeps the screen's size. A screen's
 // command row is a CommandRow (commandrow.h).
 QPushButton* functionButton(QWidget* parent, const QString& name, const QString& caption,

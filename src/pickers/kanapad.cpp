@@ -9,14 +9,13 @@
 #include "common/screen.h"
 #include "common/widgets.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
-
-#include <set>
 
 namespace {
 
@@ -34,53 +33,6 @@ constexpr int kSemiVoiced = 50;
 constexpr int kKeyPitchX = 720, kKeyPitchY = 480, kKeyW = 735, kKeyH = 495;
 constexpr int kCellPitchX = 3450, kCellPitchY = 480, kCellW = 3375, kCellH = 495;
 constexpr int kNameW = 1815;
-
-// Never shown: draws its lines as a label on a screen draws its text, each at the four
-// positions between two pixels that the glyph cache keeps apart (a glyph's place in a
-// name falls on any of them), one over the other.
-class GlyphSheet : public QLabel {
-public:
-    explicit GlyphSheet(QStringList lines) : m_lines(std::move(lines)) {
-        int width = 0;
-        for (const QString& line : m_lines)
-            width = qMax(width, fontMetrics().horizontalAdvance(line));
-        resize(width + 8, fontMetrics().height() + 4);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        const int baseline = 2 + fontMetrics().ascent();
-        for (const QString& line : m_lines)
-            for (int quarter = 0; quarter < 4; ++quarter)
-                p.drawText(QPointF(2 + quarter / 4.0, baseline), line);
-    }
-
-private:
-    QStringList m_lines;
-};
-
-// The texts as lines of their distinct characters: a character's glyph is the same
-// wherever it stands in a name, so each is drawn once a position.
-QStringList distinctCharacterLines(const QStringList& texts) {
-    constexpr int kPerLine = 32;
-    std::set<char32_t> chars;
-    for (const QString& t : texts)
-        for (const char32_t c : t.toUcs4())
-            if (c > 0x20) chars.insert(c);
-    QStringList lines;
-    QList<char32_t> line;
-    auto flush = [&] {
-        if (!line.isEmpty()) lines << QString::fromUcs4(line.constData(), line.size());
-        line.clear();
-    };
-    for (const char32_t c : chars) {
-        line << c;
-        if (line.size() == kPerLine) flush();
-    }
-    flush();
-    return lines;
-}
 
 }  // namespace
 
@@ -209,8 +161,8 @@ void KanaPad::warmUp(int part) {
         const CustomerHits hits = searchKana(*gcnDB, giTenpoCD, firstKeys[i]);
         for (const CustomerHit& h : hits.rows) texts << h.name << h.tel;
     }
-    GlyphSheet sheet(distinctCharacterLines(texts));
-    drawOffScreen(&sheet);
+    // In the font a label takes, as the cells' labels do.
+    drawGlyphsOffScreen(QApplication::font("QLabel"), texts);
 }
 
 void KanaPad::setTarget(QLineEdit* box) {

@@ -23,11 +23,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSet>
 #include <QTimer>
 
 #include <memory>
@@ -67,26 +65,6 @@ void setHand(QWidget* w, bool hand) {
     w->setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
-// Draws every character of the texts once in the font, into an image thrown away: their
-// glyphs are made then, not at the paint that first shows them.
-void drawGlyphs(const QFont& font, const QStringList& texts) {
-    QString chars;
-    QSet<QChar> seen;
-    for (const QString& t : texts)
-        for (const QChar c : t)
-            if (!c.isSpace() && !seen.contains(c)) {
-                seen.insert(c);
-                chars += c;
-            }
-    if (chars.isEmpty()) return;
-    const QFontMetrics fm(font);
-    constexpr int kPerLine = 32;
-    QImage image(fm.maxWidth() * (kPerLine + 1), fm.height(), QImage::Format_ARGB32_Premultiplied);
-    QPainter p(&image);
-    p.setFont(font);
-    for (qsizetype at = 0; at < chars.size(); at += kPerLine)
-        p.drawText(0, fm.ascent(), chars.mid(at, kPerLine));
-}
 }  // namespace
 
 frmUketuke::frmUketuke() : frmUketuke(true) {}
@@ -408,10 +386,10 @@ void frmUketuke::warmUp() {
     if (!gcnDB) return;
     const BoardDayTexts day = boardDayTexts(*gcnDB, giTenpoCD, today());
     const Row& row = board.m_rows[1];
-    drawGlyphs(row.name->font(), day.names);
-    drawGlyphs(row.koumoku[0]->font(), day.classes);
-    drawGlyphs(row.tantou[0]->font(), day.staff);
-    drawGlyphs(row.reziTan->font(), day.staff);
+    drawGlyphsOffScreen(row.name->font(), day.names);
+    drawGlyphsOffScreen(row.koumoku[0]->font(), day.classes);
+    drawGlyphsOffScreen(row.tantou[0]->font(), day.staff);
+    drawGlyphsOffScreen(row.reziTan->font(), day.staff);
 }
 
 // --- the work table -----------------------------------------------------------------------

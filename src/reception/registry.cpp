@@ -8,19 +8,21 @@
 #include "reception/frmUketuke.h"
 
 namespace {
-// The board's controls for its next opening, made while the menu waits; made again for
-// the opening after, once the menu waits again.
-const QString kPreparedBoard = QStringLiteral("frmUketuke.prepared");
+// The board's controls for its next opening, made while the menu waits; queued again at
+// each opening, for the opening after, once the menu waits again.
+void queuePreparedBoard() {
+    registerWarmUp(QStringLiteral("frmUketuke.prepared"), [] { frmUketuke::prepare(); });
+}
 }  // namespace
 
 void registerReceptionScreens() {
     registerScreen(frmUketukeContract::screen, [] {
         frmUketuke* board = frmUketuke::open();
-        registerWarmUp(kPreparedBoard, [] { frmUketuke::prepare(); });
+        queuePreparedBoard();
         return board;
     });
     registerWarmUp(frmUketukeContract::screen, [] { frmUketuke::warmUp(); });
-    registerWarmUp(kPreparedBoard, [] { frmUketuke::prepare(); });
+    queuePreparedBoard();
     registerScreen(frmRireki::screen, [] { return new frmRireki; });
     registerWarmUp(frmRireki::screen, [] { frmRireki::warmUp(); });
     registerScreen(frmKaruteContract::screen, [] { return new frmKarute; });

@@ -465,16 +465,8 @@ bool fillStaffSummary(Connection& db, int shop, const SalesPeriod& period,
         // customer or whose main staff has no staff row counts in the total only.
         std::map<qint64, Figures> byOwner;
         Figures none;
-        Figures* last = nullptr;
-        qint64 lastOwner = 0;
         eachSettledSale(db, shop, period, true, filter, fp, [&](const Cursor& c) {
-            if (c.isNull(kOwnerColumn)) return &none;
-            const qint64 owner = c.integer(kOwnerColumn);
-            if (!last || last == &none || owner != lastOwner) {
-                lastOwner = owner;
-                last = &byOwner[owner];
-            }
-            return last;
+            return c.isNull(kOwnerColumn) ? &none : &byOwner[c.integer(kOwnerColumn)];
         });
         total += none;
         for (const auto& [owner, f] : byOwner) {

@@ -13,6 +13,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -409,28 +410,37 @@ void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate&
         std::vector<std::exception_ptr> failures(static_cast<size_t>(workers));
         std::vector<std::thread> threads;
         threads.reserve(size_t(helpers));
-        for (int w = 1; w < workers; ++w)
-            threads.emplace_back([&, w] {
-                std::unique_ptr<Connection> reader;
-                std::optional<ReadTogether> together;
-                try {
-                    reader = std::make_unique<Connection>(db.path(), Connection::Mode::ReadOnly);
-                    together.emplace(*reader);
-                    readSales(*reader, shop, parts[w]);
-                } catch (...) {
-                    failures[w] = std::current_exception();
-                }
-                meeting.arrive_and_wait();  // the customers are shared out
-                meeting.arrive_and_wait();
-                try {
-                    if (reader && !parts[w].users.isEmpty())
-                        countBefore(*reader, shop, from, cap, parts[w]);
-                } catch (...) {
-                    failures[w] = std::current_exception();
-                }
-                together.reset();
-                reader.reset();
-            });
+        for (int w = 1; w < workers; ++w) {
+            try {
+                threads.emplace_back([&, w] {
+                    std::unique_ptr<Connection> reader;
+                    std::optional<ReadTogether> together;
+                    try {
+                        reader =
+                            std::make_unique<Connection>(db.path(), Connection::Mode::ReadOnly);
+                        together.emplace(*reader);
+                        readSales(*reader, shop, parts[w]);
+                    } catch (...) {
+                        failures[w] = std::current_exception();
+                    }
+                    meeting.arrive_and_wait();  // the customers are shared out
+                    meeting.arrive_and_wait();
+                    try {
+                        if (reader && !parts[w].users.isEmpty())
+                            countBefore(*reader, shop, from, cap, parts[w]);
+                    } catch (...) {
+                        failures[w] = std::current_exception();
+                    }
+                    together.reset();
+                    reader.reset();
+                });
+            } catch (const std::system_error&) {
+                // A helper the system will not start: its places at the meetings are given up,
+                // and its share is read and counted here, as a helper's that failed.
+                for (int missing = w; missing < workers; ++missing) meeting.arrive_and_drop();
+                break;
+            }
+        }
         try {
             readSales(db, shop, parts[0]);
         } catch (...) {

@@ -53,14 +53,6 @@ Kind kindOf(const char* decltype_) {
     return Plain;
 }
 
-QVariant dateValue(const QString& text) {
-    // A date-time column may also hold an older plain date text.
-    const StoredDate d = readIsoDate(text);
-    if (!d.isValid()) return text;
-    if (!d.hasTime) return d.date;
-    return QDateTime(d.date, d.time, Qt::UTC);
-}
-
 }  // namespace
 
 std::function<int(const QString&)> setStatementFault(std::function<int(const QString&)> fault) {
@@ -168,7 +160,7 @@ QVariant Statement::value(int i) const {
     default: {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
         const QString s = textValue(p, sqlite3_column_bytes(m_stmt, i));
-        if (m_kinds[i] == Date) return dateValue(s);
+        if (m_kinds[i] == Date) return dateColumnValue(s);  // or an older plain date
         return s;
     }
     }

@@ -1,5 +1,7 @@
 #include "data/datetext.h"
 
+#include <QDateTime>
+
 namespace {
 
 // Reads min..max digits at pos into out.
@@ -61,3 +63,10 @@ StoredDate read(QStringView t, bool shopForms) {
 StoredDate readIsoDate(QStringView text) { return read(text, false); }
 
 StoredDate readDateText(QStringView text) { return read(text, true); }
+
+QVariant dateColumnValue(const QString& text) {
+    const StoredDate d = readIsoDate(text);
+    if (!d.isValid()) return text;
+    if (!d.hasTime) return d.date;
+    return QDateTime(d.date, d.time, Qt::UTC);
+}

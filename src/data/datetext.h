@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QStringView>
 #include <QTime>
+#include <QVariant>
 
 struct StoredDate {
     QDate date;  // null when the text is not a date
@@ -16,6 +17,9 @@ struct StoredDate {
 // How the date columns hold them: "YYYY-MM-DD", optionally followed by " HH:MM" or
 // " HH:MM:SS" (two digits each).
 StoredDate readIsoDate(QStringView text);
+// A date column's text as the program reads it: a QDate, a QDateTime (UTC) when it has a
+// time, or the text itself when it is no date (an older column may hold anything).
+QVariant dateColumnValue(const QString& text);
 // The ISO forms, or the shop's "YYYY/M/D" (one or two digits for month and day)
 // optionally followed by " H:MM:SS".
 StoredDate readDateText(QStringView text);

@@ -481,13 +481,7 @@ Recordset SalesListRows::page(int first, int n) const {
         const Row& r = m_rows[m_view[i]];
         const Head& h = m_heads[r.head];
         // As the work table's date column reads back.
-        QVariant date;
-        if (!h.date.isNull()) {
-            const StoredDate d = readIsoDate(h.date);
-            date = !d.isValid() ? QVariant(h.date)
-                   : d.hasTime  ? QVariant(QDateTime(d.date, d.time, Qt::UTC))
-                                : QVariant(d.date);
-        }
+        const QVariant date = h.date.isNull() ? QVariant() : dateColumnValue(h.date);
         rows.append({number(r.sort), number(r.uriageId), number(r.renban), date, number(h.user),
                      text(h.name), text(r.tantou), text(r.koumoku), number(r.suu),
                      number(r.kingaku)});

@@ -2,6 +2,7 @@
 
 #include "data/datetext.h"
 #include "data/recordset.h"
+#include "data/rowwatch.h"
 #include "data/transaction.h"
 
 #include <QDate>
@@ -272,7 +273,10 @@ Connection::Connection(const QString& path, Mode mode) : m_path(path) {
     }
 }
 
-Connection::~Connection() { sqlite3_close(m_db); }
+Connection::~Connection() {
+    endRowWatches(m_db);
+    sqlite3_close(m_db);
+}
 
 int Connection::exec(const QString& sql, const Params& params) {
     Statement st(m_db, sql);

@@ -4,8 +4,11 @@
 #include "common/money.h"
 #include "data/connection.h"
 #include "data/recordset.h"
+#include "data/rowwatch.h"
 #include "data/transaction.h"
 #include "reception/kartephoto.h"
+
+#include <QHash>
 
 namespace {
 
@@ -33,36 +36,40 @@ void buildUketuke(Connection& db, int shop, const QDate& day) {
     Transaction t(db);
     db.exec(QStringLiteral("DELETE FROM WrkUketuke"));
     // One record per line of each sale, one with empty line columns for a sale without
-    // lines; the history mark is worked out beside it, on the customer index (for a
-    // customer only: AND would still read every walk-in sale before the day). The day's
-    // sales come from the date index: left to itself the planner walks every sale of
-    // the shop in ID order to save the sort, which over years of sales is far slower.
-    Cursor c(db,
-             QStringLiteral(
-                 "SELECT u.Uriage_ID, m.UMeisai_Renban, u.Uriage_Date, u.Uriage_User, "
-                 "cu.User_Name, u.Uriage_Goukei1 + u.Uriage_Tax1 AS Kei1, "
-                 "u.Uriage_Goukei2 + u.Uriage_Tax2 AS Kei2, "
-                 "u.Uriage_Goukei3 + u.Uriage_Tax3 AS Kei3, r.Tantou_Sei AS Rezi_Tan, "
-                 "tb.TBunrui_Name, s.Tantou_Sei AS Tantou, m.UMeisai_Kosuu, m.UMeisai_DID, "
-                 "k.Karute_UriageID IS NOT NULL AS Karute, "
-                 "CASE WHEN u.Uriage_User <> 0 THEN EXISTS (SELECT 1 FROM TblUriage h "
-                 "WHERE h.Uriage_TenpoCD = u.Uriage_TenpoCD AND h.Uriage_User = u.Uriage_User "
-                 "AND h.Uriage_Rezi IS NOT NULL AND h.Uriage_Date < ?) ELSE 0 END AS Rireki "
-                 "FROM TblUriage u INDEXED BY TblUriage_Date "
-                 "LEFT JOIN TblKarute k ON k.Karute_UriageID = u.Uriage_ID "
-                 "LEFT JOIN TblUriageMeisai m ON m.UMeisai_TenpoCD = u.Uriage_TenpoCD "
-                 "AND m.UMeisai_ID = u.Uriage_ID "
-                 "LEFT JOIN TblTyuBunrui tb ON tb.TBunrui_DID = m.UMeisai_DID "
-                 "AND tb.TBunrui_TID = m.UMeisai_TID "
-                 "LEFT JOIN TblTantou s ON s.Tantou_TenpoCD = m.UMeisai_TenpoCD "
-                 "AND s.Tantou_ID = m.UMeisai_Tantou "
-                 "LEFT JOIN TblTantou r ON r.Tantou_TenpoCD = u.Uriage_TenpoCD "
-                 "AND r.Tantou_ID = u.Uriage_Rezi "
-                 "LEFT JOIN TblUser cu ON cu.User_TenpoCD = u.Uriage_TenpoCD "
-                 "AND cu.User_ID = u.Uriage_User "
-                 "WHERE u.Uriage_TenpoCD = ? AND u.Uriage_Date >= ? AND u.Uriage_Date < ? "
-                 "ORDER BY u.Uriage_ID, m.UMeisai_Renban"),
-             {day, shop, day, day.addDays(1)});
+    // lines. The tables of at most one row per sale (carte, register staff, customer, the
+    // customer's figures) are joined before the lines, so that each is read once per sale
+    // rather than once per line. The history mark is the customer's first settled day in
+    // the figures the sales' triggers keep (TblUserRaiten): one seek, where searching the
+    // customer's sales for one before the day reads every later one of a regular. The day's
+    // sales come from the date index: left to itself the planner walks every sale of the
+    // shop in ID order to save the sort, which over years of sales is far slower.
+    Cursor c(
+        db,
+        QStringLiteral("SELECT u.Uriage_ID, m.UMeisai_Renban, u.Uriage_Date, u.Uriage_User, "
+                       "cu.User_Name, u.Uriage_Goukei1 + u.Uriage_Tax1 AS Kei1, "
+                       "u.Uriage_Goukei2 + u.Uriage_Tax2 AS Kei2, "
+                       "u.Uriage_Goukei3 + u.Uriage_Tax3 AS Kei3, r.Tantou_Sei AS Rezi_Tan, "
+                       "tb.TBunrui_Name, s.Tantou_Sei AS Tantou, m.UMeisai_Kosuu, m.UMeisai_DID, "
+                       "k.Karute_UriageID IS NOT NULL AS Karute, "
+                       "CASE WHEN u.Uriage_User <> 0 AND h.URaiten_First < ? THEN 1 ELSE 0 END "
+                       "AS Rireki "
+                       "FROM TblUriage u INDEXED BY TblUriage_Date "
+                       "LEFT JOIN TblKarute k ON k.Karute_UriageID = u.Uriage_ID "
+                       "LEFT JOIN TblTantou r ON r.Tantou_TenpoCD = u.Uriage_TenpoCD "
+                       "AND r.Tantou_ID = u.Uriage_Rezi "
+                       "LEFT JOIN TblUser cu ON cu.User_TenpoCD = u.Uriage_TenpoCD "
+                       "AND cu.User_ID = u.Uriage_User "
+                       "LEFT JOIN TblUserRaiten h ON h.URaiten_User = u.Uriage_User "
+                       "AND h.URaiten_TenpoCD = u.Uriage_TenpoCD "
+                       "LEFT JOIN TblUriageMeisai m ON m.UMeisai_TenpoCD = u.Uriage_TenpoCD "
+                       "AND m.UMeisai_ID = u.Uriage_ID "
+                       "LEFT JOIN TblTyuBunrui tb ON tb.TBunrui_DID = m.UMeisai_DID "
+                       "AND tb.TBunrui_TID = m.UMeisai_TID "
+                       "LEFT JOIN TblTantou s ON s.Tantou_TenpoCD = m.UMeisai_TenpoCD "
+                       "AND s.Tantou_ID = m.UMeisai_Tantou "
+                       "WHERE u.Uriage_TenpoCD = ? AND u.Uriage_Date >= ? AND u.Uriage_Date < ? "
+                       "ORDER BY u.Uriage_ID, m.UMeisai_Renban"),
+        {day, shop, day, day.addDays(1)});
     const int cId = c.column(QStringLiteral("Uriage_ID"));
     const int cRenban = c.column(QStringLiteral("UMeisai_Renban"));
     const int cDate = c.column(QStringLiteral("Uriage_Date"));
@@ -136,6 +143,39 @@ void buildUketuke(Connection& db, int shop, const QDate& day) {
     flush();
     applyBoardSort(db, kBoardDefaultOrder);
     t.commit();
+}
+
+bool refreshBoardSnapshot(Connection& db, Recordset& rs, const RowWatch& watch) {
+    if (!watch.watches(db) || watch.rowsAddedOrRemoved() || watch.updated().size() > 15)
+        return false;
+    const int cId = rs.columnIndex(QStringLiteral("WUketuke_ID"));
+    const int cSort = rs.columnIndex(QStringLiteral("WUketuke_Sort"));
+    if (cId < 0 || cSort < 0) return false;
+    const Recordset order = db.query(QStringLiteral(
+        "SELECT WUketuke_ID, WUketuke_Sort FROM WrkUketuke ORDER BY WUketuke_Sort DESC"));
+    if (order.recordCount() != rs.recordCount()) return false;
+    QVector<Recordset::Row> rows;
+    rows.reserve(rs.recordCount());
+    QHash<qint64, int> place;
+    for (int r = 0; r < order.recordCount(); ++r) {
+        const QVariant id = order.value(r, 0), sort = order.value(r, 1);
+        // Equal sort numbers leave their order to the database: read whole.
+        if (r > 0 && compareValues(sort, order.value(r - 1, 1)) >= 0) return false;
+        if (rs.value(r, cId) != id) return false;
+        rows.append(rs.row(r));
+        if (rows.last().at(cSort) != sort) rows.last()[cSort] = sort;
+        place.insert(id.toLongLong(), r);
+    }
+    for (const qint64 id : watch.updated()) {
+        const auto at = place.constFind(id);
+        if (at == place.constEnd()) return false;
+        const Recordset row =
+            db.query(QStringLiteral("SELECT * FROM WrkUketuke WHERE WUketuke_ID = ?"), {id});
+        if (row.recordCount() != 1 || row.columns() != rs.columns()) return false;
+        rows[*at] = row.row(0);
+    }
+    rs = Recordset(rs.columns(), rows);
+    return true;
 }
 
 void applyBoardSort(Connection& db, const QString& orderBy) {

@@ -17,6 +17,8 @@
 #include <QVariant>
 
 class Connection;
+class Recordset;
+class RowWatch;
 
 // The sort after each build: the latest arrival first, equal times by the higher sale.
 inline constexpr QLatin1StringView kBoardDefaultOrder{"WUketuke_Date DESC,WUketuke_ID DESC"};
@@ -36,6 +38,13 @@ BoardLineText boardLineText(int did, const QString& tyuName, const QString& staf
 // Empties WrkUketuke and fills it again with the sales of the shop on the day, in one
 // transaction, numbered for sorting in kBoardDefaultOrder.
 void buildUketuke(Connection& db, int shop, const QDate& day);
+
+// Brings a snapshot of the work table in its order (WUketuke_Sort descending), read when
+// the watch on WrkUketuke began, up to what reading it again would give: the rows the
+// watch saw updated read again, the order and sort numbers from the table. False, with the
+// snapshot untouched, when it must be read whole: rows added or removed (a table emptied
+// whole has other rows), another order, or more rows written than a screen shows.
+bool refreshBoardSnapshot(Connection& db, Recordset& rs, const RowWatch& watch);
 
 // Renumbers WUketuke_Sort so that the board's descending order of it is orderBy's
 // order: the first row in orderBy gets the row count, the last 1. orderBy is one of

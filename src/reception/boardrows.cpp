@@ -52,6 +52,19 @@ Marker itemMarker(const QString& item) {
 
 bool hasContinuation(const BoardVisit& v) { return !v.items[5].isEmpty(); }
 
+QVector<bool> boardContinuations(const Recordset& rs) {
+    QVector<bool> out(rs.recordCount());
+    if (out.isEmpty()) return out;
+    const QString sixth = QStringLiteral("WUketuke_G6Name");
+    const int c = rs.columnIndex(sixth);
+    if (c < 0) (void)rs.value(0, sixth);  // refused as boardVisit would refuse it
+    for (int r = 0; r < out.size(); ++r) {
+        const QVariant v = rs.value(r, c);
+        out[r] = !v.isNull() && !v.toString().isEmpty();
+    }
+    return out;
+}
+
 namespace {
 void fillItems(BoardRowTexts& t, const BoardVisit& v, int from) {
     for (int k = 0; k < 5; ++k) {

@@ -49,6 +49,9 @@ BoardRowTexts firstRowTexts(const BoardVisit& v);
 BoardRowTexts continuationRowTexts(const BoardVisit& v);
 // A visit with a sixth item takes a continuation row below its first.
 bool hasContinuation(const BoardVisit& v);
+// hasContinuation of every row of a snapshot of WrkUketuke, read from its sixth item
+// alone: the layout needs every row's, the paint only the fifteen rows shown.
+QVector<bool> boardContinuations(const Recordset& rs);
 
 // Which visit stands on each of the 15 grid rows with the scroll bar at `value`
 // (1 = the first visit on top): visit is a 0-based index, -1 on an empty row.

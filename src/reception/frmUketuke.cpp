@@ -397,6 +397,18 @@ void frmUketuke::warmUp() {
 void frmUketuke::readWorkTable() {
     mrsUketuke =
         gcnDB->query(QStringLiteral("SELECT * FROM WrkUketuke ORDER BY WUketuke_Sort DESC"));
+    if (m_watch && m_watch->watches(*gcnDB))
+        m_watch->restart();
+    else
+        m_watch = std::make_unique<RowWatch>(*gcnDB, "WrkUketuke");
+}
+
+void frmUketuke::refreshWorkTable() {
+    // A day of hundreds of visits is read again for the few rows a screen wrote.
+    if (m_watch && refreshBoardSnapshot(*gcnDB, mrsUketuke, *m_watch))
+        m_watch->restart();
+    else
+        readWorkTable();
 }
 
 void frmUketuke::mprcBuildUketuke() {
@@ -459,27 +471,24 @@ void frmUketuke::resetScrollBar(int minimum) {
 // --- painting ------------------------------------------------------------------------------
 
 void frmUketuke::mprcDispList() {
-    QVector<BoardVisit> visits;
-    QVector<bool> continues;
-    for (int r = 0; r < mrsUketuke.recordCount(); ++r) {
-        visits << boardVisit(mrsUketuke, r);
-        continues << hasContinuation(visits.last());
-    }
+    // Only the visits shown are read whole: a busy day holds hundreds.
+    const int count = mrsUketuke.recordCount();
     const int value = VScroll1->value();
     if (SaisyuGyou->text() == QLatin1String("1")) {
         // The commit moved the rows up itself: only row 15 shows the next visit.
         SaisyuGyou->setText(QStringLiteral("0"));
         const int at = value + 14 - Tobashi->text().toInt() - 1;
-        paintRow(15, at >= 0 && at < visits.size() ? firstRowTexts(visits[at]) : BoardRowTexts{});
+        paintRow(15, at >= 0 && at < count ? firstRowTexts(boardVisit(mrsUketuke, at))
+                                           : BoardRowTexts{});
     } else {
-        const BoardLayout layout = boardLayout(continues, value);
+        const BoardLayout layout = boardLayout(boardContinuations(mrsUketuke), value);
         Tobashi->setText(QString::number(layout.continuations));
         for (int n = 1; n <= 15; ++n) {
             const GridSlot& s = layout.rows[n - 1];
             if (s.kind == RowKind::First)
-                paintRow(n, firstRowTexts(visits[s.visit]));
+                paintRow(n, firstRowTexts(boardVisit(mrsUketuke, s.visit)));
             else if (s.kind == RowKind::Continuation)
-                paintRow(n, continuationRowTexts(visits[s.visit]));
+                paintRow(n, continuationRowTexts(boardVisit(mrsUketuke, s.visit)));
             else
                 paintRow(n, BoardRowTexts{});
         }
@@ -665,7 +674,7 @@ void frmUketuke::clickSyousai(int n) {
         glID = m_rows[n].no->text().toInt();
         if (Screen* s = createScreen(QStringLiteral("frmUser"))) s->showModal();
         // The customer screen may have renamed the customer on the work table.
-        readWorkTable();
+        refreshWorkTable();
         mprcDispList();
     });
 }

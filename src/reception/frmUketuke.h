@@ -7,11 +7,13 @@
 #include "common/commandrow.h"
 #include "common/screen.h"
 #include "data/recordset.h"
+#include "data/rowwatch.h"
 #include "reception/boardrows.h"
 
 #include <QDate>
 
 #include <array>
+#include <memory>
 
 class ClickLabel;
 class QLabel;
@@ -74,6 +76,8 @@ private:
     void onActivate();
     void mprcBuildUketuke();
     void readWorkTable();
+    // mrsUketuke as readWorkTable would leave it, reading only what was written since.
+    void refreshWorkTable();
     // Sorts the snapshot in memory and stores the sort numbers; lights the header given.
     bool applySort(const QString& orderBy, int litHeader = -1);
     void showTotals(bool visitors);
@@ -109,6 +113,8 @@ private:
     QTimer* Timer1 = nullptr;
 
     Recordset mrsUketuke;
+    // The work table's writes since mrsUketuke was read whole.
+    std::unique_ptr<RowWatch> m_watch;
     QString msOrderBy;
     int miLitRow = 0;
     int m_acting = 0;

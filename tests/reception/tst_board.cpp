@@ -4,6 +4,8 @@
 #include "common/globals.h"
 #include "common/services.h"
 #include "data/connection.h"
+#include "data/recordset.h"
+#include "data/rowwatch.h"
 #include "reception/board.h"
 #include "reception/kartephoto.h"
 #include "support/builders.h"
@@ -114,6 +116,19 @@ QString lineTexts(int id) {
                 {id});
 }
 
+QStringList dump(const Recordset& rs) {
+    QStringList out{rs.columns().join(',')};
+    for (int r = 0; r < rs.recordCount(); ++r)
+        for (int c = 0; c < rs.columnCount(); ++c) {
+            const QVariant v = rs.value(r, c);
+            out << QString("%1 %2").arg(v.isNull() ? "null" : v.typeName(), v.toString());
+        }
+    return out;
+}
+Recordset workTable() {
+    return gcnDB->query("SELECT * FROM WrkUketuke ORDER BY WUketuke_Sort DESC");
+}
+
 void addPhoto(const QString& name) { writeFile(kartePhotoFolder() + "/" + name, "photo"); }
 QStringList photos() { return QDir(kartePhotoFolder()).entryList(QDir::Files, QDir::Name); }
 }  // namespace
@@ -170,6 +185,107 @@ private slots:
                                 "-/-,-/-,-/-");
         // The first ten lines in order; the register's two discount lines show nowhere.
         QCOMPARE(lineTexts(12), QStringList(10, "分類1 カット/鈴木").join(','));
+    }
+
+    // The history mark beside a recount of the customer's settled sales of the shop before
+    // the day, after each kind of write of the sales: a first visit, an earlier one never
+    // settled, one settled earlier on the day itself, one in another shop, a walk-in's,
+    // then a sale deleted, settled later, moved to another customer, added and moved off
+    // the day.
+    void theHistoryMarkIsARecountOfTheSettledSalesBefore() {
+        auto recount = [] {
+            return text("SELECT group_concat(id || ':' || mark, ' ') FROM (SELECT u.Uriage_ID AS "
+                        "id, CASE WHEN u.Uriage_User <> 0 AND EXISTS (SELECT 1 FROM TblUriage h "
+                        "WHERE h.Uriage_TenpoCD = u.Uriage_TenpoCD AND h.Uriage_User = "
+                        "u.Uriage_User AND h.Uriage_Rezi IS NOT NULL AND h.Uriage_Date < ?) THEN "
+                        "-1 ELSE 0 END AS mark FROM TblUriage u WHERE u.Uriage_TenpoCD = 1 AND "
+                        "u.Uriage_Date >= ? AND u.Uriage_Date < ? ORDER BY id)",
+                        {kDay, kDay, kDay.addDays(1)});
+        };
+        auto marks = [] {
+            buildUketuke(*gcnDB, 1, kDay);
+            return text("SELECT group_concat(WUketuke_ID || ':' || WUketuke_Rireki, ' ') FROM "
+                        "(SELECT * FROM WrkUketuke ORDER BY WUketuke_ID)");
+        };
+        const QDate before = kDay.addDays(-1);
+        addSale({.id = 1, .date = at(23, 59, before), .user = 21, .rezi = 1});
+        addSale({.id = 2, .date = at(10, 0, kDay.addDays(-7)), .user = 22, .rezi = std::nullopt});
+        addSale({.id = 3, .date = at(9, 0), .user = 23, .rezi = 1});
+        addSale({.shop = 2, .id = 4, .date = at(10, 0, before), .user = 24, .rezi = 1});
+        addSale({.id = 6, .date = at(10, 0, before), .user = 0, .rezi = 1});
+        addSale({.id = 7, .date = at(10, 0, kDay.addDays(-30)), .user = 27, .rezi = 1});
+        for (int n = 1; n <= 7; ++n)
+            addSale({.id = 100 + n, .date = at(10, n), .user = n == 6 ? 0 : 20 + n, .rezi = 1});
+        addSaleLine({.id = 101, .did = 1});
+        addSaleLine({.id = 101, .did = 2});
+
+        const std::pair<QString, QString> steps[] = {
+            {"", "3:0 101:-1 102:0 103:0 104:0 105:0 106:0 107:-1"},
+            {"DELETE FROM TblUriage WHERE Uriage_ID = 7",
+             "3:0 101:-1 102:0 103:0 104:0 105:0 106:0 107:0"},
+            {"UPDATE TblUriage SET Uriage_Rezi = 2 WHERE Uriage_ID = 2",
+             "3:0 101:-1 102:-1 103:0 104:0 105:0 106:0 107:0"},
+            {"UPDATE TblUriage SET Uriage_User = 25 WHERE Uriage_ID = 1",
+             "3:0 101:0 102:-1 103:0 104:0 105:-1 106:0 107:0"},
+            {"INSERT INTO TblUriage (Uriage_TenpoCD, Uriage_ID, Uriage_Date, Uriage_User, "
+             "Uriage_Rezi) VALUES (1, 8, '2026-12-14 18:00:00', 24, 1)",
+             "3:0 101:0 102:-1 103:0 104:-1 105:-1 106:0 107:0"},
+            {"UPDATE TblUriage SET Uriage_Date = '2026-12-14 09:00:00' WHERE Uriage_ID = 3",
+             "101:0 102:-1 103:-1 104:-1 105:-1 106:0 107:0"},
+        };
+        for (const auto& [write, want] : steps) {
+            if (!write.isEmpty()) gcnDB->exec(write);
+            const QString got = marks();
+            QCOMPARE(got, recount());
+            QCOMPARE(got, want);
+        }
+    }
+
+    // A snapshot brought up to date from the rows a watch saw written is the table read
+    // whole; one that cannot be is left as it was, for a whole read.
+    void theSnapshotIsBroughtUpToDateFromTheRowsWritten_data() {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<bool>("refreshed");
+        QTest::newRow("nothing") << "" << true;
+        QTest::newRow("a rename")
+            << "UPDATE WrkUketuke SET WUketuke_UserName = 'x' WHERE WUketuke_User = 57" << true;
+        QTest::newRow("sort numbers in the same order")
+            << "UPDATE WrkUketuke SET WUketuke_Sort = WUketuke_Sort * 2" << true;
+        QTest::newRow("a rename rolled back")
+            << "BEGIN; UPDATE WrkUketuke SET WUketuke_UserName = 'x'; ROLLBACK" << true;
+        QTest::newRow("another table") << "UPDATE TblUser SET User_Name = 'x'" << true;
+        QTest::newRow("another order")
+            << "UPDATE WrkUketuke SET WUketuke_Sort = -WUketuke_Sort" << false;
+        QTest::newRow("equal sort numbers") << "UPDATE WrkUketuke SET WUketuke_Sort = 1" << false;
+        QTest::newRow("a row removed") << "DELETE FROM WrkUketuke WHERE WUketuke_ID = 11" << false;
+        QTest::newRow("emptied whole") << "DELETE FROM WrkUketuke" << false;
+        QTest::newRow("a row added")
+            << "INSERT INTO WrkUketuke (WUketuke_ID, WUketuke_Sort) VALUES (1, 0)" << false;
+        QTest::newRow("a row replaced")
+            << "INSERT OR REPLACE INTO WrkUketuke (WUketuke_ID, WUketuke_Sort) VALUES (11, 3)"
+            << false;
+    }
+    void theSnapshotIsBroughtUpToDateFromTheRowsWritten() {
+        QFETCH(QString, write);
+        QFETCH(bool, refreshed);
+        addFixtureDay();
+        buildUketuke(*gcnDB, 1, kDay);
+        Recordset rs = workTable();
+        const QStringList was = dump(rs);
+        const RowWatch watch(*gcnDB, "WrkUketuke");
+        if (!write.isEmpty()) gcnDB->execScript(write);
+        QCOMPARE(refreshBoardSnapshot(*gcnDB, rs, watch), refreshed);
+        QCOMPARE(dump(rs), refreshed ? dump(workTable()) : was);
+        if (refreshed) QCOMPARE(rs.position(), 0);
+    }
+    void aWatchOutlivingItsConnectionWatchesNothing() {
+        auto other = std::make_unique<Connection>(gcnDB->path());
+        const RowWatch orphan(*other, "WrkUketuke");
+        QVERIFY(orphan.watches(*other));
+        QVERIFY(!orphan.watches(*gcnDB));
+        other.reset();
+        QVERIFY(!orphan.watches(*gcnDB));
+        QVERIFY(!orphan.rowsAddedOrRemoved());
     }
 
     void theBuildOfADayWithoutSalesLeavesNothing() {

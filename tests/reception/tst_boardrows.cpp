@@ -114,6 +114,33 @@ private slots:
                                                    Marker::Hidden, Marker::Hidden}));
     }
 
+    // The continuations read from the snapshot's sixth item are those of its visits read
+    // whole: a Null, an empty and a blank sixth item, and items after a missing sixth.
+    void continuationsOfASnapshotAreThoseOfItsVisits() {
+        QStringList cols{"WUketuke_ID",       "WUketuke_Date",    "WUketuke_User",
+                         "WUketuke_UserName", "WUketuke_Kingaku", "WUketuke_Rezi",
+                         "WUketuke_Rireki",   "WUketuke_Karute"};
+        for (int k = 1; k <= 10; ++k)
+            cols << QStringLiteral("WUketuke_G%1Name").arg(k)
+                 << QStringLiteral("WUketuke_G%1Tantou").arg(k);
+        auto row = [&](int id, const QVariant& sixth, const QVariant& seventh) {
+            Recordset::Row r(cols.size());
+            r[0] = id;
+            r[cols.indexOf("WUketuke_G1Name")] = "分類1 カット";
+            r[cols.indexOf("WUketuke_G6Name")] = sixth;
+            r[cols.indexOf("WUketuke_G7Name")] = seventh;
+            return r;
+        };
+        const Recordset rs(cols, {row(1, QVariant(), QVariant()), row(2, "", QVariant()),
+                                  row(3, "値 引  ", QVariant()), row(4, QVariant(), "分類1 カット"),
+                                  row(5, " ", QVariant()), row(6, 0, QVariant())});
+        QVector<bool> whole;
+        for (int r = 0; r < rs.recordCount(); ++r) whole << hasContinuation(boardVisit(rs, r));
+        QCOMPARE(boardContinuations(rs), whole);
+        QCOMPARE(whole, (QVector<bool>{false, false, true, false, true, true}));
+        QVERIFY(boardContinuations(Recordset(cols, {})).isEmpty());
+    }
+
     // Each grid row as "visit number" (1-based) with "+" for a continuation row, "." empty.
     void layout_data() {
         QTest::addColumn<QString>("visits");  // per visit: "1" one row, "2" with continuation

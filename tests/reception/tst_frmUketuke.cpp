@@ -600,6 +600,80 @@ private slots:
         QCOMPARE(cell(board, "lblName", 1), QString("佐藤花子"));
     }
 
+    // Whatever the customer screen wrote on the work table, and whatever was written on it
+    // while the board stood without reading it, the board's rows after the screen are the
+    // table read whole in its order, and its cells show them.
+    void afterTheCustomerScreenTheBoardHoldsTheTable_data() {
+        QTest::addColumn<QString>("before");  // written while the board stood
+        QTest::addColumn<QString>("during");  // written by the customer screen
+        const QString rename =
+            "UPDATE WrkUketuke SET WUketuke_UserName = '佐藤花子' WHERE WUketuke_User = 57";
+        QTest::newRow("nothing") << ""
+                                 << "";
+        QTest::newRow("a rename") << "" << rename;
+        QTest::newRow("a row written before")
+            << "UPDATE WrkUketuke SET WUketuke_UserName = '鈴木', WUketuke_G1Name = '分類1 x' "
+               "WHERE WUketuke_ID = 13"
+            << rename;
+        QTest::newRow("a rename rolled back") << ""
+                                              << "BEGIN; " + rename + "; ROLLBACK";
+        QTest::newRow("a row removed") << ""
+                                       << "DELETE FROM WrkUketuke WHERE WUketuke_ID = 12";
+        QTest::newRow("emptied whole") << ""
+                                       << "DELETE FROM WrkUketuke";
+        QTest::newRow("a row added")
+            << ""
+            << "INSERT INTO WrkUketuke (WUketuke_ID, WUketuke_Sort, WUketuke_User, "
+               "WUketuke_Date) VALUES (99, 10, 0, '2026-12-15 12:00:00')";
+        QTest::newRow("a row moved up")
+            << ""
+            << "UPDATE WrkUketuke SET WUketuke_Sort = 10 WHERE WUketuke_ID = 11";
+        QTest::newRow("every row renumbered")
+            << ""
+            << "UPDATE WrkUketuke SET WUketuke_Sort = WUketuke_Sort + 5";
+    }
+    void afterTheCustomerScreenTheBoardHoldsTheTable() {
+        QFETCH(QString, before);
+        QFETCH(QString, during);
+        addVisit({.id = 11, .time = QTime(10, 0), .user = 57, .name = "佐藤", .items = 6});
+        addVisit({.id = 12, .time = QTime(10, 30), .user = 58, .name = "田中", .items = 2});
+        addVisit({.id = 13, .time = QTime(11, 0), .user = 59, .name = "山本", .rezi = "田中"});
+        addVisit({.id = 14, .time = QTime(9, 0), .user = 57, .name = "佐藤"});
+        openBoard();
+        if (!before.isEmpty()) gcnDB->execScript(before);
+        onOpen = [&](Screen*) {
+            if (!during.isEmpty()) gcnDB->execScript(during);
+        };
+        click(board, "lblSyousai", 1);
+        auto dump = [](const Recordset& rs) {
+            QStringList out{rs.columns().join(',')};
+            for (int r = 0; r < rs.recordCount(); ++r)
+                for (int c = 0; c < rs.columnCount(); ++c) {
+                    const QVariant v = rs.value(r, c);
+                    out << QString("%1 %2").arg(v.isNull() ? "null" : v.typeName(), v.toString());
+                }
+            return out;
+        };
+        const Recordset table =
+            gcnDB->query("SELECT * FROM WrkUketuke ORDER BY WUketuke_Sort DESC");
+        QCOMPARE(dump(board->rows()), dump(table));
+        QStringList ids, names;
+        for (int r = 0; r < table.recordCount() && ids.size() < 15; ++r) {
+            ids << table.value(r, "WUketuke_ID").toString();
+            names << table.value(r, "WUketuke_UserName").toString();
+            if (!table.value(r, "WUketuke_G6Name").toString().isEmpty()) ids << "+";
+        }
+        QStringList shownIds, shownNames;
+        for (int n = 1; n <= 15; ++n) {
+            const QString id = cell(board, "lblID", n);
+            if (id.isEmpty()) break;
+            shownIds << (cell(board, "lblRaiten", n).isEmpty() ? "+" : id);
+            if (!cell(board, "lblRaiten", n).isEmpty()) shownNames << cell(board, "lblName", n);
+        }
+        QCOMPARE(shownIds, ids);
+        QCOMPARE(shownNames, names);
+    }
+
     void pickerKeysOpenThePickers() {
         openBoard();
         giRow = 5;

@@ -151,28 +151,39 @@ bool refreshBoardSnapshot(Connection& db, Recordset& rs, const RowWatch& watch) 
     const int cId = rs.columnIndex(QStringLiteral("WUketuke_ID"));
     const int cSort = rs.columnIndex(QStringLiteral("WUketuke_Sort"));
     if (cId < 0 || cSort < 0) return false;
-    const Recordset order = db.query(QStringLiteral(
-        "SELECT WUketuke_ID, WUketuke_Sort FROM WrkUketuke ORDER BY WUketuke_Sort DESC"));
-    if (order.recordCount() != rs.recordCount()) return false;
+    // A table emptied whole passes the watch unseen.
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM WrkUketuke")).toLongLong() !=
+        rs.recordCount())
+        return false;
     QVector<Recordset::Row> rows;
     rows.reserve(rs.recordCount());
     QHash<qint64, int> place;
-    for (int r = 0; r < order.recordCount(); ++r) {
-        const QVariant id = order.value(r, 0), sort = order.value(r, 1);
-        // Equal sort numbers leave their order to the database: read whole.
-        if (r > 0 && compareValues(sort, order.value(r - 1, 1)) >= 0) return false;
-        if (rs.value(r, cId) != id) return false;
+    for (int r = 0; r < rs.recordCount(); ++r) {
         rows.append(rs.row(r));
-        if (rows.last().at(cSort) != sort) rows.last()[cSort] = sort;
-        place.insert(id.toLongLong(), r);
+        if (!watch.updated().isEmpty()) place.insert(rs.value(r, cId).toLongLong(), r);
     }
+    bool moved = false;  // a sort number written anew
     for (const qint64 id : watch.updated()) {
         const auto at = place.constFind(id);
         if (at == place.constEnd()) return false;
         const Recordset row =
             db.query(QStringLiteral("SELECT * FROM WrkUketuke WHERE WUketuke_ID = ?"), {id});
         if (row.recordCount() != 1 || row.columns() != rs.columns()) return false;
+        if (row.value(0, cSort) != rows[*at].at(cSort)) moved = true;
         rows[*at] = row.row(0);
+    }
+    if (moved) {
+        // The rows' order and numbers as the table has them now.
+        const Recordset order = db.query(QStringLiteral(
+            "SELECT WUketuke_ID, WUketuke_Sort FROM WrkUketuke ORDER BY WUketuke_Sort DESC"));
+        if (order.recordCount() != rows.size()) return false;
+        for (int r = 0; r < order.recordCount(); ++r) {
+            const QVariant sort = order.value(r, 1);
+            // Equal sort numbers leave their order to the database: read whole.
+            if (r > 0 && compareValues(sort, order.value(r - 1, 1)) >= 0) return false;
+            if (rows[r].at(cId) != order.value(r, 0)) return false;
+            if (rows[r].at(cSort) != sort) rows[r][cSort] = sort;
+        }
     }
     rs = Recordset(rs.columns(), rows);
     return true;

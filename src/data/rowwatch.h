@@ -3,7 +3,8 @@
 // (SQLite's update hook), so that a snapshot of the table can be brought up to date by
 // reading again only the rows written. Two writes pass unseen: a DELETE without WHERE on a
 // table without triggers (SQLite empties it whole) and the rows an INSERT OR REPLACE
-// removes (its insert is seen); a reader checks the table's rows for the first.
+// removes (its insert is seen); a reader checks the table's rows for the first. The watches
+// are the only user of a connection's update hook: a second user would take it from them.
 #include <QByteArray>
 #include <QSet>
 

@@ -15,6 +15,11 @@ namespace {
 // only a read of some thousands of sales repays.
 std::atomic<int> g_salesPerHelper{4000};
 
+// Each span's connection takes fresh memory for its page cache and its schema, and gives
+// it back at the end, which the system pays for on every core the process runs on: more
+// than four spans gained nothing on a busy machine.
+constexpr qint64 kMostSpans = 4;
+
 }  // namespace
 
 int setSummarySalesPerHelper(int sales) { return g_salesPerHelper.exchange(sales); }
@@ -30,7 +35,7 @@ std::vector<SalesPeriod> summarySpans(Connection& db, int shop, const SalesPerio
             .toLongLong();
     const qint64 cores = std::max(1, int(std::thread::hardware_concurrency()));
     const qint64 n = std::clamp<qint64>(
-        std::min({cores, days, 1 + sales / std::max(1, g_salesPerHelper.load())}), 1, 8);
+        std::min({cores, days, 1 + sales / std::max(1, g_salesPerHelper.load())}), 1, kMostSpans);
     std::vector<SalesPeriod> spans;
     for (qint64 i = 0; i < n; ++i)
         spans.push_back(

@@ -12,7 +12,7 @@ class Connection;
 
 // The spans a read of the shop's range is cut into: one (the whole range) inside a
 // write, which a helper would not see, for a single day, or for a range of fewer sales
-// than one helper repays; else one per core at most, eight at most.
+// than one helper repays; else one per core at most, four at most.
 std::vector<SalesPeriod> summarySpans(Connection& db, int shop, const SalesPeriod& period);
 
 // Runs read(connection, span, index) for every span, each but the first in a helper

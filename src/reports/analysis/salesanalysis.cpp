@@ -150,10 +150,10 @@ const QString kWeekdays[] = {QStringLiteral("月曜日"), QStringLiteral("火曜
 qint64 wholeWithTax(Connection& db, int shop, const SalesPeriod& period) {
     const std::vector<SalesPeriod> spans = summarySpans(db, shop, period);
     std::vector<qint64> parts(spans.size(), 0);
-    readSpans(db, spans, [&](Connection& own, const SalesPeriod& span, size_t i) {
+    readSpans(db, spans, [&](Connection& reader, const SalesPeriod& span, size_t i) {
         Params p = rangeParams(span);
         p << shop;
-        Cursor c(own,
+        Cursor c(reader,
                  QStringLiteral("SELECT u.Uriage_Goukei1, u.Uriage_Tax1 FROM TblUriage u INDEXED "
                                 "BY TblUriage_Date WHERE ") +
                      QLatin1String(kSettledInRange),
@@ -247,11 +247,11 @@ CategoryTotals fillCategorySummary(Connection& db, int shop, int mode, const Sal
     };
     const std::vector<SalesPeriod> spans = summarySpans(db, shop, period);
     std::vector<Part> parts(spans.size());
-    readSpans(db, spans, [&](Connection& own, const SalesPeriod& span, size_t i) {
+    readSpans(db, spans, [&](Connection& reader, const SalesPeriod& span, size_t i) {
         Params p{mode, mode + 3};
         p << rangeParams(span) << shop;
         Cursor c(
-            own,
+            reader,
             QStringLiteral("SELECT u.rowid, u.Uriage_Goukei1, u.Uriage_Tax1, m.UMeisai_DID, "
                            "m.UMeisai_TID, m.UMeisai_SID, m.UMeisai_Kingaku * m.UMeisai_Kosuu, "
                            "m.UMeisai_Tax * m.UMeisai_Kosuu, m.UMeisai_Kosuu, %1, %1Tax FROM "
@@ -368,10 +368,10 @@ bool fillPeriodSummary(Connection& db, int shop, PeriodMode mode, const SalesPer
     const qsizetype length = mode == PeriodMode::Month ? 7 : (mode == PeriodMode::Hour ? 2 : 10);
     const std::vector<SalesPeriod> spans = summarySpans(db, shop, period);
     std::vector<std::map<QByteArray, Figures>> parts(spans.size());
-    readSpans(db, spans, [&](Connection& own, const SalesPeriod& span, size_t i) {
+    readSpans(db, spans, [&](Connection& reader, const SalesPeriod& span, size_t i) {
         Figures* last = nullptr;
         QByteArray lastText;
-        eachSettledSale(own, shop, span, false, {}, {}, [&](const Cursor& c) {
+        eachSettledSale(reader, shop, span, false, {}, {}, [&](const Cursor& c) {
             const QByteArrayView date = c.bytes(kDateColumn);
             const QByteArrayView text =
                 date.size() > from ? date.sliced(from, std::min(length, date.size() - from))
@@ -503,9 +503,9 @@ bool fillStaffSummary(Connection& db, int shop, const SalesPeriod& period,
         };
         const std::vector<SalesPeriod> spans = summarySpans(db, shop, period);
         std::vector<Owners> parts(spans.size());
-        readSpans(db, spans, [&](Connection& own, const SalesPeriod& span, size_t i) {
+        readSpans(db, spans, [&](Connection& reader, const SalesPeriod& span, size_t i) {
             Owners& o = parts[i];
-            eachSettledSale(own, shop, span, true, filter, fp, [&](const Cursor& c) {
+            eachSettledSale(reader, shop, span, true, filter, fp, [&](const Cursor& c) {
                 return c.isNull(kOwnerColumn) ? &o.none : &o.byOwner[c.integer(kOwnerColumn)];
             });
         });
@@ -531,11 +531,11 @@ bool fillStaffSummary(Connection& db, int shop, const SalesPeriod& period,
         // times a Null quantity is Null and adds nothing.
         const std::vector<SalesPeriod> spans = summarySpans(db, shop, period);
         std::vector<std::map<qint64, Figures>> parts(spans.size());
-        readSpans(db, spans, [&](Connection& own, const SalesPeriod& span, size_t i) {
+        readSpans(db, spans, [&](Connection& reader, const SalesPeriod& span, size_t i) {
             Params p = rangeParams(span);
             p << shop << fp;
             Cursor c(
-                own,
+                reader,
                 QStringLiteral("SELECT m.UMeisai_Tantou, m.UMeisai_DID, "
                                "m.UMeisai_Kingaku * m.UMeisai_Kosuu, "
                                "m.UMeisai_Tax * m.UMeisai_Kosuu, m.UMeisai_GNebiki, "

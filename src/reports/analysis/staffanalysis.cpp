@@ -85,8 +85,8 @@ StaffFigures staffFigures(Connection& db, int shop, int staff, const SalesPeriod
     };
     const std::vector<SalesPeriod> spans = summarySpans(db, shop, period);
     std::vector<Part> parts(spans.size());
-    readSpans(db, spans, [&](Connection& own, const SalesPeriod& span, size_t i) {
-        Cursor c(own,
+    readSpans(db, spans, [&](Connection& reader, const SalesPeriod& span, size_t i) {
+        Cursor c(reader,
                  QStringLiteral("SELECT m.UMeisai_DID, m.UMeisai_SID, m.UMeisai_Kingaku, "
                                 "m.UMeisai_Tax, m.UMeisai_Kosuu, m.UMeisai_Satei, "
                                 "m.UMeisai_GNebiki, m.UMeisai_GNebikiTax, m.UMeisai_SNebiki, "
@@ -200,13 +200,13 @@ bool fillStaffDetail(Connection& db, int shop, int staff, const SalesPeriod& per
     using Items = std::map<std::tuple<qint64, qint64, qint64>, Sums>;
     const std::vector<SalesPeriod> spans = summarySpans(db, shop, period);
     std::vector<Items> parts(spans.size());
-    readSpans(db, spans, [&](Connection& own, const SalesPeriod& span, size_t i) {
+    readSpans(db, spans, [&](Connection& reader, const SalesPeriod& span, size_t i) {
         Params p = rangeParams(span, shop);
         const MemberCondition member = memberCondition(staff, options, p);
         // The member's lines, added up by item here; an amount or tax times a Null quantity
         // is Null and adds nothing.
         Cursor c(
-            own,
+            reader,
             QStringLiteral("SELECT m.UMeisai_DID, m.UMeisai_TID, m.UMeisai_SID, "
                            "m.UMeisai_Kingaku * m.UMeisai_Kosuu, m.UMeisai_Tax * m.UMeisai_Kosuu, "
                            "m.UMeisai_GNebiki, m.UMeisai_GNebikiTax, m.UMeisai_SNebiki, "
@@ -274,10 +274,10 @@ StaffVisits staffVisits(Connection& db, int shop, int staff, const SalesPeriod& 
     };
     const std::vector<SalesPeriod> spans = summarySpans(db, shop, period);
     std::vector<Part> parts(spans.size());
-    readSpans(db, spans, [&](Connection& own, const SalesPeriod& span, size_t i) {
+    readSpans(db, spans, [&](Connection& reader, const SalesPeriod& span, size_t i) {
         Params p{shop, period.from.toString(Qt::ISODate)};
         p << rangeParams(span, shop) << staff;
-        Cursor c(own,
+        Cursor c(reader,
                  QStringLiteral("SELECT c.User_ID, NOT EXISTS (SELECT 1 FROM TblUriage e WHERE "
                                 "e.Uriage_TenpoCD = ? AND e.Uriage_User = c.User_ID AND "
                                 "e.Uriage_Rezi IS NOT NULL AND e.Uriage_Date < ?) FROM "

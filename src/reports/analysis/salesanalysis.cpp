@@ -148,8 +148,8 @@ const QString kWeekdays[] = {QStringLiteral("月曜日"), QStringLiteral("火曜
 
 // Σ amount and tax of every settled sale of the range, whatever its designation.
 qint64 wholeWithTax(Connection& db, int shop, const SalesPeriod& period) {
-    const std::vector<SalesPeriod> spans = summarySpans(db, shop, period);
-    std::vector<qint64> parts(spans.size(), 0);
+    const SpanPlan spans = summarySpans(db, shop, period);
+    std::vector<qint64> parts(spans.readers, 0);
     readSpans(db, spans, [&](Connection& reader, const SalesPeriod& span, size_t i) {
         Params p = rangeParams(span);
         p << shop;
@@ -245,8 +245,8 @@ CategoryTotals fillCategorySummary(Connection& db, int shop, int mode, const Sal
         std::map<ItemKey, Sums> sums;
         qint64 wholeKin = 0, wholeTax = 0;
     };
-    const std::vector<SalesPeriod> spans = summarySpans(db, shop, period);
-    std::vector<Part> parts(spans.size());
+    const SpanPlan spans = summarySpans(db, shop, period);
+    std::vector<Part> parts(spans.readers);
     readSpans(db, spans, [&](Connection& reader, const SalesPeriod& span, size_t i) {
         Params p{mode, mode + 3};
         p << rangeParams(span) << shop;
@@ -366,8 +366,8 @@ bool fillPeriodSummary(Connection& db, int shop, PeriodMode mode, const SalesPer
     // the text of the one before.
     const qsizetype from = mode == PeriodMode::Hour ? 11 : 0;
     const qsizetype length = mode == PeriodMode::Month ? 7 : (mode == PeriodMode::Hour ? 2 : 10);
-    const std::vector<SalesPeriod> spans = summarySpans(db, shop, period);
-    std::vector<std::map<QByteArray, Figures>> parts(spans.size());
+    const SpanPlan spans = summarySpans(db, shop, period);
+    std::vector<std::map<QByteArray, Figures>> parts(spans.readers);
     readSpans(db, spans, [&](Connection& reader, const SalesPeriod& span, size_t i) {
         Figures* last = nullptr;
         QByteArray lastText;
@@ -501,8 +501,8 @@ bool fillStaffSummary(Connection& db, int shop, const SalesPeriod& period,
             std::map<qint64, Figures> byOwner;
             Figures none;
         };
-        const std::vector<SalesPeriod> spans = summarySpans(db, shop, period);
-        std::vector<Owners> parts(spans.size());
+        const SpanPlan spans = summarySpans(db, shop, period);
+        std::vector<Owners> parts(spans.readers);
         readSpans(db, spans, [&](Connection& reader, const SalesPeriod& span, size_t i) {
             Owners& o = parts[i];
             eachSettledSale(reader, shop, span, true, filter, fp, [&](const Cursor& c) {
@@ -529,8 +529,8 @@ bool fillStaffSummary(Connection& db, int shop, const SalesPeriod& period,
         }
         // A line without its staff counts under 0 but is no visit. An amount or tax
         // times a Null quantity is Null and adds nothing.
-        const std::vector<SalesPeriod> spans = summarySpans(db, shop, period);
-        std::vector<std::map<qint64, Figures>> parts(spans.size());
+        const SpanPlan spans = summarySpans(db, shop, period);
+        std::vector<std::map<qint64, Figures>> parts(spans.readers);
         readSpans(db, spans, [&](Connection& reader, const SalesPeriod& span, size_t i) {
             Params p = rangeParams(span);
             p << shop << fp;

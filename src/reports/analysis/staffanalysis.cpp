@@ -83,8 +83,8 @@ StaffFigures staffFigures(Connection& db, int shop, int staff, const SalesPeriod
     struct Part {
         Sums mine[2], whole[2];
     };
-    const std::vector<SalesPeriod> spans = summarySpans(db, shop, period);
-    std::vector<Part> parts(spans.size());
+    const SpanPlan spans = summarySpans(db, shop, period);
+    std::vector<Part> parts(spans.readers);
     readSpans(db, spans, [&](Connection& reader, const SalesPeriod& span, size_t i) {
         Cursor c(reader,
                  QStringLiteral("SELECT m.UMeisai_DID, m.UMeisai_SID, m.UMeisai_Kingaku, "
@@ -198,8 +198,8 @@ bool fillStaffDetail(Connection& db, int shop, int staff, const SalesPeriod& per
         }
     };
     using Items = std::map<std::tuple<qint64, qint64, qint64>, Sums>;
-    const std::vector<SalesPeriod> spans = summarySpans(db, shop, period);
-    std::vector<Items> parts(spans.size());
+    const SpanPlan spans = summarySpans(db, shop, period);
+    std::vector<Items> parts(spans.readers);
     readSpans(db, spans, [&](Connection& reader, const SalesPeriod& span, size_t i) {
         Params p = rangeParams(span, shop);
         const MemberCondition member = memberCondition(staff, options, p);
@@ -272,8 +272,8 @@ StaffVisits staffVisits(Connection& db, int shop, int staff, const SalesPeriod& 
         qint64 visits = 0;
         QSet<QString> fresh;
     };
-    const std::vector<SalesPeriod> spans = summarySpans(db, shop, period);
-    std::vector<Part> parts(spans.size());
+    const SpanPlan spans = summarySpans(db, shop, period);
+    std::vector<Part> parts(spans.readers);
     readSpans(db, spans, [&](Connection& reader, const SalesPeriod& span, size_t i) {
         Params p{shop, period.from.toString(Qt::ISODate)};
         p << rangeParams(span, shop) << staff;

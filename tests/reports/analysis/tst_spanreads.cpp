@@ -1,6 +1,6 @@
 // A long range is cut into spans of whole days that follow one another without a gap or an
-// overlap; each span is read once, the first on the caller's connection and the others on
-// helpers' own, and a failed read reaches the caller once every helper has ended.
+// overlap; each span is read once, by the caller's connection or a helper's own, and a
+// failed read reaches the caller once every helper has ended.
 #include "reports/analysis/spanreads.h"
 
 #include "common/globals.h"
@@ -20,11 +20,17 @@ namespace {
 
 const SalesPeriod kDecember{QDate(2026, 12, 1), QDate(2026, 12, 31)};
 
-QStringList textsOf(const std::vector<SalesPeriod>& spans) {
-    QStringList out;
-    for (const SalesPeriod& s : spans)
-        out << s.from.toString(Qt::ISODate) + ".." + s.to.toString(Qt::ISODate);
-    return out;
+// "N readers: first..last in K spans" when the spans follow one another from the first
+// day to the last, else where they do not.
+QString planText(const SpanPlan& plan, const SalesPeriod& range) {
+    QDate day = range.from;
+    for (const SalesPeriod& s : plan.spans) {
+        if (s.from != day || s.to < s.from)
+            return "a gap or an overlap at " + day.toString(Qt::ISODate);
+        day = s.to.addDays(1);
+    }
+    if (day != range.to.addDays(1)) return "ends at " + day.toString(Qt::ISODate);
+    return QString("%1 readers: %2 spans").arg(plan.readers).arg(plan.spans.size());
 }
 
 qint64 salesIn(Connection& db, const SalesPeriod& span) {
@@ -60,32 +66,26 @@ private slots:
         QTest::addColumn<QDate>("to");
         QTest::addColumn<int>("salesPerHelper");
         QTest::addColumn<bool>("inWrite");
-        QTest::addColumn<QStringList>("spans");
-        QTest::newRow("a long range, four spans at most")
-            << kDecember.from << kDecember.to << 1 << false
-            << QStringList{"2026-12-01..2026-12-07", "2026-12-08..2026-12-15",
-                           "2026-12-16..2026-12-23", "2026-12-24..2026-12-31"};
+        QTest::addColumn<QString>("plan");
+        QTest::newRow("a long range, four readers at most")
+            << kDecember.from << kDecember.to << 1 << false << "4 readers: 16 spans";
         QTest::newRow("a helper per three sales")
-            << kDecember.from << kDecember.to << 3 << false
-            << QStringList{"2026-12-01..2026-12-10", "2026-12-11..2026-12-20",
-                           "2026-12-21..2026-12-31"};
+            << kDecember.from << kDecember.to << 3 << false << "3 readers: 12 spans";
         QTest::newRow("fewer sales than a helper repays")
-            << kDecember.from << kDecember.to << 7 << false
-            << QStringList{"2026-12-01..2026-12-31"};
-        QTest::newRow("two days, two spans")
-            << QDate(2026, 12, 5) << QDate(2026, 12, 6) << 1 << false
-            << QStringList{"2026-12-05..2026-12-05", "2026-12-06..2026-12-06"};
-        QTest::newRow("a single day") << QDate(2026, 12, 5) << QDate(2026, 12, 5) << 1 << false
-                                      << QStringList{"2026-12-05..2026-12-05"};
+            << kDecember.from << kDecember.to << 7 << false << "1 readers: 1 spans";
+        QTest::newRow("two days, a span a day")
+            << QDate(2026, 12, 5) << QDate(2026, 12, 6) << 1 << false << "2 readers: 2 spans";
+        QTest::newRow("a single day")
+            << QDate(2026, 12, 5) << QDate(2026, 12, 5) << 1 << false << "1 readers: 1 spans";
         QTest::newRow("inside a write, which a helper would not see")
-            << kDecember.from << kDecember.to << 1 << true << QStringList{"2026-12-01..2026-12-31"};
+            << kDecember.from << kDecember.to << 1 << true << "1 readers: 1 spans";
     }
     void spans() {
         QFETCH(QDate, from);
         QFETCH(QDate, to);
         QFETCH(int, salesPerHelper);
         QFETCH(bool, inWrite);
-        QFETCH(QStringList, spans);
+        QFETCH(QString, plan);
         if (std::thread::hardware_concurrency() < 4) QSKIP("fewer than four cores");
         setSummarySalesPerHelper(salesPerHelper);
         std::optional<Transaction> write;
@@ -93,45 +93,42 @@ private slots:
             write.emplace(*gcnDB);
             gcnDB->exec("UPDATE TblUriage SET Uriage_Point = 1 WHERE Uriage_ID = 1");
         }
-        QCOMPARE(textsOf(summarySpans(*gcnDB, 1, {from, to})), spans);
+        QCOMPARE(planText(summarySpans(*gcnDB, 1, {from, to}), {from, to}), plan);
     }
 
     void eachSpanIsReadOnceOnItsConnection() {
-        const std::vector<SalesPeriod> spans = summarySpans(*gcnDB, 1, kDecember);
-        QVERIFY(spans.size() > 1);
+        const SpanPlan plan = summarySpans(*gcnDB, 1, kDecember);
+        QVERIFY(plan.readers > 1);
         std::mutex m;
-        QStringList reads;
+        QStringList reads, wrong;
         std::atomic<qint64> sales = 0;
-        readSpans(*gcnDB, spans, [&](Connection& own, const SalesPeriod& span, size_t i) {
+        readSpans(*gcnDB, plan, [&](Connection& own, const SalesPeriod& span, size_t r) {
             sales += salesIn(own, span);
             const std::lock_guard<std::mutex> lock(m);
-            reads << QString("%1 %2 %3")
-                         .arg(i)
-                         .arg(span.from.toString(Qt::ISODate))
-                         .arg(&own == gcnDB.get() ? "caller's" : "own");
+            reads << span.from.toString(Qt::ISODate);
+            if ((&own == gcnDB.get()) != (r == 0)) wrong << QString::number(r);
         });
         reads.sort();
         QStringList expected;
-        for (size_t i = 0; i < spans.size(); ++i)
-            expected << QString("%1 %2 %3")
-                            .arg(i)
-                            .arg(spans[i].from.toString(Qt::ISODate))
-                            .arg(i == 0 ? "caller's" : "own");
+        for (const SalesPeriod& span : plan.spans) expected << span.from.toString(Qt::ISODate);
         QCOMPARE(reads, expected);
+        QCOMPARE(wrong, QStringList());  // reader 0 on the caller's connection, the others not
         QCOMPARE(sales.load(), 6);
     }
 
     void aFailedReadReachesTheCallerAfterTheOthers() {
-        const std::vector<SalesPeriod> spans = summarySpans(*gcnDB, 1, kDecember);
-        QVERIFY(spans.size() > 2);
-        std::atomic<int> others = 0;
-        const auto read = [&](Connection& own, const SalesPeriod& span, size_t i) {
-            if (i == 1) throw DbError(5, "database is locked");
-            salesIn(own, span);
-            ++others;
+        const SpanPlan plan = summarySpans(*gcnDB, 1, kDecember);
+        QVERIFY(plan.readers > 1);
+        std::atomic<int> running = 0;
+        const auto read = [&](Connection& own, const SalesPeriod& span, size_t) {
+            ++running;
+            const bool fails = span.from == plan.spans[1].from;
+            if (!fails) salesIn(own, span);
+            --running;
+            if (fails) throw DbError(5, "database is locked");
         };
-        QVERIFY_THROWS_EXCEPTION(DbError, readSpans(*gcnDB, spans, read));
-        QCOMPARE(others.load(), int(spans.size()) - 1);
+        QVERIFY_THROWS_EXCEPTION(DbError, readSpans(*gcnDB, plan, read));
+        QCOMPARE(running.load(), 0);
     }
 };
 

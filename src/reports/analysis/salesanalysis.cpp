@@ -5,6 +5,7 @@
 #include "data/connection.h"
 #include "data/transaction.h"
 #include "reports/analysis/result1rows.h"
+#include "reports/analysis/spanreads.h"
 
 #include <QHash>
 #include <QMap>
@@ -147,15 +148,20 @@ const QString kWeekdays[] = {QStringLiteral("月曜日"), QStringLiteral("火曜
 
 // Σ amount and tax of every settled sale of the range, whatever its designation.
 qint64 wholeWithTax(Connection& db, int shop, const SalesPeriod& period) {
-    Params p = rangeParams(period);
-    p << shop;
-    Cursor c(db,
-             QStringLiteral("SELECT u.Uriage_Goukei1, u.Uriage_Tax1 FROM TblUriage u INDEXED BY "
-                            "TblUriage_Date WHERE ") +
-                 QLatin1String(kSettledInRange),
-             p);
+    const SpanPlan spans = summarySpans(db, shop, period);
+    std::vector<qint64> parts(spans.readers, 0);
+    readSpans(db, spans, [&](Connection& reader, const SalesPeriod& span, size_t i) {
+        Params p = rangeParams(span);
+        p << shop;
+        Cursor c(reader,
+                 QStringLiteral("SELECT u.Uriage_Goukei1, u.Uriage_Tax1 FROM TblUriage u INDEXED "
+                                "BY TblUriage_Date WHERE ") +
+                     QLatin1String(kSettledInRange),
+                 p);
+        while (c.next()) parts[i] += c.integer(0) + c.integer(1);
+    });
     qint64 sum = 0;
-    while (c.next()) sum += c.integer(0) + c.integer(1);
+    for (const qint64 part : parts) sum += part;
     return sum;
 }
 
@@ -228,43 +234,65 @@ CategoryTotals fillCategorySummary(Connection& db, int shop, int mode, const Sal
     // discounts and of the register's whole-bill discount of the class.
     const QString n =
         mode == 1 ? QStringLiteral("m.UMeisai_GNebiki") : QStringLiteral("m.UMeisai_SNebiki");
-    Params p{mode, mode + 3};
-    p << rangeParams(period) << shop;
-    Cursor c(db,
-             QStringLiteral("SELECT u.rowid, u.Uriage_Goukei1, u.Uriage_Tax1, m.UMeisai_DID, "
-                            "m.UMeisai_TID, m.UMeisai_SID, m.UMeisai_Kingaku * m.UMeisai_Kosuu, "
-                            "m.UMeisai_Tax * m.UMeisai_Kosuu, m.UMeisai_Kosuu, %1, %1Tax FROM "
-                            "TblUriage u INDEXED BY "
-                            "TblUriage_Date LEFT JOIN TblUriageMeisai m ON m.UMeisai_TenpoCD = "
-                            "u.Uriage_TenpoCD AND m.UMeisai_ID = u.Uriage_ID AND m.UMeisai_DID "
-                            "IN (?, 3, ?) WHERE ")
-                     .arg(n) +
-                 QLatin1String(kSettledInRange),
-             p);
     struct Sums {
         qint64 kin = 0, tax = 0, suu = 0, neb = 0, nebTax = 0;
-    };
-    std::map<ItemKey, Sums> sums;
-    qint64 wholeKin = 0, wholeTax = 0;
-    bool open = false;
-    qint64 sale = 0;
-    while (c.next()) {
-        if (!open || c.integer(0) != sale) {
-            open = true;
-            sale = c.integer(0);
-            wholeKin += c.integer(1);
-            wholeTax += c.integer(2);
+        Sums& operator+=(const Sums& o) {
+            kin += o.kin, tax += o.tax, suu += o.suu, neb += o.neb, nebTax += o.nebTax;
+            return *this;
         }
-        if (c.isNull(3)) continue;  // a sale without such lines
-        const qint64 did = c.integer(3);
-        // A discount line counts only where a discount of the class fell on it.
-        if (did >= 3 && c.integer(9) == 0 && c.integer(10) == 0) continue;
-        Sums& s = sums[ItemKey{did, nullable(c, 4), nullable(c, 5)}];
-        s.kin += c.integer(6);  // Null with a Null quantity: nothing
-        s.tax += c.integer(7);
-        s.suu += c.integer(8);
-        s.neb += c.integer(9);
-        s.nebTax += c.integer(10);
+    };
+    struct Part {
+        std::map<ItemKey, Sums> sums;
+        qint64 wholeKin = 0, wholeTax = 0;
+    };
+    const SpanPlan spans = summarySpans(db, shop, period);
+    std::vector<Part> parts(spans.readers);
+    readSpans(db, spans, [&](Connection& reader, const SalesPeriod& span, size_t i) {
+        Params p{mode, mode + 3};
+        p << rangeParams(span) << shop;
+        Cursor c(
+            reader,
+            QStringLiteral("SELECT u.rowid, u.Uriage_Goukei1, u.Uriage_Tax1, m.UMeisai_DID, "
+                           "m.UMeisai_TID, m.UMeisai_SID, m.UMeisai_Kingaku * m.UMeisai_Kosuu, "
+                           "m.UMeisai_Tax * m.UMeisai_Kosuu, m.UMeisai_Kosuu, %1, %1Tax FROM "
+                           "TblUriage u INDEXED BY "
+                           "TblUriage_Date LEFT JOIN TblUriageMeisai m ON m.UMeisai_TenpoCD = "
+                           "u.Uriage_TenpoCD AND m.UMeisai_ID = u.Uriage_ID AND m.UMeisai_DID "
+                           "IN (?, 3, ?) WHERE ")
+                    .arg(n) +
+                QLatin1String(kSettledInRange),
+            p);
+        std::map<ItemKey, Sums>& sums = parts[i].sums;
+        qint64& wholeKin = parts[i].wholeKin;
+        qint64& wholeTax = parts[i].wholeTax;
+        bool open = false;
+        qint64 sale = 0;
+        while (c.next()) {
+            if (!open || c.integer(0) != sale) {
+                open = true;
+                sale = c.integer(0);
+                wholeKin += c.integer(1);
+                wholeTax += c.integer(2);
+            }
+            if (c.isNull(3)) continue;  // a sale without such lines
+            const qint64 did = c.integer(3);
+            // A discount line counts only where a discount of the class fell on it.
+            if (did >= 3 && c.integer(9) == 0 && c.integer(10) == 0) continue;
+            Sums& s = sums[ItemKey{did, nullable(c, 4), nullable(c, 5)}];
+            s.kin += c.integer(6);  // Null with a Null quantity: nothing
+            s.tax += c.integer(7);
+            s.suu += c.integer(8);
+            s.neb += c.integer(9);
+            s.nebTax += c.integer(10);
+        }
+    });
+    std::map<ItemKey, Sums> sums = std::move(parts[0].sums);
+    qint64 wholeKin = 0, wholeTax = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        wholeKin += parts[i].wholeKin;
+        wholeTax += parts[i].wholeTax;
+        if (i > 0)
+            for (const auto& [k, s] : parts[i].sums) sums[k] += s;
     }
 
     CategoryTotals out;
@@ -338,20 +366,26 @@ bool fillPeriodSummary(Connection& db, int shop, PeriodMode mode, const SalesPer
     // the text of the one before.
     const qsizetype from = mode == PeriodMode::Hour ? 11 : 0;
     const qsizetype length = mode == PeriodMode::Month ? 7 : (mode == PeriodMode::Hour ? 2 : 10);
-    std::map<QByteArray, Figures> byText;
-    Figures* last = nullptr;
-    QByteArray lastText;
-    eachSettledSale(db, shop, period, false, {}, {}, [&](const Cursor& c) {
-        const QByteArrayView date = c.bytes(kDateColumn);
-        const QByteArrayView text = date.size() > from
-                                        ? date.sliced(from, std::min(length, date.size() - from))
-                                        : QByteArrayView();
-        if (!last || text != lastText) {
-            lastText = text.toByteArray();
-            last = &byText[lastText];
-        }
-        return last;
+    const SpanPlan spans = summarySpans(db, shop, period);
+    std::vector<std::map<QByteArray, Figures>> parts(spans.readers);
+    readSpans(db, spans, [&](Connection& reader, const SalesPeriod& span, size_t i) {
+        Figures* last = nullptr;
+        QByteArray lastText;
+        eachSettledSale(reader, shop, span, false, {}, {}, [&](const Cursor& c) {
+            const QByteArrayView date = c.bytes(kDateColumn);
+            const QByteArrayView text =
+                date.size() > from ? date.sliced(from, std::min(length, date.size() - from))
+                                   : QByteArrayView();
+            if (!last || text != lastText) {
+                lastText = text.toByteArray();
+                last = &parts[i][lastText];
+            }
+            return last;
+        });
     });
+    std::map<QByteArray, Figures> byText = std::move(parts[0]);
+    for (size_t i = 1; i < parts.size(); ++i)
+        for (const auto& [text, f] : parts[i]) byText[text] += f;
 
     // Each text to its key, in chronological order: the day, the month, the hour, the
     // weekday (Monday 1 .. Sunday 7). The hour and the weekday of a text of another form
@@ -463,12 +497,22 @@ bool fillStaffSummary(Connection& db, int shop, const SalesPeriod& period,
         }
         // Each sale to its customer's main staff as it stands now; a sale without a
         // customer or whose main staff has no staff row counts in the total only.
-        std::map<qint64, Figures> byOwner;
-        Figures none;
-        eachSettledSale(db, shop, period, true, filter, fp, [&](const Cursor& c) {
-            return c.isNull(kOwnerColumn) ? &none : &byOwner[c.integer(kOwnerColumn)];
+        struct Owners {
+            std::map<qint64, Figures> byOwner;
+            Figures none;
+        };
+        const SpanPlan spans = summarySpans(db, shop, period);
+        std::vector<Owners> parts(spans.readers);
+        readSpans(db, spans, [&](Connection& reader, const SalesPeriod& span, size_t i) {
+            Owners& o = parts[i];
+            eachSettledSale(reader, shop, span, true, filter, fp, [&](const Cursor& c) {
+                return c.isNull(kOwnerColumn) ? &o.none : &o.byOwner[c.integer(kOwnerColumn)];
+            });
         });
-        total += none;
+        std::map<qint64, Figures> byOwner = std::move(parts[0].byOwner);
+        for (const Owners& o : parts) total += o.none;
+        for (size_t i = 1; i < parts.size(); ++i)
+            for (const auto& [owner, f] : parts[i].byOwner) byOwner[owner] += f;
         for (const auto& [owner, f] : byOwner) {
             total += f;
             if (names.contains(owner)) staff[owner] += f;
@@ -477,53 +521,61 @@ bool fillStaffSummary(Connection& db, int shop, const SalesPeriod& period,
     } else {
         // Each line counts for the staff member who served it; a sale's whole-sale
         // figures do not enter, only the lines' own amounts and allocated discounts.
-        Params p = rangeParams(period);
-        p << shop;
         QString filter;
+        Params fp;
         if (options.designation != Designation::All) {
             filter = QStringLiteral(" AND m.UMeisai_Simei = ?");
-            p << (options.designation == Designation::Designated ? 1 : 0);
+            fp << (options.designation == Designation::Designated ? 1 : 0);
         }
-        Cursor c(db,
-                 QStringLiteral("SELECT m.UMeisai_Tantou, m.UMeisai_DID, "
-                                "m.UMeisai_Kingaku * m.UMeisai_Kosuu, "
-                                "m.UMeisai_Tax * m.UMeisai_Kosuu, m.UMeisai_GNebiki, "
-                                "m.UMeisai_GNebikiTax, m.UMeisai_SNebiki, m.UMeisai_SNebikiTax, "
-                                "u.Uriage_Shinki FROM TblUriage u INDEXED BY TblUriage_Date "
-                                "CROSS JOIN TblUriageMeisai m ON m.UMeisai_TenpoCD = "
-                                "u.Uriage_TenpoCD AND m.UMeisai_ID = u.Uriage_ID WHERE ") +
-                     QLatin1String(kSettledInRange) + filter,
-                 p);
         // A line without its staff counts under 0 but is no visit. An amount or tax
         // times a Null quantity is Null and adds nothing.
+        const SpanPlan spans = summarySpans(db, shop, period);
+        std::vector<std::map<qint64, Figures>> parts(spans.readers);
+        readSpans(db, spans, [&](Connection& reader, const SalesPeriod& span, size_t i) {
+            Params p = rangeParams(span);
+            p << shop << fp;
+            Cursor c(
+                reader,
+                QStringLiteral("SELECT m.UMeisai_Tantou, m.UMeisai_DID, "
+                               "m.UMeisai_Kingaku * m.UMeisai_Kosuu, "
+                               "m.UMeisai_Tax * m.UMeisai_Kosuu, m.UMeisai_GNebiki, "
+                               "m.UMeisai_GNebikiTax, m.UMeisai_SNebiki, m.UMeisai_SNebikiTax, "
+                               "u.Uriage_Shinki FROM TblUriage u INDEXED BY TblUriage_Date "
+                               "CROSS JOIN TblUriageMeisai m ON m.UMeisai_TenpoCD = "
+                               "u.Uriage_TenpoCD AND m.UMeisai_ID = u.Uriage_ID WHERE ") +
+                    QLatin1String(kSettledInRange) + filter,
+                p);
+            Figures* last = nullptr;
+            qint64 lastStaff = 0;
+            while (c.next()) {
+                const bool hasStaff = !c.isNull(0);
+                const qint64 id = c.integer(0);
+                if (!last || id != lastStaff) {
+                    lastStaff = id;
+                    last = &parts[i][id];
+                }
+                Figures& f = *last;
+                switch (c.integer(1)) {
+                case 1:
+                    f.gKin += c.integer(2);
+                    f.gTax += c.integer(3);
+                    break;
+                case 2:
+                    f.sKin += c.integer(2);
+                    f.sTax += c.integer(3);
+                    break;
+                }
+                f.gNKin += c.integer(4);
+                f.gTax += c.integer(5);
+                f.sNKin += c.integer(6);
+                f.sTax += c.integer(7);
+                f.visits += hasStaff;
+                f.shinki += c.integer(8);
+            }
+        });
         QMap<qint64, Figures> byStaff;
-        Figures* last = nullptr;
-        qint64 lastStaff = 0;
-        while (c.next()) {
-            const bool hasStaff = !c.isNull(0);
-            const qint64 id = c.integer(0);
-            if (!last || id != lastStaff) {
-                lastStaff = id;
-                last = &byStaff[id];
-            }
-            Figures& f = *last;
-            switch (c.integer(1)) {
-            case 1:
-                f.gKin += c.integer(2);
-                f.gTax += c.integer(3);
-                break;
-            case 2:
-                f.sKin += c.integer(2);
-                f.sTax += c.integer(3);
-                break;
-            }
-            f.gNKin += c.integer(4);
-            f.gTax += c.integer(5);
-            f.sNKin += c.integer(6);
-            f.sTax += c.integer(7);
-            f.visits += hasStaff;
-            f.shinki += c.integer(8);
-        }
+        for (const auto& part : parts)
+            for (const auto& [id, f] : part) byStaff[id] += f;
         if (byStaff.isEmpty()) return false;
         for (auto it = byStaff.begin(); it != byStaff.end(); ++it) {
             Figures& f = *it;

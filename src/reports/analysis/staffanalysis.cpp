@@ -2,16 +2,16 @@
 
 #include "common/vbformat.h"
 #include "data/connection.h"
-#include "data/recordset.h"
 #include "data/transaction.h"
 #include "reports/analysis/result1rows.h"
+#include "reports/analysis/spanreads.h"
+
+#include <QSet>
 
 #include <map>
 #include <tuple>
 
 namespace {
-
-qint64 yen(const QVariant& v) { return v.isNull() ? 0 : v.toLongLong(); }
 
 // The settled sales of the shop from the first day on and before the day after the
 // last (sale dates are ISO text), with their lines; the date index serves the range.
@@ -71,50 +71,69 @@ StaffFigures staffFigures(Connection& db, int shop, int staff, const SalesPeriod
                               : QStringLiteral("LEFT JOIN TblUser c INDEXED BY TblUser_Tantou ON "
                                                "c.User_TenpoCD = u.Uriage_TenpoCD AND "
                                                "c.User_ID = u.Uriage_User ");
-    Cursor c(db,
-             QStringLiteral("SELECT m.UMeisai_DID, m.UMeisai_SID, m.UMeisai_Kingaku, "
-                            "m.UMeisai_Tax, m.UMeisai_Kosuu, m.UMeisai_Satei, "
-                            "m.UMeisai_GNebiki, m.UMeisai_GNebikiTax, m.UMeisai_SNebiki, "
-                            "m.UMeisai_SNebikiTax, ") +
-                 member + QLatin1String(kSettledSales) + owner + QLatin1String(kTheirLines) +
-                 QStringLiteral("WHERE ") + QLatin1String(kSettledInRange),
-             rangeParams(period, shop));
     const int designation = options.designation == Designation::Designated ? 1 : 0;
     struct Sums {
         qint64 kin = 0, tax = 0, neb = 0, nebTax = 0, kyaku = 0, point = 0;
+        Sums& operator+=(const Sums& o) {
+            kin += o.kin, tax += o.tax, neb += o.neb, nebTax += o.nebTax, kyaku += o.kyaku;
+            point += o.point;
+            return *this;
+        }
     };
-    Sums mine[2], whole[2];
-    while (c.next()) {
-        const qint64 did = c.integer(0);
-        const bool isMine = !c.isNull(10) && c.integer(10) == staff &&
-                            (options.designation == Designation::All ||
-                             (!c.isNull(11) && c.integer(11) == designation));
-        for (int k = 0; k < 2; ++k) {
-            const int nebiki = 6 + 2 * k;
-            const qint64 neb = c.integer(nebiki), nebTax = c.integer(nebiki + 1);
-            const bool own = did == k + 1 && !c.isNull(0);
-            // A discount line carries a class's discount unless both its amount and
-            // tax are 0.
-            const bool carries = (did == 3 || did == k + 4) && (neb != 0 || nebTax != 0);
-            const qint64 kin =
-                own && !c.isNull(2) && !c.isNull(4) ? c.integer(2) * c.integer(4) : 0;
-            const qint64 tax =
-                own && !c.isNull(3) && !c.isNull(4) ? c.integer(3) * c.integer(4) : 0;
-            whole[k].kin += kin;
-            whole[k].tax += tax;
-            whole[k].neb += neb;
-            whole[k].nebTax += nebTax;
-            if (!isMine) continue;
-            mine[k].kin += kin;
-            mine[k].tax += tax;
-            if (own || carries) {
-                mine[k].neb += neb;
-                mine[k].nebTax += nebTax;
-                mine[k].kyaku += !c.isNull(1);
-                mine[k].point += c.integer(5);
+    struct Part {
+        Sums mine[2], whole[2];
+    };
+    const SpanPlan spans = summarySpans(db, shop, period);
+    std::vector<Part> parts(spans.readers);
+    readSpans(db, spans, [&](Connection& reader, const SalesPeriod& span, size_t i) {
+        Cursor c(reader,
+                 QStringLiteral("SELECT m.UMeisai_DID, m.UMeisai_SID, m.UMeisai_Kingaku, "
+                                "m.UMeisai_Tax, m.UMeisai_Kosuu, m.UMeisai_Satei, "
+                                "m.UMeisai_GNebiki, m.UMeisai_GNebikiTax, m.UMeisai_SNebiki, "
+                                "m.UMeisai_SNebikiTax, ") +
+                     member + QLatin1String(kSettledSales) + owner + QLatin1String(kTheirLines) +
+                     QStringLiteral("WHERE ") + QLatin1String(kSettledInRange),
+                 rangeParams(span, shop));
+        Sums* mine = parts[i].mine;
+        Sums* whole = parts[i].whole;
+        while (c.next()) {
+            const qint64 did = c.integer(0);
+            const bool isMine = !c.isNull(10) && c.integer(10) == staff &&
+                                (options.designation == Designation::All ||
+                                 (!c.isNull(11) && c.integer(11) == designation));
+            for (int k = 0; k < 2; ++k) {
+                const int nebiki = 6 + 2 * k;
+                const qint64 neb = c.integer(nebiki), nebTax = c.integer(nebiki + 1);
+                const bool own = did == k + 1 && !c.isNull(0);
+                // A discount line carries a class's discount unless both its amount and
+                // tax are 0.
+                const bool carries = (did == 3 || did == k + 4) && (neb != 0 || nebTax != 0);
+                const qint64 kin =
+                    own && !c.isNull(2) && !c.isNull(4) ? c.integer(2) * c.integer(4) : 0;
+                const qint64 tax =
+                    own && !c.isNull(3) && !c.isNull(4) ? c.integer(3) * c.integer(4) : 0;
+                whole[k].kin += kin;
+                whole[k].tax += tax;
+                whole[k].neb += neb;
+                whole[k].nebTax += nebTax;
+                if (!isMine) continue;
+                mine[k].kin += kin;
+                mine[k].tax += tax;
+                if (own || carries) {
+                    mine[k].neb += neb;
+                    mine[k].nebTax += nebTax;
+                    mine[k].kyaku += !c.isNull(1);
+                    mine[k].point += c.integer(5);
+                }
             }
         }
-    }
+    });
+    Sums mine[2], whole[2];
+    for (const Part& part : parts)
+        for (int k = 0; k < 2; ++k) {
+            mine[k] += part.mine[k];
+            whole[k] += part.whole[k];
+        }
     StaffFigures f;
     StaffClassFigures* classes[2] = {&f.g, &f.s};
     for (int k = 0; k < 2; ++k) {
@@ -170,39 +189,53 @@ QMap<QString, QString> staffSummaryTexts(const StaffFigures& f) {
 
 bool fillStaffDetail(Connection& db, int shop, int staff, const SalesPeriod& period,
                      const StaffOptions& options, double shareBase, bool taxIncluded) {
-    Params p = rangeParams(period, shop);
-    const MemberCondition member = memberCondition(staff, options, p);
-    // The member's lines, added up by item here; an amount or tax times a Null quantity
-    // is Null and adds nothing.
-    Cursor c(db,
-             QStringLiteral("SELECT m.UMeisai_DID, m.UMeisai_TID, m.UMeisai_SID, "
-                            "m.UMeisai_Kingaku * m.UMeisai_Kosuu, m.UMeisai_Tax * m.UMeisai_Kosuu, "
-                            "m.UMeisai_GNebiki, m.UMeisai_GNebikiTax, m.UMeisai_SNebiki, "
-                            "m.UMeisai_SNebikiTax ") +
-                 QLatin1String(kSettledSales) + member.join + QLatin1String(kTheirLines) +
-                 QStringLiteral("WHERE ") + QLatin1String(kSettledInRange) + member.where,
-             p);
     struct Sums {
         qint64 kin = 0, tax = 0, lines = 0, nebiki = 0, nebikiTax = 0;
+        Sums& operator+=(const Sums& o) {
+            kin += o.kin, tax += o.tax, lines += o.lines, nebiki += o.nebiki;
+            nebikiTax += o.nebikiTax;
+            return *this;
+        }
     };
-    std::map<std::tuple<qint64, qint64, qint64>, Sums> items;
-    while (c.next()) {
-        // Only an item of the catalogue has a row, so a line without its keys has none.
-        if (c.isNull(0) || c.isNull(1) || c.isNull(2)) continue;
-        const qint64 did = c.integer(0);
-        const qint64 neb = c.integer(5) + c.integer(7);
-        const qint64 nebTax = c.integer(6) + c.integer(8);
-        // A discount line of class 3 only when it carries an allocated discount.
-        if (did == 3 && c.integer(5) == 0 && c.integer(6) == 0 && c.integer(7) == 0 &&
-            c.integer(8) == 0)
-            continue;
-        Sums& sum = items[{did, c.integer(1), c.integer(2)}];
-        sum.kin += c.integer(3);
-        sum.tax += c.integer(4);
-        sum.lines += 1;
-        sum.nebiki += neb;
-        sum.nebikiTax += nebTax;
-    }
+    using Items = std::map<std::tuple<qint64, qint64, qint64>, Sums>;
+    const SpanPlan spans = summarySpans(db, shop, period);
+    std::vector<Items> parts(spans.readers);
+    readSpans(db, spans, [&](Connection& reader, const SalesPeriod& span, size_t i) {
+        Params p = rangeParams(span, shop);
+        const MemberCondition member = memberCondition(staff, options, p);
+        // The member's lines, added up by item here; an amount or tax times a Null quantity
+        // is Null and adds nothing.
+        Cursor c(
+            reader,
+            QStringLiteral("SELECT m.UMeisai_DID, m.UMeisai_TID, m.UMeisai_SID, "
+                           "m.UMeisai_Kingaku * m.UMeisai_Kosuu, m.UMeisai_Tax * m.UMeisai_Kosuu, "
+                           "m.UMeisai_GNebiki, m.UMeisai_GNebikiTax, m.UMeisai_SNebiki, "
+                           "m.UMeisai_SNebikiTax ") +
+                QLatin1String(kSettledSales) + member.join + QLatin1String(kTheirLines) +
+                QStringLiteral("WHERE ") + QLatin1String(kSettledInRange) + member.where,
+            p);
+        Items& items = parts[i];
+        while (c.next()) {
+            // Only an item of the catalogue has a row, so a line without its keys has none.
+            if (c.isNull(0) || c.isNull(1) || c.isNull(2)) continue;
+            const qint64 did = c.integer(0);
+            const qint64 neb = c.integer(5) + c.integer(7);
+            const qint64 nebTax = c.integer(6) + c.integer(8);
+            // A discount line of class 3 only when it carries an allocated discount.
+            if (did == 3 && c.integer(5) == 0 && c.integer(6) == 0 && c.integer(7) == 0 &&
+                c.integer(8) == 0)
+                continue;
+            Sums& sum = items[{did, c.integer(1), c.integer(2)}];
+            sum.kin += c.integer(3);
+            sum.tax += c.integer(4);
+            sum.lines += 1;
+            sum.nebiki += neb;
+            sum.nebikiTax += nebTax;
+        }
+    });
+    Items items = std::move(parts[0]);
+    for (size_t i = 1; i < parts.size(); ++i)
+        for (const auto& [key, sum] : parts[i]) items[key] += sum;
     // The names of the catalogue's middle classes and items; an item missing from either
     // has no row.
     Statement middle(db.handle(), QStringLiteral("SELECT TBunrui_Name FROM TblTyuBunrui WHERE "
@@ -232,18 +265,42 @@ bool fillStaffDetail(Connection& db, int shop, int staff, const SalesPeriod& per
 }
 
 StaffVisits staffVisits(Connection& db, int shop, int staff, const SalesPeriod& period) {
-    // New: the customer has no settled sale of the shop before the range.
-    Params p{shop, period.from.toString(Qt::ISODate)};
-    p << rangeParams(period, shop) << staff;
-    const Recordset rs = db.query(
-        QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT CASE WHEN NOT EXISTS (SELECT 1 FROM "
-                       "TblUriage e WHERE e.Uriage_TenpoCD = ? AND e.Uriage_User = c.User_ID "
-                       "AND e.Uriage_Rezi IS NOT NULL AND e.Uriage_Date < ?) THEN c.User_ID END) "
-                       "FROM TblUriage u INDEXED BY TblUriage_Date JOIN TblUser c ON "
-                       "c.User_TenpoCD = u.Uriage_TenpoCD AND c.User_ID = u.Uriage_User WHERE ") +
-            QLatin1String(kSettledInRange) + QStringLiteral(" AND c.User_Tantou = ?"),
-        p);
-    return {.newCustomers = yen(rs.value(0, 1)), .visits = yen(rs.value(0, 0))};
+    // Each visit with its customer and whether the customer is new: without a settled
+    // sale of the shop before the range. New customers count once, by their number as
+    // stored (its type and value, as DISTINCT tells them apart).
+    struct Part {
+        qint64 visits = 0;
+        QSet<QString> fresh;
+    };
+    const SpanPlan spans = summarySpans(db, shop, period);
+    std::vector<Part> parts(spans.readers);
+    readSpans(db, spans, [&](Connection& reader, const SalesPeriod& span, size_t i) {
+        Params p{shop, period.from.toString(Qt::ISODate)};
+        p << rangeParams(span, shop) << staff;
+        Cursor c(reader,
+                 QStringLiteral("SELECT c.User_ID, NOT EXISTS (SELECT 1 FROM TblUriage e WHERE "
+                                "e.Uriage_TenpoCD = ? AND e.Uriage_User = c.User_ID AND "
+                                "e.Uriage_Rezi IS NOT NULL AND e.Uriage_Date < ?) FROM "
+                                "TblUriage u INDEXED BY TblUriage_Date JOIN TblUser c ON "
+                                "c.User_TenpoCD = u.Uriage_TenpoCD AND c.User_ID = u.Uriage_User "
+                                "WHERE ") +
+                     QLatin1String(kSettledInRange) + QStringLiteral(" AND c.User_Tantou = ?"),
+                 p);
+        while (c.next()) {
+            ++parts[i].visits;
+            if (c.integer(1) == 0) continue;
+            const QVariant id = c.value(0);
+            parts[i].fresh.insert(QString::number(id.typeId()) + QLatin1Char(':') + id.toString());
+        }
+    });
+    StaffVisits out;
+    QSet<QString> fresh;
+    for (const Part& part : parts) {
+        out.visits += part.visits;
+        fresh.unite(part.fresh);
+    }
+    out.newCustomers = fresh.size();
+    return out;
 }
 
 ChartModel staffChartModel(const StaffFigures& f, const QString& staffName) {

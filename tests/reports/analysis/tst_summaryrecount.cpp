@@ -4,11 +4,14 @@
 // Null amounts, quantities, staff and designations, a sale without lines, a date without a
 // time, a customer gone from the records and one whose main staff has no staff row, a
 // discount of zero, a line of another class and an item whose middle class is gone.
+// Each is read once in one read, as a short range is, and once shared out between helper
+// threads by days, as a long range is.
 #include "data/connection.h"
 #include "data/recordset.h"
 #include "reports/analysis/salesanalysis.h"
 #include "reports/analysis/staffanalysis.h"
 #include "reports/analysis/salesfixture.h"
+#include "reports/analysis/spanreads.h"
 #include "support/rulesupport.h"
 
 #include <QTest>
@@ -277,6 +280,24 @@ QStringList recountDetail(int staff, bool menuStaff, int designation, bool tax) 
     return out;
 }
 
+// The summaries read in one read, or shared out between helpers even for a few sales,
+// for as long as it lives.
+class ReadWay {
+public:
+    explicit ReadWay(bool shared) : m_before(setSummarySalesPerHelper(shared ? 1 : 1 << 30)) {}
+    ~ReadWay() { setSummarySalesPerHelper(m_before); }
+    ReadWay(const ReadWay&) = delete;
+    ReadWay& operator=(const ReadWay&) = delete;
+
+private:
+    int m_before;
+};
+
+// Every row of a table twice: in one read and shared out.
+template <class AddRow> void bothWays(AddRow addRow) {
+    for (const bool shared : {false, true}) addRow(shared, shared ? ", shared out" : "");
+}
+
 QString figuresOf(const StaffFigures& f) {
     QStringList out;
     for (const StaffClassFigures* c : {&f.g, &f.s})
@@ -302,16 +323,25 @@ private slots:
     void periodRowsAreTheRecount_data() {
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("key");  // the recount's key, as the rows sort
-        QTest::newRow("by day")
-            << 1 << "CAST(replace(substr(u.Uriage_Date, 1, 10), '-', '') AS INTEGER)";
-        QTest::newRow("by month") << 2 << "1 + (substr(u.Uriage_Date, 1, 7) > '2026-11')";
-        QTest::newRow("by hour") << 3 << "CAST(substr(u.Uriage_Date, 12, 2) AS INTEGER)";
-        QTest::newRow("by weekday")
-            << 4 << "(CAST(strftime('%w', substr(u.Uriage_Date, 1, 10)) AS INTEGER) + 6) % 7 + 2";
+        QTest::addColumn<bool>("shared");
+        bothWays([](bool shared, const char* way) {
+            QTest::addRow("by day%s", way)
+                << 1 << "CAST(replace(substr(u.Uriage_Date, 1, 10), '-', '') AS INTEGER)" << shared;
+            QTest::addRow("by month%s", way)
+                << 2 << "1 + (substr(u.Uriage_Date, 1, 7) > '2026-11')" << shared;
+            QTest::addRow("by hour%s", way)
+                << 3 << "CAST(substr(u.Uriage_Date, 12, 2) AS INTEGER)" << shared;
+            QTest::addRow("by weekday%s", way)
+                << 4
+                << "(CAST(strftime('%w', substr(u.Uriage_Date, 1, 10)) AS INTEGER) + 6) % 7 + 2"
+                << shared;
+        });
     }
     void periodRowsAreTheRecount() {
         QFETCH(int, mode);
         QFETCH(QString, key);
+        QFETCH(bool, shared);
+        const ReadWay way(shared);
         QVERIFY(fillPeriodSummary(*gcnDB, 1, PeriodMode(mode), kWeek, false));
         QCOMPARE(written(), recountBySale(key));
     }
@@ -320,18 +350,25 @@ private slots:
         QTest::addColumn<bool>("menuStaff");
         QTest::addColumn<int>("designation");
         QTest::addColumn<QString>("filter");
-        for (const auto& [d, sale, line] :
-             {std::tuple{0, "", ""},
-              {1, " AND COALESCE(u.Uriage_Simei, 0) = 1", " AND m.UMeisai_Simei = 1"},
-              {2, " AND COALESCE(u.Uriage_Simei, 0) = 0", " AND m.UMeisai_Simei = 0"}}) {
-            QTest::addRow("main staff, designation %d", d) << false << d << QString(sale);
-            QTest::addRow("menu staff, designation %d", d) << true << d << QString(line);
-        }
+        QTest::addColumn<bool>("shared");
+        bothWays([](bool shared, const char* way) {
+            for (const auto& [d, sale, line] :
+                 {std::tuple{0, "", ""},
+                  {1, " AND COALESCE(u.Uriage_Simei, 0) = 1", " AND m.UMeisai_Simei = 1"},
+                  {2, " AND COALESCE(u.Uriage_Simei, 0) = 0", " AND m.UMeisai_Simei = 0"}}) {
+                QTest::addRow("main staff, designation %d%s", d, way)
+                    << false << d << QString(sale) << shared;
+                QTest::addRow("menu staff, designation %d%s", d, way)
+                    << true << d << QString(line) << shared;
+            }
+        });
     }
     void staffRowsAreTheRecount() {
         QFETCH(bool, menuStaff);
         QFETCH(int, designation);
         QFETCH(QString, filter);
+        QFETCH(bool, shared);
+        const ReadWay way(shared);
         addStaff({.id = 0, .sei = "なし"});  // the customers without a main staff get a row
         QVERIFY(fillStaffSummary(
             *gcnDB, 1, kWeek, {.byMenuStaff = menuStaff, .designation = Designation(designation)}));
@@ -351,17 +388,22 @@ private slots:
         QTest::addColumn<bool>("menuStaff");
         QTest::addColumn<int>("designation");
         QTest::addColumn<bool>("tax");
-        for (const bool menu : {false, true})
-            for (const int d : {0, 1, 2})
-                for (const bool tax : {false, true})
-                    QTest::addRow("%s staff, designation %d%s", menu ? "menu" : "main", d,
-                                  tax ? ", with tax" : "")
-                        << menu << d << tax;
+        QTest::addColumn<bool>("shared");
+        bothWays([](bool shared, const char* way) {
+            for (const bool menu : {false, true})
+                for (const int d : {0, 1, 2})
+                    for (const bool tax : {false, true})
+                        QTest::addRow("%s staff, designation %d%s%s", menu ? "menu" : "main", d,
+                                      tax ? ", with tax" : "", way)
+                            << menu << d << tax << shared;
+        });
     }
     void memberFiguresAndItemsAreTheRecount() {
         QFETCH(bool, menuStaff);
         QFETCH(int, designation);
         QFETCH(bool, tax);
+        QFETCH(bool, shared);
+        const ReadWay way(shared);
         for (const int staff : {1, 2}) {
             const StaffFigures f = staffFigures(
                 *gcnDB, 1, staff, kWeek,
@@ -374,17 +416,57 @@ private slots:
         }
     }
 
+    void memberVisitsAreTheRecount_data() {
+        QTest::addColumn<bool>("shared");
+        bothWays([](bool shared, const char* way) { QTest::addRow("visits%s", way) << shared; });
+    }
+    void memberVisitsAreTheRecount() {
+        QFETCH(bool, shared);
+        // Customer 1, new, comes again later in the week and counts once; customer 5 had
+        // come before the week.
+        addSale({.id = 9, .date = at(12, 4, 11), .user = 1, .goukei1 = 1000});
+        addCustomer({.id = 5, .tantou = 1});
+        addSale({.id = 10, .date = at(11, 20, 11), .user = 5, .goukei1 = 1000});
+        addSale({.id = 11, .date = at(12, 2, 11), .user = 5, .goukei1 = 1000});
+        const ReadWay way(shared);
+        for (const int staff : {0, 1, 7}) {
+            const StaffVisits v = staffVisits(*gcnDB, 1, staff, kWeek);
+            const Recordset rs = gcnDB->query(
+                "SELECT COUNT(*), COUNT(DISTINCT CASE WHEN NOT EXISTS (SELECT 1 FROM TblUriage e "
+                "WHERE e.Uriage_TenpoCD = 1 AND e.Uriage_User = c.User_ID AND e.Uriage_Rezi IS "
+                "NOT NULL AND e.Uriage_Date < '2026-11-30') THEN c.User_ID END) FROM TblUriage u "
+                "JOIN TblUser c ON c.User_TenpoCD = 1 AND c.User_ID = u.Uriage_User WHERE "
+                "u.Uriage_TenpoCD = 1 AND u.Uriage_Rezi IS NOT NULL AND u.Uriage_Date >= "
+                "'2026-11-30' AND u.Uriage_Date < '2026-12-07' AND c.User_Tantou = ?",
+                {staff});
+            QCOMPARE(
+                QString("staff %1: %2 visits, %3 new").arg(staff).arg(v.visits).arg(v.newCustomers),
+                QString("staff %1: %2 visits, %3 new")
+                    .arg(staff)
+                    .arg(rs.value(0, 0).toLongLong())
+                    .arg(rs.value(0, 1).toLongLong()));
+        }
+        const StaffVisits mine = staffVisits(*gcnDB, 1, 1, kWeek);
+        QCOMPARE(mine.visits, 3);
+        QCOMPARE(mine.newCustomers, 1);
+    }
+
     void itemRowsAreTheRecount_data() {
         QTest::addColumn<int>("mode");
         QTest::addColumn<bool>("tax");
-        QTest::newRow("services") << 1 << false;
-        QTest::newRow("services with tax") << 1 << true;
-        QTest::newRow("products") << 2 << false;
-        QTest::newRow("products with tax") << 2 << true;
+        QTest::addColumn<bool>("shared");
+        bothWays([](bool shared, const char* way) {
+            QTest::addRow("services%s", way) << 1 << false << shared;
+            QTest::addRow("services with tax%s", way) << 1 << true << shared;
+            QTest::addRow("products%s", way) << 2 << false << shared;
+            QTest::addRow("products with tax%s", way) << 2 << true << shared;
+        });
     }
     void itemRowsAreTheRecount() {
         QFETCH(int, mode);
         QFETCH(bool, tax);
+        QFETCH(bool, shared);
+        const ReadWay way(shared);
         const CategoryTotals totals = fillCategorySummary(*gcnDB, 1, mode, kWeek, tax);
         QCOMPARE(writtenItems(), recountItems(mode, tax));
         QCOMPARE(totals.whole,

@@ -7,7 +7,11 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -46,10 +50,37 @@ QString paddedUpper(const QString& hi) {
     return hi.size() >= 20 ? hi : hi + QString(20 - hi.size(), QChar(0xFF9D));
 }
 
+// The sales an item was sold in, one bit per sale number and shop: a million lines take
+// a few hundred kilobytes, read and looked up without a search.
+class SaleSet {
+public:
+    // False for a sale number too large (or below 1) to keep so.
+    bool add(qint64 shop, qint64 sale) {
+        if (sale < 1 || sale > kLargest) return false;
+        std::vector<quint64>& bits = m_shops[shop];
+        const auto word = size_t(sale >> 6);
+        if (word >= bits.size()) bits.resize(std::max(word + 1, bits.size() * 2));
+        bits[word] |= quint64(1) << (sale & 63);
+        return true;
+    }
+    bool has(qint64 shop, qint64 sale) const {
+        const auto it = m_shops.find(shop);
+        if (it == m_shops.end() || sale < 1 || sale > kLargest) return false;
+        const auto word = size_t(sale >> 6);
+        return word < it->second.size() && (it->second[word] >> (sale & 63) & 1) != 0;
+    }
+
+private:
+    static constexpr qint64 kLargest = qint64(1) << 26;
+    std::map<qint64, std::vector<quint64>> m_shops;
+};
+
+ItemWay g_itemWay = ItemWay::Measured;
+
 class PassRunner {
 public:
-    PassRunner(Connection& db, const PassInput& in, int shop, int cycle)
-        : m_db(db), m_in(in), m_shop(shop), m_cycle(cycle),
+    PassRunner(Connection& db, const PassInput& in, int shop, int cycle, qint64 baseCount)
+        : m_db(db), m_in(in), m_shop(shop), m_cycle(cycle), m_baseCount(baseCount),
           m_window(searchWindow(in.panel, in.today)) {}
 
     void line(const ParsedLine& p);
@@ -76,6 +107,9 @@ private:
     void standard(int group, const QString& cond, const Params& condParams);
     // Lines of sales: the items bought, the staff who served.
     void items(const ParsedLine& p, int did);
+    // Many lines: the sales that can count read once, each one's key looked up among the
+    // lines' in memory, instead of a look-up in the sales for every line.
+    void itemsThroughSales(int group, const SaleSet& lines);
     // "INSERT INTO WrkUserSurch SELECT s.Uriage_User, ? FROM" the base set's sales `s` of
     // every shop and their lines `m`: a narrowing pass's way to the lines of few customers.
     static QString baseSalesLines();
@@ -86,6 +120,7 @@ private:
     Connection& m_db;
     const PassInput& m_in;
     int m_shop, m_cycle;
+    qint64 m_baseCount;
     SearchWindow m_window;
     QSet<int> m_used;
 };
@@ -123,52 +158,95 @@ QString PassRunner::baseSalesLines() {
 }
 
 void PassRunner::items(const ParsedLine& p, int did) {
-    // `mark` "+" keeps the item index out: the lines are then found through their sale.
-    auto itemIs = [&p](const char* mark) {
-        QString c = QStringLiteral("%1m.UMeisai_DID = ? AND %1m.UMeisai_TID = ?");
-        if (p.sid != 0) c += QStringLiteral(" AND %1m.UMeisai_SID = ?");
-        return c.arg(QLatin1String(mark));
-    };
-    const QString cond = itemIs("");
+    QString cond = QStringLiteral("m.UMeisai_DID = ? AND m.UMeisai_TID = ?");
     Params condParams{did, p.tid};
-    if (p.sid != 0) condParams << p.sid;
-    Params params{p.group};
-    params += condParams;
-    const QString groupBy =
-        QStringLiteral("s.Uriage_User, m.UMeisai_DID, m.UMeisai_TID, m.UMeisai_SID");
-    if (m_in.narrowing) {
-        // The base set's own sales, when they are far fewer than the item's lines: reached
-        // one customer at a time, a sale costs several times what one of the item's lines
-        // does (measured: some five times).
-        const qint64 baseSales =
-            m_db.scalar(QStringLiteral("SELECT ifnull(SUM(f.URaiten_Uriage), 0) FROM (SELECT "
-                                       "DISTINCT WUserSurch_UserID AS id FROM WrkUserSurch WHERE "
-                                       "WUserSurch_Group = 10000) b CROSS JOIN TblUserRaiten f "
-                                       "ON f.URaiten_User = b.id"))
-                .toLongLong();
-        Params probe = condParams;
-        probe << 8 * baseSales + 1;
-        const qint64 lines =
-            m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM TblUriageMeisai m "
-                                       "WHERE %1 LIMIT ?)")
-                            .arg(cond),
-                        probe)
-                .toLongLong();
-        if (lines > 8 * baseSales) {
-            lineSales(p.group,
-                      baseSalesLines() + QStringLiteral(" WHERE s.Uriage_User <> 0 AND ") +
-                          itemIs("+"),
-                      params, groupBy);
+    if (p.sid != 0) {
+        cond += QStringLiteral(" AND m.UMeisai_SID = ?");
+        condParams << p.sid;
+    }
+    // A class with 無 counts each of its items on its own (a member's latest sale of each):
+    // that grouping stays with SQL.
+    ItemWay way = p.sid == 0 && notVisited() ? ItemWay::ThroughLines : g_itemWay;
+    if (way != ItemWay::ThroughLines) {
+        // The item's lines by their sales' keys, from the item index alone.
+        SaleSet lines;
+        qint64 count = 0;
+        bool kept = true;
+        Statement st(m_db.handle(), QStringLiteral("SELECT m.UMeisai_TenpoCD, m.UMeisai_ID FROM "
+                                                   "TblUriageMeisai m WHERE ") +
+                                        cond);
+        st.bind(condParams);
+        while (kept && st.step()) {
+            kept = lines.add(st.integer(0), st.integer(1));
+            ++count;
+        }
+        if (kept && (way == ItemWay::ThroughSales || count >= m_baseCount)) {
+            itemsThroughSales(p.group, lines);
             return;
         }
     }
+    // Few lines: each one's sale looked up by its key.
+    Params params{p.group};
+    params += condParams;
     lineSales(p.group,
               QStringLiteral("INSERT INTO WrkUserSurch SELECT s.Uriage_User, ? FROM "
                              "TblUriageMeisai m JOIN TblUriage s ON s.Uriage_ID = m.UMeisai_ID "
                              "AND s.Uriage_TenpoCD = m.UMeisai_TenpoCD WHERE s.Uriage_User <> 0 "
                              "AND ") +
                   cond + inBase("s.Uriage_User"),
-              params, groupBy);
+              params, QStringLiteral("s.Uriage_User, m.UMeisai_DID, m.UMeisai_TID, m.UMeisai_SID"));
+}
+
+void PassRunner::itemsThroughSales(int group, const SaleSet& lines) {
+    // The sales that can count, in one pass over the sale index: a narrowing pass's base
+    // set's own (of every shop), or every member's.
+    QString sql =
+        m_in.narrowing
+            ? QStringLiteral(
+                  "SELECT s.Uriage_TenpoCD, s.Uriage_ID, s.Uriage_User, s.Uriage_Date FROM "
+                  "(SELECT DISTINCT WUserSurch_UserID AS id FROM WrkUserSurch WHERE "
+                  "WUserSurch_Group = 10000) b CROSS JOIN TblUserRaiten f ON f.URaiten_User = "
+                  "b.id CROSS JOIN TblUriage s ON s.Uriage_TenpoCD = f.URaiten_TenpoCD AND "
+                  "s.Uriage_User = f.URaiten_User WHERE s.Uriage_User <> 0")
+            : QStringLiteral("SELECT s.Uriage_TenpoCD, s.Uriage_ID, s.Uriage_User, s.Uriage_Date "
+                             "FROM TblUriage s WHERE s.Uriage_User <> 0");
+    Params params;
+    if (visited()) {
+        sql += QStringLiteral(" AND s.Uriage_Date BETWEEN ? AND ?");
+        params << m_window.from << m_window.to;
+    }
+    // As the lines grouped by member: with 無 a member's latest sale of the item must lie in
+    // the window (MAX passes over a missing day).
+    std::vector<qint64> found;
+    std::map<qint64, QByteArray> latest;
+    {
+        Statement st(m_db.handle(), sql);
+        st.bind(params);
+        while (st.step()) {
+            if (!lines.has(st.integer(0), st.integer(1))) continue;
+            if (!notVisited()) {
+                found.push_back(st.integer(2));
+                continue;
+            }
+            if (st.isNull(3)) continue;
+            const QByteArrayView day = st.bytes(3);
+            QByteArray& last = latest[st.integer(2)];
+            if (last.isNull() || QByteArrayView(last) < day) last = day.toByteArray();
+        }
+    }
+    if (notVisited()) {
+        const QByteArray from = m_window.from.toUtf8(), to = m_window.to.toUtf8();
+        for (const auto& [user, last] : latest)
+            if (last >= from && last <= to) found.push_back(user);
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    Statement insert(m_db.handle(), QStringLiteral("INSERT INTO WrkUserSurch VALUES (?, ?)"));
+    for (const qint64 user : found) {
+        insert.bind({user, group});
+        insert.step();
+    }
+    m_used.insert(group);
 }
 
 void PassRunner::lineSales(int group, QString sql, Params params, const QString& groupBy) {
@@ -523,6 +601,8 @@ void PassRunner::panelAlone() {
 
 }  // namespace
 
+ItemWay setItemWay(ItemWay way) { return std::exchange(g_itemWay, way); }
+
 SearchWindow searchWindow(const VisitPanel& panel, const QDate& today) {
     switch (panel.raiten) {
     case 1: return {dayStart(panel.from), dayEnd(panel.to)};
@@ -544,13 +624,14 @@ void evaluatePass(Connection& db, const PassInput& input) {
     // One transaction: the work tables are rewritten whole or not at all, and quickly.
     Transaction t(db);
     db.exec(QStringLiteral("DELETE FROM WrkUserSurch"));
-    if (input.narrowing)
-        db.exec(QStringLiteral("INSERT INTO WrkUserSurch SELECT WSurch_ID, 10000 FROM WrkSurch"));
-    else
-        db.exec(QStringLiteral("INSERT INTO WrkUserSurch SELECT User_ID, 10000 FROM TblUser WHERE "
-                               "User_TenpoCD = ? AND User_ID <> 0"),
-                {shop});
-    PassRunner runner(db, input, shop, cycle);
+    const qint64 baseCount =
+        input.narrowing
+            ? db.exec(QStringLiteral("INSERT INTO WrkUserSurch SELECT WSurch_ID, 10000 FROM "
+                                     "WrkSurch"))
+            : db.exec(QStringLiteral("INSERT INTO WrkUserSurch SELECT User_ID, 10000 FROM TblUser "
+                                     "WHERE User_TenpoCD = ? AND User_ID <> 0"),
+                      {shop});
+    PassRunner runner(db, input, shop, cycle, baseCount);
     for (const QString& line : input.lines) {
         const ParsedLine p = parseConditionLine(line, input.freeNames);
         if (p.kind >= 0) runner.line(p);

@@ -39,6 +39,11 @@ struct PassInput {
 // leaves the base set (group 10000) in WrkUserSurch.
 void evaluatePass(Connection& db, const PassInput& input);
 
+// How an item's lines find their customers: Measured chooses by their number against the
+// base set's; tests make each way run. Answers the way it replaces.
+enum class ItemWay { Measured, ThroughSales, ThroughLines };
+ItemWay setItemWay(ItemWay way);
+
 // The result build: the matching members (matching) or the base set less them, only
 // those that still have a customer row; with 有 the visit figures are the window's.
 // False (and WrkSurch untouched) when there is nobody.

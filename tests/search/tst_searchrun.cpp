@@ -59,6 +59,7 @@ INSERT INTO TblUriage (Uriage_TenpoCD, Uriage_ID, Uriage_Date, Uriage_User, Uria
 INSERT INTO TblUriageMeisai (UMeisai_TenpoCD, UMeisai_ID, UMeisai_Renban, UMeisai_DID, UMeisai_TID,
   UMeisai_SID, UMeisai_Tantou, UMeisai_Simei) VALUES
  (1, 1, 1, 1, 3, 12, 2, 1),
+ (1, 2, 1, 1, 3, 5, NULL, 0),
  (1, 3, 1, 2, 1, 1, 2, 0),
  (1, 7, 1, 1, 3, 4, 3, 0);
 INSERT INTO TblTantou (Tantou_TenpoCD, Tantou_ID, Tantou_Sei) VALUES (1, 2, '佐藤');
@@ -68,6 +69,14 @@ INSERT INTO TblTantou (Tantou_TenpoCD, Tantou_ID, Tantou_Sei) VALUES (1, 2, '佐
 VisitPanel none() { return {}; }
 VisitPanel visited(QDate from, QDate to) { return {1, from, to, 1, 1}; }
 VisitPanel notVisited(int months, int kan) { return {2, {}, {}, months, kan}; }
+
+// An item's lines found both ways: each way is set for the scope and put back after.
+constexpr ItemWay kItemWays[] = {ItemWay::ThroughSales, ItemWay::ThroughLines};
+struct ItemWayFor {
+    explicit ItemWayFor(ItemWay way) : before(setItemWay(way)) {}
+    ~ItemWayFor() { setItemWay(before); }
+    ItemWay before;
+};
 
 QList<int> members(Connection& db, const QString& sql) {
     QList<int> out;
@@ -209,6 +218,8 @@ private slots:
             visited({2006, 12, 1}, {2006, 12, 31}), {5});
         row("an item last bought in the window", {"分１ﾒﾆｭｰが「 3 0:カット-大分類」"},
             notVisited(8, 1), {1});
+        row("items last bought up to the window's end",
+            {"分１ﾒﾆｭｰが「 3 4:カラー」", "分１ﾒﾆｭｰが「 3 5:パーマ」"}, notVisited(1, 2), {1});
         row("a product", {"分２ﾒﾆｭｰが「 1 1:ｼｬﾝﾌﾟｰ」"}, none(), {2});
         row("menu staff designated", {"ﾒﾆｭｰ担当が「2:佐藤」指名"}, none(), {1});
         row("menu staff free", {"ﾒﾆｭｰ担当が「2:佐藤」フリー"}, none(), {2});
@@ -219,8 +230,11 @@ private slots:
     void passes() {
         QFETCH(QStringList, lines);
         QFETCH(VisitPanel, panel);
-        evaluatePass(*gcnDB, pass(lines, panel));
-        QTEST(members(*gcnDB, "SELECT WUserCount_ID FROM WrkUserCount"), "found");
+        for (const ItemWay way : kItemWays) {
+            const ItemWayFor scope(way);
+            evaluatePass(*gcnDB, pass(lines, panel));
+            QTEST(members(*gcnDB, "SELECT WUserCount_ID FROM WrkUserCount"), "found");
+        }
         // Only the base set stays behind.
         QCOMPARE(members(*gcnDB, "SELECT WUserSurch_UserID FROM WrkUserSurch"),
                  (QList<int>{1, 2, 3, 4, 5, 6, 7, 9, 10}));
@@ -237,11 +251,14 @@ private slots:
         for (int id : shown) gcnDB->exec("INSERT INTO WrkSurch (WSurch_ID) VALUES (?)", {id});
         PassInput input = pass(lines, panel);
         input.narrowing = true;
-        evaluatePass(*gcnDB, input);
         QList<int> expected;
         for (int id : found)
             if (shown.contains(id)) expected << id;
-        QCOMPARE(members(*gcnDB, "SELECT WUserCount_ID FROM WrkUserCount"), expected);
+        for (const ItemWay way : kItemWays) {
+            const ItemWayFor scope(way);
+            evaluatePass(*gcnDB, input);
+            QCOMPARE(members(*gcnDB, "SELECT WUserCount_ID FROM WrkUserCount"), expected);
+        }
         QCOMPARE(members(*gcnDB, "SELECT WUserSurch_UserID FROM WrkUserSurch"), shown);
     }
 
@@ -262,12 +279,14 @@ private slots:
             {visited({2006, 1, 1}, {2006, 11, 30}), {}},
             {notVisited(1, 2), {}},
         };
-        for (const auto& [panel, found] : cases) {
-            PassInput input = pass({"分１ﾒﾆｭｰが「 3 9:パーマ」"}, panel);
-            input.narrowing = true;
-            evaluatePass(*gcnDB, input);
-            QCOMPARE(members(*gcnDB, "SELECT WUserCount_ID FROM WrkUserCount"), found);
-        }
+        for (const auto& [panel, found] : cases)
+            for (const ItemWay way : kItemWays) {
+                const ItemWayFor scope(way);
+                PassInput input = pass({"分１ﾒﾆｭｰが「 3 9:パーマ」"}, panel);
+                input.narrowing = true;
+                evaluatePass(*gcnDB, input);
+                QCOMPARE(members(*gcnDB, "SELECT WUserCount_ID FROM WrkUserCount"), found);
+            }
     }
 
     // Every customer's figures in the result are those of a plain count of the customer's

@@ -5,11 +5,13 @@
 #include "data/transaction.h"
 #include "search/conditionparse.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -86,6 +88,11 @@ public:
     void line(const ParsedLine& p);
     void panelAlone();
     const QSet<int>& used() const { return m_used; }
+    // One group, its rows members of the base set each once: they are the pass's result.
+    std::optional<int> soleGroupOfBaseMembers() const {
+        if (m_used.size() != 1 || !m_baseOnce.value(*m_used.begin())) return std::nullopt;
+        return *m_used.begin();
+    }
 
 private:
     bool visited() const { return m_in.panel.raiten == 1; }
@@ -98,8 +105,17 @@ private:
                               "WUserSurch_Group = 10000)")
             .arg(QLatin1String(column));
     }
-    void run(int group, const QString& sql, const Params& params = {}) {
+    // How the rows a statement writes into a group stand to the base set: BaseOnce when
+    // each is a member of it, once (a narrowing pass's kinds over one row per member).
+    enum class Rows { Any, BaseOnce };
+    Rows baseOnceIfNarrowing() const { return m_in.narrowing ? Rows::BaseOnce : Rows::Any; }
+    void run(int group, const QString& sql, const Params& params = {}, Rows rows = Rows::Any) {
         m_db.exec(sql, params);
+        wrote(group, rows);
+    }
+    void wrote(int group, Rows rows) {
+        // A second statement into a group may repeat members.
+        m_baseOnce[group] = !m_used.contains(group) && rows == Rows::BaseOnce;
         m_used.insert(group);
     }
     // The customers of the shop whose record meets `cond`, under the panel: with 有 a
@@ -123,6 +139,7 @@ private:
     qint64 m_baseCount;
     SearchWindow m_window;
     QSet<int> m_used;
+    QHash<int, bool> m_baseOnce;
 };
 
 void PassRunner::standard(int group, const QString& cond, const Params& condParams) {
@@ -145,7 +162,8 @@ void PassRunner::standard(int group, const QString& cond, const Params& condPara
             "f.URaiten_TenpoCD = u.User_TenpoCD) BETWEEN ? AND ?");
         params << m_window.from << m_window.to;
     }
-    run(group, sql, params);
+    // The shop's customers by their key: the base set, or in a narrowing pass within it.
+    run(group, sql, params, Rows::BaseOnce);
 }
 
 QString PassRunner::baseSalesLines() {
@@ -246,7 +264,7 @@ void PassRunner::itemsThroughSales(int group, const SaleSet& lines) {
         insert.bind({user, group});
         insert.step();
     }
-    m_used.insert(group);
+    wrote(group, baseOnceIfNarrowing());
 }
 
 void PassRunner::lineSales(int group, QString sql, Params params, const QString& groupBy) {
@@ -285,7 +303,7 @@ void PassRunner::line(const ParsedLine& p) {
                         .arg(kSettled) +
                     cond.arg(QStringLiteral("Uriage_User")) + inBase("Uriage_User") +
                     QStringLiteral(" AND Uriage_Date BETWEEN ? AND ? GROUP BY Uriage_User"),
-                params);
+                params, baseOnceIfNarrowing());
             return;
         }
         // The latest settled sale of the shop in the window.
@@ -294,7 +312,7 @@ void PassRunner::line(const ParsedLine& p) {
                            "WHERE URaiten_TenpoCD = ? AND URaiten_User <> 0 AND ") +
                 cond.arg(QStringLiteral("URaiten_User")) + inBase("URaiten_User") +
                 QStringLiteral(" AND URaiten_Last BETWEEN ? AND ?"),
-            params);
+            params, baseOnceIfNarrowing());
         return;
     }
     case 1: {  // ふり
@@ -391,7 +409,7 @@ void PassRunner::line(const ParsedLine& p) {
                                "Uriage_Date BETWEEN ? AND ? GROUP BY Uriage_User HAVING COUNT(*) "
                                "%3 ?")
                     .arg(kSettled, inBase("Uriage_User"), op(p.compare)),
-                {g, m_shop, m_window.from, m_window.to, lo});
+                {g, m_shop, m_window.from, m_window.to, lo}, baseOnceIfNarrowing());
         } else {
             // Customers with settled sales of the shop, by their count.
             run(g,
@@ -399,7 +417,7 @@ void PassRunner::line(const ParsedLine& p) {
                                "WHERE URaiten_TenpoCD = ? AND URaiten_User <> 0%1 AND "
                                "URaiten_Suu > 0 AND URaiten_Suu %2 ?")
                     .arg(inBase("URaiten_User"), op(p.compare)),
-                {g, m_shop, lo});
+                {g, m_shop, lo}, baseOnceIfNarrowing());
         }
         // Customers who never came have 0 visits, wherever 0 meets the line.
         if (!visited() && zeroSatisfies(p.compare, *p.low))
@@ -481,7 +499,7 @@ void PassRunner::line(const ParsedLine& p) {
                                "WHERE URaiten_TenpoCD = ? AND URaiten_User <> 0%1 AND "
                                "URaiten_Suu > 0 AND %2 %3 ?")
                     .arg(inBase("URaiten_User"), figure, op(p.compare)),
-                {g, m_shop, *p.low});
+                {g, m_shop, *p.low}, baseOnceIfNarrowing());
             return;
         }
         QString sql =
@@ -496,7 +514,7 @@ void PassRunner::line(const ParsedLine& p) {
                 "0)) %2 ?")
                 .arg(p.kind == 16 ? QStringLiteral("SUM") : QStringLiteral("AVG"), op(p.compare));
         params << *p.low;
-        run(g, sql, params);
+        run(g, sql, params, baseOnceIfNarrowing());
         return;
     }
     case 17: {  // 最終: the latest settled sale of the shop
@@ -510,7 +528,7 @@ void PassRunner::line(const ParsedLine& p) {
             sql += QStringLiteral(" AND URaiten_Last BETWEEN ? AND ?");
             params << m_window.from << m_window.to;
         }
-        run(g, sql, params);
+        run(g, sql, params, baseOnceIfNarrowing());
         return;
     }
     case 19: standard(g, QStringLiteral("u.User_Kikkake = ?"), {lo}); return;
@@ -637,12 +655,18 @@ void evaluatePass(Connection& db, const PassInput& input) {
         if (p.kind >= 0) runner.line(p);
     }
     if (runner.used().isEmpty()) runner.panelAlone();
-    const int required = 1 + int(runner.used().size());
     db.exec(QStringLiteral("DELETE FROM WrkUserCount"));
-    db.exec(QStringLiteral("INSERT INTO WrkUserCount SELECT WUserSurch_UserID FROM WrkUserSurch "
-                           "GROUP BY WUserSurch_UserID HAVING COUNT(DISTINCT WUserSurch_Group) >= "
-                           "?"),
-            {required});
+    if (const std::optional<int> group = runner.soleGroupOfBaseMembers()) {
+        db.exec(QStringLiteral("INSERT INTO WrkUserCount SELECT WUserSurch_UserID FROM "
+                               "WrkUserSurch WHERE WUserSurch_Group = ?"),
+                {*group});
+    } else {
+        const int required = 1 + int(runner.used().size());
+        db.exec(QStringLiteral("INSERT INTO WrkUserCount SELECT WUserSurch_UserID FROM "
+                               "WrkUserSurch GROUP BY WUserSurch_UserID HAVING COUNT(DISTINCT "
+                               "WUserSurch_Group) >= ?"),
+                {required});
+    }
     db.exec(QStringLiteral("DELETE FROM WrkUserSurch WHERE WUserSurch_Group < 10000"));
     t.commit();
 }

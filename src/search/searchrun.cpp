@@ -182,9 +182,43 @@ void PassRunner::items(const ParsedLine& p, int did) {
         cond += QStringLiteral(" AND m.UMeisai_SID = ?");
         condParams << p.sid;
     }
+    Params params{p.group};
+    params += condParams;
+    const QString groupBy =
+        QStringLiteral("s.Uriage_User, m.UMeisai_DID, m.UMeisai_TID, m.UMeisai_SID");
+    ItemWay way = g_itemWay;
+    if (way == ItemWay::Measured && m_in.narrowing && m_baseCount <= 4096) {
+        // A few customers: their own sales, when they are far fewer than the item's lines
+        // (a sale's look-up among the lines costs some sixteen lines read in order).
+        const qint64 baseSales =
+            m_db.scalar(QStringLiteral("SELECT ifnull(SUM(f.URaiten_Uriage), 0) FROM (SELECT "
+                                       "DISTINCT WUserSurch_UserID AS id FROM WrkUserSurch WHERE "
+                                       "WUserSurch_Group = 10000) b CROSS JOIN TblUserRaiten f "
+                                       "ON f.URaiten_User = b.id"))
+                .toLongLong();
+        Params probe = condParams;
+        probe << 16 * baseSales + 1;
+        const qint64 lines =
+            m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM TblUriageMeisai m "
+                                       "WHERE %1 LIMIT ?)")
+                            .arg(cond),
+                        probe)
+                .toLongLong();
+        if (lines > 16 * baseSales) way = ItemWay::EachBaseSale;
+    }
+    if (way == ItemWay::EachBaseSale && m_in.narrowing) {
+        // Each sale's lines of the item by the item index, or for a whole class (whose items
+        // that index cannot seek past) by the sale's own lines.
+        QString itemIs = cond;
+        if (p.sid == 0) itemIs.replace(QStringLiteral("m."), QStringLiteral("+m."));
+        lineSales(p.group,
+                  baseSalesLines() + QStringLiteral(" WHERE s.Uriage_User <> 0 AND ") + itemIs,
+                  params, groupBy);
+        return;
+    }
     // A class with 無 counts each of its items on its own (a member's latest sale of each):
     // that grouping stays with SQL.
-    ItemWay way = p.sid == 0 && notVisited() ? ItemWay::ThroughLines : g_itemWay;
+    if (p.sid == 0 && notVisited()) way = ItemWay::ThroughLines;
     if (way != ItemWay::ThroughLines) {
         // The item's lines by their sales' keys, from the item index alone.
         SaleSet lines;
@@ -204,15 +238,13 @@ void PassRunner::items(const ParsedLine& p, int did) {
         }
     }
     // Few lines: each one's sale looked up by its key.
-    Params params{p.group};
-    params += condParams;
     lineSales(p.group,
               QStringLiteral("INSERT INTO WrkUserSurch SELECT s.Uriage_User, ? FROM "
                              "TblUriageMeisai m JOIN TblUriage s ON s.Uriage_ID = m.UMeisai_ID "
                              "AND s.Uriage_TenpoCD = m.UMeisai_TenpoCD WHERE s.Uriage_User <> 0 "
                              "AND ") +
                   cond + inBase("s.Uriage_User"),
-              params, QStringLiteral("s.Uriage_User, m.UMeisai_DID, m.UMeisai_TID, m.UMeisai_SID"));
+              params, groupBy);
 }
 
 void PassRunner::itemsThroughSales(int group, const SaleSet& lines) {

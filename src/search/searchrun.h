@@ -39,9 +39,12 @@ struct PassInput {
 // leaves the base set (group 10000) in WrkUserSurch.
 void evaluatePass(Connection& db, const PassInput& input);
 
-// How an item's lines find their customers: Measured chooses by their number against the
-// base set's; tests make each way run. Answers the way it replaces.
-enum class ItemWay { Measured, ThroughSales, ThroughLines };
+// How an item's lines find their customers: ThroughSales reads every sale that can count
+// beside the item's sales held in memory, ThroughLines looks up each line's sale, and
+// EachBaseSale (a narrowing pass only) looks up the lines of each sale of the base set;
+// Measured chooses by the numbers of lines, base members and their sales. Tests make each
+// way run (a class with 無 always goes through its lines). Answers the way it replaces.
+enum class ItemWay { Measured, ThroughSales, ThroughLines, EachBaseSale };
 ItemWay setItemWay(ItemWay way);
 
 // The result build: the matching members (matching) or the base set less them, only

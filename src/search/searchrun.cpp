@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 #include <utility>
@@ -187,24 +188,38 @@ void PassRunner::items(const ParsedLine& p, int did) {
     const QString groupBy =
         QStringLiteral("s.Uriage_User, m.UMeisai_DID, m.UMeisai_TID, m.UMeisai_SID");
     ItemWay way = g_itemWay;
-    if (way == ItemWay::Measured && m_in.narrowing && m_baseCount <= 4096) {
-        // A few customers: their own sales, when they are far fewer than the item's lines
-        // (a sale's look-up among the lines costs some sixteen lines read in order).
-        const qint64 baseSales =
-            m_db.scalar(QStringLiteral("SELECT ifnull(SUM(f.URaiten_Uriage), 0) FROM (SELECT "
-                                       "DISTINCT WUserSurch_UserID AS id FROM WrkUserSurch WHERE "
-                                       "WUserSurch_Group = 10000) b CROSS JOIN TblUserRaiten f "
-                                       "ON f.URaiten_User = b.id"))
-                .toLongLong();
-        Params probe = condParams;
-        probe << 16 * baseSales + 1;
-        const qint64 lines =
-            m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM TblUriageMeisai m "
-                                       "WHERE %1 LIMIT ?)")
-                            .arg(cond),
-                        probe)
-                .toLongLong();
-        if (lines > 16 * baseSales) way = ItemWay::EachBaseSale;
+    // A few customers: their own sales, when they are far fewer than the item's lines (a
+    // sale's look-up among the lines costs some sixteen lines read in order).
+    qint64 enoughLines = std::numeric_limits<qint64>::max();
+    if (way == ItemWay::Measured && m_in.narrowing && m_baseCount <= 4096)
+        enoughLines =
+            16 * m_db.scalar(QStringLiteral("SELECT ifnull(SUM(f.URaiten_Uriage), 0) FROM (SELECT "
+                                            "DISTINCT WUserSurch_UserID AS id FROM WrkUserSurch "
+                                            "WHERE WUserSurch_Group = 10000) b CROSS JOIN "
+                                            "TblUserRaiten f ON f.URaiten_User = b.id"))
+                     .toLongLong();
+    if (way != ItemWay::ThroughLines && way != ItemWay::EachBaseSale) {
+        // The item's lines by their sales' keys, from the item index alone.
+        SaleSet lines;
+        qint64 count = 0;
+        bool kept = true;
+        Statement st(m_db.handle(), QStringLiteral("SELECT m.UMeisai_TenpoCD, m.UMeisai_ID FROM "
+                                                   "TblUriageMeisai m WHERE ") +
+                                        cond);
+        st.bind(condParams);
+        while (kept && count <= enoughLines && st.step()) {
+            kept = lines.add(st.integer(0), st.integer(1));
+            ++count;
+        }
+        // A class with 無 counts each of its items on its own (a member's latest sale of
+        // each): that grouping stays with SQL.
+        if (count > enoughLines)
+            way = ItemWay::EachBaseSale;
+        else if (kept && !(p.sid == 0 && notVisited()) &&
+                 (way == ItemWay::ThroughSales || count >= m_baseCount)) {
+            itemsThroughSales(p.group, lines);
+            return;
+        }
     }
     if (way == ItemWay::EachBaseSale && m_in.narrowing) {
         // Each sale's lines of the item by the item index, or for a whole class (whose items
@@ -215,27 +230,6 @@ void PassRunner::items(const ParsedLine& p, int did) {
                   baseSalesLines() + QStringLiteral(" WHERE s.Uriage_User <> 0 AND ") + itemIs,
                   params, groupBy);
         return;
-    }
-    // A class with 無 counts each of its items on its own (a member's latest sale of each):
-    // that grouping stays with SQL.
-    if (p.sid == 0 && notVisited()) way = ItemWay::ThroughLines;
-    if (way != ItemWay::ThroughLines) {
-        // The item's lines by their sales' keys, from the item index alone.
-        SaleSet lines;
-        qint64 count = 0;
-        bool kept = true;
-        Statement st(m_db.handle(), QStringLiteral("SELECT m.UMeisai_TenpoCD, m.UMeisai_ID FROM "
-                                                   "TblUriageMeisai m WHERE ") +
-                                        cond);
-        st.bind(condParams);
-        while (kept && st.step()) {
-            kept = lines.add(st.integer(0), st.integer(1));
-            ++count;
-        }
-        if (kept && (way == ItemWay::ThroughSales || count >= m_baseCount)) {
-            itemsThroughSales(p.group, lines);
-            return;
-        }
     }
     // Few lines: each one's sale looked up by its key.
     lineSales(p.group,

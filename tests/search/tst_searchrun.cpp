@@ -70,8 +70,8 @@ VisitPanel none() { return {}; }
 VisitPanel visited(QDate from, QDate to) { return {1, from, to, 1, 1}; }
 VisitPanel notVisited(int months, int kan) { return {2, {}, {}, months, kan}; }
 
-// An item's lines found both ways: each way is set for the scope and put back after.
-constexpr ItemWay kItemWays[] = {ItemWay::ThroughSales, ItemWay::ThroughLines,
+// An item's lines found each way, and as measured: each is set for the scope and put back.
+constexpr ItemWay kItemWays[] = {ItemWay::Measured, ItemWay::ThroughSales, ItemWay::ThroughLines,
                                  ItemWay::EachBaseSale};
 struct ItemWayFor {
     explicit ItemWayFor(ItemWay way) : before(setItemWay(way)) {}

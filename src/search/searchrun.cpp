@@ -269,7 +269,8 @@ void PassRunner::itemsThroughSales(int group, const SaleSet& lines) {
         while (st.step()) {
             if (!lines.has(st.integer(0), st.integer(1))) continue;
             if (!notVisited()) {
-                found.push_back(st.integer(2));
+                // A member's sales come together (both reads go by member).
+                if (found.empty() || found.back() != st.integer(2)) found.push_back(st.integer(2));
                 continue;
             }
             if (st.isNull(3)) continue;

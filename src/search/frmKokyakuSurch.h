@@ -8,6 +8,7 @@
 #include "common/screen.h"
 #include "data/recordset.h"
 #include "search/savedsearches.h"
+#include "search/searchrun.h"
 
 #include <array>
 
@@ -19,7 +20,6 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
-struct VisitPanel;
 
 class frmKokyakuSurch : public Screen {
 public:
@@ -59,8 +59,8 @@ private:
     void replaySearch();
     void showPassChart(int pass, qint64 count);
     // The list.
-    void readRows();
     void paintRows();
+    void showSums();
     void sortBy(int button);
     void applySort();
     void openHistory(int row);
@@ -108,7 +108,11 @@ private:
     QLabel* lblKingakuSum = nullptr;
     QLabel* lblRaitenSuuSum = nullptr;
     QLabel* lblPointSum = nullptr;
-    Recordset mrsSurch;
+    ResultList m_list;
+    // The figures the shown rows were built with, and whether they are still as built:
+    // a screen opened from the list may change what a build would make of them.
+    BuildInput m_built;
+    bool m_rowsAsBuilt = false;
 
     int miChkRestore = 0;
     int mlKaisuu = 1;

@@ -580,6 +580,17 @@ bool buildResult(Connection& db, const BuildInput& in) {
     Transaction t(db);
     if (db.scalar(QStringLiteral("SELECT EXISTS (%1)").arg(src), {in.shop}).toInt() == 0)
         return false;
+    if (in.keepShown) {
+        // The rows are already what a build would make of them, but for the ticks and the
+        // order: only the others go. The members come from the shown rows (the base set),
+        // whose customers are there.
+        db.exec(QStringLiteral("DELETE FROM WrkSurch WHERE WSurch_ID NOT IN (%1)").arg(source));
+        db.exec(QStringLiteral("UPDATE WrkSurch SET WSurch_Check = -1 WHERE WSurch_Check IS NOT "
+                               "-1"));
+        db.exec(QStringLiteral("UPDATE WrkSurch SET WSurch_Sort = 0 WHERE WSurch_Sort IS NOT 0"));
+        t.commit();
+        return true;
+    }
     db.exec(QStringLiteral("DELETE FROM WrkSurch"));
     // Each member's settled sales of every shop: found by member in the customer index
     // (the shops walked one by one over the sales key), then read in the table's own
@@ -648,6 +659,11 @@ bool buildResult(Connection& db, const BuildInput& in) {
     return true;
 }
 
+bool sameFigures(const BuildInput& a, const BuildInput& b) {
+    return a.visitedWindow == b.visitedWindow && a.shop == b.shop && a.today == b.today &&
+           (!a.visitedWindow || (a.window.from == b.window.from && a.window.to == b.window.to));
+}
+
 const std::array<ResultOrder, 12>& resultOrders() {
     static const std::array<ResultOrder, 12> orders{{
         {"cmdNo", "WSurch_ID ASC", "WSurch_ID DESC"},
@@ -669,17 +685,86 @@ const std::array<ResultOrder, 12>& resultOrders() {
     return orders;
 }
 
-void applyResultOrder(Connection& db, const QString& order) {
+namespace {
+
+void refuseUnknownOrder(const QString& order) {
     bool known = false;
     for (const ResultOrder& o : resultOrders())
         known = known || order == QLatin1String(o.first) || order == QLatin1String(o.second);
     if (!known) throw std::invalid_argument("not an order of the result list");
+}
+
+}  // namespace
+
+void applyResultOrder(Connection& db, const QString& order) {
+    refuseUnknownOrder(order);
     // Ties keep the member number's order, so a sort is the same every time.
     Transaction t(db);
     db.exec(QStringLiteral("UPDATE WrkSurch SET WSurch_Sort = r.n FROM (SELECT rowid AS rid, "
                            "ROW_NUMBER() OVER (ORDER BY %1, WSurch_ID) AS n FROM WrkSurch) r WHERE "
                            "WrkSurch.rowid = r.rid")
                 .arg(order));
+    t.commit();
+}
+
+void ResultList::load(Connection& db, const QString& order) {
+    refuseUnknownOrder(order);
+    clear();
+    // Ties keep the member number's order, as the numbered order does.
+    Statement st(db.handle(),
+                 QStringLiteral("SELECT rowid FROM WrkSurch ORDER BY %1, WSurch_ID").arg(order));
+    st.bind({});
+    while (st.step()) m_rows.push_back(st.integer(0));
+    readSums(db);
+}
+
+void ResultList::clear() {
+    m_rows.clear();
+    m_sums = {};
+}
+
+void ResultList::readSums(Connection& db) {
+    const Recordset sums = db.query(
+        QStringLiteral("SELECT ifnull(SUM(WSurch_Kingaku), 0), ifnull(SUM(WSurch_RaitenSuu), 0), "
+                       "ifnull(SUM(WSurch_Point), 0) FROM WrkSurch"));
+    for (int i = 0; i < 3; ++i) m_sums[i] = sums.value(0, i).toLongLong();
+}
+
+Recordset ResultList::rows(Connection& db, int first, int n) const {
+    Statement st(db.handle(),
+                 QStringLiteral("SELECT WSurch_ID, WSurch_Name, WSurch_Tantou, WSurch_OLD, "
+                                "WSurch_TEL, WSurch_Rireki, WSurch_ID, WSurch_FirstDate, "
+                                "WSurch_LastDate, WSurch_Kingaku, WSurch_RaitenSuu, WSurch_Point, "
+                                "WSurch_Check FROM WrkSurch WHERE rowid = ?"));
+    QStringList columns;
+    for (int i = 0; i < st.columnCount(); ++i) columns << st.columnName(i);
+    QVector<Recordset::Row> out;
+    for (int r = std::max(0, first); r < std::min(first + n, count()); ++r) {
+        st.bind({m_rows[size_t(r)]});
+        Recordset::Row row(columns.size());
+        if (st.step())
+            for (int i = 0; i < columns.size(); ++i) row[i] = st.value(i);
+        out.append(std::move(row));
+    }
+    return Recordset(columns, std::move(out));
+}
+
+void ResultList::dropGone(Connection& db) {
+    QSet<qint64> present;
+    Statement st(db.handle(), QStringLiteral("SELECT rowid FROM WrkSurch"));
+    st.bind({});
+    while (st.step()) present.insert(st.integer(0));
+    std::erase_if(m_rows, [&present](qint64 rid) { return !present.contains(rid); });
+}
+
+void ResultList::storeOrder(Connection& db) const {
+    Transaction t(db);
+    Statement st(db.handle(),
+                 QStringLiteral("UPDATE WrkSurch SET WSurch_Sort = ? WHERE rowid = ?"));
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        st.bind({qint64(i + 1), m_rows[i]});
+        st.step();
+    }
     t.commit();
 }
 

@@ -7,6 +7,8 @@
 
 #include <QSet>
 
+#include <sqlite3.h>
+
 #include <cmath>
 
 namespace {
@@ -521,6 +523,51 @@ void PassRunner::panelAlone() {
     }
 }
 
+// The result's age of a birth text "YYYY/MM/DD" on a day (its year, and its month * 100 +
+// day), as SQL would work it out: with length() = 10 and the first four characters digits,
+// year - CAST(first four) - (CAST(characters 6-7 || 9-10 AS INTEGER) > that day); Null
+// otherwise or outside 0..99. Characters as SQLite counts them (a byte at or above 0xC0
+// takes its continuation bytes along; a text ends at a zero byte), CAST as it reads a
+// number's beginning (blanks, a sign, digits); a blob is no text (GLOB matches none).
+// One call where the expression took three.
+void resultAge(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) return sqlite3_result_null(ctx);
+    const unsigned char* z = sqlite3_value_text(argv[0]);
+    const int bytes = sqlite3_value_bytes(argv[0]);
+    if (!z) return sqlite3_result_null(ctx);
+    // Where each of the first eleven characters begins.
+    const auto end = [&](int at) { return at >= bytes || z[at] == 0; };
+    int starts[12];
+    int n = 0, i = 0;
+    while (!end(i) && n < 11) {
+        starts[n++] = i;
+        if (z[i++] >= 0xC0)
+            while (!end(i) && (z[i] & 0xC0) == 0x80) ++i;
+    }
+    starts[n] = i;
+    if (n != 10 || !end(i)) return sqlite3_result_null(ctx);
+    int year = 0;
+    for (int c = 0; c < 4; ++c) {
+        if (starts[c + 1] - starts[c] != 1 || z[starts[c]] < '0' || z[starts[c]] > '9')
+            return sqlite3_result_null(ctx);
+        year = year * 10 + (z[starts[c]] - '0');
+    }
+    QByteArray md;
+    for (int c : {5, 6, 8, 9})
+        md.append(reinterpret_cast<const char*>(z + starts[c]), starts[c + 1] - starts[c]);
+    int k = 0;
+    while (k < md.size() && (md[k] == ' ' || (md[k] >= '\t' && md[k] <= '\r'))) ++k;
+    bool negative = false;
+    if (k < md.size() && (md[k] == '-' || md[k] == '+')) negative = md[k++] == '-';
+    qint64 value = 0;
+    while (k < md.size() && md[k] >= '0' && md[k] <= '9') value = value * 10 + (md[k++] - '0');
+    if (negative) value = -value;
+    const qint64 age =
+        sqlite3_value_int64(argv[1]) - year - (value > sqlite3_value_int64(argv[2]) ? 1 : 0);
+    if (age < 0 || age > 99) return sqlite3_result_null(ctx);
+    sqlite3_result_int64(ctx, age);
+}
+
 }  // namespace
 
 SearchWindow searchWindow(const VisitPanel& panel, const QDate& today) {
@@ -585,9 +632,8 @@ bool buildResult(Connection& db, const BuildInput& in) {
         // order: only the others go. The members come from the shown rows (the base set),
         // whose customers are there.
         db.exec(QStringLiteral("DELETE FROM WrkSurch WHERE WSurch_ID NOT IN (%1)").arg(source));
-        db.exec(QStringLiteral("UPDATE WrkSurch SET WSurch_Check = -1 WHERE WSurch_Check IS NOT "
-                               "-1"));
-        db.exec(QStringLiteral("UPDATE WrkSurch SET WSurch_Sort = 0 WHERE WSurch_Sort IS NOT 0"));
+        db.exec(QStringLiteral("UPDATE WrkSurch SET WSurch_Check = -1, WSurch_Sort = 0 WHERE "
+                               "WSurch_Check IS NOT -1 OR WSurch_Sort IS NOT 0"));
         t.commit();
         return true;
     }
@@ -634,10 +680,11 @@ bool buildResult(Connection& db, const BuildInput& in) {
                   "first, MAX(f.URaiten_Last) AS last FROM src LEFT JOIN TblUserRaiten f ON "
                   "f.URaiten_User = src.id GROUP BY src.id");
     const int mmdd = in.today.month() * 100 + in.today.day();
-    const QString age = QStringLiteral(
-        "CASE WHEN length(u.User_Birth) = 10 AND substr(u.User_Birth, 1, 4) GLOB "
-        "'[0-9][0-9][0-9][0-9]' THEN ?4 - CAST(substr(u.User_Birth, 1, 4) AS INTEGER) - "
-        "(CAST(substr(u.User_Birth, 6, 2) || substr(u.User_Birth, 9, 2) AS INTEGER) > ?5) END");
+    if (const int rc = sqlite3_create_function_v2(db.handle(), "result_age", 3,
+                                                  SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                                  resultAge, nullptr, nullptr, nullptr))
+        throwDbError(db.handle(), rc);
+    const QString age = QStringLiteral("result_age(u.User_Birth, ?4, ?5)");
     // The customers are read once each, after the sums, by their key.
     const QString sql =
         QStringLiteral(
@@ -648,8 +695,8 @@ bool buildResult(Connection& db, const BuildInput& in) {
             "WSurch_RaitenSuu, WSurch_Kingaku, WSurch_Rireki, WSurch_Point, WSurch_Zip, "
             "WSurch_Address1, WSurch_Address2, WSurch_Mail, WSurch_Renmei, WSurch_Sort) "
             "SELECT a.User_ID, -1, a.User_Name, a.User_Kana, (SELECT Tantou_Sei FROM TblTantou "
-            "WHERE Tantou_TenpoCD = ?1 AND Tantou_ID = a.User_Tantou), a.User_Tel, CASE WHEN "
-            "a.age >= 0 AND a.age < 100 THEN a.age END, ifnull(date(a.User_First), "
+            "WHERE Tantou_TenpoCD = ?1 AND Tantou_ID = a.User_Tantou), a.User_Tel, a.age, "
+            "ifnull(date(a.User_First), "
             "date(a.first)), date(a.last), a.n, a.amount, CASE WHEN a.settled > 0 THEN -1 ELSE 0 "
             "END, ifnull(a.User_Point, 0) + a.points, a.User_Zip, a.User_Address1, "
             "a.User_Address2, a.User_SendAddress, a.User_RenmeiF, 0 FROM a")

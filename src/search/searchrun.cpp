@@ -568,6 +568,31 @@ void resultAge(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int64(ctx, age);
 }
 
+// The day of a stored time "YYYY-MM-DD HH:MM:SS" or a day "YYYY-MM-DD" whose every part is
+// in range (a day the month has, hours to 23), which is what date() answers for it; Null
+// for anything else, which date() is left to read (other forms, parts past their range).
+void resultDay(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) return sqlite3_result_null(ctx);
+    const auto* z = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const int n = sqlite3_value_bytes(argv[0]);
+    if (!z || (n != 10 && n != 19)) return sqlite3_result_null(ctx);
+    const char* form = n == 10 ? "dddd-dd-dd" : "dddd-dd-dd dd:dd:dd";
+    for (int i = 0; i < n; ++i)
+        if (form[i] == 'd' ? z[i] < '0' || z[i] > '9' : z[i] != form[i])
+            return sqlite3_result_null(ctx);
+    const auto num = [z](int at, int len) {
+        int v = 0;
+        for (int i = at; i < at + len; ++i) v = v * 10 + (z[i] - '0');
+        return v;
+    };
+    const int y = num(0, 4), m = num(5, 2), d = num(8, 2);
+    if (y < 1 || m < 1 || m > 12 || d < 1 || d > QDate(y, m, 1).daysInMonth())
+        return sqlite3_result_null(ctx);
+    if (n == 19 && (num(11, 2) > 23 || num(14, 2) > 59 || num(17, 2) > 59))
+        return sqlite3_result_null(ctx);
+    sqlite3_result_text(ctx, z, 10, SQLITE_TRANSIENT);
+}
+
 }  // namespace
 
 SearchWindow searchWindow(const VisitPanel& panel, const QDate& today) {
@@ -684,8 +709,15 @@ bool buildResult(Connection& db, const BuildInput& in) {
                                                   SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                                   resultAge, nullptr, nullptr, nullptr))
         throwDbError(db.handle(), rc);
+    if (const int rc = sqlite3_create_function_v2(db.handle(), "result_day", 1,
+                                                  SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                                  resultDay, nullptr, nullptr, nullptr))
+        throwDbError(db.handle(), rc);
     const QString age = QStringLiteral("result_age(u.User_Birth, ?4, ?5)");
-    // The customers are read once each, after the sums, by their key.
+    // The customers are read once each, after the sums, by their key; a member without a
+    // customer row finds none there, so the members need no look-up of their own first.
+    const QString members =
+        QStringLiteral("SELECT DISTINCT id FROM (%1) WHERE id <> 0").arg(source);
     const QString sql =
         QStringLiteral(
             "WITH RECURSIVE %1, src AS (%2), tot AS (%3), a AS (SELECT u.*, %4 AS age, tot.* "
@@ -696,11 +728,12 @@ bool buildResult(Connection& db, const BuildInput& in) {
             "WSurch_Address1, WSurch_Address2, WSurch_Mail, WSurch_Renmei, WSurch_Sort) "
             "SELECT a.User_ID, -1, a.User_Name, a.User_Kana, (SELECT Tantou_Sei FROM TblTantou "
             "WHERE Tantou_TenpoCD = ?1 AND Tantou_ID = a.User_Tantou), a.User_Tel, a.age, "
-            "ifnull(date(a.User_First), "
-            "date(a.first)), date(a.last), a.n, a.amount, CASE WHEN a.settled > 0 THEN -1 ELSE 0 "
+            "ifnull(ifnull(result_day(a.User_First), date(a.User_First)), "
+            "ifnull(result_day(a.first), date(a.first))), ifnull(result_day(a.last), "
+            "date(a.last)), a.n, a.amount, CASE WHEN a.settled > 0 THEN -1 ELSE 0 "
             "END, ifnull(a.User_Point, 0) + a.points, a.User_Zip, a.User_Address1, "
             "a.User_Address2, a.User_SendAddress, a.User_RenmeiF, 0 FROM a")
-            .arg(shops, src, totals, age);
+            .arg(shops, members, totals, age);
     db.exec(sql, {in.shop, in.window.from, in.window.to, in.today.year(), mmdd});
     t.commit();
     return true;

@@ -442,6 +442,55 @@ private slots:
                 expected.contains("109|99") && expected.contains("108|"));
     }
 
+    // The result's days are date()'s of the stored text, over the edges of its form and of
+    // the calendar.
+    void resultDaysAreDate() {
+        const char* firsts[] = {"NULL",
+                                "''",
+                                "'2006-12-25'",
+                                "'2006-12-25 10:00:00'",
+                                "'2006-02-29'",
+                                "'2004-02-29 23:59:59'",
+                                "'1900-02-29'",
+                                "'2000-02-29'",
+                                "'2006-04-31 10:00:00'",
+                                "'2006-13-01'",
+                                "'2006-00-10'",
+                                "'2006-01-00'",
+                                "'0000-01-01'",
+                                "'2006-12-25 24:00:00'",
+                                "'2006-12-25 23:60:00'",
+                                "'2006-12-25 10:00:60'",
+                                "'2006-12-25 10:00:00.5'",
+                                "'2006-12-25T10:00:00'",
+                                "'2006/12/25'",
+                                "' 2006-12-25'",
+                                "'2006-12-25 '",
+                                "'2006-12-25 10:00'",
+                                "'2006-12-25 10:00:00Z'",
+                                "'2006-12-25 23:00:00-09:00'",
+                                "'２００６-12-25'",
+                                "2453730",
+                                "'2453730.5'"};
+        int id = 100;
+        for (const char* first : firsts)
+            gcnDB->exec(QStringLiteral("INSERT INTO TblUser (User_TenpoCD, User_ID, User_Kana, "
+                                       "User_First) VALUES (1, ?, 'ｻ', %1)")
+                            .arg(QLatin1String(first)),
+                        {id++});
+        evaluatePass(*gcnDB, pass({"会員番号が「100以上」"}, none()));
+        QVERIFY(buildResult(*gcnDB, {true, false, searchWindow(none(), kToday), 1, kToday}));
+        const QStringList expected =
+            rows(*gcnDB, "SELECT User_ID, date(User_First) FROM TblUser WHERE "
+                         "User_ID >= 100 ORDER BY 1");
+        QCOMPARE(rows(*gcnDB, "SELECT WSurch_ID, '' || WSurch_FirstDate FROM WrkSurch ORDER BY 1"),
+                 expected);
+        // Days and times that the fast form leaves to date(): taken as written, or no day.
+        QVERIFY(expected.contains("108|2006-04-31") && expected.contains("113|2006-12-25") &&
+                expected.contains("103|2006-12-25") && expected.contains("109|") &&
+                expected.contains("114|"));
+    }
+
     // The list's order is the numbered order of every button, ties by member number; its
     // window, its sums, its order stored for the mail, and a row gone from the table.
     void listHoldsTheNumberedOrder() {

@@ -557,7 +557,7 @@ bool frmKokyakuSurch::runPass(bool showNobody) {
         });
         blankDefaultDates();
         if (!ran) {
-            m_rowsAsBuilt = false;
+            forgetBuild();
             return false;
         }
         if (found) {
@@ -573,8 +573,7 @@ bool frmKokyakuSurch::runPass(bool showNobody) {
     maKaisuuJyouken[mlKaisuu] = panelSettings();
     guardedSave([&] { savePassSnapshot(*gcnDB, mlKaisuu); });
     // A narrowing pass is shared against the pass before it ("N人").
-    showResult(narrowing ? qint64(vbVal(lblShiboriKekka->text()))
-                         : shopCustomerCount(*gcnDB, giTenpoCD));
+    showResult(narrowing ? qint64(vbVal(lblShiboriKekka->text())) : shopCount());
     return true;
 }
 
@@ -609,6 +608,17 @@ void frmKokyakuSurch::showResult(qint64 base) {
     showPassChart(mlKaisuu, n);
 }
 
+void frmKokyakuSurch::forgetBuild() {
+    m_rowsAsBuilt = false;
+    m_shopCount = -1;
+}
+
+// All the shop's customers, counted once while nothing opened from the list could change them.
+qint64 frmKokyakuSurch::shopCount() {
+    if (m_shopCount < 0) m_shopCount = shopCustomerCount(*gcnDB, giTenpoCD);
+    return m_shopCount;
+}
+
 void frmKokyakuSurch::showPassChart(int pass, qint64 count) {
     for (int p = pass; p <= kPasses; ++p) {
         lblChartBar[p]->hide();
@@ -616,7 +626,7 @@ void frmKokyakuSurch::showPassChart(int pass, qint64 count) {
     }
     if (pass < 1 || pass > kPasses) return;
     // Against all the shop's customers, whatever the pass; no bar for a zero base.
-    const qint64 all = shopCustomerCount(*gcnDB, giTenpoCD);
+    const qint64 all = shopCount();
     const double ratio = all > 0 ? double(count) / double(all) : 0;
     lblChart[pass]->setText(QString::number(count) + QStringLiteral("人 ") + shareText(count, all));
     lblChart[pass]->show();
@@ -671,6 +681,7 @@ void frmKokyakuSurch::reset(bool full) {
     optJyouken[0]->setChecked(true);
     panelClicked(ChkRaitenEmpty);
     if (!full) return;
+    m_shopCount = -1;
     mlKaisuu = 1;
     maKaisuuJyouken = {};
     guardedSave([] { gcnDB->exec(QStringLiteral("DELETE FROM WrkUserCountBak")); });
@@ -697,7 +708,7 @@ void frmKokyakuSurch::undo() {
     bool built = false;
     const BuildInput build{true, panel.raiten == 1, searchWindow(panel, today()), giTenpoCD,
                            today()};
-    m_rowsAsBuilt = false;
+    forgetBuild();
     if (!guardedSave([&] {
             restorePassSnapshot(*gcnDB, q);
             built = buildResult(*gcnDB, build);
@@ -712,7 +723,7 @@ void frmKokyakuSurch::undo() {
     maKaisuuJyouken[mlKaisuu] = {};
     mlKaisuu = q;
     Frame2->setTitle(QStringLiteral("条件指定：%1回目").arg(mlKaisuu));
-    qint64 base = shopCustomerCount(*gcnDB, giTenpoCD);
+    qint64 base = shopCount();
     if (q >= 2) {
         base = gcnDB
                    ->scalar(QStringLiteral("SELECT COUNT(*) FROM WrkUserCountBak WHERE "
@@ -838,7 +849,7 @@ void frmKokyakuSurch::openHistory(int row) {
     gfrmCaller = this;
     giRow = qint16(row);
     gbRefresh = false;
-    m_rowsAsBuilt = false;
+    forgetBuild();
     glID = m_cells[row][0]->text().toInt();
     guarded([] {
         if (Screen* s = createScreen(QStringLiteral("frmRireki"))) s->showModal();
@@ -853,7 +864,7 @@ void frmKokyakuSurch::openCustomer(int row) {
     giRow = qint16(row);
     gbUserDeleted = false;
     gbRefresh = false;
-    m_rowsAsBuilt = false;
+    forgetBuild();
     guarded([] {
         if (Screen* s = createScreen(QStringLiteral("frmUser"))) s->showModal();
     });
@@ -925,7 +936,7 @@ void frmKokyakuSurch::handOffToMail() {
         sub->showModal();
         if (glDMFilter == -1) return;
     }
-    m_rowsAsBuilt = false;
+    forgetBuild();
     const MailCounts counts = recipientCounts(*gcnDB, giTenpoCD, glDMFilter);
     if (counts.postal == 0 && counts.mail == 0) {
         msgBox(QStringLiteral("該当するお客様がいません。"), vbOKOnly | vbExclamation);

@@ -58,6 +58,8 @@ private:
     void saveSearch();
     void replaySearch();
     void showPassChart(int pass, qint64 count);
+    void forgetBuild();
+    qint64 shopCount();
     // The list.
     void paintRows();
     void showSums();
@@ -113,6 +115,7 @@ private:
     // a screen opened from the list may change what a build would make of them.
     BuildInput m_built;
     bool m_rowsAsBuilt = false;
+    qint64 m_shopCount = -1;  // -1: to be counted
 
     int miChkRestore = 0;
     int mlKaisuu = 1;

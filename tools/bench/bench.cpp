@@ -673,7 +673,9 @@ int search(const QString& folder) {
         steps << lap();
         savePassSnapshot(*gcnDB, p);
         steps << lap();
-        // The count, then the list in its first order, its sums and the rows shown.
+        // The count (and in the first pass the shop's customers, the share's and the chart's
+        // base), then the list in its first order, its sums and the rows shown.
+        if (p == 1 && shopCustomerCount(*gcnDB, giTenpoCD) == 0) return 1;
         const qint64 n =
             gcnDB->scalar(QStringLiteral("SELECT COUNT(*) FROM WrkSurch")).toLongLong();
         list.load(*gcnDB, QLatin1String(resultOrders()[1].first));

@@ -506,23 +506,29 @@ private slots:
             return out;
         };
         ResultList list;
-        for (const ResultOrder& o : resultOrders())
-            for (const char* order : {o.first, o.second}) {
-                applyResultOrder(*gcnDB, order);
-                const QStringList expected = rows(*gcnDB, numbered);
-                list.load(*gcnDB, order);
-                QCOMPARE(list.count(), 11);
-                QCOMPARE(ids(list.rows(*gcnDB, 0, 20)), expected);
-                QCOMPARE(ids(list.rows(*gcnDB, 3, 4)), expected.mid(3, 4));
-                // The rows read as the list's columns, ticks last.
-                QCOMPARE(list.rows(*gcnDB, 0, 1).columnCount(), 13);
-            }
+        list.load(*gcnDB, "WSurch_ID ASC");
         QCOMPARE(rows(*gcnDB, "SELECT SUM(WSurch_Kingaku), SUM(WSurch_RaitenSuu), "
                               "SUM(WSurch_Point) FROM WrkSurch"),
                  QStringList(QStringLiteral("%1|%2|%3")
                                  .arg(list.sums()[0])
                                  .arg(list.sums()[1])
                                  .arg(list.sums()[2])));
+        // Values of every kind where the build puts other kinds: reals, texts, blobs.
+        gcnDB->exec("INSERT INTO WrkSurch (WSurch_ID, WSurch_Kana, WSurch_Kingaku, WSurch_OLD, "
+                    "WSurch_TEL, WSurch_Point, WSurch_FirstDate) VALUES (50, x'41', 1.5, 'x', 5, "
+                    "2.5, 20061225), (51, 'ｱｵｷ', '12a', NULL, x'00', -1, '2006-12-25'), (52, '', "
+                    "10.0, 30.5, '', 9223372036854775807, x'32')");
+        for (const ResultOrder& o : resultOrders())
+            for (const char* order : {o.first, o.second}) {
+                applyResultOrder(*gcnDB, order);
+                const QStringList expected = rows(*gcnDB, numbered);
+                list.load(*gcnDB, order);
+                QCOMPARE(list.count(), 14);
+                QCOMPARE(ids(list.rows(*gcnDB, 0, 20)), expected);
+                QCOMPARE(ids(list.rows(*gcnDB, 3, 4)), expected.mid(3, 4));
+                // The rows read as the list's columns, ticks last.
+                QCOMPARE(list.rows(*gcnDB, 0, 1).columnCount(), 13);
+            }
         list.load(*gcnDB, "WSurch_Tantou DESC,WSurch_Kana ASC");
         const QStringList shown = ids(list.rows(*gcnDB, 0, 20));
         applyResultOrder(*gcnDB, "WSurch_ID DESC");

@@ -9,9 +9,7 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -789,99 +787,14 @@ void applyResultOrder(Connection& db, const QString& order) {
     t.commit();
 }
 
-namespace {
-
-// A value as SQLite orders it: Null, then numbers by value, then texts and blobs by their
-// bytes (the BINARY collation), each kind after the one before.
-struct SortValue {
-    int kind = SQLITE_NULL;
-    qint64 integer = 0;
-    double real = 0;
-    QByteArray bytes;
-};
-
-int rank(int kind) {
-    switch (kind) {
-    case SQLITE_NULL: return 0;
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT: return 1;
-    case SQLITE_TEXT: return 2;
-    default: return 3;
-    }
-}
-
-int compareValues(const SortValue& a, const SortValue& b) {
-    const int ra = rank(a.kind), rb = rank(b.kind);
-    if (ra != rb) return ra < rb ? -1 : 1;
-    if (ra == 0) return 0;
-    if (ra == 1) {
-        if (a.kind == SQLITE_INTEGER && b.kind == SQLITE_INTEGER)
-            return a.integer < b.integer ? -1 : a.integer > b.integer ? 1 : 0;
-        // An integer beside a real compares by value, as SQLite's does.
-        const long double x = a.kind == SQLITE_INTEGER ? (long double)a.integer : a.real;
-        const long double y = b.kind == SQLITE_INTEGER ? (long double)b.integer : b.real;
-        return x < y ? -1 : x > y ? 1 : 0;
-    }
-    const int n = std::min(a.bytes.size(), b.bytes.size());
-    if (const int c = n ? std::memcmp(a.bytes.constData(), b.bytes.constData(), size_t(n)) : 0)
-        return c < 0 ? -1 : 1;
-    return a.bytes.size() < b.bytes.size() ? -1 : a.bytes.size() > b.bytes.size() ? 1 : 0;
-}
-
-}  // namespace
-
 void ResultList::load(Connection& db, const QString& order) {
     refuseUnknownOrder(order);
     clear();
-    // The order's columns, then the member number for ties, as the numbered order has them.
-    QStringList columns;
-    QList<bool> descending;
-    for (const QString& term : order.split(u',')) {
-        const QStringList parts = term.split(u' ');
-        columns << parts[0];
-        descending << (parts.value(1) == QLatin1String("DESC"));
-    }
-    columns << QStringLiteral("WSurch_ID");
-    descending << false;
-    const int keys = int(columns.size());
-    // The keys are read once and ordered here: SQLite's sorter would copy every record.
-    const QByteArray sql =
-        QStringLiteral("SELECT rowid, %1 FROM WrkSurch").arg(columns.join(u',')).toUtf8();
-    sqlite3_stmt* st = nullptr;
-    if (const int rc = sqlite3_prepare_v2(db.handle(), sql.constData(), -1, &st, nullptr))
-        throwDbError(db.handle(), rc);
-    std::vector<qint64> rowids;
-    std::vector<SortValue> values;
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        rowids.push_back(sqlite3_column_int64(st, 0));
-        for (int k = 1; k <= keys; ++k) {
-            SortValue v;
-            v.kind = sqlite3_column_type(st, k);
-            if (v.kind == SQLITE_INTEGER) v.integer = sqlite3_column_int64(st, k);
-            if (v.kind == SQLITE_FLOAT) v.real = sqlite3_column_double(st, k);
-            if (v.kind == SQLITE_TEXT || v.kind == SQLITE_BLOB) {
-                const void* p = v.kind == SQLITE_TEXT
-                                    ? static_cast<const void*>(sqlite3_column_text(st, k))
-                                    : sqlite3_column_blob(st, k);
-                v.bytes = QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(st, k));
-            }
-            values.push_back(std::move(v));
-        }
-    }
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) throwDbError(db.handle(), rc);
-    std::vector<int> at(rowids.size());
-    for (size_t i = 0; i < at.size(); ++i) at[i] = int(i);
-    std::stable_sort(at.begin(), at.end(), [&](int a, int b) {
-        for (int k = 0; k < keys; ++k) {
-            const int c = compareValues(values[size_t(a * keys + k)], values[size_t(b * keys + k)]);
-            if (c != 0) return descending[k] ? c > 0 : c < 0;
-        }
-        return false;
-    });
-    m_rows.reserve(at.size());
-    for (int i : at) m_rows.push_back(rowids[size_t(i)]);
+    // Ties keep the member number's order, as the numbered order does.
+    Statement st(db.handle(),
+                 QStringLiteral("SELECT rowid FROM WrkSurch ORDER BY %1, WSurch_ID").arg(order));
+    st.bind({});
+    while (st.step()) m_rows.push_back(st.integer(0));
     readSums(db);
 }
 

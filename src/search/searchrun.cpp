@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -644,6 +646,76 @@ void PassRunner::panelAlone() {
     }
 }
 
+// The result's age of a birth text "YYYY/MM/DD" on a day (its year, and its month * 100 +
+// day), as SQL would work it out: with length() = 10 and the first four characters digits,
+// year - CAST(first four) - (CAST(characters 6-7 || 9-10 AS INTEGER) > that day); Null
+// otherwise or outside 0..99. Characters as SQLite counts them (a byte at or above 0xC0
+// takes its continuation bytes along; a text ends at a zero byte), CAST as it reads a
+// number's beginning (blanks, a sign, digits); a blob is no text (GLOB matches none).
+// One call where the expression took three.
+void resultAge(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) return sqlite3_result_null(ctx);
+    const unsigned char* z = sqlite3_value_text(argv[0]);
+    const int bytes = sqlite3_value_bytes(argv[0]);
+    if (!z) return sqlite3_result_null(ctx);
+    // Where each of the first eleven characters begins.
+    const auto end = [&](int at) { return at >= bytes || z[at] == 0; };
+    int starts[12];
+    int n = 0, i = 0;
+    while (!end(i) && n < 11) {
+        starts[n++] = i;
+        if (z[i++] >= 0xC0)
+            while (!end(i) && (z[i] & 0xC0) == 0x80) ++i;
+    }
+    starts[n] = i;
+    if (n != 10 || !end(i)) return sqlite3_result_null(ctx);
+    int year = 0;
+    for (int c = 0; c < 4; ++c) {
+        if (starts[c + 1] - starts[c] != 1 || z[starts[c]] < '0' || z[starts[c]] > '9')
+            return sqlite3_result_null(ctx);
+        year = year * 10 + (z[starts[c]] - '0');
+    }
+    QByteArray md;
+    for (int c : {5, 6, 8, 9})
+        md.append(reinterpret_cast<const char*>(z + starts[c]), starts[c + 1] - starts[c]);
+    int k = 0;
+    while (k < md.size() && (md[k] == ' ' || (md[k] >= '\t' && md[k] <= '\r'))) ++k;
+    bool negative = false;
+    if (k < md.size() && (md[k] == '-' || md[k] == '+')) negative = md[k++] == '-';
+    qint64 value = 0;
+    while (k < md.size() && md[k] >= '0' && md[k] <= '9') value = value * 10 + (md[k++] - '0');
+    if (negative) value = -value;
+    const qint64 age =
+        sqlite3_value_int64(argv[1]) - year - (value > sqlite3_value_int64(argv[2]) ? 1 : 0);
+    if (age < 0 || age > 99) return sqlite3_result_null(ctx);
+    sqlite3_result_int64(ctx, age);
+}
+
+// The day of a stored time "YYYY-MM-DD HH:MM:SS" or a day "YYYY-MM-DD" whose every part is
+// in range (a day the month has, hours to 23), which is what date() answers for it; Null
+// for anything else, which date() is left to read (other forms, parts past their range).
+void resultDay(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) return sqlite3_result_null(ctx);
+    const auto* z = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const int n = sqlite3_value_bytes(argv[0]);
+    if (!z || (n != 10 && n != 19)) return sqlite3_result_null(ctx);
+    const char* form = n == 10 ? "dddd-dd-dd" : "dddd-dd-dd dd:dd:dd";
+    for (int i = 0; i < n; ++i)
+        if (form[i] == 'd' ? z[i] < '0' || z[i] > '9' : z[i] != form[i])
+            return sqlite3_result_null(ctx);
+    const auto num = [z](int at, int len) {
+        int v = 0;
+        for (int i = at; i < at + len; ++i) v = v * 10 + (z[i] - '0');
+        return v;
+    };
+    const int y = num(0, 4), m = num(5, 2), d = num(8, 2);
+    if (y < 1 || m < 1 || m > 12 || d < 1 || d > QDate(y, m, 1).daysInMonth())
+        return sqlite3_result_null(ctx);
+    if (n == 19 && (num(11, 2) > 23 || num(14, 2) > 59 || num(17, 2) > 59))
+        return sqlite3_result_null(ctx);
+    sqlite3_result_text(ctx, z, 10, SQLITE_TRANSIENT);
+}
+
 }  // namespace
 
 ItemWay setItemWay(ItemWay way) { return std::exchange(g_itemWay, way); }
@@ -712,6 +784,16 @@ bool buildResult(Connection& db, const BuildInput& in) {
     Transaction t(db);
     if (db.scalar(QStringLiteral("SELECT EXISTS (%1)").arg(src), {in.shop}).toInt() == 0)
         return false;
+    if (in.keepShown) {
+        // The rows are already what a build would make of them, but for the ticks and the
+        // order: only the others go. The members come from the shown rows (the base set),
+        // whose customers are there.
+        db.exec(QStringLiteral("DELETE FROM WrkSurch WHERE WSurch_ID NOT IN (%1)").arg(source));
+        db.exec(QStringLiteral("UPDATE WrkSurch SET WSurch_Check = -1, WSurch_Sort = 0 WHERE "
+                               "WSurch_Check IS NOT -1 OR WSurch_Sort IS NOT 0"));
+        t.commit();
+        return true;
+    }
     db.exec(QStringLiteral("DELETE FROM WrkSurch"));
     // Each member's settled sales of every shop: found by member in the customer index
     // (the shops walked one by one over the sales key), then read in the table's own
@@ -755,11 +837,19 @@ bool buildResult(Connection& db, const BuildInput& in) {
                   "first, MAX(f.URaiten_Last) AS last FROM src LEFT JOIN TblUserRaiten f ON "
                   "f.URaiten_User = src.id GROUP BY src.id");
     const int mmdd = in.today.month() * 100 + in.today.day();
-    const QString age = QStringLiteral(
-        "CASE WHEN length(u.User_Birth) = 10 AND substr(u.User_Birth, 1, 4) GLOB "
-        "'[0-9][0-9][0-9][0-9]' THEN ?4 - CAST(substr(u.User_Birth, 1, 4) AS INTEGER) - "
-        "(CAST(substr(u.User_Birth, 6, 2) || substr(u.User_Birth, 9, 2) AS INTEGER) > ?5) END");
-    // The customers are read once each, after the sums, by their key.
+    if (const int rc = sqlite3_create_function_v2(db.handle(), "result_age", 3,
+                                                  SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                                  resultAge, nullptr, nullptr, nullptr))
+        throwDbError(db.handle(), rc);
+    if (const int rc = sqlite3_create_function_v2(db.handle(), "result_day", 1,
+                                                  SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                                  resultDay, nullptr, nullptr, nullptr))
+        throwDbError(db.handle(), rc);
+    const QString age = QStringLiteral("result_age(u.User_Birth, ?4, ?5)");
+    // The customers are read once each, after the sums, by their key; a member without a
+    // customer row finds none there, so the members need no look-up of their own first.
+    const QString members =
+        QStringLiteral("SELECT DISTINCT id FROM (%1) WHERE id <> 0").arg(source);
     const QString sql =
         QStringLiteral(
             "WITH RECURSIVE %1, src AS (%2), tot AS (%3), a AS (SELECT u.*, %4 AS age, tot.* "
@@ -769,15 +859,21 @@ bool buildResult(Connection& db, const BuildInput& in) {
             "WSurch_RaitenSuu, WSurch_Kingaku, WSurch_Rireki, WSurch_Point, WSurch_Zip, "
             "WSurch_Address1, WSurch_Address2, WSurch_Mail, WSurch_Renmei, WSurch_Sort) "
             "SELECT a.User_ID, -1, a.User_Name, a.User_Kana, (SELECT Tantou_Sei FROM TblTantou "
-            "WHERE Tantou_TenpoCD = ?1 AND Tantou_ID = a.User_Tantou), a.User_Tel, CASE WHEN "
-            "a.age >= 0 AND a.age < 100 THEN a.age END, ifnull(date(a.User_First), "
-            "date(a.first)), date(a.last), a.n, a.amount, CASE WHEN a.settled > 0 THEN -1 ELSE 0 "
+            "WHERE Tantou_TenpoCD = ?1 AND Tantou_ID = a.User_Tantou), a.User_Tel, a.age, "
+            "ifnull(ifnull(result_day(a.User_First), date(a.User_First)), "
+            "ifnull(result_day(a.first), date(a.first))), ifnull(result_day(a.last), "
+            "date(a.last)), a.n, a.amount, CASE WHEN a.settled > 0 THEN -1 ELSE 0 "
             "END, ifnull(a.User_Point, 0) + a.points, a.User_Zip, a.User_Address1, "
             "a.User_Address2, a.User_SendAddress, a.User_RenmeiF, 0 FROM a")
-            .arg(shops, src, totals, age);
+            .arg(shops, members, totals, age);
     db.exec(sql, {in.shop, in.window.from, in.window.to, in.today.year(), mmdd});
     t.commit();
     return true;
+}
+
+bool sameFigures(const BuildInput& a, const BuildInput& b) {
+    return a.visitedWindow == b.visitedWindow && a.shop == b.shop && a.today == b.today &&
+           (!a.visitedWindow || (a.window.from == b.window.from && a.window.to == b.window.to));
 }
 
 const std::array<ResultOrder, 12>& resultOrders() {
@@ -801,17 +897,86 @@ const std::array<ResultOrder, 12>& resultOrders() {
     return orders;
 }
 
-void applyResultOrder(Connection& db, const QString& order) {
+namespace {
+
+void refuseUnknownOrder(const QString& order) {
     bool known = false;
     for (const ResultOrder& o : resultOrders())
         known = known || order == QLatin1String(o.first) || order == QLatin1String(o.second);
     if (!known) throw std::invalid_argument("not an order of the result list");
+}
+
+}  // namespace
+
+void applyResultOrder(Connection& db, const QString& order) {
+    refuseUnknownOrder(order);
     // Ties keep the member number's order, so a sort is the same every time.
     Transaction t(db);
     db.exec(QStringLiteral("UPDATE WrkSurch SET WSurch_Sort = r.n FROM (SELECT rowid AS rid, "
                            "ROW_NUMBER() OVER (ORDER BY %1, WSurch_ID) AS n FROM WrkSurch) r WHERE "
                            "WrkSurch.rowid = r.rid")
                 .arg(order));
+    t.commit();
+}
+
+void ResultList::load(Connection& db, const QString& order) {
+    refuseUnknownOrder(order);
+    clear();
+    // Ties keep the member number's order, as the numbered order does.
+    Statement st(db.handle(),
+                 QStringLiteral("SELECT rowid FROM WrkSurch ORDER BY %1, WSurch_ID").arg(order));
+    st.bind({});
+    while (st.step()) m_rows.push_back(st.integer(0));
+    readSums(db);
+}
+
+void ResultList::clear() {
+    m_rows.clear();
+    m_sums = {};
+}
+
+void ResultList::readSums(Connection& db) {
+    const Recordset sums = db.query(
+        QStringLiteral("SELECT ifnull(SUM(WSurch_Kingaku), 0), ifnull(SUM(WSurch_RaitenSuu), 0), "
+                       "ifnull(SUM(WSurch_Point), 0) FROM WrkSurch"));
+    for (int i = 0; i < 3; ++i) m_sums[i] = sums.value(0, i).toLongLong();
+}
+
+Recordset ResultList::rows(Connection& db, int first, int n) const {
+    Statement st(db.handle(),
+                 QStringLiteral("SELECT WSurch_ID, WSurch_Name, WSurch_Tantou, WSurch_OLD, "
+                                "WSurch_TEL, WSurch_Rireki, WSurch_ID, WSurch_FirstDate, "
+                                "WSurch_LastDate, WSurch_Kingaku, WSurch_RaitenSuu, WSurch_Point, "
+                                "WSurch_Check FROM WrkSurch WHERE rowid = ?"));
+    QStringList columns;
+    for (int i = 0; i < st.columnCount(); ++i) columns << st.columnName(i);
+    QVector<Recordset::Row> out;
+    for (int r = std::max(0, first); r < std::min(first + n, count()); ++r) {
+        st.bind({m_rows[size_t(r)]});
+        Recordset::Row row(columns.size());
+        if (st.step())
+            for (int i = 0; i < columns.size(); ++i) row[i] = st.value(i);
+        out.append(std::move(row));
+    }
+    return Recordset(columns, std::move(out));
+}
+
+void ResultList::dropGone(Connection& db) {
+    QSet<qint64> present;
+    Statement st(db.handle(), QStringLiteral("SELECT rowid FROM WrkSurch"));
+    st.bind({});
+    while (st.step()) present.insert(st.integer(0));
+    std::erase_if(m_rows, [&present](qint64 rid) { return !present.contains(rid); });
+}
+
+void ResultList::storeOrder(Connection& db) const {
+    Transaction t(db);
+    Statement st(db.handle(),
+                 QStringLiteral("UPDATE WrkSurch SET WSurch_Sort = ? WHERE rowid = ?"));
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        st.bind({qint64(i + 1), m_rows[i]});
+        st.step();
+    }
     t.commit();
 }
 

@@ -756,8 +756,11 @@ void evaluatePass(Connection& db, const PassInput& input) {
     if (runner.used().isEmpty()) runner.panelAlone();
     db.exec(QStringLiteral("DELETE FROM WrkUserCount"));
     if (const std::optional<int> group = runner.soleGroupOfBaseMembers()) {
+        // In member order, as the count below leaves them: the build then reads the
+        // customers and their figures along their keys, not in the order a condition found
+        // them (by reading, say), which would fetch most pages again and again.
         db.exec(QStringLiteral("INSERT INTO WrkUserCount SELECT WUserSurch_UserID FROM "
-                               "WrkUserSurch WHERE WUserSurch_Group = ?"),
+                               "WrkUserSurch WHERE WUserSurch_Group = ? ORDER BY 1"),
                 {*group});
     } else {
         const int required = 1 + int(runner.used().size());

@@ -623,9 +623,10 @@ CREATE TABLE WrkResult4 (
 CREATE INDEX TblUriage_Date ON TblUriage (Uriage_Date, Uriage_TenpoCD);
 -- The customer CSV counts each customer's settled visits, points and first and last days
 -- from this index alone, without reading the sales; the visit history lists a customer's sales;
--- the triggers of TblUserRaiten count a customer's figures again from it alone.
+-- the triggers of TblUserRaiten count a customer's figures again from it alone; the search
+-- reads its customers' sales by their keys from it alone.
 CREATE INDEX TblUriage_User ON TblUriage (Uriage_TenpoCD, Uriage_User, Uriage_Rezi, Uriage_Point,
-                                          Uriage_Date, Uriage_Goukei1, Uriage_Tax1);
+                                          Uriage_Date, Uriage_Goukei1, Uriage_Tax1, Uriage_ID);
 -- The correction list reads the versions one shop archived in a range of days.
 CREATE INDEX TblUriageTeisei_Date ON TblUriageTeisei (Teisei_TenpoCD, Teisei_Date);
 -- The customer CSV counts the customers each one brought (紹介した人).
@@ -643,8 +644,10 @@ CREATE INDEX TblUriageMeisai_Nebiki ON TblUriageMeisai (UMeisai_TenpoCD, UMeisai
           UMeisai_SNebikiTax <> 0;
 -- The summary by main staff reads each customer's main staff without the customer's row.
 CREATE INDEX TblUser_Tantou ON TblUser (User_TenpoCD, User_ID, User_Tantou);
--- A product's stock and the item editors' "still in use" check read one item's lines.
-CREATE INDEX TblUriageMeisai_Item ON TblUriageMeisai (UMeisai_DID, UMeisai_TID, UMeisai_SID);
+-- A product's stock and the item editors' "still in use" check read one item's lines; the
+-- search reads the keys of the sales an item was sold in from it alone.
+CREATE INDEX TblUriageMeisai_Item ON TblUriageMeisai (UMeisai_DID, UMeisai_TID, UMeisai_SID,
+                                                      UMeisai_TenpoCD, UMeisai_ID);
 CREATE INDEX TblUriageTeiseiMeisai_Item ON TblUriageTeiseiMeisai (TMeisai_DID, TMeisai_TID,
                                                                   TMeisai_SID);
 -- A product's stock sums its movements; the product editor rewrites its opening row.

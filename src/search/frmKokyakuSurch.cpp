@@ -277,7 +277,6 @@ frmKokyakuSurch::frmKokyakuSurch() {
                     QStringLiteral("UPDATE WrkSurch SET WSurch_Check = ? WHERE WSurch_ID = ?"),
                     {on ? -1 : 0, m_cells[i][0]->text().toInt()});
             });
-            readRows();
             paintRows();
         });
         for (int c = 0; c < 12; ++c) {
@@ -548,13 +547,23 @@ bool frmKokyakuSurch::runPass(bool showNobody) {
     bool found = false;
     {
         BusyCursor busy;
+        BuildInput build{!optJyouken[1]->isChecked(), panel.raiten == 1,
+                         searchWindow(panel, today()), giTenpoCD, today()};
+        // A narrowing pass finds among the shown rows: those of the same figures stay.
+        build.keepShown = narrowing && m_rowsAsBuilt && sameFigures(m_built, build);
         const bool ran = guardedSave([&] {
             evaluatePass(*gcnDB, {conditionLines(), panel, narrowing, gsFreeName, today()});
-            found = buildResult(*gcnDB, {!optJyouken[1]->isChecked(), panel.raiten == 1,
-                                         searchWindow(panel, today()), giTenpoCD, today()});
+            found = buildResult(*gcnDB, build);
         });
         blankDefaultDates();
-        if (!ran) return false;
+        if (!ran) {
+            forgetBuild();
+            return false;
+        }
+        if (found) {
+            m_built = build;
+            m_rowsAsBuilt = true;
+        }
     }
     if (!found) {
         if (showNobody)
@@ -564,8 +573,7 @@ bool frmKokyakuSurch::runPass(bool showNobody) {
     maKaisuuJyouken[mlKaisuu] = panelSettings();
     guardedSave([&] { savePassSnapshot(*gcnDB, mlKaisuu); });
     // A narrowing pass is shared against the pass before it ("N人").
-    showResult(narrowing ? qint64(vbVal(lblShiboriKekka->text()))
-                         : shopCustomerCount(*gcnDB, giTenpoCD));
+    showResult(narrowing ? qint64(vbVal(lblShiboriKekka->text())) : shopCount());
     return true;
 }
 
@@ -600,6 +608,17 @@ void frmKokyakuSurch::showResult(qint64 base) {
     showPassChart(mlKaisuu, n);
 }
 
+void frmKokyakuSurch::forgetBuild() {
+    m_rowsAsBuilt = false;
+    m_shopCount = -1;
+}
+
+// All the shop's customers, counted once while nothing opened from the list could change them.
+qint64 frmKokyakuSurch::shopCount() {
+    if (m_shopCount < 0) m_shopCount = shopCustomerCount(*gcnDB, giTenpoCD);
+    return m_shopCount;
+}
+
 void frmKokyakuSurch::showPassChart(int pass, qint64 count) {
     for (int p = pass; p <= kPasses; ++p) {
         lblChartBar[p]->hide();
@@ -607,7 +626,7 @@ void frmKokyakuSurch::showPassChart(int pass, qint64 count) {
     }
     if (pass < 1 || pass > kPasses) return;
     // Against all the shop's customers, whatever the pass; no bar for a zero base.
-    const qint64 all = shopCustomerCount(*gcnDB, giTenpoCD);
+    const qint64 all = shopCount();
     const double ratio = all > 0 ? double(count) / double(all) : 0;
     lblChart[pass]->setText(QString::number(count) + QStringLiteral("人 ") + shareText(count, all));
     lblChart[pass]->show();
@@ -640,7 +659,7 @@ void frmKokyakuSurch::reset(bool full) {
     lblHiritu->setText(QStringLiteral("0.0%"));
     for (QLabel* l : m_dateLabels) l->clear();
     for (QPushButton* b : m_sortButtons) setBackColour(b, 0xEFEFEF);
-    mrsSurch = Recordset();
+    m_list.clear();
     {
         const QSignalBlocker quiet(VScroll1);
         VScroll1->setRange(0, 0);
@@ -662,6 +681,7 @@ void frmKokyakuSurch::reset(bool full) {
     optJyouken[0]->setChecked(true);
     panelClicked(ChkRaitenEmpty);
     if (!full) return;
+    m_shopCount = -1;
     mlKaisuu = 1;
     maKaisuuJyouken = {};
     guardedSave([] { gcnDB->exec(QStringLiteral("DELETE FROM WrkUserCountBak")); });
@@ -686,18 +706,24 @@ void frmKokyakuSurch::undo() {
     const VisitPanel panel = visitPanel();
     // The pass's snapshot, every row ticked again, whatever its match mode was.
     bool built = false;
+    const BuildInput build{true, panel.raiten == 1, searchWindow(panel, today()), giTenpoCD,
+                           today()};
+    forgetBuild();
     if (!guardedSave([&] {
             restorePassSnapshot(*gcnDB, q);
-            built = buildResult(*gcnDB, {true, panel.raiten == 1, searchWindow(panel, today()),
-                                         giTenpoCD, today()});
+            built = buildResult(*gcnDB, build);
         }))
         return;
+    if (built) {
+        m_built = build;
+        m_rowsAsBuilt = true;
+    }
     for (QLabel* l : m_dateLabels)
         if (l->text() == u"1910" || l->text() == u"2099") l->clear();
     maKaisuuJyouken[mlKaisuu] = {};
     mlKaisuu = q;
     Frame2->setTitle(QStringLiteral("条件指定：%1回目").arg(mlKaisuu));
-    qint64 base = shopCustomerCount(*gcnDB, giTenpoCD);
+    qint64 base = shopCount();
     if (q >= 2) {
         base = gcnDB
                    ->scalar(QStringLiteral("SELECT COUNT(*) FROM WrkUserCountBak WHERE "
@@ -724,7 +750,6 @@ void frmKokyakuSurch::toggleAllTicks() {
         }))
         return;
     m_keys.setCaption("F3", tick ? QStringLiteral("全てﾁｪｯｸなし") : QStringLiteral("全てﾁｪｯｸする"));
-    readRows();
     paintRows();
 }
 
@@ -754,13 +779,6 @@ void frmKokyakuSurch::replaySearch() {
 
 // ---- the list ----
 
-void frmKokyakuSurch::readRows() {
-    mrsSurch = gcnDB->query(QStringLiteral(
-        "SELECT WSurch_ID, WSurch_Name, WSurch_Tantou, WSurch_OLD, WSurch_TEL, WSurch_Rireki, "
-        "WSurch_ID, WSurch_FirstDate, WSurch_LastDate, WSurch_Kingaku, WSurch_RaitenSuu, "
-        "WSurch_Point, WSurch_Check FROM WrkSurch ORDER BY WSurch_Sort"));
-}
-
 void frmKokyakuSurch::paintRows() {
     mbPainting = true;
     const int top = VScroll1->value();
@@ -770,15 +788,18 @@ void frmKokyakuSurch::paintRows() {
                             : QDate::fromString(v.toString().left(10), Qt::ISODate);
         return d.isValid() ? d.toString(QStringLiteral("yyyy/MM/dd")) : QString();
     };
+    // Only the rows shown are read, from the place of the first in the order.
+    const int first = top - 1;
+    const Recordset shown = top > 0 ? m_list.rows(*gcnDB, first, kRows) : Recordset();
     for (int i = 1; i <= kRows; ++i) {
         const int r = top + i - 2;
-        const bool has = top > 0 && r >= 0 && r < mrsSurch.recordCount();
+        const bool has = top > 0 && r >= 0 && r < m_list.count();
         ChkCheck[i]->setEnabled(has);
-        ChkCheck[i]->setChecked(has && mrsSurch.value(r, 12).toBool());
+        ChkCheck[i]->setChecked(has && shown.value(r - first, 12).toBool());
         for (int c = 0; c < 12; ++c) {
             QString text;
             if (has) {
-                const QVariant v = mrsSurch.value(r, c);
+                const QVariant v = shown.value(r - first, c);
                 switch (c) {
                 case 5: text = v.toBool() ? QStringLiteral("表示") : QString(); break;
                 case 6: text = QStringLiteral("表示"); break;
@@ -794,17 +815,18 @@ void frmKokyakuSurch::paintRows() {
         }
     }
     mbPainting = false;
-    if (mrsSurch.recordCount() == 0) {
+    showSums();
+}
+
+// Every row of the result, ticked or not.
+void frmKokyakuSurch::showSums() {
+    if (m_list.count() == 0) {
         for (QLabel* l : {lblKingakuSum, lblRaitenSuuSum, lblPointSum}) l->clear();
         return;
     }
-    // Every row of the result, ticked or not.
-    const Recordset sums = gcnDB->query(
-        QStringLiteral("SELECT ifnull(SUM(WSurch_Kingaku), 0), ifnull(SUM(WSurch_RaitenSuu), 0), "
-                       "ifnull(SUM(WSurch_Point), 0) FROM WrkSurch"));
-    lblKingakuSum->setText(formatYen(sums.value(0, 0).toLongLong()));
-    lblRaitenSuuSum->setText(formatYen(sums.value(0, 1).toLongLong()));
-    lblPointSum->setText(formatYen(sums.value(0, 2).toLongLong()));
+    lblKingakuSum->setText(formatYen(m_list.sums()[0]));
+    lblRaitenSuuSum->setText(formatYen(m_list.sums()[1]));
+    lblPointSum->setText(formatYen(m_list.sums()[2]));
 }
 
 void frmKokyakuSurch::sortBy(int button) {
@@ -818,8 +840,7 @@ void frmKokyakuSurch::sortBy(int button) {
 
 void frmKokyakuSurch::applySort() {
     BusyCursor busy;
-    guardedSave([&] { applyResultOrder(*gcnDB, msSort); });
-    readRows();
+    m_list.load(*gcnDB, msSort);
     paintRows();
 }
 
@@ -828,6 +849,7 @@ void frmKokyakuSurch::openHistory(int row) {
     gfrmCaller = this;
     giRow = qint16(row);
     gbRefresh = false;
+    forgetBuild();
     glID = m_cells[row][0]->text().toInt();
     guarded([] {
         if (Screen* s = createScreen(QStringLiteral("frmRireki"))) s->showModal();
@@ -842,6 +864,7 @@ void frmKokyakuSurch::openCustomer(int row) {
     giRow = qint16(row);
     gbUserDeleted = false;
     gbRefresh = false;
+    forgetBuild();
     guarded([] {
         if (Screen* s = createScreen(QStringLiteral("frmUser"))) s->showModal();
     });
@@ -854,8 +877,9 @@ void frmKokyakuSurch::openCustomer(int row) {
                 QStringLiteral("DELETE FROM WrkUserCountBak WHERE WUserCountBak_UserID = ?"),
                 {glID});
         });
-        readRows();
-        const int n = mrsSurch.recordCount();
+        m_list.dropGone(*gcnDB);
+        m_list.readSums(*gcnDB);
+        const int n = m_list.count();
         if (n == 0) {
             reset(true);
             msgBox(QStringLiteral("検索対象データがなくなりました"), vbOKOnly);
@@ -872,7 +896,7 @@ void frmKokyakuSurch::openCustomer(int row) {
         return;
     }
     if (gbRefresh && resultShown()) {
-        readRows();
+        m_list.readSums(*gcnDB);
         paintRows();
     }
     gbRefresh = false;
@@ -912,11 +936,14 @@ void frmKokyakuSurch::handOffToMail() {
         sub->showModal();
         if (glDMFilter == -1) return;
     }
+    forgetBuild();
     const MailCounts counts = recipientCounts(*gcnDB, giTenpoCD, glDMFilter);
     if (counts.postal == 0 && counts.mail == 0) {
         msgBox(QStringLiteral("該当するお客様がいません。"), vbOKOnly | vbExclamation);
         return;
     }
+    // The direct mail reads the rows in the list's order.
+    if (!guardedSave([this] { m_list.storeOrder(*gcnDB); })) return;
     Screen* menu = createScreen(QStringLiteral("frmDMMenu"));
     if (!menu) return;
     setControlText(menu, QStringLiteral("lblSentaku1"),

@@ -8,6 +8,7 @@
 #include "common/screen.h"
 #include "data/recordset.h"
 #include "search/savedsearches.h"
+#include "search/searchrun.h"
 
 #include <array>
 
@@ -19,7 +20,6 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
-struct VisitPanel;
 
 class frmKokyakuSurch : public Screen {
 public:
@@ -58,9 +58,11 @@ private:
     void saveSearch();
     void replaySearch();
     void showPassChart(int pass, qint64 count);
+    void forgetBuild();
+    qint64 shopCount();
     // The list.
-    void readRows();
     void paintRows();
+    void showSums();
     void sortBy(int button);
     void applySort();
     void openHistory(int row);
@@ -108,7 +110,12 @@ private:
     QLabel* lblKingakuSum = nullptr;
     QLabel* lblRaitenSuuSum = nullptr;
     QLabel* lblPointSum = nullptr;
-    Recordset mrsSurch;
+    ResultList m_list;
+    // The figures the shown rows were built with, and whether they are still as built:
+    // a screen opened from the list may change what a build would make of them.
+    BuildInput m_built;
+    bool m_rowsAsBuilt = false;
+    qint64 m_shopCount = -1;  // -1: to be counted
 
     int miChkRestore = 0;
     int mlKaisuu = 1;

@@ -5,9 +5,18 @@
 #include "data/transaction.h"
 #include "search/conditionparse.h"
 
+#include <QHash>
 #include <QSet>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -46,15 +55,47 @@ QString paddedUpper(const QString& hi) {
     return hi.size() >= 20 ? hi : hi + QString(20 - hi.size(), QChar(0xFF9D));
 }
 
+// The sales an item was sold in, one bit per sale number and shop: a million lines take
+// a few hundred kilobytes, read and looked up without a search.
+class SaleSet {
+public:
+    // False for a sale number too large (or below 1) to keep so.
+    bool add(qint64 shop, qint64 sale) {
+        if (sale < 1 || sale > kLargest) return false;
+        std::vector<quint64>& bits = m_shops[shop];
+        const auto word = size_t(sale >> 6);
+        if (word >= bits.size()) bits.resize(std::max(word + 1, bits.size() * 2));
+        bits[word] |= quint64(1) << (sale & 63);
+        return true;
+    }
+    bool has(qint64 shop, qint64 sale) const {
+        const auto it = m_shops.find(shop);
+        if (it == m_shops.end() || sale < 1 || sale > kLargest) return false;
+        const auto word = size_t(sale >> 6);
+        return word < it->second.size() && (it->second[word] >> (sale & 63) & 1) != 0;
+    }
+
+private:
+    static constexpr qint64 kLargest = qint64(1) << 26;
+    std::map<qint64, std::vector<quint64>> m_shops;
+};
+
+ItemWay g_itemWay = ItemWay::Measured;
+
 class PassRunner {
 public:
-    PassRunner(Connection& db, const PassInput& in, int shop, int cycle)
-        : m_db(db), m_in(in), m_shop(shop), m_cycle(cycle),
+    PassRunner(Connection& db, const PassInput& in, int shop, int cycle, qint64 baseCount)
+        : m_db(db), m_in(in), m_shop(shop), m_cycle(cycle), m_baseCount(baseCount),
           m_window(searchWindow(in.panel, in.today)) {}
 
     void line(const ParsedLine& p);
     void panelAlone();
     const QSet<int>& used() const { return m_used; }
+    // One group, its rows members of the base set each once: they are the pass's result.
+    std::optional<int> soleGroupOfBaseMembers() const {
+        if (m_used.size() != 1 || !m_baseOnce.value(*m_used.begin())) return std::nullopt;
+        return *m_used.begin();
+    }
 
 private:
     bool visited() const { return m_in.panel.raiten == 1; }
@@ -67,8 +108,17 @@ private:
                               "WUserSurch_Group = 10000)")
             .arg(QLatin1String(column));
     }
-    void run(int group, const QString& sql, const Params& params = {}) {
+    // How the rows a statement writes into a group stand to the base set: BaseOnce when
+    // each is a member of it, once (a narrowing pass's kinds over one row per member).
+    enum class Rows { Any, BaseOnce };
+    Rows baseOnceIfNarrowing() const { return m_in.narrowing ? Rows::BaseOnce : Rows::Any; }
+    void run(int group, const QString& sql, const Params& params = {}, Rows rows = Rows::Any) {
         m_db.exec(sql, params);
+        wrote(group, rows);
+    }
+    void wrote(int group, Rows rows) {
+        // A second statement into a group may repeat members.
+        m_baseOnce[group] = !m_used.contains(group) && rows == Rows::BaseOnce;
         m_used.insert(group);
     }
     // The customers of the shop whose record meets `cond`, under the panel: with 有 a
@@ -76,6 +126,9 @@ private:
     void standard(int group, const QString& cond, const Params& condParams);
     // Lines of sales: the items bought, the staff who served.
     void items(const ParsedLine& p, int did);
+    // Many lines: the sales that can count read once, each one's key looked up among the
+    // lines' in memory, instead of a look-up in the sales for every line.
+    void itemsThroughSales(int group, const SaleSet& lines);
     // "INSERT INTO WrkUserSurch SELECT s.Uriage_User, ? FROM" the base set's sales `s` of
     // every shop and their lines `m`: a narrowing pass's way to the lines of few customers.
     static QString baseSalesLines();
@@ -86,8 +139,10 @@ private:
     Connection& m_db;
     const PassInput& m_in;
     int m_shop, m_cycle;
+    qint64 m_baseCount;
     SearchWindow m_window;
     QSet<int> m_used;
+    QHash<int, bool> m_baseOnce;
 };
 
 void PassRunner::standard(int group, const QString& cond, const Params& condParams) {
@@ -110,7 +165,8 @@ void PassRunner::standard(int group, const QString& cond, const Params& condPara
             "f.URaiten_TenpoCD = u.User_TenpoCD) BETWEEN ? AND ?");
         params << m_window.from << m_window.to;
     }
-    run(group, sql, params);
+    // The shop's customers by their key: the base set, or in a narrowing pass within it.
+    run(group, sql, params, Rows::BaseOnce);
 }
 
 QString PassRunner::baseSalesLines() {
@@ -123,45 +179,61 @@ QString PassRunner::baseSalesLines() {
 }
 
 void PassRunner::items(const ParsedLine& p, int did) {
-    // `mark` "+" keeps the item index out: the lines are then found through their sale.
-    auto itemIs = [&p](const char* mark) {
-        QString c = QStringLiteral("%1m.UMeisai_DID = ? AND %1m.UMeisai_TID = ?");
-        if (p.sid != 0) c += QStringLiteral(" AND %1m.UMeisai_SID = ?");
-        return c.arg(QLatin1String(mark));
-    };
-    const QString cond = itemIs("");
+    QString cond = QStringLiteral("m.UMeisai_DID = ? AND m.UMeisai_TID = ?");
     Params condParams{did, p.tid};
-    if (p.sid != 0) condParams << p.sid;
+    if (p.sid != 0) {
+        cond += QStringLiteral(" AND m.UMeisai_SID = ?");
+        condParams << p.sid;
+    }
     Params params{p.group};
     params += condParams;
     const QString groupBy =
         QStringLiteral("s.Uriage_User, m.UMeisai_DID, m.UMeisai_TID, m.UMeisai_SID");
-    if (m_in.narrowing) {
-        // The base set's own sales, when they are far fewer than the item's lines: reached
-        // one customer at a time, a sale costs several times what one of the item's lines
-        // does (measured: some five times).
-        const qint64 baseSales =
-            m_db.scalar(QStringLiteral("SELECT ifnull(SUM(f.URaiten_Uriage), 0) FROM (SELECT "
-                                       "DISTINCT WUserSurch_UserID AS id FROM WrkUserSurch WHERE "
-                                       "WUserSurch_Group = 10000) b CROSS JOIN TblUserRaiten f "
-                                       "ON f.URaiten_User = b.id"))
-                .toLongLong();
-        Params probe = condParams;
-        probe << 8 * baseSales + 1;
-        const qint64 lines =
-            m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM TblUriageMeisai m "
-                                       "WHERE %1 LIMIT ?)")
-                            .arg(cond),
-                        probe)
-                .toLongLong();
-        if (lines > 8 * baseSales) {
-            lineSales(p.group,
-                      baseSalesLines() + QStringLiteral(" WHERE s.Uriage_User <> 0 AND ") +
-                          itemIs("+"),
-                      params, groupBy);
+    ItemWay way = g_itemWay;
+    // A few customers: their own sales, when they are far fewer than the item's lines (a
+    // sale's look-up among the lines costs some sixteen lines read in order).
+    qint64 enoughLines = std::numeric_limits<qint64>::max();
+    if (way == ItemWay::Measured && m_in.narrowing && m_baseCount <= 4096)
+        enoughLines =
+            16 * m_db.scalar(QStringLiteral("SELECT ifnull(SUM(f.URaiten_Uriage), 0) FROM (SELECT "
+                                            "DISTINCT WUserSurch_UserID AS id FROM WrkUserSurch "
+                                            "WHERE WUserSurch_Group = 10000) b CROSS JOIN "
+                                            "TblUserRaiten f ON f.URaiten_User = b.id"))
+                     .toLongLong();
+    if (way != ItemWay::ThroughLines && way != ItemWay::EachBaseSale) {
+        // The item's lines by their sales' keys, from the item index alone.
+        SaleSet lines;
+        qint64 count = 0;
+        bool kept = true;
+        Statement st(m_db.handle(), QStringLiteral("SELECT m.UMeisai_TenpoCD, m.UMeisai_ID FROM "
+                                                   "TblUriageMeisai m WHERE ") +
+                                        cond);
+        st.bind(condParams);
+        while (kept && count <= enoughLines && st.step()) {
+            kept = lines.add(st.integer(0), st.integer(1));
+            ++count;
+        }
+        // A class with 無 counts each of its items on its own (a member's latest sale of
+        // each): that grouping stays with SQL.
+        if (count > enoughLines)
+            way = ItemWay::EachBaseSale;
+        else if (kept && !(p.sid == 0 && notVisited()) &&
+                 (way == ItemWay::ThroughSales || count >= m_baseCount)) {
+            itemsThroughSales(p.group, lines);
             return;
         }
     }
+    if (way == ItemWay::EachBaseSale && m_in.narrowing) {
+        // Each sale's lines of the item by the item index, or for a whole class (whose items
+        // that index cannot seek past) by the sale's own lines.
+        QString itemIs = cond;
+        if (p.sid == 0) itemIs.replace(QStringLiteral("m."), QStringLiteral("+m."));
+        lineSales(p.group,
+                  baseSalesLines() + QStringLiteral(" WHERE s.Uriage_User <> 0 AND ") + itemIs,
+                  params, groupBy);
+        return;
+    }
+    // Few lines: each one's sale looked up by its key.
     lineSales(p.group,
               QStringLiteral("INSERT INTO WrkUserSurch SELECT s.Uriage_User, ? FROM "
                              "TblUriageMeisai m JOIN TblUriage s ON s.Uriage_ID = m.UMeisai_ID "
@@ -169,6 +241,59 @@ void PassRunner::items(const ParsedLine& p, int did) {
                              "AND ") +
                   cond + inBase("s.Uriage_User"),
               params, groupBy);
+}
+
+void PassRunner::itemsThroughSales(int group, const SaleSet& lines) {
+    // The sales that can count, in one pass over the sale index: a narrowing pass's base
+    // set's own (of every shop), or every member's.
+    QString sql =
+        m_in.narrowing
+            ? QStringLiteral(
+                  "SELECT s.Uriage_TenpoCD, s.Uriage_ID, s.Uriage_User, s.Uriage_Date FROM "
+                  "(SELECT DISTINCT WUserSurch_UserID AS id FROM WrkUserSurch WHERE "
+                  "WUserSurch_Group = 10000) b CROSS JOIN TblUserRaiten f ON f.URaiten_User = "
+                  "b.id CROSS JOIN TblUriage s ON s.Uriage_TenpoCD = f.URaiten_TenpoCD AND "
+                  "s.Uriage_User = f.URaiten_User WHERE s.Uriage_User <> 0")
+            : QStringLiteral("SELECT s.Uriage_TenpoCD, s.Uriage_ID, s.Uriage_User, s.Uriage_Date "
+                             "FROM TblUriage s WHERE s.Uriage_User <> 0");
+    Params params;
+    if (visited()) {
+        sql += QStringLiteral(" AND s.Uriage_Date BETWEEN ? AND ?");
+        params << m_window.from << m_window.to;
+    }
+    // As the lines grouped by member: with 無 a member's latest sale of the item must lie in
+    // the window (MAX passes over a missing day).
+    std::vector<qint64> found;
+    std::map<qint64, QByteArray> latest;
+    {
+        Statement st(m_db.handle(), sql);
+        st.bind(params);
+        while (st.step()) {
+            if (!lines.has(st.integer(0), st.integer(1))) continue;
+            if (!notVisited()) {
+                // A member's sales come together (both reads go by member).
+                if (found.empty() || found.back() != st.integer(2)) found.push_back(st.integer(2));
+                continue;
+            }
+            if (st.isNull(3)) continue;
+            const QByteArrayView day = st.bytes(3);
+            QByteArray& last = latest[st.integer(2)];
+            if (last.isNull() || QByteArrayView(last) < day) last = day.toByteArray();
+        }
+    }
+    if (notVisited()) {
+        const QByteArray from = m_window.from.toUtf8(), to = m_window.to.toUtf8();
+        for (const auto& [user, last] : latest)
+            if (last >= from && last <= to) found.push_back(user);
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    Statement insert(m_db.handle(), QStringLiteral("INSERT INTO WrkUserSurch VALUES (?, ?)"));
+    for (const qint64 user : found) {
+        insert.bind({user, group});
+        insert.step();
+    }
+    wrote(group, baseOnceIfNarrowing());
 }
 
 void PassRunner::lineSales(int group, QString sql, Params params, const QString& groupBy) {
@@ -207,7 +332,7 @@ void PassRunner::line(const ParsedLine& p) {
                         .arg(kSettled) +
                     cond.arg(QStringLiteral("Uriage_User")) + inBase("Uriage_User") +
                     QStringLiteral(" AND Uriage_Date BETWEEN ? AND ? GROUP BY Uriage_User"),
-                params);
+                params, baseOnceIfNarrowing());
             return;
         }
         // The latest settled sale of the shop in the window.
@@ -216,7 +341,7 @@ void PassRunner::line(const ParsedLine& p) {
                            "WHERE URaiten_TenpoCD = ? AND URaiten_User <> 0 AND ") +
                 cond.arg(QStringLiteral("URaiten_User")) + inBase("URaiten_User") +
                 QStringLiteral(" AND URaiten_Last BETWEEN ? AND ?"),
-            params);
+            params, baseOnceIfNarrowing());
         return;
     }
     case 1: {  // ふり
@@ -313,7 +438,7 @@ void PassRunner::line(const ParsedLine& p) {
                                "Uriage_Date BETWEEN ? AND ? GROUP BY Uriage_User HAVING COUNT(*) "
                                "%3 ?")
                     .arg(kSettled, inBase("Uriage_User"), op(p.compare)),
-                {g, m_shop, m_window.from, m_window.to, lo});
+                {g, m_shop, m_window.from, m_window.to, lo}, baseOnceIfNarrowing());
         } else {
             // Customers with settled sales of the shop, by their count.
             run(g,
@@ -321,7 +446,7 @@ void PassRunner::line(const ParsedLine& p) {
                                "WHERE URaiten_TenpoCD = ? AND URaiten_User <> 0%1 AND "
                                "URaiten_Suu > 0 AND URaiten_Suu %2 ?")
                     .arg(inBase("URaiten_User"), op(p.compare)),
-                {g, m_shop, lo});
+                {g, m_shop, lo}, baseOnceIfNarrowing());
         }
         // Customers who never came have 0 visits, wherever 0 meets the line.
         if (!visited() && zeroSatisfies(p.compare, *p.low))
@@ -403,7 +528,7 @@ void PassRunner::line(const ParsedLine& p) {
                                "WHERE URaiten_TenpoCD = ? AND URaiten_User <> 0%1 AND "
                                "URaiten_Suu > 0 AND %2 %3 ?")
                     .arg(inBase("URaiten_User"), figure, op(p.compare)),
-                {g, m_shop, *p.low});
+                {g, m_shop, *p.low}, baseOnceIfNarrowing());
             return;
         }
         QString sql =
@@ -418,7 +543,7 @@ void PassRunner::line(const ParsedLine& p) {
                 "0)) %2 ?")
                 .arg(p.kind == 16 ? QStringLiteral("SUM") : QStringLiteral("AVG"), op(p.compare));
         params << *p.low;
-        run(g, sql, params);
+        run(g, sql, params, baseOnceIfNarrowing());
         return;
     }
     case 17: {  // 最終: the latest settled sale of the shop
@@ -432,7 +557,7 @@ void PassRunner::line(const ParsedLine& p) {
             sql += QStringLiteral(" AND URaiten_Last BETWEEN ? AND ?");
             params << m_window.from << m_window.to;
         }
-        run(g, sql, params);
+        run(g, sql, params, baseOnceIfNarrowing());
         return;
     }
     case 19: standard(g, QStringLiteral("u.User_Kikkake = ?"), {lo}); return;
@@ -521,7 +646,79 @@ void PassRunner::panelAlone() {
     }
 }
 
+// The result's age of a birth text "YYYY/MM/DD" on a day (its year, and its month * 100 +
+// day), as SQL would work it out: with length() = 10 and the first four characters digits,
+// year - CAST(first four) - (CAST(characters 6-7 || 9-10 AS INTEGER) > that day); Null
+// otherwise or outside 0..99. Characters as SQLite counts them (a byte at or above 0xC0
+// takes its continuation bytes along; a text ends at a zero byte), CAST as it reads a
+// number's beginning (blanks, a sign, digits); a blob is no text (GLOB matches none).
+// One call where the expression took three.
+void resultAge(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) return sqlite3_result_null(ctx);
+    const unsigned char* z = sqlite3_value_text(argv[0]);
+    const int bytes = sqlite3_value_bytes(argv[0]);
+    if (!z) return sqlite3_result_null(ctx);
+    // Where each of the first eleven characters begins.
+    const auto end = [&](int at) { return at >= bytes || z[at] == 0; };
+    int starts[12];
+    int n = 0, i = 0;
+    while (!end(i) && n < 11) {
+        starts[n++] = i;
+        if (z[i++] >= 0xC0)
+            while (!end(i) && (z[i] & 0xC0) == 0x80) ++i;
+    }
+    starts[n] = i;
+    if (n != 10 || !end(i)) return sqlite3_result_null(ctx);
+    int year = 0;
+    for (int c = 0; c < 4; ++c) {
+        if (starts[c + 1] - starts[c] != 1 || z[starts[c]] < '0' || z[starts[c]] > '9')
+            return sqlite3_result_null(ctx);
+        year = year * 10 + (z[starts[c]] - '0');
+    }
+    QByteArray md;
+    for (int c : {5, 6, 8, 9})
+        md.append(reinterpret_cast<const char*>(z + starts[c]), starts[c + 1] - starts[c]);
+    int k = 0;
+    while (k < md.size() && (md[k] == ' ' || (md[k] >= '\t' && md[k] <= '\r'))) ++k;
+    bool negative = false;
+    if (k < md.size() && (md[k] == '-' || md[k] == '+')) negative = md[k++] == '-';
+    qint64 value = 0;
+    while (k < md.size() && md[k] >= '0' && md[k] <= '9') value = value * 10 + (md[k++] - '0');
+    if (negative) value = -value;
+    const qint64 age =
+        sqlite3_value_int64(argv[1]) - year - (value > sqlite3_value_int64(argv[2]) ? 1 : 0);
+    if (age < 0 || age > 99) return sqlite3_result_null(ctx);
+    sqlite3_result_int64(ctx, age);
+}
+
+// The day of a stored time "YYYY-MM-DD HH:MM:SS" or a day "YYYY-MM-DD" whose every part is
+// in range (a day the month has, hours to 23), which is what date() answers for it; Null
+// for anything else, which date() is left to read (other forms, parts past their range).
+void resultDay(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) return sqlite3_result_null(ctx);
+    const auto* z = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const int n = sqlite3_value_bytes(argv[0]);
+    if (!z || (n != 10 && n != 19)) return sqlite3_result_null(ctx);
+    const char* form = n == 10 ? "dddd-dd-dd" : "dddd-dd-dd dd:dd:dd";
+    for (int i = 0; i < n; ++i)
+        if (form[i] == 'd' ? z[i] < '0' || z[i] > '9' : z[i] != form[i])
+            return sqlite3_result_null(ctx);
+    const auto num = [z](int at, int len) {
+        int v = 0;
+        for (int i = at; i < at + len; ++i) v = v * 10 + (z[i] - '0');
+        return v;
+    };
+    const int y = num(0, 4), m = num(5, 2), d = num(8, 2);
+    if (y < 1 || m < 1 || m > 12 || d < 1 || d > QDate(y, m, 1).daysInMonth())
+        return sqlite3_result_null(ctx);
+    if (n == 19 && (num(11, 2) > 23 || num(14, 2) > 59 || num(17, 2) > 59))
+        return sqlite3_result_null(ctx);
+    sqlite3_result_text(ctx, z, 10, SQLITE_TRANSIENT);
+}
+
 }  // namespace
+
+ItemWay setItemWay(ItemWay way) { return std::exchange(g_itemWay, way); }
 
 SearchWindow searchWindow(const VisitPanel& panel, const QDate& today) {
     switch (panel.raiten) {
@@ -544,24 +741,34 @@ void evaluatePass(Connection& db, const PassInput& input) {
     // One transaction: the work tables are rewritten whole or not at all, and quickly.
     Transaction t(db);
     db.exec(QStringLiteral("DELETE FROM WrkUserSurch"));
-    if (input.narrowing)
-        db.exec(QStringLiteral("INSERT INTO WrkUserSurch SELECT WSurch_ID, 10000 FROM WrkSurch"));
-    else
-        db.exec(QStringLiteral("INSERT INTO WrkUserSurch SELECT User_ID, 10000 FROM TblUser WHERE "
-                               "User_TenpoCD = ? AND User_ID <> 0"),
-                {shop});
-    PassRunner runner(db, input, shop, cycle);
+    const qint64 baseCount =
+        input.narrowing
+            ? db.exec(QStringLiteral("INSERT INTO WrkUserSurch SELECT WSurch_ID, 10000 FROM "
+                                     "WrkSurch"))
+            : db.exec(QStringLiteral("INSERT INTO WrkUserSurch SELECT User_ID, 10000 FROM TblUser "
+                                     "WHERE User_TenpoCD = ? AND User_ID <> 0"),
+                      {shop});
+    PassRunner runner(db, input, shop, cycle, baseCount);
     for (const QString& line : input.lines) {
         const ParsedLine p = parseConditionLine(line, input.freeNames);
         if (p.kind >= 0) runner.line(p);
     }
     if (runner.used().isEmpty()) runner.panelAlone();
-    const int required = 1 + int(runner.used().size());
     db.exec(QStringLiteral("DELETE FROM WrkUserCount"));
-    db.exec(QStringLiteral("INSERT INTO WrkUserCount SELECT WUserSurch_UserID FROM WrkUserSurch "
-                           "GROUP BY WUserSurch_UserID HAVING COUNT(DISTINCT WUserSurch_Group) >= "
-                           "?"),
-            {required});
+    if (const std::optional<int> group = runner.soleGroupOfBaseMembers()) {
+        // In member order, as the count below leaves them: the build then reads the
+        // customers and their figures along their keys, not in the order a condition found
+        // them (by reading, say), which would fetch most pages again and again.
+        db.exec(QStringLiteral("INSERT INTO WrkUserCount SELECT WUserSurch_UserID FROM "
+                               "WrkUserSurch WHERE WUserSurch_Group = ? ORDER BY 1"),
+                {*group});
+    } else {
+        const int required = 1 + int(runner.used().size());
+        db.exec(QStringLiteral("INSERT INTO WrkUserCount SELECT WUserSurch_UserID FROM "
+                               "WrkUserSurch GROUP BY WUserSurch_UserID HAVING COUNT(DISTINCT "
+                               "WUserSurch_Group) >= ?"),
+                {required});
+    }
     db.exec(QStringLiteral("DELETE FROM WrkUserSurch WHERE WUserSurch_Group < 10000"));
     t.commit();
 }
@@ -580,6 +787,16 @@ bool buildResult(Connection& db, const BuildInput& in) {
     Transaction t(db);
     if (db.scalar(QStringLiteral("SELECT EXISTS (%1)").arg(src), {in.shop}).toInt() == 0)
         return false;
+    if (in.keepShown) {
+        // The rows are already what a build would make of them, but for the ticks and the
+        // order: only the others go. The members come from the shown rows (the base set),
+        // whose customers are there.
+        db.exec(QStringLiteral("DELETE FROM WrkSurch WHERE WSurch_ID NOT IN (%1)").arg(source));
+        db.exec(QStringLiteral("UPDATE WrkSurch SET WSurch_Check = -1, WSurch_Sort = 0 WHERE "
+                               "WSurch_Check IS NOT -1 OR WSurch_Sort IS NOT 0"));
+        t.commit();
+        return true;
+    }
     db.exec(QStringLiteral("DELETE FROM WrkSurch"));
     // Each member's settled sales of every shop: found by member in the customer index
     // (the shops walked one by one over the sales key), then read in the table's own
@@ -623,11 +840,19 @@ bool buildResult(Connection& db, const BuildInput& in) {
                   "first, MAX(f.URaiten_Last) AS last FROM src LEFT JOIN TblUserRaiten f ON "
                   "f.URaiten_User = src.id GROUP BY src.id");
     const int mmdd = in.today.month() * 100 + in.today.day();
-    const QString age = QStringLiteral(
-        "CASE WHEN length(u.User_Birth) = 10 AND substr(u.User_Birth, 1, 4) GLOB "
-        "'[0-9][0-9][0-9][0-9]' THEN ?4 - CAST(substr(u.User_Birth, 1, 4) AS INTEGER) - "
-        "(CAST(substr(u.User_Birth, 6, 2) || substr(u.User_Birth, 9, 2) AS INTEGER) > ?5) END");
-    // The customers are read once each, after the sums, by their key.
+    if (const int rc = sqlite3_create_function_v2(db.handle(), "result_age", 3,
+                                                  SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                                  resultAge, nullptr, nullptr, nullptr))
+        throwDbError(db.handle(), rc);
+    if (const int rc = sqlite3_create_function_v2(db.handle(), "result_day", 1,
+                                                  SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                                  resultDay, nullptr, nullptr, nullptr))
+        throwDbError(db.handle(), rc);
+    const QString age = QStringLiteral("result_age(u.User_Birth, ?4, ?5)");
+    // The customers are read once each, after the sums, by their key; a member without a
+    // customer row finds none there, so the members need no look-up of their own first.
+    const QString members =
+        QStringLiteral("SELECT DISTINCT id FROM (%1) WHERE id <> 0").arg(source);
     const QString sql =
         QStringLiteral(
             "WITH RECURSIVE %1, src AS (%2), tot AS (%3), a AS (SELECT u.*, %4 AS age, tot.* "
@@ -637,15 +862,21 @@ bool buildResult(Connection& db, const BuildInput& in) {
             "WSurch_RaitenSuu, WSurch_Kingaku, WSurch_Rireki, WSurch_Point, WSurch_Zip, "
             "WSurch_Address1, WSurch_Address2, WSurch_Mail, WSurch_Renmei, WSurch_Sort) "
             "SELECT a.User_ID, -1, a.User_Name, a.User_Kana, (SELECT Tantou_Sei FROM TblTantou "
-            "WHERE Tantou_TenpoCD = ?1 AND Tantou_ID = a.User_Tantou), a.User_Tel, CASE WHEN "
-            "a.age >= 0 AND a.age < 100 THEN a.age END, ifnull(date(a.User_First), "
-            "date(a.first)), date(a.last), a.n, a.amount, CASE WHEN a.settled > 0 THEN -1 ELSE 0 "
+            "WHERE Tantou_TenpoCD = ?1 AND Tantou_ID = a.User_Tantou), a.User_Tel, a.age, "
+            "ifnull(ifnull(result_day(a.User_First), date(a.User_First)), "
+            "ifnull(result_day(a.first), date(a.first))), ifnull(result_day(a.last), "
+            "date(a.last)), a.n, a.amount, CASE WHEN a.settled > 0 THEN -1 ELSE 0 "
             "END, ifnull(a.User_Point, 0) + a.points, a.User_Zip, a.User_Address1, "
             "a.User_Address2, a.User_SendAddress, a.User_RenmeiF, 0 FROM a")
-            .arg(shops, src, totals, age);
+            .arg(shops, members, totals, age);
     db.exec(sql, {in.shop, in.window.from, in.window.to, in.today.year(), mmdd});
     t.commit();
     return true;
+}
+
+bool sameFigures(const BuildInput& a, const BuildInput& b) {
+    return a.visitedWindow == b.visitedWindow && a.shop == b.shop && a.today == b.today &&
+           (!a.visitedWindow || (a.window.from == b.window.from && a.window.to == b.window.to));
 }
 
 const std::array<ResultOrder, 12>& resultOrders() {
@@ -669,17 +900,86 @@ const std::array<ResultOrder, 12>& resultOrders() {
     return orders;
 }
 
-void applyResultOrder(Connection& db, const QString& order) {
+namespace {
+
+void refuseUnknownOrder(const QString& order) {
     bool known = false;
     for (const ResultOrder& o : resultOrders())
         known = known || order == QLatin1String(o.first) || order == QLatin1String(o.second);
     if (!known) throw std::invalid_argument("not an order of the result list");
+}
+
+}  // namespace
+
+void applyResultOrder(Connection& db, const QString& order) {
+    refuseUnknownOrder(order);
     // Ties keep the member number's order, so a sort is the same every time.
     Transaction t(db);
     db.exec(QStringLiteral("UPDATE WrkSurch SET WSurch_Sort = r.n FROM (SELECT rowid AS rid, "
                            "ROW_NUMBER() OVER (ORDER BY %1, WSurch_ID) AS n FROM WrkSurch) r WHERE "
                            "WrkSurch.rowid = r.rid")
                 .arg(order));
+    t.commit();
+}
+
+void ResultList::load(Connection& db, const QString& order) {
+    refuseUnknownOrder(order);
+    clear();
+    // Ties keep the member number's order, as the numbered order does.
+    Statement st(db.handle(),
+                 QStringLiteral("SELECT rowid FROM WrkSurch ORDER BY %1, WSurch_ID").arg(order));
+    st.bind({});
+    while (st.step()) m_rows.push_back(st.integer(0));
+    readSums(db);
+}
+
+void ResultList::clear() {
+    m_rows.clear();
+    m_sums = {};
+}
+
+void ResultList::readSums(Connection& db) {
+    const Recordset sums = db.query(
+        QStringLiteral("SELECT ifnull(SUM(WSurch_Kingaku), 0), ifnull(SUM(WSurch_RaitenSuu), 0), "
+                       "ifnull(SUM(WSurch_Point), 0) FROM WrkSurch"));
+    for (int i = 0; i < 3; ++i) m_sums[i] = sums.value(0, i).toLongLong();
+}
+
+Recordset ResultList::rows(Connection& db, int first, int n) const {
+    Statement st(db.handle(),
+                 QStringLiteral("SELECT WSurch_ID, WSurch_Name, WSurch_Tantou, WSurch_OLD, "
+                                "WSurch_TEL, WSurch_Rireki, WSurch_ID, WSurch_FirstDate, "
+                                "WSurch_LastDate, WSurch_Kingaku, WSurch_RaitenSuu, WSurch_Point, "
+                                "WSurch_Check FROM WrkSurch WHERE rowid = ?"));
+    QStringList columns;
+    for (int i = 0; i < st.columnCount(); ++i) columns << st.columnName(i);
+    QVector<Recordset::Row> out;
+    for (int r = std::max(0, first); r < std::min(first + n, count()); ++r) {
+        st.bind({m_rows[size_t(r)]});
+        Recordset::Row row(columns.size());
+        if (st.step())
+            for (int i = 0; i < columns.size(); ++i) row[i] = st.value(i);
+        out.append(std::move(row));
+    }
+    return Recordset(columns, std::move(out));
+}
+
+void ResultList::dropGone(Connection& db) {
+    QSet<qint64> present;
+    Statement st(db.handle(), QStringLiteral("SELECT rowid FROM WrkSurch"));
+    st.bind({});
+    while (st.step()) present.insert(st.integer(0));
+    std::erase_if(m_rows, [&present](qint64 rid) { return !present.contains(rid); });
+}
+
+void ResultList::storeOrder(Connection& db) const {
+    Transaction t(db);
+    Statement st(db.handle(),
+                 QStringLiteral("UPDATE WrkSurch SET WSurch_Sort = ? WHERE rowid = ?"));
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        st.bind({qint64(i + 1), m_rows[i]});
+        st.step();
+    }
     t.commit();
 }
 

@@ -4,11 +4,14 @@
 // order, and the snapshots of the passes for undo (WrkUserCountBak). Every value is
 // bound; the only SQL text chosen at run time is an order from a fixed list.
 // No widget header.
+#include "data/recordset.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <vector>
 
 class Connection;
 
@@ -39,6 +42,14 @@ struct PassInput {
 // leaves the base set (group 10000) in WrkUserSurch.
 void evaluatePass(Connection& db, const PassInput& input);
 
+// How an item's lines find their customers: ThroughSales reads every sale that can count
+// beside the item's sales held in memory, ThroughLines looks up each line's sale, and
+// EachBaseSale (a narrowing pass only) looks up the lines of each sale of the base set;
+// Measured chooses by the numbers of lines, base members and their sales. Tests make each
+// way run (a class with 無 always goes through its lines). Answers the way it replaces.
+enum class ItemWay { Measured, ThroughSales, ThroughLines, EachBaseSale };
+ItemWay setItemWay(ItemWay way);
+
 // The result build: the matching members (matching) or the base set less them, only
 // those that still have a customer row; with 有 the visit figures are the window's.
 // False (and WrkSurch untouched) when there is nobody.
@@ -48,8 +59,14 @@ struct BuildInput {
     SearchWindow window;
     int shop = 0;
     QDate today;
+    // WrkSurch holds the rows of an earlier build of the same figures (window, shop and
+    // day), unchanged since, and the members now are among them (a narrowing pass): the
+    // rows of the others are dropped and the rest ticked again, as a build would make them.
+    bool keepShown = false;
 };
 bool buildResult(Connection& db, const BuildInput& input);
+// Whether two builds give every member the same row: the same window, shop and day.
+bool sameFigures(const BuildInput& a, const BuildInput& b);
 
 // The orders of the result list, by the header buttons; the first of each pair is
 // the first press.
@@ -61,6 +78,33 @@ struct ResultOrder {
 const std::array<ResultOrder, 12>& resultOrders();
 // Numbers WrkSurch_Sort 1, 2, ... in an order of resultOrders() (any other text is refused).
 void applyResultOrder(Connection& db, const QString& order);
+
+// The shown result as the list reads it: WrkSurch's rows held by their rowids in an order
+// of resultOrders() (ties by member number), with the sums of every row; the rows
+// themselves are read for the window shown. WSurch_Sort is written by storeOrder only,
+// for the readers of the table beyond the screen (the direct mail).
+class ResultList {
+public:
+    // The order (any text but resultOrders()'s is refused) and the sums.
+    void load(Connection& db, const QString& order);
+    void clear();
+    int count() const { return int(m_rows.size()); }
+    // Kingaku, RaitenSuu and Point summed over every row, ticked or not.
+    void readSums(Connection& db);
+    const std::array<qint64, 3>& sums() const { return m_sums; }
+    // The list's columns (WSurch_ID, Name, Tantou, OLD, TEL, Rireki, ID, FirstDate,
+    // LastDate, Kingaku, RaitenSuu, Point, Check) of the rows at first .. first + n - 1 in
+    // the order, one row per place (a row gone from the table reads as Nulls).
+    Recordset rows(Connection& db, int first, int n) const;
+    // Leaves out the rows gone from the table, the order kept.
+    void dropGone(Connection& db);
+    // WSurch_Sort numbered 1, 2, ... in the held order.
+    void storeOrder(Connection& db) const;
+
+private:
+    std::vector<qint64> m_rows;
+    std::array<qint64, 3> m_sums{};
+};
 
 // The result's snapshot per pass, for undo.
 void savePassSnapshot(Connection& db, int pass);

@@ -59,6 +59,7 @@ INSERT INTO TblUriage (Uriage_TenpoCD, Uriage_ID, Uriage_Date, Uriage_User, Uria
 INSERT INTO TblUriageMeisai (UMeisai_TenpoCD, UMeisai_ID, UMeisai_Renban, UMeisai_DID, UMeisai_TID,
   UMeisai_SID, UMeisai_Tantou, UMeisai_Simei) VALUES
  (1, 1, 1, 1, 3, 12, 2, 1),
+ (1, 2, 1, 1, 3, 5, NULL, 0),
  (1, 3, 1, 2, 1, 1, 2, 0),
  (1, 7, 1, 1, 3, 4, 3, 0);
 INSERT INTO TblTantou (Tantou_TenpoCD, Tantou_ID, Tantou_Sei) VALUES (1, 2, '佐藤');
@@ -68,6 +69,15 @@ INSERT INTO TblTantou (Tantou_TenpoCD, Tantou_ID, Tantou_Sei) VALUES (1, 2, '佐
 VisitPanel none() { return {}; }
 VisitPanel visited(QDate from, QDate to) { return {1, from, to, 1, 1}; }
 VisitPanel notVisited(int months, int kan) { return {2, {}, {}, months, kan}; }
+
+// An item's lines found each way, and as measured: each is set for the scope and put back.
+constexpr ItemWay kItemWays[] = {ItemWay::Measured, ItemWay::ThroughSales, ItemWay::ThroughLines,
+                                 ItemWay::EachBaseSale};
+struct ItemWayFor {
+    explicit ItemWayFor(ItemWay way) : before(setItemWay(way)) {}
+    ~ItemWayFor() { setItemWay(before); }
+    ItemWay before;
+};
 
 QList<int> members(Connection& db, const QString& sql) {
     QList<int> out;
@@ -209,6 +219,8 @@ private slots:
             visited({2006, 12, 1}, {2006, 12, 31}), {5});
         row("an item last bought in the window", {"分１ﾒﾆｭｰが「 3 0:カット-大分類」"},
             notVisited(8, 1), {1});
+        row("items last bought up to the window's end",
+            {"分１ﾒﾆｭｰが「 3 4:カラー」", "分１ﾒﾆｭｰが「 3 5:パーマ」"}, notVisited(1, 2), {1});
         row("a product", {"分２ﾒﾆｭｰが「 1 1:ｼｬﾝﾌﾟｰ」"}, none(), {2});
         row("menu staff designated", {"ﾒﾆｭｰ担当が「2:佐藤」指名"}, none(), {1});
         row("menu staff free", {"ﾒﾆｭｰ担当が「2:佐藤」フリー"}, none(), {2});
@@ -219,8 +231,11 @@ private slots:
     void passes() {
         QFETCH(QStringList, lines);
         QFETCH(VisitPanel, panel);
-        evaluatePass(*gcnDB, pass(lines, panel));
-        QTEST(members(*gcnDB, "SELECT WUserCount_ID FROM WrkUserCount"), "found");
+        for (const ItemWay way : kItemWays) {
+            const ItemWayFor scope(way);
+            evaluatePass(*gcnDB, pass(lines, panel));
+            QTEST(members(*gcnDB, "SELECT WUserCount_ID FROM WrkUserCount"), "found");
+        }
         // Only the base set stays behind.
         QCOMPARE(members(*gcnDB, "SELECT WUserSurch_UserID FROM WrkUserSurch"),
                  (QList<int>{1, 2, 3, 4, 5, 6, 7, 9, 10}));
@@ -237,11 +252,14 @@ private slots:
         for (int id : shown) gcnDB->exec("INSERT INTO WrkSurch (WSurch_ID) VALUES (?)", {id});
         PassInput input = pass(lines, panel);
         input.narrowing = true;
-        evaluatePass(*gcnDB, input);
         QList<int> expected;
         for (int id : found)
             if (shown.contains(id)) expected << id;
-        QCOMPARE(members(*gcnDB, "SELECT WUserCount_ID FROM WrkUserCount"), expected);
+        for (const ItemWay way : kItemWays) {
+            const ItemWayFor scope(way);
+            evaluatePass(*gcnDB, input);
+            QCOMPARE(members(*gcnDB, "SELECT WUserCount_ID FROM WrkUserCount"), expected);
+        }
         QCOMPARE(members(*gcnDB, "SELECT WUserSurch_UserID FROM WrkUserSurch"), shown);
     }
 
@@ -262,12 +280,14 @@ private slots:
             {visited({2006, 1, 1}, {2006, 11, 30}), {}},
             {notVisited(1, 2), {}},
         };
-        for (const auto& [panel, found] : cases) {
-            PassInput input = pass({"分１ﾒﾆｭｰが「 3 9:パーマ」"}, panel);
-            input.narrowing = true;
-            evaluatePass(*gcnDB, input);
-            QCOMPARE(members(*gcnDB, "SELECT WUserCount_ID FROM WrkUserCount"), found);
-        }
+        for (const auto& [panel, found] : cases)
+            for (const ItemWay way : kItemWays) {
+                const ItemWayFor scope(way);
+                PassInput input = pass({"分１ﾒﾆｭｰが「 3 9:パーマ」"}, panel);
+                input.narrowing = true;
+                evaluatePass(*gcnDB, input);
+                QCOMPARE(members(*gcnDB, "SELECT WUserCount_ID FROM WrkUserCount"), found);
+            }
     }
 
     // Every customer's figures in the result are those of a plain count of the customer's
@@ -351,6 +371,198 @@ private slots:
     }
 
     // What the list shows of a found customer; with 有 the visit figures are the window's.
+    // A narrowing pass that keeps the shown rows leaves them as a build anew would make
+    // them, ticks and order included; with nobody found, the shown rows stay as they were.
+    void narrowingKeepsWhatABuildMakes_data() { passes_data(); }
+    void narrowingKeepsWhatABuildMakes() {
+        QFETCH(QStringList, lines);
+        QFETCH(VisitPanel, panel);
+        const BuildInput build{true, panel.raiten == 1, searchWindow(panel, kToday), 1, kToday};
+        const QString dump = "SELECT * FROM WrkSurch ORDER BY WSurch_ID";
+        for (const bool matching : {true, false}) {
+            QStringList made[2];
+            bool found[2] = {};
+            for (const bool keep : {false, true}) {
+                // Shown: every customer of the shop but one, one unticked, in an order.
+                evaluatePass(*gcnDB, pass({"会員番号が「2～10」"}, none()));
+                QVERIFY(buildResult(*gcnDB, {true, build.visitedWindow, build.window, 1, kToday}));
+                gcnDB->exec("UPDATE WrkSurch SET WSurch_Check = 0 WHERE WSurch_ID = 4");
+                applyResultOrder(*gcnDB, "WSurch_Kana DESC,WSurch_ID ASC");
+                const QStringList shown = rows(*gcnDB, dump);
+                PassInput input = pass(lines, panel);
+                input.narrowing = true;
+                evaluatePass(*gcnDB, input);
+                BuildInput in = build;
+                in.matching = matching;
+                in.keepShown = keep;
+                found[keep] = buildResult(*gcnDB, in);
+                made[keep] = rows(*gcnDB, dump);
+                if (!found[keep]) QCOMPARE(made[keep], shown);
+            }
+            QCOMPARE(found[1], found[0]);
+            QCOMPARE(made[1], made[0]);
+        }
+    }
+
+    // The result's age is the birth text's as the expression over its characters gives it,
+    // over the edges of the text and of the day.
+    void resultAgesAreTheExpression() {
+        const char* births[] = {"NULL",
+                                "''",
+                                "'1976/05/10'",
+                                "'1976/12/25'",
+                                "'1976/12/26'",
+                                "'0000/03/05'",
+                                "'1996/01/00'",
+                                "'2006/12/25'",
+                                "'2006/12/26'",
+                                "'1907/12/25'",
+                                "'1907/12/26'",
+                                "'1906/12/25'",
+                                "'19a6/01/01'",
+                                "'１９７６/05/10'",
+                                "'1976/05/1０'",
+                                "'1976-05-10'",
+                                "'1976/5/10'",
+                                "'1976/05/100'",
+                                "'1976/ 5/ 1'",
+                                "'1976/+5/-1'",
+                                "'1976/-1/25'",
+                                "'1976/ｱ5/10'",
+                                "'1976/1e/10'",
+                                "'2007/01/01'",
+                                "'1976/' || char(9) || '5/10'",
+                                "'1976/05/10' || char(0) || 'x'",
+                                "'1976/05/1' || char(0)",
+                                "x'313937362F30352F3130'",
+                                "x'313937362FE38182'",
+                                "'ｱ976/05/10'"};
+        int id = 100;
+        for (const char* birth : births)
+            gcnDB->exec(QStringLiteral("INSERT INTO TblUser (User_TenpoCD, User_ID, User_Kana, "
+                                       "User_Birth) VALUES (1, ?, 'ｻ', %1)")
+                            .arg(QLatin1String(birth)),
+                        {id++});
+        evaluatePass(*gcnDB, pass({}, none()));
+        QVERIFY(buildResult(*gcnDB, {true, false, searchWindow(none(), kToday), 1, kToday}));
+        const QString age = QStringLiteral(
+            "CASE WHEN length(u.User_Birth) = 10 AND substr(u.User_Birth, 1, 4) GLOB "
+            "'[0-9][0-9][0-9][0-9]' THEN 2006 - CAST(substr(u.User_Birth, 1, 4) AS INTEGER) - "
+            "(CAST(substr(u.User_Birth, 6, 2) || substr(u.User_Birth, 9, 2) AS INTEGER) > 1225) "
+            "END");
+        const QStringList expected =
+            rows(*gcnDB, QStringLiteral("SELECT u.User_ID, CASE WHEN %1 BETWEEN 0 AND 99 THEN %1 "
+                                        "END FROM TblUser u WHERE u.User_TenpoCD = 1 AND "
+                                        "u.User_ID <> 0 ORDER BY 1")
+                             .arg(age));
+        QCOMPARE(rows(*gcnDB, "SELECT WSurch_ID, WSurch_OLD FROM WrkSurch ORDER BY 1"), expected);
+        // The table holds ages of every kind: known, unknown and out of range.
+        QVERIFY(expected.contains("102|30") && expected.contains("103|30") &&
+                expected.contains("104|29") && expected.contains("107|0") &&
+                expected.contains("109|99") && expected.contains("108|"));
+    }
+
+    // The result's days are date()'s of the stored text, over the edges of its form and of
+    // the calendar.
+    void resultDaysAreDate() {
+        const char* firsts[] = {"NULL",
+                                "''",
+                                "'2006-12-25'",
+                                "'2006-12-25 10:00:00'",
+                                "'2006-02-29'",
+                                "'2004-02-29 23:59:59'",
+                                "'1900-02-29'",
+                                "'2000-02-29'",
+                                "'2006-04-31 10:00:00'",
+                                "'2006-13-01'",
+                                "'2006-00-10'",
+                                "'2006-01-00'",
+                                "'0000-01-01'",
+                                "'2006-12-25 24:00:00'",
+                                "'2006-12-25 23:60:00'",
+                                "'2006-12-25 10:00:60'",
+                                "'2006-12-25 10:00:00.5'",
+                                "'2006-12-25T10:00:00'",
+                                "'2006/12/25'",
+                                "' 2006-12-25'",
+                                "'2006-12-25 '",
+                                "'2006-12-25 10:00'",
+                                "'2006-12-25 10:00:00Z'",
+                                "'2006-12-25 23:00:00-09:00'",
+                                "'２００６-12-25'",
+                                "2453730",
+                                "'2453730.5'"};
+        int id = 100;
+        for (const char* first : firsts)
+            gcnDB->exec(QStringLiteral("INSERT INTO TblUser (User_TenpoCD, User_ID, User_Kana, "
+                                       "User_First) VALUES (1, ?, 'ｻ', %1)")
+                            .arg(QLatin1String(first)),
+                        {id++});
+        evaluatePass(*gcnDB, pass({"会員番号が「100以上」"}, none()));
+        QVERIFY(buildResult(*gcnDB, {true, false, searchWindow(none(), kToday), 1, kToday}));
+        const QStringList expected =
+            rows(*gcnDB, "SELECT User_ID, date(User_First) FROM TblUser WHERE "
+                         "User_ID >= 100 ORDER BY 1");
+        QCOMPARE(rows(*gcnDB, "SELECT WSurch_ID, '' || WSurch_FirstDate FROM WrkSurch ORDER BY 1"),
+                 expected);
+        // Days and times that the fast form leaves to date(): taken as written, or no day.
+        QVERIFY(expected.contains("108|2006-04-31") && expected.contains("113|2006-12-25") &&
+                expected.contains("103|2006-12-25") && expected.contains("109|") &&
+                expected.contains("114|"));
+    }
+
+    // The list's order is the numbered order of every button, ties by member number; its
+    // window, its sums, its order stored for the mail, and a row gone from the table.
+    void listHoldsTheNumberedOrder() {
+        gcnDB->exec("INSERT INTO TblUser (User_TenpoCD, User_ID, User_Name, User_Kana, "
+                    "User_Tel) VALUES (1, 11, '青木', 'ｱｵｷ', '03-1111-2222'), (1, 12, NULL, "
+                    "NULL, NULL)");
+        evaluatePass(*gcnDB, pass({}, none()));
+        QVERIFY(buildResult(*gcnDB, {true, false, searchWindow(none(), kToday), 1, kToday}));
+        const QString numbered = "SELECT WSurch_ID FROM WrkSurch ORDER BY WSurch_Sort";
+        auto ids = [](const Recordset& rs) {
+            QStringList out;
+            for (int r = 0; r < rs.recordCount(); ++r) out << rs.value(r, 0).toString();
+            return out;
+        };
+        ResultList list;
+        list.load(*gcnDB, "WSurch_ID ASC");
+        QCOMPARE(rows(*gcnDB, "SELECT SUM(WSurch_Kingaku), SUM(WSurch_RaitenSuu), "
+                              "SUM(WSurch_Point) FROM WrkSurch"),
+                 QStringList(QStringLiteral("%1|%2|%3")
+                                 .arg(list.sums()[0])
+                                 .arg(list.sums()[1])
+                                 .arg(list.sums()[2])));
+        // Values of every kind where the build puts other kinds: reals, texts, blobs.
+        gcnDB->exec("INSERT INTO WrkSurch (WSurch_ID, WSurch_Kana, WSurch_Kingaku, WSurch_OLD, "
+                    "WSurch_TEL, WSurch_Point, WSurch_FirstDate) VALUES (50, x'41', 1.5, 'x', 5, "
+                    "2.5, 20061225), (51, 'ｱｵｷ', '12a', NULL, x'00', -1, '2006-12-25'), (52, '', "
+                    "10.0, 30.5, '', 9223372036854775807, x'32')");
+        for (const ResultOrder& o : resultOrders())
+            for (const char* order : {o.first, o.second}) {
+                applyResultOrder(*gcnDB, order);
+                const QStringList expected = rows(*gcnDB, numbered);
+                list.load(*gcnDB, order);
+                QCOMPARE(list.count(), 14);
+                QCOMPARE(ids(list.rows(*gcnDB, 0, 20)), expected);
+                QCOMPARE(ids(list.rows(*gcnDB, 3, 4)), expected.mid(3, 4));
+                // The rows read as the list's columns, ticks last.
+                QCOMPARE(list.rows(*gcnDB, 0, 1).columnCount(), 13);
+            }
+        list.load(*gcnDB, "WSurch_Tantou DESC,WSurch_Kana ASC");
+        const QStringList shown = ids(list.rows(*gcnDB, 0, 20));
+        applyResultOrder(*gcnDB, "WSurch_ID DESC");
+        list.storeOrder(*gcnDB);
+        QCOMPARE(rows(*gcnDB, numbered), shown);
+        gcnDB->exec("DELETE FROM WrkSurch WHERE WSurch_ID = 5");
+        list.dropGone(*gcnDB);
+        QStringList left = shown;
+        left.removeAll("5");
+        QCOMPARE(ids(list.rows(*gcnDB, 0, 20)), left);
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 list.load(*gcnDB, "WSurch_ID; DROP TABLE TblUser"));
+    }
+
     void result() {
         evaluatePass(*gcnDB, pass({"会員番号が「1～4」"}, none()));
         QVERIFY(buildResult(*gcnDB, {true, false, searchWindow(none(), kToday), 1, kToday}));

@@ -8,6 +8,7 @@
 #include "common/widgets.h"
 #include "data/connection.h"
 #include "data/recordset.h"
+#include "mail/contracts.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 
 void registerSearchScreens();
@@ -178,6 +180,91 @@ INSERT INTO TblUriage (Uriage_TenpoCD, Uriage_ID, Uriage_Date, Uriage_User, Uria
         QCOMPARE(text("lblShiboriKekka"), QString("4人"));
         QVERIFY(msgs->texts().isEmpty());
         QVERIFY(dialogs.isEmpty());
+    }
+
+    // A list longer than its nine rows: the bar shows the rows at its place in the order, a
+    // header button sorts them all, the sums follow a row 詳細 changed, and ＤＭ発行 hands the
+    // mail every row in the order shown; a narrowing pass after it finds among them.
+    void aLongListThroughItsBarToTheMail() {
+        for (int id = 6; id <= 20; ++id)
+            gcnDB->exec("INSERT INTO TblUser (User_TenpoCD, User_ID, User_Name, User_Kana, "
+                        "User_Sex, User_Point) VALUES (1, ?, '客', ?, 2, ?)",
+                        {id, QString("ﾀ") + QChar(0xFF71 + id % 7), id % 3});
+        click(search, "cmdGo");
+        QCOMPARE(text("lblKekka"), QString("20人"));
+        auto order = [](const QString& by) {
+            QStringList ids;
+            const Recordset rs = gcnDB->query(
+                QString("SELECT WSurch_ID FROM WrkSurch ORDER BY %1, WSurch_ID").arg(by));
+            for (int r = 0; r < rs.recordCount(); ++r) ids << rs.value(r, 0).toString();
+            return ids;
+        };
+        const QStringList byKana = order("WSurch_Kana ASC");
+        QCOMPARE(shownIds(), byKana.mid(0, 9));
+        QCOMPARE(text("lblKingakuSum"), QString("11,025"));
+        QCOMPARE(text("lblPointSum"), QString("24"));
+        // The bar's lower arrow: one row on.
+        auto* bar = ctl<QScrollBar>(search, "VScroll1");
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 4));
+        QCOMPARE(shownIds(), byKana.mid(1, 9));
+        click(search, "ChkCheck", 1);
+        QCOMPARE(gcnDB
+                     ->scalar("SELECT WSurch_Check FROM WrkSurch WHERE WSurch_ID = ?",
+                              {byKana[1].toInt()})
+                     .toInt(),
+                 0);
+        QVERIFY(!ctl<QCheckBox>(search, "ChkCheck", 1)->isChecked());
+        // 来店回数: the most visits first, the bar where it was.
+        click(search, "cmdRaitenSuu");
+        const QStringList byVisits = order("WSurch_RaitenSuu DESC,WSurch_Kana ASC");
+        QCOMPARE(shownIds(), byVisits.mid(1, 9));
+        // 詳細 of the second row shown: the customer screen writes its row and asks for a refresh.
+        auto user = registerScreen("frmUser", [] {
+            auto* s = new Screen;
+            s->setObjectName("frmUser");
+            return s;
+        });
+        dialogs << [](Screen* s) {
+            gcnDB->exec("UPDATE WrkSurch SET WSurch_Point = 100 WHERE WSurch_ID = ?", {glID});
+            gbRefresh = true;
+            s->leave();
+        };
+        const QString changed = text("lblID", 2);
+        QTest::mouseClick(ctl(search, "lblSyousai", 2), Qt::LeftButton);
+        registerScreen("frmUser", user);
+        QCOMPARE(text("lblPoint", 2), QString("100"));
+        QCOMPARE(text("lblPointSum"),
+                 QString::number(24 + 100 -
+                                 gcnDB
+                                     ->scalar("SELECT ifnull(u.User_Point, 0) + COUNT(s.Uriage_ID) "
+                                              "FROM TblUser u LEFT JOIN TblUriage s ON "
+                                              "s.Uriage_User = u.User_ID WHERE u.User_ID = ?",
+                                              {changed.toInt()})
+                                     .toInt()));
+        // ＤＭ発行: the mail reads the rows in the order shown.
+        QStringList handed;
+        auto menu = registerScreen("frmDMMenu", [&handed] {
+            handed.clear();
+            const Recordset rs =
+                gcnDB->query("SELECT WSurch_ID FROM WrkSurch ORDER BY WSurch_Sort");
+            for (int r = 0; r < rs.recordCount(); ++r) handed << rs.value(r, 0).toString();
+            return standIn<frmDMMenuContract>().release();
+        });
+        key(Qt::Key_F1);
+        registerScreen("frmDMMenu", menu);
+        QCOMPARE(handed, byVisits);
+        Screen* dm = findScreen("frmDMMenu");
+        QVERIFY(dm);
+        QCOMPARE(controlText(dm, "lblSentaku1"), QString("19名のお客様がＤＭ発行可能"));
+        dm->leave();
+        QTRY_VERIFY(search->isVisible());
+        // Narrowed to those who came: among the rows handed over, as a build makes them.
+        key(Qt::Key_F2);
+        fileLine(13, [](Screen* s) { press(s, {"keys:1", "lblMaxMin_1", "F1"}); });
+        click(search, "cmdGo");
+        QCOMPARE(text("lblKekka"), QString("4人"));
+        QCOMPARE(shownIds(), (QStringList{"1", "2", "4", "5"}));
+        QCOMPARE(text("lblKingakuSum"), QString("11,025"));
     }
 
     // ＤＭ発行 needs a ticked customer; 詳細 of a deleted customer lowers the counts.

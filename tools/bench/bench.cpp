@@ -25,7 +25,8 @@
 //   lumisalo_bench search FOLDER                  the customer search in five passes (a kana
 //                                                 range, then narrowed by visits, birthday,
 //                                                 a menu item and sex): each pass's evaluation,
-//                                                 result, snapshot, order and list rows
+//                                                 result, snapshot, count, order, sums and
+//                                                 the rows shown
 //   lumisalo_bench analysis FOLDER FROM TO        every sales summary over the days FROM..TO
 //   lumisalo_bench staff FOLDER FROM TO           the staff analysis of every stylist, FROM..TO
 //                                                 (category, period, staff): the slowest
@@ -650,18 +651,41 @@ int search(const QString& folder) {
     clock.start();
     QStringList counts;
     QStringList lines;
+    // Each pass's steps on stderr (ms): evaluation, build, snapshot, order, list.
+    QElapsedTimer step;
+    auto lap = [&step] {
+        const double ms = double(step.nsecsElapsed()) / 1e6;
+        step.start();
+        return QString::number(ms, 'f', 1);
+    };
+    BuildInput build{true, false, searchWindow(panel, day), giTenpoCD, day};
+    ResultList list;
     for (int p = 1; p <= passes.size(); ++p) {
+        step.start();
         for (QString& l : lines) l.prepend(u'○');
         lines.prepend(passes[p - 1]);
         evaluatePass(*gcnDB, {lines, panel, p > 1, gsFreeName, day});
-        if (!buildResult(*gcnDB, {true, false, searchWindow(panel, day), giTenpoCD, day})) return 1;
+        QStringList steps{lap()};
+        // A narrowing pass keeps the shown rows, as the screen does when nothing was opened
+        // from its list in between.
+        build.keepShown = p > 1;
+        if (!buildResult(*gcnDB, build)) return 1;
+        steps << lap();
         savePassSnapshot(*gcnDB, p);
-        applyResultOrder(*gcnDB, QStringLiteral("WSurch_Kana ASC"));
-        const Recordset rows = gcnDB->query(QStringLiteral(
-            "SELECT WSurch_ID, WSurch_Name, WSurch_Tantou, WSurch_OLD, WSurch_TEL, WSurch_Rireki, "
-            "WSurch_FirstDate, WSurch_LastDate, WSurch_Kingaku, WSurch_RaitenSuu, WSurch_Point, "
-            "WSurch_Check FROM WrkSurch ORDER BY WSurch_Sort"));
-        counts << QString::number(rows.recordCount());
+        steps << lap();
+        // The count (and in the first pass the shop's customers, the share's and the chart's
+        // base), then the list in its first order, its sums and the rows shown.
+        if (p == 1 && shopCustomerCount(*gcnDB, giTenpoCD) == 0) return 1;
+        const qint64 n =
+            gcnDB->scalar(QStringLiteral("SELECT COUNT(*) FROM WrkSurch")).toLongLong();
+        list.load(*gcnDB, QLatin1String(resultOrders()[1].first));
+        steps << lap();
+        const Recordset rows = list.rows(*gcnDB, 0, 9);
+        steps << lap();
+        std::fprintf(stderr, "pass %d: eval/build/snapshot/order/list %s ms\n", p,
+                     qPrintable(steps.join(u'/')));
+        if (rows.recordCount() != std::min<qint64>(n, 9) || list.count() != n) return 1;
+        counts << QString::number(n);
     }
     const qint64 ms = clock.nsecsElapsed() / 1000;  // microseconds, as every row
     std::fprintf(stderr, "found %s\n", qPrintable(counts.join(QStringLiteral(" > "))));

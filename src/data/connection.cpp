@@ -170,6 +170,18 @@ bool Statement::isNull(int i) const { return sqlite3_column_type(m_stmt, i) == S
 
 qint64 Statement::integer(int i) const { return sqlite3_column_int64(m_stmt, i); }
 
+double Statement::real(int i) const {
+    switch (sqlite3_column_type(m_stmt, i)) {
+    case SQLITE_NULL: return 0;
+    case SQLITE_INTEGER:
+        if (m_kinds[i] == Boolean) break;
+        return double(sqlite3_column_int64(m_stmt, i));
+    case SQLITE_FLOAT: return sqlite3_column_double(m_stmt, i);
+    default: break;
+    }
+    return value(i).toDouble();  // a text or a truth value, as it reads back
+}
+
 QByteArrayView Statement::bytes(int i) const {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
     return QByteArrayView(p, p ? sqlite3_column_bytes(m_stmt, i) : 0);

@@ -76,6 +76,9 @@ public:
     // bytes as stored (UTF-8) stay valid until the next step.
     bool isNull(int i) const;
     qint64 integer(int i) const;
+    // A value as a number, as value(i).toDouble() gives it (Null as 0), without a QVariant
+    // for a stored number.
+    double real(int i) const;
     QByteArrayView bytes(int i) const;
 
 private:

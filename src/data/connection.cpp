@@ -259,9 +259,11 @@ Connection::Connection(const QString& path, Mode mode) : m_path(path) {
     leaveMemoryUncounted();
     if (!QFileInfo(path).isFile())
         throw DbError(SQLITE_CANTOPEN, QStringLiteral("unable to open database file"));
-    const int rc = sqlite3_open_v2(
-        QFile::encodeName(path).constData(), &m_db,
-        mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
+    const bool readOnly = mode != Mode::ReadWrite;
+    const int flags = mode == Mode::ReadWrite  ? SQLITE_OPEN_READWRITE
+                      : mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY
+                                               : SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
         sqlite3_close(m_db);
@@ -272,10 +274,9 @@ Connection::Connection(const QString& path, Mode mode) : m_path(path) {
     sqlite3_busy_timeout(m_db, 2000);
     try {
         // The first read tells a file that is not SQLite (a Jet file, a damaged copy).
-        execScript(mode == Mode::ReadOnly
-                       ? QStringLiteral("PRAGMA schema_version; PRAGMA query_only=ON;")
-                       : QStringLiteral("PRAGMA schema_version; PRAGMA journal_mode=DELETE;"
-                                        " PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF;"));
+        execScript(readOnly ? QStringLiteral("PRAGMA schema_version; PRAGMA query_only=ON;")
+                            : QStringLiteral("PRAGMA schema_version; PRAGMA journal_mode=DELETE;"
+                                             " PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF;"));
         if (mode == Mode::ReadWrite) keepScratchTablesUnsynced(m_db);
     } catch (...) {
         sqlite3_close(m_db);

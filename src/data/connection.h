@@ -90,7 +90,9 @@ private:
 
 class Connection {
 public:
-    enum class Mode { ReadWrite, ReadOnly };
+    // ReadOnlyThread: read-only, and used only by the thread that opened it (a helper
+    // thread's reader), so SQLite takes no lock of its own around each call.
+    enum class Mode { ReadWrite, ReadOnly, ReadOnlyThread };
     // Opens an existing database read-write (or read-only, for a file no screen
     // writes, such as the postal-code directory); never creates one. Throws DbError
     // when the file is missing or is not an SQLite database.

@@ -530,8 +530,8 @@ void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate&
                     std::unique_ptr<Connection> reader;
                     std::optional<ReadTogether> together;
                     try {
-                        reader =
-                            std::make_unique<Connection>(db.path(), Connection::Mode::ReadOnly);
+                        reader = std::make_unique<Connection>(db.path(),
+                                                              Connection::Mode::ReadOnlyThread);
                         together.emplace(*reader);
                         readSales(*reader, shop, parts[w]);
                     } catch (...) {

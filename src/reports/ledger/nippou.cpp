@@ -167,15 +167,20 @@ struct NippouCustomer {
     int before = 0;
 };
 
-// What one worker reads: the sales of its days with their lines; then its share of the
-// customers (a run of them in the order of the member numbers, so that each worker reads
-// pages of its own).
+// A piece of the range's days, read by whichever worker takes it next: the sales of its
+// days with their lines.
 struct NippouPart {
     QDate from, to;  // its days
     QVector<SaleRead> sales;
     qsizetype expected = 0;  // its share of the range's sales, settled or not
+    bool read = false;
+};
+
+// A worker's share of the customers: a run of them in the order of the member numbers, so
+// that each worker reads pages of its own.
+struct NippouShare {
     qsizetype firstCustomer = 0, endCustomer = 0;
-    bool read = false, counted = false;
+    bool counted = false;
 };
 
 // The settled sales of the shop in the part's days. Lineless sales are read too: they
@@ -316,7 +321,7 @@ bool readLater(Connection& db, int shop, const QDate& to, qint64 limit, QVector<
 // the customer's sales, no more than `cap` of them (-1 all): a short cap stops the walk
 // early, a long one costs more per visit than it saves, and all are counted.
 void lookUp(Connection& db, int shop, const QDate& from, bool fromTotals, int cap,
-            std::vector<NippouCustomer>& customers, NippouPart& part) {
+            std::vector<NippouCustomer>& customers, NippouShare& part) {
     Statement staff(db.handle(), QStringLiteral("SELECT User_Tantou FROM TblUser INDEXED BY "
                                                 "TblUser_Tantou WHERE User_TenpoCD = ? AND "
                                                 "User_ID = ?"));
@@ -432,24 +437,32 @@ void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate&
     const int helpers = helpersFor(db, days, salesOfRange);
     const ReadTogether together(db);
     m_skeleton = skeletonOf(db);
-    // The range is read in pieces of days, each by a worker of its own on its own
-    // connection (this thread's on `db`); then the customers are shared out and each
+    // The range is read in pieces of days by the workers, each on its own connection
+    // (this thread's on `db`), each taking the next piece not yet taken, so that a worker
+    // the machine runs slower reads fewer; then the customers are shared out and each
     // worker looks up its own. The earlier visits inside the range are counted here from
     // what was read.
     const int workers = helpers + 1;
+    const qint64 pieces = workers == 1 ? 1 : std::min<qint64>(days, 3 * qint64(workers));
     // Plain vectors: the workers reach their own elements at once, which a QVector's
     // detach check on every access would race on.
-    std::vector<NippouPart> parts(static_cast<size_t>(workers));
-    for (int w = 0; w < workers; ++w) {
-        parts[w].from = from.addDays(days * w / workers);
-        parts[w].to = from.addDays(days * (w + 1) / workers - 1);
-        parts[w].expected =
-            qsizetype(salesOfRange * (parts[w].from.daysTo(parts[w].to) + 1) / days);
+    std::vector<NippouPart> parts(static_cast<size_t>(pieces));
+    for (qint64 p = 0; p < pieces; ++p) {
+        NippouPart& part = parts[size_t(p)];
+        part.from = from.addDays(days * p / pieces);
+        part.to = from.addDays(days * (p + 1) / pieces - 1);
+        part.expected = qsizetype(salesOfRange * (part.from.daysTo(part.to) + 1) / days);
     }
-    if (workers == 1) {
+    if (pieces == 1) {
         parts[0].to = to;
         parts[0].expected = qsizetype(salesOfRange);
     }
+    std::atomic<size_t> nextPiece{0};
+    // A piece whose read failed stays unread, and is read again here.
+    const auto readPieces = [&](Connection& c) {
+        for (size_t p; (p = nextPiece.fetch_add(1)) < parts.size();) readSales(c, shop, parts[p]);
+    };
+    std::vector<NippouShare> shares(static_cast<size_t>(workers));
 
     // The settled sales after the range and those without a day, whose members are
     // counted from the customers' figures: read when they are few beside the range (a
@@ -507,16 +520,16 @@ void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate&
             if (const int c = customerOf(user); c >= 0) ++customers[size_t(c)].fromStart;
         const qsizetype n = qsizetype(customers.size());
         for (int w = 0; w < workers; ++w) {
-            parts[w].firstCustomer = n * w / workers;
-            parts[w].endCustomer = n * (w + 1) / workers;
+            shares[w].firstCustomer = n * w / workers;
+            shares[w].endCustomer = n * (w + 1) / workers;
         }
     };
 
     if (helpers == 0) {
-        readSales(db, shop, parts[0]);
+        readPieces(db);
         readLaterSales();
         shareOut();
-        lookUp(db, shop, from, fromTotals, cap, customers, parts[0]);
+        lookUp(db, shop, from, fromTotals, cap, customers, shares[0]);
     } else {
         // Every worker waits at both meetings, whatever happened to it, so that none waits
         // for ever; a failure is thrown on here once all have ended.
@@ -533,7 +546,7 @@ void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate&
                         reader = std::make_unique<Connection>(db.path(),
                                                               Connection::Mode::ReadOnlyThread);
                         together.emplace(*reader);
-                        readSales(*reader, shop, parts[w]);
+                        readPieces(*reader);
                     } catch (...) {
                         failures[w] = std::current_exception();
                     }
@@ -541,7 +554,7 @@ void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate&
                     meeting.arrive_and_wait();
                     try {
                         if (reader && !failures[w])
-                            lookUp(*reader, shop, from, fromTotals, cap, customers, parts[w]);
+                            lookUp(*reader, shop, from, fromTotals, cap, customers, shares[w]);
                     } catch (...) {
                         failures[w] = std::current_exception();
                     }
@@ -556,8 +569,8 @@ void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate&
             }
         }
         try {
-            readSales(db, shop, parts[0]);
             readLaterSales();
+            readPieces(db);
         } catch (...) {
             failures[0] = std::current_exception();
         }
@@ -569,15 +582,15 @@ void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate&
         }
         meeting.arrive_and_wait();
         try {
-            if (!failures[0]) lookUp(db, shop, from, fromTotals, cap, customers, parts[0]);
+            if (!failures[0]) lookUp(db, shop, from, fromTotals, cap, customers, shares[0]);
         } catch (...) {
             failures[0] = std::current_exception();
         }
         for (std::thread& t : threads) t.join();
         if (failures[0]) std::rethrow_exception(failures[0]);
         // A helper that could not open or read leaves its share to this thread.
-        for (NippouPart& part : parts)
-            if (!part.counted) lookUp(db, shop, from, fromTotals, cap, customers, part);
+        for (NippouShare& share : shares)
+            if (!share.counted) lookUp(db, shop, from, fromTotals, cap, customers, share);
     }
 
     // The earlier visits inside the range: a customer's settled sales of earlier days, by

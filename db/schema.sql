@@ -627,6 +627,9 @@ CREATE INDEX TblUriage_Date ON TblUriage (Uriage_Date, Uriage_TenpoCD);
 -- reads its customers' sales by their keys from it alone.
 CREATE INDEX TblUriage_User ON TblUriage (Uriage_TenpoCD, Uriage_User, Uriage_Rezi, Uriage_Point,
                                           Uriage_Date, Uriage_Goukei1, Uriage_Tax1, Uriage_ID);
+-- The daily report reads the settled count of each customer of its range, in the order of the
+-- member numbers, from this index alone.
+CREATE INDEX TblUserRaiten_Suu ON TblUserRaiten (URaiten_TenpoCD, URaiten_User, URaiten_Suu);
 -- The correction list reads the versions one shop archived in a range of days.
 CREATE INDEX TblUriageTeisei_Date ON TblUriageTeisei (Teisei_TenpoCD, Teisei_Date);
 -- The customer CSV counts the customers each one brought (紹介した人).

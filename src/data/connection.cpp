@@ -171,6 +171,18 @@ bool Statement::isNull(int i) const { return sqlite3_column_type(m_stmt, i) == S
 
 qint64 Statement::integer(int i) const { return sqlite3_column_int64(m_stmt, i); }
 
+double Statement::real(int i) const {
+    switch (sqlite3_column_type(m_stmt, i)) {
+    case SQLITE_NULL: return 0;
+    case SQLITE_INTEGER:
+        if (m_kinds[i] == Boolean) break;
+        return double(sqlite3_column_int64(m_stmt, i));
+    case SQLITE_FLOAT: return sqlite3_column_double(m_stmt, i);
+    default: break;
+    }
+    return value(i).toDouble();  // a text or a truth value, as it reads back
+}
+
 QByteArrayView Statement::bytes(int i) const {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
     return QByteArrayView(p, p ? sqlite3_column_bytes(m_stmt, i) : 0);
@@ -248,9 +260,11 @@ Connection::Connection(const QString& path, Mode mode) : m_path(path) {
     leaveMemoryUncounted();
     if (!QFileInfo(path).isFile())
         throw DbError(SQLITE_CANTOPEN, QStringLiteral("unable to open database file"));
-    const int rc = sqlite3_open_v2(
-        QFile::encodeName(path).constData(), &m_db,
-        mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
+    const bool readOnly = mode != Mode::ReadWrite;
+    const int flags = mode == Mode::ReadWrite  ? SQLITE_OPEN_READWRITE
+                      : mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY
+                                               : SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
         sqlite3_close(m_db);
@@ -261,10 +275,9 @@ Connection::Connection(const QString& path, Mode mode) : m_path(path) {
     sqlite3_busy_timeout(m_db, 2000);
     try {
         // The first read tells a file that is not SQLite (a Jet file, a damaged copy).
-        execScript(mode == Mode::ReadOnly
-                       ? QStringLiteral("PRAGMA schema_version; PRAGMA query_only=ON;")
-                       : QStringLiteral("PRAGMA schema_version; PRAGMA journal_mode=DELETE;"
-                                        " PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF;"));
+        execScript(readOnly ? QStringLiteral("PRAGMA schema_version; PRAGMA query_only=ON;")
+                            : QStringLiteral("PRAGMA schema_version; PRAGMA journal_mode=DELETE;"
+                                             " PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF;"));
         if (mode == Mode::ReadWrite) keepScratchTablesUnsynced(m_db);
     } catch (...) {
         sqlite3_close(m_db);

@@ -76,6 +76,9 @@ public:
     // bytes as stored (UTF-8) stay valid until the next step.
     bool isNull(int i) const;
     qint64 integer(int i) const;
+    // A value as a number, as value(i).toDouble() gives it (Null as 0), without a QVariant
+    // for a stored number.
+    double real(int i) const;
     QByteArrayView bytes(int i) const;
 
 private:
@@ -87,7 +90,9 @@ private:
 
 class Connection {
 public:
-    enum class Mode { ReadWrite, ReadOnly };
+    // ReadOnlyThread: read-only, and used only by the thread that opened it (a helper
+    // thread's reader), so SQLite takes no lock of its own around each call.
+    enum class Mode { ReadWrite, ReadOnly, ReadOnlyThread };
     // Opens an existing database read-write (or read-only, for a file no screen
     // writes, such as the postal-code directory); never creates one. Throws DbError
     // when the file is missing or is not an SQLite database.

@@ -150,6 +150,28 @@ private slots:
         QVERIFY(db.scalar("SELECT Move_TID FROM TblMove").isNull());
     }
 
+    // A value read as a number without a QVariant is what the QVariant gives (Null as 0).
+    void aNumberReadsAsTheValueDoes_data() {
+        QTest::addColumn<QString>("value");
+        for (const char* v : {"NULL", "12", "-3.5", "9007199254740993", "'12'", "' 7.5'", "'12abc'",
+                              "'abc'", "x'3132'"})
+            QTest::newRow(v) << QString::fromLatin1(v);
+    }
+    void aNumberReadsAsTheValueDoes() {
+        QFETCH(QString, value);
+        DataFolder folder;
+        Statement s(gcnDB->handle(), "SELECT " + value);
+        QVERIFY(s.step());
+        QCOMPARE(s.real(0), s.isNull(0) ? 0.0 : s.value(0).toDouble());
+    }
+    void aTruthValueReadsAsANumberAsItsValueDoes() {
+        DataFolder folder;
+        gcnDB->exec("UPDATE TblSystem SET System_TimeK = -1");
+        Statement s(gcnDB->handle(), "SELECT System_TimeK FROM TblSystem");
+        QVERIFY(s.step());
+        QCOMPARE(s.real(0), s.value(0).toDouble());
+    }
+
     void typedTextStaysText() {
         DataFolder folder;
         // A bound text is never SQL, whatever it holds.

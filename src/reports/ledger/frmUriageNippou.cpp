@@ -16,8 +16,11 @@
 #include "reports/ledger/nippouprint.h"
 
 #include <QFont>
+#include <QHash>
+#include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSet>
 
 namespace {
 using C = frmUriageNippouContract;
@@ -485,8 +488,25 @@ void frmUriageNippou::mprcDispNippou() {
         m_fraDate->show();
     }
 
-    const auto set = [this](const char* name, int index, const QString& text) {
-        setControlText(this, QLatin1String(name), text, index);
+    // The labels by name, found in one walk of the screen: some hundreds of texts are
+    // written, and a search of all the screen's children for each cost more than the
+    // figures themselves. A name held twice is left to the search.
+    QHash<QString, QLabel*> labels;
+    QSet<QString> twice;
+    for (QLabel* l : findChildren<QLabel*>()) {
+        const QString name = l->objectName();
+        if (name.isEmpty()) continue;
+        if (labels.contains(name))
+            twice.insert(name);
+        else
+            labels.insert(name, l);
+    }
+    const auto set = [&](const char* name, int index, const QString& text) {
+        const QString key = controlName(QLatin1String(name), index);
+        if (QLabel* l = twice.contains(key) ? nullptr : labels.value(key))
+            l->setText(text);
+        else
+            setControlText(this, QLatin1String(name), text, index);
     };
     for (int r = 1; r <= 20; ++r) {
         const int b = r <= 8 ? 8 : r <= 11 ? 11 : bracketedRow(r) ? 20 : 19;

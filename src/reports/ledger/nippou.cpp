@@ -150,58 +150,69 @@ namespace {
 using Sale = NippouSales::Sale;
 using Line = NippouSales::Line;
 
-// A settled sale of the range as read, before its earlier visits are known.
+// A settled sale of the range as read, before its customer is looked up.
 struct SaleRead {
     NippouSales::Sale sale;
-    QVariant user;  // Uriage_User as stored, for the lookup of the earlier visits
+    QVariant user;      // Uriage_User as stored
+    int customer = -1;  // its place among the customers looked up; -1 none (a Null member)
     bool hasDay = false;
 };
 
-// What one worker reads: the sales of its days with their lines; then the settled
-// visits before the range of its share of the customers.
+// A member number of the range's sales as looked up: whether the customer's row names a
+// main staff member, and for those whose does, the settled visits before the range.
+struct NippouCustomer {
+    QVariant user;      // Uriage_User as stored
+    int fromStart = 0;  // settled sales read from the range's start on, or without a day
+    bool free = true;   // no customer row, or no main staff member in it
+    int before = 0;
+};
+
+// A piece of the range's days, read by whichever worker takes it next: the sales of its
+// days with their lines.
 struct NippouPart {
     QDate from, to;  // its days
     QVector<SaleRead> sales;
-    QVector<std::pair<qint64, NippouSales::Line>> lines;  // by sale, class, middle class
-    QVector<QVariant> users;                              // its customers to look up
-    QVector<int> before;                                  // their visits before the range
-    bool read = false, counted = false;
+    qsizetype expected = 0;  // its share of the range's sales, settled or not
+    bool read = false;
 };
 
-// The settled sales of the shop from `from` to `to` with their customer's main staff
-// member. A sale whose customer row is missing (a walk-in left at member 0, a customer
-// deleted since) is a free visitor and counts in the takings like any other. Lineless
-// sales are read too: they count as earlier visits.
+// A worker's share of the customers: a run of them in the order of the member numbers, so
+// that each worker reads pages of its own.
+struct NippouShare {
+    qsizetype firstCustomer = 0, endCustomer = 0;
+    bool counted = false;
+};
+
+// The settled sales of the shop in the part's days. Lineless sales are read too: they
+// count as earlier visits. The customer rows are looked up afterwards, once per customer.
 void readSales(Connection& db, int shop, NippouPart& part) {
     const QString sales = QStringLiteral(
-        "SELECT u.Uriage_ID, CAST(julianday(date(u.Uriage_Date)) + 0.5 AS INTEGER), "
-        " COALESCE(u.Uriage_Goukei1, 0) + COALESCE(u.Uriage_Tax1, 0), "
-        " COALESCE(u.Uriage_Card, 0), COALESCE(u.Uriage_Simei, 0), COALESCE(c.User_Tantou, 0), "
-        " u.Uriage_User "
-        "FROM TblUriage u INDEXED BY TblUriage_Date LEFT JOIN TblUser c "
-        " ON c.User_TenpoCD = u.Uriage_TenpoCD AND c.User_ID = u.Uriage_User "
-        "WHERE u.Uriage_TenpoCD = ?1 AND u.Uriage_Date >= ?2 AND u.Uriage_Date < ?3 "
-        " AND u.Uriage_Rezi IS NOT NULL");
+        "SELECT Uriage_ID, CAST(julianday(date(Uriage_Date)) + 0.5 AS INTEGER), "
+        " COALESCE(Uriage_Goukei1, 0) + COALESCE(Uriage_Tax1, 0), COALESCE(Uriage_Card, 0), "
+        " COALESCE(Uriage_Simei, 0), Uriage_User "
+        "FROM TblUriage INDEXED BY TblUriage_Date "
+        "WHERE Uriage_TenpoCD = ?1 AND Uriage_Date >= ?2 AND Uriage_Date < ?3 "
+        " AND Uriage_Rezi IS NOT NULL");
     const Params range{shop, startOf(part.from), endOf(part.to)};
     part.sales.clear();
-    part.lines.clear();
+    part.sales.reserve(part.expected);
     Statement s(db.handle(), sales);
     s.bind(range);
     while (s.step()) {
         SaleRead r;
         Sale& sale = r.sale;
-        sale.id = s.value(0).toLongLong();
-        r.hasDay = !s.value(1).isNull();
-        if (r.hasDay) sale.day = QDate::fromJulianDay(qint64(number(s.value(1))));
-        sale.total = number(s.value(2));
-        sale.card = number(s.value(3));
-        sale.designated = number(s.value(4)) == 1;
-        sale.free = number(s.value(5)) == 0;
-        if (!sale.free) r.user = s.value(6);
+        sale.id = s.integer(0);
+        r.hasDay = !s.isNull(1);
+        if (r.hasDay) sale.day = QDate::fromJulianDay(s.integer(1));
+        sale.total = s.real(2);
+        sale.card = s.real(3);
+        sale.designated = s.real(4) == 1;
+        r.user = s.isNull(5) ? QVariant() : s.value(5);
         part.sales.push_back(std::move(r));
     }
-    // The lines come sale by sale; each sale's are summed here by class and middle class,
-    // in the order a GROUP BY of the two would give (a missing class before any other).
+    // The lines come sale by sale, in the order the sales came (the same walk of the same
+    // index); each sale's are summed here by class and middle class, in the order a GROUP
+    // BY of the two would give (a missing class before any other).
     const QString lines =
         QStringLiteral("SELECT m.UMeisai_ID, m.UMeisai_DID, m.UMeisai_TID, "
                        "COALESCE(m.UMeisai_Kosuu, 0) * COALESCE(m.UMeisai_Kingaku, 0), "
@@ -221,6 +232,19 @@ void readSales(Connection& db, int shop, NippouPart& part) {
     QVector<Group> groups;
     qint64 current = 0;
     bool first = true;
+    qsizetype next = 0;             // where the next sale's lines are looked for
+    QHash<qint64, qsizetype> byId;  // only should the lines ever come in another order
+    const auto saleOf = [&](qint64 id) -> Sale* {
+        for (qsizetype i = next; i < part.sales.size(); ++i)
+            if (part.sales[i].sale.id == id) {
+                next = i + 1;
+                return &part.sales[i].sale;
+            }
+        if (byId.isEmpty())
+            for (qsizetype i = 0; i < part.sales.size(); ++i) byId.insert(part.sales[i].sale.id, i);
+        const auto found = byId.constFind(id);
+        return found == byId.cend() ? nullptr : &part.sales[*found].sale;
+    };
     const auto flush = [&] {
         std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
             if (a.didNull != b.didNull) return a.didNull;
@@ -228,21 +252,23 @@ void readSales(Connection& db, int shop, NippouPart& part) {
             if (a.tidNull != b.tidNull) return a.tidNull;
             return a.tid < b.tid;
         });
-        for (const Group& g : groups) part.lines.push_back({current, g.line});
+        if (Sale* sale = saleOf(current)) {
+            sale->lines.reserve(groups.size());
+            for (const Group& g : groups) sale->lines.push_back(g.line);
+        }
         groups.clear();
     };
     Statement l(db.handle(), lines);
     l.bind(range);
     while (l.step()) {
-        const qint64 id = l.value(0).toLongLong();
+        const qint64 id = l.integer(0);
         if (first || id != current) {
             if (!groups.isEmpty()) flush();
             current = id;
             first = false;
         }
-        const QVariant didValue = l.value(1), tidValue = l.value(2);
-        const bool didNull = didValue.isNull(), tidNull = tidValue.isNull();
-        const double did = number(didValue), tid = number(tidValue);
+        const bool didNull = l.isNull(1), tidNull = l.isNull(2);
+        const double did = l.real(1), tid = l.real(2);
         Group* g = nullptr;
         for (Group& each : groups)
             if (each.didNull == didNull && each.did == did && each.tidNull == tidNull &&
@@ -255,38 +281,82 @@ void readSales(Connection& db, int shop, NippouPart& part) {
             g->line.tid = int(tid);
         }
         Line& line = g->line;
-        line.kin += number(l.value(3));
-        line.tax += number(l.value(4));
-        line.gNebiki += number(l.value(5));
-        line.gTax += number(l.value(6));
-        line.sNebiki += number(l.value(7));
-        line.sTax += number(l.value(8));
+        line.kin += l.real(3);
+        line.tax += l.real(4);
+        line.gNebiki += l.real(5);
+        line.gTax += l.real(6);
+        line.sNebiki += l.real(7);
+        line.sTax += l.real(8);
         line.lines += 1;
-        line.gLines += int(number(l.value(9)));
-        line.sLines += int(number(l.value(10)));
+        line.gLines += int(l.integer(9));  // a comparison: 0 or 1
+        line.sLines += int(l.integer(10));
     }
     if (!groups.isEmpty()) flush();
     part.read = true;
 }
 
-// The settled visits before the range of each customer of the part, one seek each into
-// the customer's sales; no more than `cap` of them (-1 all). A short cap stops the walk
-// early; a long one costs more per visit than it saves, and all are counted.
-void countBefore(Connection& db, int shop, const QDate& from, int cap, NippouPart& part) {
+// The members of the shop's settled sales after `to` and of those without a day, no more
+// than `limit` of them: false when there are more.
+bool readLater(Connection& db, int shop, const QDate& to, qint64 limit, QVector<QVariant>& users) {
+    Statement s(db.handle(),
+                QStringLiteral("SELECT Uriage_User FROM TblUriage INDEXED BY TblUriage_Date "
+                               "WHERE Uriage_Date >= ?2 AND Uriage_TenpoCD = ?1 AND "
+                               "Uriage_Rezi IS NOT NULL UNION ALL SELECT Uriage_User FROM "
+                               "TblUriage INDEXED BY TblUriage_Date WHERE Uriage_Date IS NULL "
+                               "AND Uriage_TenpoCD = ?1 AND Uriage_Rezi IS NOT NULL"));
+    s.bind({shop, endOf(to)});
+    users.clear();
+    while (s.step()) {
+        if (users.size() >= limit) return false;
+        users.push_back(s.value(0));
+    }
+    return true;
+}
+
+// Looks up the part's share of the customers: whether each has a main staff member (the
+// customer's row, from the index that holds it), and for each who has, the settled visits
+// before the range. With `fromTotals` these are the customer's settled visits as
+// TblUserRaiten keeps them less those from the range's start on (or without a day), all of
+// them read by now; else, or for a customer without figures there, they are counted over
+// the customer's sales, no more than `cap` of them (-1 all): a short cap stops the walk
+// early, a long one costs more per visit than it saves, and all are counted.
+void lookUp(Connection& db, int shop, const QDate& from, bool fromTotals, int cap,
+            std::vector<NippouCustomer>& customers, NippouShare& part) {
+    Statement staff(db.handle(), QStringLiteral("SELECT User_Tantou FROM TblUser INDEXED BY "
+                                                "TblUser_Tantou WHERE User_TenpoCD = ? AND "
+                                                "User_ID = ?"));
+    std::optional<Statement> totals, count;
     const bool capped = cap >= 0 && cap <= 16;
-    Statement c(db.handle(),
-                capped ? QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM TblUriage "
-                                        "WHERE Uriage_TenpoCD = ? AND Uriage_User = ? AND "
-                                        "Uriage_Rezi IS NOT NULL AND Uriage_Date < ? LIMIT ?)")
-                       : QStringLiteral("SELECT COUNT(*) FROM TblUriage WHERE Uriage_TenpoCD = ? "
-                                        "AND Uriage_User = ? AND Uriage_Rezi IS NOT NULL AND "
-                                        "Uriage_Date < ?"));
     const QVariant start = startOf(from);
-    part.before.clear();
-    part.before.reserve(part.users.size());
-    for (const QVariant& user : part.users) {
-        c.bind(capped ? Params{shop, user, start, cap} : Params{shop, user, start});
-        part.before.push_back(c.step() ? int(number(c.value(0))) : 0);
+    for (qsizetype i = part.firstCustomer; i < part.endCustomer; ++i) {
+        NippouCustomer& c = customers[size_t(i)];
+        staff.bind({shop, c.user});
+        c.free = !staff.step() || staff.real(0) == 0;
+        if (c.free) continue;
+        qint64 before = -1;
+        if (fromTotals) {
+            if (!totals)
+                totals.emplace(db.handle(),
+                               QStringLiteral("SELECT URaiten_Suu FROM TblUserRaiten INDEXED BY "
+                                              "TblUserRaiten_Suu WHERE URaiten_TenpoCD = ? AND "
+                                              "URaiten_User = ?"));
+            totals->bind({shop, c.user});
+            if (totals->step() && !totals->isNull(0)) before = totals->integer(0) - c.fromStart;
+        }
+        if (before < 0) {
+            if (!count)
+                count.emplace(
+                    db.handle(),
+                    capped ? QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM TblUriage "
+                                            "WHERE Uriage_TenpoCD = ? AND Uriage_User = ? AND "
+                                            "Uriage_Rezi IS NOT NULL AND Uriage_Date < ? LIMIT ?)")
+                           : QStringLiteral("SELECT COUNT(*) FROM TblUriage WHERE "
+                                            "Uriage_TenpoCD = ? AND Uriage_User = ? AND "
+                                            "Uriage_Rezi IS NOT NULL AND Uriage_Date < ?"));
+            count->bind(capped ? Params{shop, c.user, start, cap} : Params{shop, c.user, start});
+            before = count->step() ? count->integer(0) : 0;
+        }
+        c.before = int(before);
     }
     part.counted = true;
 }
@@ -294,15 +364,21 @@ void countBefore(Connection& db, int shop, const QDate& from, int cap, NippouPar
 // How many helpers a read of `days` days gets: one per core beside this one, none
 // inside a write (a helper sees only what is committed) or for a single day.
 std::atomic<int> g_salesPerHelper{4000};
+std::atomic<bool> g_fromTotals{true};
+
+// The sales of the shop from..to, settled or not, counted on the date index.
+qint64 salesIn(Connection& db, int shop, const QDate& from, const QDate& to) {
+    return db
+        .scalar("SELECT COUNT(*) FROM TblUriage INDEXED BY TblUriage_Date WHERE "
+                "Uriage_Date >= ? AND Uriage_Date < ? AND Uriage_TenpoCD = ?",
+                {startOf(from), endOf(to), shop})
+        .toLongLong();
+}
 
 // A helper costs its connection and a wait at each meeting, which only a read of some
 // thousands of sales repays: one helper per 4000 sales of the range.
-int helpersFor(Connection& db, int shop, const QDate& from, const QDate& to, qint64 days) {
+int helpersFor(Connection& db, qint64 days, qint64 sales) {
     if (db.inTransaction() || days < 2) return 0;
-    const qint64 sales = db.scalar("SELECT COUNT(*) FROM TblUriage INDEXED BY TblUriage_Date WHERE "
-                                   "Uriage_Date >= ? AND Uriage_Date < ? AND Uriage_TenpoCD = ?",
-                                   {startOf(from), endOf(to), shop})
-                             .toLongLong();
     const int cores = int(std::thread::hardware_concurrency());
     return int(std::clamp<qint64>(
         std::min({qint64(cores - 1), days - 1, sales / std::max(1, g_salesPerHelper.load())}), 0,
@@ -334,7 +410,7 @@ private:
     bool m_open = false;
 };
 
-// A customer as the earlier visits group them: Uriage_User as stored.
+// A member number stored as other than a whole number, as the customers group them.
 QString userKey(const QVariant& user) {
     return QString::number(user.typeId()) + QLatin1Char(':') + user.toString();
 }
@@ -342,6 +418,8 @@ QString userKey(const QVariant& user) {
 }  // namespace
 
 int setNippouSalesPerHelper(int sales) { return g_salesPerHelper.exchange(sales); }
+
+bool setNippouCountsFromTotals(bool on) { return g_fromTotals.exchange(on); }
 
 NippouSales::NippouSales(Connection& db, int shop, const QDate& from, const QDate& to) {
     read(db, shop, from, to, -1);
@@ -355,54 +433,103 @@ NippouSales::NippouSales(Connection& db, int shop, const QDate& from, const QDat
 void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate& to, int cap) {
     // Before the read's own transaction, which is no write.
     const qint64 days = std::max<qint64>(1, from.daysTo(to) + 1);
-    const int helpers = helpersFor(db, shop, from, to, days);
+    const qint64 salesOfRange = salesIn(db, shop, from, to);
+    const int helpers = helpersFor(db, days, salesOfRange);
     const ReadTogether together(db);
     m_skeleton = skeletonOf(db);
-    // The range is read in pieces of days, each by a worker of its own on its own
-    // connection (this thread's on `db`); then the customers with a main staff member
-    // are shared out and each worker counts its customers' settled visits before the
-    // range. The earlier visits inside the range are counted here from what was read.
+    // The range is read in pieces of days by the workers, each on its own connection
+    // (this thread's on `db`), each taking the next piece not yet taken, so that a worker
+    // the machine runs slower reads fewer; then the customers are shared out and each
+    // worker looks up its own. The earlier visits inside the range are counted here from
+    // what was read.
     const int workers = helpers + 1;
+    const qint64 pieces = workers == 1 ? 1 : std::min<qint64>(days, 3 * qint64(workers));
     // Plain vectors: the workers reach their own elements at once, which a QVector's
     // detach check on every access would race on.
-    std::vector<NippouPart> parts(static_cast<size_t>(workers));
-    for (int w = 0; w < workers; ++w) {
-        parts[w].from = from.addDays(days * w / workers);
-        parts[w].to = from.addDays(days * (w + 1) / workers - 1);
+    std::vector<NippouPart> parts(static_cast<size_t>(pieces));
+    for (qint64 p = 0; p < pieces; ++p) {
+        NippouPart& part = parts[size_t(p)];
+        part.from = from.addDays(days * p / pieces);
+        part.to = from.addDays(days * (p + 1) / pieces - 1);
+        part.expected = qsizetype(salesOfRange * (part.from.daysTo(part.to) + 1) / days);
     }
-    if (workers == 1) parts[0].to = to;
+    if (pieces == 1) {
+        parts[0].to = to;
+        parts[0].expected = qsizetype(salesOfRange);
+    }
+    std::atomic<size_t> nextPiece{0};
+    // A piece whose read failed stays unread, and is read again here.
+    const auto readPieces = [&](Connection& c) {
+        for (size_t p; (p = nextPiece.fetch_add(1)) < parts.size();) readSales(c, shop, parts[p]);
+    };
+    std::vector<NippouShare> shares(static_cast<size_t>(workers));
 
-    // Customers with a main staff member, each once, in the order first read.
-    QVector<QVariant> users;
-    QHash<qint64, qsizetype> userAt;
-    QHash<QString, qsizetype> otherUserAt;  // a member number stored as other than a whole number
-    const auto indexOf = [&](const QVariant& user) -> qsizetype {
-        const auto add = [&](auto& map, const auto& key) {
-            const auto found = map.constFind(key);
-            if (found != map.cend()) return *found;
-            map.insert(key, users.size());
-            users.push_back(user);
-            return users.size() - 1;
-        };
-        if (user.typeId() == QMetaType::LongLong) return add(userAt, user.toLongLong());
-        return add(otherUserAt, userKey(user));
+    // The settled sales after the range and those without a day, whose members are
+    // counted from the customers' figures: read when they are few beside the range (a
+    // customer's own count costs a seek and a walk of the customer's sales).
+    QVector<QVariant> later;
+    bool fromTotals = false;
+    const auto readLaterSales = [&] {
+        fromTotals = g_fromTotals.load() &&
+                     readLater(db, shop, to, 8 * std::max<qint64>(salesOfRange, 250), later);
+    };
+
+    // The customers, each once: whole member numbers in their order (the order of the
+    // indexes looked up), then any other.
+    std::vector<NippouCustomer> customers;
+    std::vector<qint64> numbers;
+    QHash<QString, int> otherAt;
+    const auto customerOf = [&](const QVariant& user) -> int {
+        if (user.isNull()) return -1;
+        if (user.typeId() == QMetaType::LongLong) {
+            const qint64 n = user.toLongLong();
+            const auto found = std::lower_bound(numbers.begin(), numbers.end(), n);
+            return found != numbers.end() && *found == n ? int(found - numbers.begin()) : -1;
+        }
+        return otherAt.value(userKey(user), -1);
     };
     const auto shareOut = [&] {
         // A piece no helper could read is read here.
         for (NippouPart& part : parts)
             if (!part.read) readSales(db, shop, part);
+        QVector<QVariant> others;
+        for (const NippouPart& part : parts)
+            for (const SaleRead& r : part.sales)
+                if (!r.user.isNull()) {
+                    if (r.user.typeId() == QMetaType::LongLong)
+                        numbers.push_back(r.user.toLongLong());
+                    else
+                        others.push_back(r.user);
+                }
+        std::sort(numbers.begin(), numbers.end());
+        numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+        customers.resize(numbers.size());
+        for (size_t i = 0; i < numbers.size(); ++i) customers[i].user = QVariant(numbers[i]);
+        for (const QVariant& user : others) {
+            const QString key = userKey(user);
+            if (otherAt.contains(key)) continue;
+            otherAt.insert(key, int(customers.size()));
+            customers.push_back({user});
+        }
         for (NippouPart& part : parts)
-            for (SaleRead& r : part.sales)
-                if (!r.sale.free) indexOf(r.user);
-        for (NippouPart& part : parts) part.users.clear();
-        for (qsizetype i = 0; i < users.size(); ++i)
-            parts[i * workers / std::max<qsizetype>(1, users.size())].users.push_back(users[i]);
+            for (SaleRead& r : part.sales) {
+                r.customer = customerOf(r.user);
+                if (r.customer >= 0) ++customers[size_t(r.customer)].fromStart;
+            }
+        for (const QVariant& user : later)
+            if (const int c = customerOf(user); c >= 0) ++customers[size_t(c)].fromStart;
+        const qsizetype n = qsizetype(customers.size());
+        for (int w = 0; w < workers; ++w) {
+            shares[w].firstCustomer = n * w / workers;
+            shares[w].endCustomer = n * (w + 1) / workers;
+        }
     };
 
     if (helpers == 0) {
-        readSales(db, shop, parts[0]);
+        readPieces(db);
+        readLaterSales();
         shareOut();
-        countBefore(db, shop, from, cap, parts[0]);
+        lookUp(db, shop, from, fromTotals, cap, customers, shares[0]);
     } else {
         // Every worker waits at both meetings, whatever happened to it, so that none waits
         // for ever; a failure is thrown on here once all have ended.
@@ -416,18 +543,18 @@ void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate&
                     std::unique_ptr<Connection> reader;
                     std::optional<ReadTogether> together;
                     try {
-                        reader =
-                            std::make_unique<Connection>(db.path(), Connection::Mode::ReadOnly);
+                        reader = std::make_unique<Connection>(db.path(),
+                                                              Connection::Mode::ReadOnlyThread);
                         together.emplace(*reader);
-                        readSales(*reader, shop, parts[w]);
+                        readPieces(*reader);
                     } catch (...) {
                         failures[w] = std::current_exception();
                     }
                     meeting.arrive_and_wait();  // the customers are shared out
                     meeting.arrive_and_wait();
                     try {
-                        if (reader && !parts[w].users.isEmpty())
-                            countBefore(*reader, shop, from, cap, parts[w]);
+                        if (reader && !failures[w])
+                            lookUp(*reader, shop, from, fromTotals, cap, customers, shares[w]);
                     } catch (...) {
                         failures[w] = std::current_exception();
                     }
@@ -436,13 +563,14 @@ void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate&
                 });
             } catch (const std::system_error&) {
                 // A helper the system will not start: its places at the meetings are given up,
-                // and its share is read and counted here, as a helper's that failed.
+                // and its share is read and looked up here, as a helper's that failed.
                 for (int missing = w; missing < workers; ++missing) meeting.arrive_and_drop();
                 break;
             }
         }
         try {
-            readSales(db, shop, parts[0]);
+            readLaterSales();
+            readPieces(db);
         } catch (...) {
             failures[0] = std::current_exception();
         }
@@ -454,55 +582,52 @@ void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate&
         }
         meeting.arrive_and_wait();
         try {
-            if (!failures[0]) countBefore(db, shop, from, cap, parts[0]);
+            if (!failures[0]) lookUp(db, shop, from, fromTotals, cap, customers, shares[0]);
         } catch (...) {
             failures[0] = std::current_exception();
         }
         for (std::thread& t : threads) t.join();
         if (failures[0]) std::rethrow_exception(failures[0]);
-        // A helper that could not open or read leaves its count to this thread.
-        for (NippouPart& part : parts)
-            if (!part.counted && !part.users.isEmpty()) countBefore(db, shop, from, cap, part);
+        // A helper that could not open or read leaves its share to this thread.
+        for (NippouShare& share : shares)
+            if (!share.counted) lookUp(db, shop, from, fromTotals, cap, customers, share);
     }
 
-    // Each customer's settled visits: before the range, then on the days of the range.
-    QVector<int> before(users.size(), 0);
-    {
-        qsizetype i = 0;
-        for (const NippouPart& part : parts)
-            for (int n : part.before) before[i++] = n;
-    }
-    QVector<QVector<QDate>> visitDays(users.size());
-    for (const NippouPart& part : parts)
-        for (const SaleRead& r : part.sales)
-            if (!r.sale.free && r.hasDay) visitDays[indexOf(r.user)].push_back(r.sale.day);
-    for (QVector<QDate>& d : visitDays) std::sort(d.begin(), d.end());
-
-    QHash<qint64, qsizetype> at;
-    for (NippouPart& part : parts)
+    // The earlier visits inside the range: a customer's settled sales of earlier days, by
+    // the customer's sales sorted by day.
+    struct Visit {
+        int customer;
+        qint64 day;
+        Sale* sale;
+    };
+    std::vector<Visit> visits;
+    qsizetype total = 0;
+    for (NippouPart& part : parts) {
+        total += part.sales.size();
         for (SaleRead& r : part.sales) {
             Sale& sale = r.sale;
-            if (!sale.free && r.hasDay) {
-                const qsizetype u = indexOf(r.user);
-                const QVector<QDate>& d = visitDays[u];
-                sale.earlier =
-                    before[u] + int(std::lower_bound(d.begin(), d.end(), sale.day) - d.begin());
-            }
-            m_sales.push_back(std::move(sale));
+            sale.free = r.customer < 0 || customers[size_t(r.customer)].free;
+            if (!sale.free && r.hasDay)
+                visits.push_back({r.customer, sale.day.toJulianDay(), &sale});
         }
+    }
+    std::sort(visits.begin(), visits.end(), [](const Visit& a, const Visit& b) {
+        return a.customer != b.customer ? a.customer < b.customer : a.day < b.day;
+    });
+    for (size_t i = 0, first = 0, firstOfDay = 0; i < visits.size(); ++i) {
+        if (visits[i].customer != visits[first].customer) first = firstOfDay = i;
+        if (visits[i].day != visits[firstOfDay].day) firstOfDay = i;
+        visits[i].sale->earlier =
+            customers[size_t(visits[i].customer)].before + int(firstOfDay - first);
+    }
+
+    m_sales.reserve(total);
+    for (NippouPart& part : parts)
+        for (SaleRead& r : part.sales)
+            if (!r.sale.lines.isEmpty()) m_sales.push_back(std::move(r.sale));
+    // Sales without lines served as earlier visits only.
     std::sort(m_sales.begin(), m_sales.end(),
               [](const Sale& a, const Sale& b) { return a.id < b.id; });
-    at.reserve(m_sales.size());
-    for (qsizetype i = 0; i < m_sales.size(); ++i) at.insert(m_sales[i].id, i);
-    for (const NippouPart& part : parts)
-        for (const auto& [id, line] : part.lines) {
-            const auto found = at.constFind(id);
-            if (found != at.cend()) m_sales[*found].lines.push_back(line);
-        }
-    // Sales without lines served as earlier visits only.
-    m_sales.erase(std::remove_if(m_sales.begin(), m_sales.end(),
-                                 [](const Sale& s) { return s.lines.isEmpty(); }),
-                  m_sales.end());
 }
 
 typNippou NippouSales::figures(const QDate& from, const QDate& to, const NippouOptions& options,

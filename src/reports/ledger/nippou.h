@@ -108,6 +108,10 @@ private:
 // How many sales of the range pay for one helper thread of the read (4000); tests lower it
 // to run the helpers on a small fixture. Answers the one it replaces.
 int setNippouSalesPerHelper(int sales);
+// Whether the settled visits before the range may come from the customers' kept figures
+// (TblUserRaiten) less the visits read from the range's start on, when those are few (on);
+// off counts every customer's over the sales, as a recount would. Answers the one it replaces.
+bool setNippouCountsFromTotals(bool on);
 
 // The two result arrays of a run: element 0 empty in each; per day element i is day i
 // and the period from the period's start to day i, else element 1 the whole range.

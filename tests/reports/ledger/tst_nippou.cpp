@@ -244,7 +244,8 @@ private slots:
     // The visitor classes of every day and of whole ranges, read in pieces or at once,
     // agree with a recount sale by sale: walk-ins, a deleted customer's sales, a first
     // visit on the day and a second one the day after, visits on both sides of the
-    // closing day, the new-return limit reached and passed, lineless and open sales.
+    // closing day, the new-return limit reached and passed, lineless and open sales, a
+    // settled sale without a day, another shop's sale, a customer without kept figures.
     void theVisitorClassesAgreeWithARecount_data() {
         QTest::addColumn<QDate>("from");
         QTest::addColumn<QDate>("to");
@@ -285,25 +286,36 @@ private slots:
         addCustomer({.id = 31, .tantou = 3});
         sale(2004, at(QDate(2006, 11, 25), 19), 31, {{1, 1, 6000, 600}});
         sale(2005, at(kPeriod, 10), 31, {{1, 1, 6000, 600}}, 0, 1);
+        // Settled sales no range holds: one without a day, one in another shop.
+        addSale({.id = 2006, .date = at(kDay), .user = 30, .rezi = 1});
+        gcnDB->exec("UPDATE TblUriage SET Uriage_Date = NULL WHERE Uriage_ID = 2006");
+        sale(2007, at(QDate(2006, 12, 3)), 31, {{1, 1, 6000, 600}}, 0, 0, 1, 2);
+        // A customer whose kept figures are missing: counted over the sales.
+        gcnDB->exec("DELETE FROM TblUserRaiten WHERE URaiten_User = 11");
 
         const NippouSettings settings{.staff = 3, .gizyutusya = 4, .simebi = 25, .sairai = sairai};
-        // The earlier visits counted no further than the limit needs; the range read by
-        // helper threads as a large one is.
-        const int perHelper = setNippouSalesPerHelper(1);
-        const NippouSales sales(*gcnDB, 1, from, to, sairai);
-        setNippouSalesPerHelper(perHelper);
-        QCOMPARE(visitorsOf(sales.figures(from, to, {}, settings)),
-                 recountVisitors(from, to, sairai));
-        for (QDate d = from; d <= to; d = d.addDays(1)) {
-            const QString day = d.toString(Qt::ISODate);
-            QCOMPARE(day + ' ' + visitorsOf(sales.figures(d, d, {}, settings)),
-                     day + ' ' + recountVisitors(d, d, sairai));
+        // The earlier visits from the customers' figures, or counted no further than the
+        // limit needs; the range read by helper threads as a large one is.
+        for (const bool fromTotals : {true, false}) {
+            const bool totalsBefore = setNippouCountsFromTotals(fromTotals);
+            const int perHelper = setNippouSalesPerHelper(1);
+            const NippouSales sales(*gcnDB, 1, from, to, sairai);
+            setNippouSalesPerHelper(perHelper);
+            setNippouCountsFromTotals(totalsBefore);
+            const QString way = fromTotals ? "from the figures: " : "counted: ";
+            QCOMPARE(way + visitorsOf(sales.figures(from, to, {}, settings)),
+                     way + recountVisitors(from, to, sairai));
+            for (QDate d = from; d <= to; d = d.addDays(1)) {
+                const QString day = way + d.toString(Qt::ISODate);
+                QCOMPARE(day + ' ' + visitorsOf(sales.figures(d, d, {}, settings)),
+                         day + ' ' + recountVisitors(d, d, sairai));
+            }
+            // Some days have each class, so the comparison is not of empty slots.
+            const typNippou whole = sales.figures(from, to, {}, settings);
+            if (from.daysTo(to) > 5)
+                for (int s : {12, 16, 18})
+                    QVERIFY2(whole.Ninzuu[size_t(s)] > 0, qPrintable(QString::number(s)));
         }
-        // Some days have each class, so the comparison is not of empty slots.
-        const typNippou whole = sales.figures(from, to, {}, settings);
-        if (from.daysTo(to) > 5)
-            for (int s : {12, 16, 18})
-                QVERIFY2(whole.Ninzuu[size_t(s)] > 0, qPrintable(QString::number(s)));
     }
 
     void theItemAnalysis_data() {

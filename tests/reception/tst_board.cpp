@@ -9,6 +9,7 @@
 #include "reception/board.h"
 #include "reception/kartephoto.h"
 #include "support/builders.h"
+#include "support/recordsetdump.h"
 #include "support/rulesupport.h"
 
 #include <QDir>
@@ -116,15 +117,6 @@ QString lineTexts(int id) {
                 {id});
 }
 
-QStringList dump(const Recordset& rs) {
-    QStringList out{rs.columns().join(',')};
-    for (int r = 0; r < rs.recordCount(); ++r)
-        for (int c = 0; c < rs.columnCount(); ++c) {
-            const QVariant v = rs.value(r, c);
-            out << QString("%1 %2").arg(v.isNull() ? "null" : v.typeName(), v.toString());
-        }
-    return out;
-}
 Recordset workTable() {
     return gcnDB->query("SELECT * FROM WrkUketuke ORDER BY WUketuke_Sort DESC");
 }
@@ -271,11 +263,11 @@ private slots:
         addFixtureDay();
         buildUketuke(*gcnDB, 1, kDay);
         Recordset rs = workTable();
-        const QStringList was = dump(rs);
+        const QStringList was = recordsetCells(rs);
         const RowWatch watch(*gcnDB, "WrkUketuke");
         if (!write.isEmpty()) gcnDB->execScript(write);
         QCOMPARE(refreshBoardSnapshot(*gcnDB, rs, watch), refreshed);
-        QCOMPARE(dump(rs), refreshed ? dump(workTable()) : was);
+        QCOMPARE(recordsetCells(rs), refreshed ? recordsetCells(workTable()) : was);
         if (refreshed) QCOMPARE(rs.position(), 0);
     }
     void aWatchOutlivingItsConnectionWatchesNothing() {

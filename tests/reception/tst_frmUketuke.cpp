@@ -19,6 +19,7 @@
 #include "platform/printers.h"
 #include "support/builders.h"
 #include "support/printrecord.h"
+#include "support/recordsetdump.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -645,18 +646,9 @@ private slots:
             if (!during.isEmpty()) gcnDB->execScript(during);
         };
         click(board, "lblSyousai", 1);
-        auto dump = [](const Recordset& rs) {
-            QStringList out{rs.columns().join(',')};
-            for (int r = 0; r < rs.recordCount(); ++r)
-                for (int c = 0; c < rs.columnCount(); ++c) {
-                    const QVariant v = rs.value(r, c);
-                    out << QString("%1 %2").arg(v.isNull() ? "null" : v.typeName(), v.toString());
-                }
-            return out;
-        };
         const Recordset table =
             gcnDB->query("SELECT * FROM WrkUketuke ORDER BY WUketuke_Sort DESC");
-        QCOMPARE(dump(board->rows()), dump(table));
+        QCOMPARE(recordsetCells(board->rows()), recordsetCells(table));
         QStringList ids, names;
         for (int r = 0; r < table.recordCount() && ids.size() < 15; ++r) {
             ids << table.value(r, "WUketuke_ID").toString();

@@ -669,6 +669,17 @@ CREATE INDEX TblUser_Free1 ON TblUser (User_Free1, User_ID);
 CREATE INDEX TblUser_Free2 ON TblUser (User_Free2, User_ID);
 CREATE INDEX TblUser_Free3 ON TblUser (User_Free3, User_ID);
 
+-- Every customer's figures counted from the sales, in TblUserRaiten's columns; read for one
+-- customer and shop at a time (SQLite takes the condition into the grouping, through
+-- TblUriage_User).
+CREATE VIEW UserRaitenRecount AS SELECT Uriage_User, Uriage_TenpoCD, COUNT(*), MIN(Uriage_Date),
+    MAX(Uriage_Date), COUNT(Uriage_Rezi),
+    SUM(CASE WHEN Uriage_Rezi IS NOT NULL THEN ifnull(Uriage_Goukei1, 0) +
+        ifnull(Uriage_Tax1, 0) ELSE 0 END),
+    SUM(CASE WHEN Uriage_Rezi IS NOT NULL THEN ifnull(Uriage_Point, 0) ELSE 0 END),
+    MIN(CASE WHEN Uriage_Rezi IS NOT NULL THEN Uriage_Date END),
+    MAX(CASE WHEN Uriage_Rezi IS NOT NULL THEN Uriage_Date END)
+    FROM TblUriage WHERE Uriage_User <> 0 GROUP BY Uriage_TenpoCD, Uriage_User;
 -- TblUserRaiten follows every write of TblUriage. A new sale adds itself to its customer's
 -- figures; a changed or deleted sale has its customer's figures (before and after the change)
 -- counted again from that customer's sales alone, through TblUriage_User.
@@ -704,44 +715,20 @@ CREATE TRIGGER TblUriage_RaitenUpdate AFTER UPDATE OF Uriage_TenpoCD, Uriage_Use
 BEGIN
     DELETE FROM TblUserRaiten WHERE URaiten_User = OLD.Uriage_User AND
         URaiten_TenpoCD = OLD.Uriage_TenpoCD;
-    INSERT INTO TblUserRaiten SELECT Uriage_User, Uriage_TenpoCD, COUNT(*), MIN(Uriage_Date),
-        MAX(Uriage_Date), COUNT(Uriage_Rezi),
-        SUM(CASE WHEN Uriage_Rezi IS NOT NULL THEN ifnull(Uriage_Goukei1, 0) +
-            ifnull(Uriage_Tax1, 0) ELSE 0 END),
-        SUM(CASE WHEN Uriage_Rezi IS NOT NULL THEN ifnull(Uriage_Point, 0) ELSE 0 END),
-        MIN(CASE WHEN Uriage_Rezi IS NOT NULL THEN Uriage_Date END),
-        MAX(CASE WHEN Uriage_Rezi IS NOT NULL THEN Uriage_Date END)
-        FROM TblUriage WHERE Uriage_TenpoCD = OLD.Uriage_TenpoCD AND Uriage_User = OLD.Uriage_User
-            AND OLD.Uriage_User <> 0
-        GROUP BY Uriage_TenpoCD, Uriage_User;
+    INSERT INTO TblUserRaiten SELECT * FROM UserRaitenRecount
+        WHERE Uriage_TenpoCD = OLD.Uriage_TenpoCD AND Uriage_User = OLD.Uriage_User;
     -- A sale moved to another customer or shop: the figures it joined.
     DELETE FROM TblUserRaiten WHERE URaiten_User = NEW.Uriage_User AND
         URaiten_TenpoCD = NEW.Uriage_TenpoCD AND (NEW.Uriage_TenpoCD IS NOT OLD.Uriage_TenpoCD OR
         NEW.Uriage_User IS NOT OLD.Uriage_User);
-    INSERT INTO TblUserRaiten SELECT Uriage_User, Uriage_TenpoCD, COUNT(*), MIN(Uriage_Date),
-        MAX(Uriage_Date), COUNT(Uriage_Rezi),
-        SUM(CASE WHEN Uriage_Rezi IS NOT NULL THEN ifnull(Uriage_Goukei1, 0) +
-            ifnull(Uriage_Tax1, 0) ELSE 0 END),
-        SUM(CASE WHEN Uriage_Rezi IS NOT NULL THEN ifnull(Uriage_Point, 0) ELSE 0 END),
-        MIN(CASE WHEN Uriage_Rezi IS NOT NULL THEN Uriage_Date END),
-        MAX(CASE WHEN Uriage_Rezi IS NOT NULL THEN Uriage_Date END)
-        FROM TblUriage WHERE Uriage_TenpoCD = NEW.Uriage_TenpoCD AND Uriage_User = NEW.Uriage_User
-            AND NEW.Uriage_User <> 0 AND (NEW.Uriage_TenpoCD IS NOT OLD.Uriage_TenpoCD OR
-            NEW.Uriage_User IS NOT OLD.Uriage_User)
-        GROUP BY Uriage_TenpoCD, Uriage_User;
+    INSERT INTO TblUserRaiten SELECT * FROM UserRaitenRecount
+        WHERE Uriage_TenpoCD = NEW.Uriage_TenpoCD AND Uriage_User = NEW.Uriage_User AND
+            (NEW.Uriage_TenpoCD IS NOT OLD.Uriage_TenpoCD OR NEW.Uriage_User IS NOT OLD.Uriage_User);
 END;
 CREATE TRIGGER TblUriage_RaitenDelete AFTER DELETE ON TblUriage WHEN OLD.Uriage_User <> 0
 BEGIN
     DELETE FROM TblUserRaiten WHERE URaiten_User = OLD.Uriage_User AND
         URaiten_TenpoCD = OLD.Uriage_TenpoCD;
-    INSERT INTO TblUserRaiten SELECT Uriage_User, Uriage_TenpoCD, COUNT(*), MIN(Uriage_Date),
-        MAX(Uriage_Date), COUNT(Uriage_Rezi),
-        SUM(CASE WHEN Uriage_Rezi IS NOT NULL THEN ifnull(Uriage_Goukei1, 0) +
-            ifnull(Uriage_Tax1, 0) ELSE 0 END),
-        SUM(CASE WHEN Uriage_Rezi IS NOT NULL THEN ifnull(Uriage_Point, 0) ELSE 0 END),
-        MIN(CASE WHEN Uriage_Rezi IS NOT NULL THEN Uriage_Date END),
-        MAX(CASE WHEN Uriage_Rezi IS NOT NULL THEN Uriage_Date END)
-        FROM TblUriage WHERE Uriage_TenpoCD = OLD.Uriage_TenpoCD AND Uriage_User = OLD.Uriage_User
-            AND OLD.Uriage_User <> 0
-        GROUP BY Uriage_TenpoCD, Uriage_User;
+    INSERT INTO TblUserRaiten SELECT * FROM UserRaitenRecount
+        WHERE Uriage_TenpoCD = OLD.Uriage_TenpoCD AND Uriage_User = OLD.Uriage_User;
 END;

@@ -911,17 +911,6 @@ void refuseUnknownOrder(const QString& order) {
 
 }  // namespace
 
-void applyResultOrder(Connection& db, const QString& order) {
-    refuseUnknownOrder(order);
-    // Ties keep the member number's order, so a sort is the same every time.
-    Transaction t(db);
-    db.exec(QStringLiteral("UPDATE WrkSurch SET WSurch_Sort = r.n FROM (SELECT rowid AS rid, "
-                           "ROW_NUMBER() OVER (ORDER BY %1, WSurch_ID) AS n FROM WrkSurch) r WHERE "
-                           "WrkSurch.rowid = r.rid")
-                .arg(order));
-    t.commit();
-}
-
 void ResultList::load(Connection& db, const QString& order) {
     refuseUnknownOrder(order);
     clear();

@@ -76,8 +76,6 @@ struct ResultOrder {
     const char* second;
 };
 const std::array<ResultOrder, 12>& resultOrders();
-// Numbers WrkSurch_Sort 1, 2, ... in an order of resultOrders() (any other text is refused).
-void applyResultOrder(Connection& db, const QString& order);
 
 // The shown result as the list reads it: WrkSurch's rows held by their rowids in an order
 // of resultOrders() (ties by member number), with the sums of every row; the rows

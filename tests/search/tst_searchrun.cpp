@@ -87,6 +87,15 @@ QList<int> members(Connection& db, const QString& sql) {
     return out;
 }
 
+// WSurch_Sort numbered in an order as SQL numbers it, ties by member number: what the
+// list's own order must agree with.
+void numberInOrder(Connection& db, const QString& order) {
+    db.exec(QStringLiteral("UPDATE WrkSurch SET WSurch_Sort = r.n FROM (SELECT rowid AS rid, "
+                           "ROW_NUMBER() OVER (ORDER BY %1, WSurch_ID) AS n FROM WrkSurch) r WHERE "
+                           "WrkSurch.rowid = r.rid")
+                .arg(order));
+}
+
 // Each customer's figures per shop as TblUserRaiten should hold them, counted afresh from
 // the sales, and as it holds them; one text per row.
 QStringList rows(Connection& db, const QString& sql) {
@@ -387,7 +396,7 @@ private slots:
                 evaluatePass(*gcnDB, pass({"会員番号が「2～10」"}, none()));
                 QVERIFY(buildResult(*gcnDB, {true, build.visitedWindow, build.window, 1, kToday}));
                 gcnDB->exec("UPDATE WrkSurch SET WSurch_Check = 0 WHERE WSurch_ID = 4");
-                applyResultOrder(*gcnDB, "WSurch_Kana DESC,WSurch_ID ASC");
+                numberInOrder(*gcnDB, "WSurch_Kana DESC,WSurch_ID ASC");
                 const QStringList shown = rows(*gcnDB, dump);
                 PassInput input = pass(lines, panel);
                 input.narrowing = true;
@@ -540,7 +549,7 @@ private slots:
                     "10.0, 30.5, '', 9223372036854775807, x'32')");
         for (const ResultOrder& o : resultOrders())
             for (const char* order : {o.first, o.second}) {
-                applyResultOrder(*gcnDB, order);
+                numberInOrder(*gcnDB, order);
                 const QStringList expected = rows(*gcnDB, numbered);
                 list.load(*gcnDB, order);
                 QCOMPARE(list.count(), 14);
@@ -551,7 +560,7 @@ private slots:
             }
         list.load(*gcnDB, "WSurch_Tantou DESC,WSurch_Kana ASC");
         const QStringList shown = ids(list.rows(*gcnDB, 0, 20));
-        applyResultOrder(*gcnDB, "WSurch_ID DESC");
+        numberInOrder(*gcnDB, "WSurch_ID DESC");
         list.storeOrder(*gcnDB);
         QCOMPARE(rows(*gcnDB, numbered), shown);
         gcnDB->exec("DELETE FROM WrkSurch WHERE WSurch_ID = 5");
@@ -619,12 +628,16 @@ private slots:
             for (int r = 0; r < rs.recordCount(); ++r) ids << rs.value(r, 0).toString();
             return ids.join(',');
         };
-        applyResultOrder(*gcnDB, "WSurch_Kingaku DESC,WSurch_Kana ASC");
+        // The order as the list holds it and stores it for the mail.
+        ResultList list;
+        list.load(*gcnDB, "WSurch_Kingaku DESC,WSurch_Kana ASC");
+        list.storeOrder(*gcnDB);
         QCOMPARE(sorted(), QString("5,1,4,3,2,9,10,6,7"));
-        applyResultOrder(*gcnDB, "WSurch_Rireki ASC,WSurch_Kana ASC");  // history first
+        list.load(*gcnDB, "WSurch_Rireki ASC,WSurch_Kana ASC");  // history first
+        list.storeOrder(*gcnDB);
         QCOMPARE(sorted(), QString("1,3,2,4,5,9,10,6,7"));
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
-                                 applyResultOrder(*gcnDB, "WSurch_ID; DROP TABLE TblUser"));
+                                 list.load(*gcnDB, "WSurch_ID; DROP TABLE TblUser"));
     }
 
     void snapshots() {

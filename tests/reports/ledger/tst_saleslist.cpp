@@ -116,6 +116,28 @@ QString totalsText(const SalesListTotals& t) {
         .arg(t.whole)
         .arg(t.discount());
 }
+
+// The order after the header presses: "date", "member", "place", "suu", "kingaku"; "+" shows
+// the subtotals (the order starts again), "-" hides them (the stored order comes back).
+SalesListOrder pressed(const QStringList& presses, bool& subtotals) {
+    SalesListOrder o;
+    for (const QString& p : presses) {
+        if (p == "date") o.toggleDate();
+        if (p == "member") o.toggleMember();
+        if (p == "place") o.toggleSubtotalPlace();
+        if (p == "suu" || p == "kingaku")
+            o.toggleColumn(p == "suu" ? "Result4_Suu" : "Result4_Kingaku", subtotals);
+        if (p == "+") {
+            subtotals = true;
+            o.reset();
+        }
+        if (p == "-") {
+            subtotals = false;
+            o.applyStored();
+        }
+    }
+    return o;
+}
 }  // namespace
 
 class TestSalesList : public QObject {
@@ -215,19 +237,8 @@ private slots:
         QVERIFY(list.readSales(*gcnDB, 1, kDays, tax));
         fillWorkTable(1, kDays, tax);
         QCOMPARE(workTable().size(), 18);
-        SalesListOrder o;
         bool subtotals = false;
-        for (const QString& p : presses) {
-            if (p == "date") o.toggleDate();
-            if (p == "member") o.toggleMember();
-            if (p == "place") o.toggleSubtotalPlace();
-            if (p == "suu" || p == "kingaku")
-                o.toggleColumn(p == "suu" ? "Result4_Suu" : "Result4_Kingaku", subtotals);
-            if (p == "+") {
-                subtotals = true;
-                o.reset();
-            }
-        }
+        const SalesListOrder o = pressed(presses, subtotals);
         QCOMPARE(rows(list, subtotals, o.applied()),
                  workTable(subtotals ? "Result4_Sort = 2" : QString(), sortText(o.applied())));
     }
@@ -418,23 +429,8 @@ private slots:
         QFETCH(QStringList, presses);
         QFETCH(QString, applied);
         QFETCH(QString, stored);
-        SalesListOrder o;
         bool subtotals = false;
-        for (const QString& p : presses) {
-            if (p == "date") o.toggleDate();
-            if (p == "member") o.toggleMember();
-            if (p == "place") o.toggleSubtotalPlace();
-            if (p == "suu" || p == "kingaku")
-                o.toggleColumn(p == "suu" ? "Result4_Suu" : "Result4_Kingaku", subtotals);
-            if (p == "+") {
-                subtotals = true;
-                o.reset();
-            }
-            if (p == "-") {
-                subtotals = false;
-                o.applyStored();
-            }
-        }
+        const SalesListOrder o = pressed(presses, subtotals);
         QCOMPARE(sortText(o.applied()), applied);
         QCOMPARE(sortText(o.stored()), stored);
     }

@@ -4,6 +4,7 @@
 #include "data/recordset.h"
 #include "data/transaction.h"
 #include "search/conditionparse.h"
+#include "search/passreads.h"
 
 #include <QHash>
 #include <QSet>
@@ -55,38 +56,15 @@ QString paddedUpper(const QString& hi) {
     return hi.size() >= 20 ? hi : hi + QString(20 - hi.size(), QChar(0xFF9D));
 }
 
-// The sales an item was sold in, one bit per sale number and shop: a million lines take
-// a few hundred kilobytes, read and looked up without a search.
-class SaleSet {
-public:
-    // False for a sale number too large (or below 1) to keep so.
-    bool add(qint64 shop, qint64 sale) {
-        if (sale < 1 || sale > kLargest) return false;
-        std::vector<quint64>& bits = m_shops[shop];
-        const auto word = size_t(sale >> 6);
-        if (word >= bits.size()) bits.resize(std::max(word + 1, bits.size() * 2));
-        bits[word] |= quint64(1) << (sale & 63);
-        return true;
-    }
-    bool has(qint64 shop, qint64 sale) const {
-        const auto it = m_shops.find(shop);
-        if (it == m_shops.end() || sale < 1 || sale > kLargest) return false;
-        const auto word = size_t(sale >> 6);
-        return word < it->second.size() && (it->second[word] >> (sale & 63) & 1) != 0;
-    }
-
-private:
-    static constexpr qint64 kLargest = qint64(1) << 26;
-    std::map<qint64, std::vector<quint64>> m_shops;
-};
-
 ItemWay g_itemWay = ItemWay::Measured;
 
 class PassRunner {
 public:
-    PassRunner(Connection& db, const PassInput& in, int shop, int cycle, qint64 baseCount)
+    PassRunner(Connection& db, const PassInput& in, int shop, int cycle, qint64 baseCount,
+               bool callerHadTransaction)
         : m_db(db), m_in(in), m_shop(shop), m_cycle(cycle), m_baseCount(baseCount),
-          m_window(searchWindow(in.panel, in.today)) {}
+          m_callerHadTransaction(callerHadTransaction), m_window(searchWindow(in.panel, in.today)) {
+    }
 
     void line(const ParsedLine& p);
     void panelAlone();
@@ -96,6 +74,16 @@ public:
         if (m_used.size() != 1 || !m_baseOnce.value(*m_used.begin())) return std::nullopt;
         return *m_used.begin();
     }
+    // A group's members held in memory (in member order, each once), not in WrkUserSurch:
+    // null for a group written there.
+    const std::vector<qint64>* held(int group) const {
+        const auto it = m_held.find(group);
+        return it == m_held.end() ? nullptr : &it->second;
+    }
+    // The held groups' members into WrkUserSurch, for the count of every group.
+    void writeHeld();
+    // Whether any group's rows went into WrkUserSurch beside the base set.
+    bool wroteRows() const { return m_wroteRows; }
 
 private:
     bool visited() const { return m_in.panel.raiten == 1; }
@@ -114,6 +102,7 @@ private:
     Rows baseOnceIfNarrowing() const { return m_in.narrowing ? Rows::BaseOnce : Rows::Any; }
     void run(int group, const QString& sql, const Params& params = {}, Rows rows = Rows::Any) {
         m_db.exec(sql, params);
+        m_wroteRows = true;
         wrote(group, rows);
     }
     void wrote(int group, Rows rows) {
@@ -129,6 +118,39 @@ private:
     // Many lines: the sales that can count read once, each one's key looked up among the
     // lines' in memory, instead of a look-up in the sales for every line.
     void itemsThroughSales(int group, const SaleSet& lines);
+    // The rest of an item's lines from (shop, sale) on, by the item index, in parts of their
+    // sale numbers shared out between readers, when the first `count` lines, from
+    // (firstShop, firstSale), tell that the rest is long enough. False (nothing read) when it
+    // is not, or when the index holds keys that are not whole numbers.
+    bool restOfItemShared(const QString& cond, const Params& condParams, qint64 firstShop,
+                          qint64 firstSale, qint64 shop, qint64 sale, SaleSet& lines, qint64& count,
+                          bool& kept);
+    // A narrowing pass's base members that have a sale in `lines` (with 無 their latest such
+    // sale in the window), in member order, each member's sales read by its own seeks and
+    // the members shared out between readers. False (nothing found) when the base set is
+    // too small to share or holds a member number that is not a whole number.
+    bool baseSalesShared(const SaleSet& lines, std::vector<qint64>& found);
+    // A statement over one row per member, `select` giving the member (`column`) and
+    // whether it is a whole number, read in ranges of member numbers shared out between
+    // readers, " AND <column> BETWEEN ? AND ?" put between `select` and `tail`: in a
+    // narrowing pass the base members' ranges (the others' rows left out), in a first pass
+    // the shop's customers'. The members are held for the group. False (nothing read) when
+    // the read is too short to share, or a member number is not a whole number.
+    bool sharedByMember(int group, const QString& column, const QString& select,
+                        const Params& selectParams, const QString& tail, const Params& tailParams,
+                        Rows rows);
+    // Member numbers beyond this are left to SQL (a range's width must not overflow).
+    static constexpr qint64 kWidest = qint64(1) << 40;
+    // The base set in member order, each once; null when a member number is not a whole
+    // number. Read once a pass.
+    const std::vector<qint64>* baseMembers();
+    void hold(int group, std::vector<qint64> members, Rows rows) {
+        std::vector<qint64>& h = m_held[group];
+        h.insert(h.end(), members.begin(), members.end());
+        std::sort(h.begin(), h.end());
+        h.erase(std::unique(h.begin(), h.end()), h.end());
+        wrote(group, rows);
+    }
     // "INSERT INTO WrkUserSurch SELECT s.Uriage_User, ? FROM" the base set's sales `s` of
     // every shop and their lines `m`: a narrowing pass's way to the lines of few customers.
     static QString baseSalesLines();
@@ -140,33 +162,179 @@ private:
     const PassInput& m_in;
     int m_shop, m_cycle;
     qint64 m_baseCount;
+    bool m_callerHadTransaction;
     SearchWindow m_window;
     QSet<int> m_used;
     QHash<int, bool> m_baseOnce;
+    std::map<int, std::vector<qint64>> m_held;
+    std::optional<std::vector<qint64>> m_base;
+    bool m_baseRead = false;
+    bool m_wroteRows = false;
 };
 
+// Members into a one-column work table (or, with a group, into WrkUserSurch), some hundreds a
+// statement.
+void insertMembers(Connection& db, const std::vector<qint64>& members,
+                   std::optional<int> group = std::nullopt) {
+    constexpr size_t kRows = 256;
+    const QString one = group ? QStringLiteral("(?, ?)") : QStringLiteral("(?)");
+    const QString head = group ? QStringLiteral("INSERT INTO WrkUserSurch VALUES ")
+                               : QStringLiteral("INSERT INTO WrkUserCount VALUES ");
+    std::optional<Statement> full;
+    for (size_t at = 0; at < members.size(); at += kRows) {
+        const size_t n = std::min(kRows, members.size() - at);
+        QStringList rows(qsizetype(n), one);
+        Params params;
+        params.reserve(qsizetype(n * (group ? 2 : 1)));
+        for (size_t i = at; i < at + n; ++i) {
+            params << members[i];
+            if (group) params << *group;
+        }
+        if (n == kRows) {
+            if (!full) full.emplace(db.handle(), head + rows.join(u','));
+            full->bind(params);
+            full->step();
+        } else {
+            db.exec(head + rows.join(u','), params);
+        }
+    }
+}
+
+void PassRunner::writeHeld() {
+    for (const auto& [group, members] : m_held) {
+        insertMembers(m_db, members, group);
+        m_wroteRows = m_wroteRows || !members.empty();
+    }
+}
+
+const std::vector<qint64>* PassRunner::baseMembers() {
+    if (!m_baseRead) {
+        m_baseRead = true;
+        std::vector<qint64> base;
+        Statement st(m_db.handle(),
+                     QStringLiteral("SELECT WUserSurch_UserID, typeof(WUserSurch_UserID) = "
+                                    "'integer' FROM WrkUserSurch WHERE WUserSurch_Group = 10000"));
+        bool whole = true;
+        while (whole && st.step()) {
+            whole = st.integer(1) != 0;
+            base.push_back(st.integer(0));
+        }
+        if (whole) {
+            std::sort(base.begin(), base.end());
+            base.erase(std::unique(base.begin(), base.end()), base.end());
+            m_base = std::move(base);
+        }
+    }
+    return m_base ? &*m_base : nullptr;
+}
+
+bool PassRunner::sharedByMember(int group, const QString& column, const QString& select,
+                                const Params& selectParams, const QString& tail,
+                                const Params& tailParams, Rows rows) {
+    // The ranges, each with the base members (in a narrowing pass) it keeps.
+    // Half open: a number between two whole ones is in a range too, and then refused.
+    struct Range {
+        qint64 from, end;
+        size_t a = 0, b = 0;
+    };
+    std::vector<Range> ranges;
+    const std::vector<qint64>* base = nullptr;
+    size_t readers = 1;
+    if (m_in.narrowing) {
+        base = baseMembers();
+        if (!base || base->empty()) return false;
+        const qint64 width = base->back() - base->front() + 1;
+        // A range of member numbers is read whole: worth it only where the base set is dense
+        // enough (a member's seek costs some sixteen rows read in order).
+        if (base->front() < -kWidest || base->back() > kWidest || width > 16 * qint64(base->size()))
+            return false;
+        readers = passReaders(width, m_callerHadTransaction);
+        if (readers <= 1) return false;
+        const size_t parts = std::min(base->size(), readers * 4);
+        for (size_t i = 0; i < parts; ++i) {
+            const size_t a = base->size() * i / parts, b = base->size() * (i + 1) / parts;
+            ranges.push_back({(*base)[a], b < base->size() ? (*base)[b] : base->back() + 1, a, b});
+        }
+    } else {
+        // The shop's customers by their key: between the first and the last, numbers.
+        qint64 ends[2];
+        for (int e = 0; e < 2; ++e) {
+            Statement st(m_db.handle(),
+                         QStringLiteral("SELECT User_ID, typeof(User_ID) = 'integer' FROM TblUser "
+                                        "WHERE User_TenpoCD = ? ORDER BY User_ID %1 LIMIT 1")
+                             .arg(e == 0 ? QStringLiteral("ASC") : QStringLiteral("DESC")));
+            st.bind({m_shop});
+            if (!st.step() || st.integer(1) == 0) return false;
+            ends[e] = st.integer(0);
+        }
+        if (ends[0] < -kWidest || ends[1] > kWidest) return false;
+        const qint64 width = ends[1] - ends[0] + 1;
+        readers = passReaders(width, m_callerHadTransaction);
+        if (readers <= 1) return false;
+        const qint64 parts = std::min<qint64>(width, qint64(readers) * 4);
+        for (qint64 i = 0; i < parts; ++i)
+            ranges.push_back({ends[0] + width * i / parts, ends[0] + width * (i + 1) / parts});
+    }
+    std::vector<std::vector<qint64>> found(ranges.size());
+    std::vector<char> odd(ranges.size(), 0);
+    const QString sql = select + QStringLiteral(" AND %1 >= ? AND %1 < ?").arg(column) + tail;
+    readPassParts(m_db, ranges.size(), readers, [&](Connection& db, size_t i, size_t) {
+        Statement st(db.handle(), sql);
+        Params params = selectParams;
+        params << ranges[i].from << ranges[i].end;
+        params += tailParams;
+        st.bind(params);
+        const qint64* first = base ? base->data() + ranges[i].a : nullptr;
+        const qint64* last = base ? base->data() + ranges[i].b : nullptr;
+        while (st.step()) {
+            if (st.integer(1) == 0) {
+                odd[i] = 1;
+                return;
+            }
+            const qint64 member = st.integer(0);
+            if (base && !std::binary_search(first, last, member)) continue;
+            found[i].push_back(member);
+        }
+    });
+    if (std::find(odd.begin(), odd.end(), 1) != odd.end()) return false;
+    std::vector<qint64> members;
+    for (const std::vector<qint64>& f : found) members.insert(members.end(), f.begin(), f.end());
+    hold(group, std::move(members), rows);
+    return true;
+}
+
 void PassRunner::standard(int group, const QString& cond, const Params& condParams) {
-    QString sql =
-        QStringLiteral("INSERT INTO WrkUserSurch SELECT u.User_ID, ? FROM TblUser u WHERE "
-                       "u.User_TenpoCD = ? AND u.User_ID <> 0 AND (%1)")
-            .arg(cond) +
-        inBase("u.User_ID");
-    Params params{group, m_shop};
-    params += condParams;
+    const QString where =
+        QStringLiteral(" FROM TblUser u WHERE u.User_TenpoCD = ? AND u.User_ID <> 0 AND (%1)")
+            .arg(cond);
+    Params whereParams{m_shop};
+    whereParams += condParams;
+    QString panel;
+    Params panelParams;
     if (visited()) {
-        sql += QStringLiteral(
+        panel = QStringLiteral(
             " AND EXISTS (SELECT 1 FROM TblUriage s WHERE s.Uriage_TenpoCD = u.User_TenpoCD AND "
             "s.Uriage_User = u.User_ID AND s.Uriage_Rezi IS NOT NULL AND s.Uriage_Date BETWEEN ? "
             "AND ?)");
-        params << m_window.from << m_window.to;
+        panelParams << m_window.from << m_window.to;
     } else if (notVisited()) {
-        sql += QStringLiteral(
+        panel = QStringLiteral(
             " AND (SELECT f.URaiten_Last FROM TblUserRaiten f WHERE f.URaiten_User = u.User_ID AND "
             "f.URaiten_TenpoCD = u.User_TenpoCD) BETWEEN ? AND ?");
-        params << m_window.from << m_window.to;
+        panelParams << m_window.from << m_window.to;
     }
     // The shop's customers by their key: the base set, or in a narrowing pass within it.
-    run(group, sql, params, Rows::BaseOnce);
+    if (sharedByMember(group, QStringLiteral("u.User_ID"),
+                       QStringLiteral("SELECT u.User_ID, typeof(u.User_ID) = 'integer'") + where,
+                       whereParams, panel, panelParams, Rows::BaseOnce))
+        return;
+    Params params{group};
+    params += whereParams;
+    params += panelParams;
+    run(group,
+        QStringLiteral("INSERT INTO WrkUserSurch SELECT u.User_ID, ?") + where +
+            inBase("u.User_ID") + panel,
+        params, Rows::BaseOnce);
 }
 
 QString PassRunner::baseSalesLines() {
@@ -209,9 +377,22 @@ void PassRunner::items(const ParsedLine& p, int did) {
                                                    "TblUriageMeisai m WHERE ") +
                                         cond);
         st.bind(condParams);
+        // A long read of one item goes on in parts shared out between readers, once its
+        // first lines tell that it is long (a class's items the index cannot seek by sale).
+        const bool mayShare = p.sid != 0 && enoughLines == std::numeric_limits<qint64>::max();
+        const qint64 sample = passSampleRows();
+        qint64 firstShop = 0, firstSale = 0;
         while (kept && count <= enoughLines && st.step()) {
             kept = lines.add(st.integer(0), st.integer(1));
             ++count;
+            if (count == 1) {
+                firstShop = st.integer(0);
+                firstSale = st.integer(1);
+            }
+            if (mayShare && kept && count == sample &&
+                restOfItemShared(cond, condParams, firstShop, firstSale, st.integer(0),
+                                 st.integer(1), lines, count, kept))
+                break;
         }
         // A class with 無 counts each of its items on its own (a member's latest sale of
         // each): that grouping stays with SQL.
@@ -243,6 +424,136 @@ void PassRunner::items(const ParsedLine& p, int did) {
               params, groupBy);
 }
 
+bool PassRunner::restOfItemShared(const QString& cond, const Params& condParams, qint64 firstShop,
+                                  qint64 firstSale, qint64 atShop, qint64 sale, SaleSet& lines,
+                                  qint64& count, bool& kept) {
+    // The shops of the rest with the first and last sale of each, by seeks of the index; its
+    // keys between two whole numbers of a shop are numbers, read by the same bounds.
+    struct Span {
+        qint64 shop, from, to;
+    };
+    std::vector<Span> spans;
+    const QString item = QStringLiteral("SELECT m.UMeisai_TenpoCD, m.UMeisai_ID, "
+                                        "typeof(m.UMeisai_TenpoCD) = 'integer' AND "
+                                        "typeof(m.UMeisai_ID) = 'integer' FROM TblUriageMeisai m "
+                                        "WHERE ") +
+                         cond;
+    Statement last(m_db.handle(), item + QStringLiteral(" AND m.UMeisai_TenpoCD = ? ORDER BY "
+                                                        "m.UMeisai_ID DESC LIMIT 1"));
+    Statement next(m_db.handle(), item + QStringLiteral(" AND m.UMeisai_TenpoCD > ? ORDER BY "
+                                                        "m.UMeisai_TenpoCD, m.UMeisai_ID LIMIT 1"));
+    constexpr size_t kMostShops = 64;
+    qint64 shop = atShop;
+    for (qint64 from = sale;;) {
+        Params at = condParams;
+        at << shop;
+        last.reset();
+        last.bind(at);
+        if (!last.step() || last.integer(2) == 0) return false;
+        // Sale numbers a set cannot keep are left to the per-line way, read alone.
+        if (from < 1 || last.integer(1) > (qint64(1) << 26)) return false;
+        spans.push_back({shop, from, last.integer(1)});
+        next.reset();
+        next.bind(at);
+        if (!next.step()) break;
+        if (next.integer(2) == 0 || spans.size() >= kMostShops) return false;
+        shop = next.integer(0);
+        from = next.integer(1);
+    }
+    qint64 width = 0;
+    for (const Span& sp : spans) width += sp.to - sp.from + 1;
+    // As many lines a sale number ahead as the first ones had.
+    const double perSale = atShop == firstShop && sale > firstSale
+                               ? double(count) / double(sale - firstSale + 1)
+                               : 1.0;
+    const size_t readers = passReaders(qint64(perSale * double(width)), m_callerHadTransaction);
+    if (readers <= 1) return false;
+    // Four parts a reader, so that a reader through early takes more; a part's `to` is past
+    // its last sale number (half open, so that nothing between two whole numbers is missed).
+    const qint64 partWidth = std::max<qint64>(1, width / qint64(readers * 4));
+    std::vector<Span> parts;
+    for (const Span& sp : spans)
+        for (qint64 a = sp.from; a <= sp.to; a += partWidth)
+            parts.push_back({sp.shop, a, std::min(sp.to + 1, a + partWidth)});  // to <= 2^26
+    std::vector<SaleSet> found(readers);
+    std::vector<qint64> counts(readers, 0);
+    std::vector<char> keptBy(readers, 1);
+    const QString partSql =
+        QStringLiteral("SELECT m.UMeisai_TenpoCD, m.UMeisai_ID FROM TblUriageMeisai m WHERE ") +
+        cond +
+        QStringLiteral(" AND m.UMeisai_TenpoCD = ? AND m.UMeisai_ID >= ? AND m.UMeisai_ID < ?");
+    readPassParts(m_db, parts.size(), readers, [&](Connection& db, size_t i, size_t r) {
+        Statement st(db.handle(), partSql);
+        Params params = condParams;
+        params << parts[i].shop << parts[i].from << parts[i].to;
+        st.bind(params);
+        while (keptBy[r] && st.step()) {
+            keptBy[r] = found[r].add(st.integer(0), st.integer(1));
+            ++counts[r];
+        }
+    });
+    // The sale the first lines ended in is read again: a set takes it once.
+    for (size_t r = 0; r < readers; ++r) {
+        lines.merge(found[r]);
+        count += counts[r];
+        kept = kept && keptBy[r];
+    }
+    return true;
+}
+
+bool PassRunner::baseSalesShared(const SaleSet& lines, std::vector<qint64>& found) {
+    std::vector<qint64> base;
+    {
+        Statement st(m_db.handle(),
+                     QStringLiteral("SELECT DISTINCT WUserSurch_UserID, typeof(WUserSurch_UserID) "
+                                    "= 'integer' FROM WrkUserSurch WHERE WUserSurch_Group = 10000 "
+                                    "AND WUserSurch_UserID IS NOT NULL ORDER BY 1"));
+        while (st.step()) {
+            if (st.integer(1) == 0) return false;
+            base.push_back(st.integer(0));
+        }
+    }
+    // Some sixteen sales a member.
+    const size_t readers = passReaders(16 * qint64(base.size()), m_callerHadTransaction);
+    if (readers <= 1) return false;
+    const size_t parts = std::min(base.size(), readers * 4);
+    std::vector<std::vector<qint64>> partFound(parts);
+    QString sql = QStringLiteral(
+        "SELECT s.Uriage_TenpoCD, s.Uriage_ID, s.Uriage_Date FROM TblUserRaiten f CROSS JOIN "
+        "TblUriage s ON s.Uriage_TenpoCD = f.URaiten_TenpoCD AND s.Uriage_User = "
+        "f.URaiten_User WHERE f.URaiten_User = ? AND s.Uriage_User <> 0");
+    if (visited()) sql += QStringLiteral(" AND s.Uriage_Date BETWEEN ? AND ?");
+    const QByteArray from = m_window.from.toUtf8(), to = m_window.to.toUtf8();
+    readPassParts(m_db, parts, readers, [&](Connection& db, size_t i, size_t) {
+        Statement st(db.handle(), sql);
+        const size_t a = base.size() * i / parts, b = base.size() * (i + 1) / parts;
+        for (size_t k = a; k < b; ++k) {
+            Params params{base[k]};
+            if (visited()) params << m_window.from << m_window.to;
+            st.reset();
+            st.bind(params);
+            // As the lines grouped by member: with 無 a member's latest sale of the item must
+            // lie in the window (MAX passes over a missing day).
+            QByteArray latest;
+            bool any = false;
+            while (st.step()) {
+                if (!lines.has(st.integer(0), st.integer(1))) continue;
+                if (!notVisited()) {
+                    any = true;
+                    break;
+                }
+                if (st.isNull(2)) continue;
+                const QByteArrayView day = st.bytes(2);
+                if (latest.isNull() || QByteArrayView(latest) < day) latest = day.toByteArray();
+            }
+            if (notVisited()) any = !latest.isNull() && latest >= from && latest <= to;
+            if (any) partFound[i].push_back(base[k]);
+        }
+    });
+    for (const std::vector<qint64>& f : partFound) found.insert(found.end(), f.begin(), f.end());
+    return true;
+}
+
 void PassRunner::itemsThroughSales(int group, const SaleSet& lines) {
     // The sales that can count, in one pass over the sale index: a narrowing pass's base
     // set's own (of every shop), or every member's.
@@ -265,7 +576,7 @@ void PassRunner::itemsThroughSales(int group, const SaleSet& lines) {
     // the window (MAX passes over a missing day).
     std::vector<qint64> found;
     std::map<qint64, QByteArray> latest;
-    {
+    if (!m_in.narrowing || !baseSalesShared(lines, found)) {
         Statement st(m_db.handle(), sql);
         st.bind(params);
         while (st.step()) {
@@ -286,14 +597,7 @@ void PassRunner::itemsThroughSales(int group, const SaleSet& lines) {
         for (const auto& [user, last] : latest)
             if (last >= from && last <= to) found.push_back(user);
     }
-    std::sort(found.begin(), found.end());
-    found.erase(std::unique(found.begin(), found.end()), found.end());
-    Statement insert(m_db.handle(), QStringLiteral("INSERT INTO WrkUserSurch VALUES (?, ?)"));
-    for (const qint64 user : found) {
-        insert.bind({user, group});
-        insert.step();
-    }
-    wrote(group, baseOnceIfNarrowing());
+    hold(group, std::move(found), baseOnceIfNarrowing());
 }
 
 void PassRunner::lineSales(int group, QString sql, Params params, const QString& groupBy) {
@@ -439,7 +743,14 @@ void PassRunner::line(const ParsedLine& p) {
                                "%3 ?")
                     .arg(kSettled, inBase("Uriage_User"), op(p.compare)),
                 {g, m_shop, m_window.from, m_window.to, lo}, baseOnceIfNarrowing());
-        } else {
+        } else if (!m_in.narrowing ||
+                   !sharedByMember(
+                       g, QStringLiteral("URaiten_User"),
+                       QStringLiteral("SELECT URaiten_User, typeof(URaiten_User) = 'integer' FROM "
+                                      "TblUserRaiten WHERE URaiten_TenpoCD = ? AND URaiten_User "
+                                      "<> 0 AND URaiten_Suu > 0 AND URaiten_Suu %1 ?")
+                           .arg(op(p.compare)),
+                       {m_shop, lo}, {}, {}, Rows::BaseOnce)) {
             // Customers with settled sales of the shop, by their count.
             run(g,
                 QStringLiteral("INSERT INTO WrkUserSurch SELECT URaiten_User, ? FROM TblUserRaiten "
@@ -739,6 +1050,9 @@ void evaluatePass(Connection& db, const PassInput& input) {
     const int shop = sys.recordCount() ? sys.value(0, 0).toInt() : 0;
     const int cycle = sys.recordCount() ? sys.value(0, 1).toInt() : 0;
     // One transaction: the work tables are rewritten whole or not at all, and quickly.
+    // Helpers read the shop's tables on connections of their own, which would not see a
+    // caller's writes not yet committed; the pass itself writes only the work tables.
+    const bool callerHadTransaction = db.inTransaction();
     Transaction t(db);
     db.exec(QStringLiteral("DELETE FROM WrkUserSurch"));
     const qint64 baseCount =
@@ -748,7 +1062,7 @@ void evaluatePass(Connection& db, const PassInput& input) {
             : db.exec(QStringLiteral("INSERT INTO WrkUserSurch SELECT User_ID, 10000 FROM TblUser "
                                      "WHERE User_TenpoCD = ? AND User_ID <> 0"),
                       {shop});
-    PassRunner runner(db, input, shop, cycle, baseCount);
+    PassRunner runner(db, input, shop, cycle, baseCount, callerHadTransaction);
     for (const QString& line : input.lines) {
         const ParsedLine p = parseConditionLine(line, input.freeNames);
         if (p.kind >= 0) runner.line(p);
@@ -759,17 +1073,22 @@ void evaluatePass(Connection& db, const PassInput& input) {
         // In member order, as the count below leaves them: the build then reads the
         // customers and their figures along their keys, not in the order a condition found
         // them (by reading, say), which would fetch most pages again and again.
-        db.exec(QStringLiteral("INSERT INTO WrkUserCount SELECT WUserSurch_UserID FROM "
-                               "WrkUserSurch WHERE WUserSurch_Group = ? ORDER BY 1"),
-                {*group});
+        if (const std::vector<qint64>* members = runner.held(*group))
+            insertMembers(db, *members);
+        else
+            db.exec(QStringLiteral("INSERT INTO WrkUserCount SELECT WUserSurch_UserID FROM "
+                                   "WrkUserSurch WHERE WUserSurch_Group = ? ORDER BY 1"),
+                    {*group});
     } else {
+        runner.writeHeld();
         const int required = 1 + int(runner.used().size());
         db.exec(QStringLiteral("INSERT INTO WrkUserCount SELECT WUserSurch_UserID FROM "
                                "WrkUserSurch GROUP BY WUserSurch_UserID HAVING COUNT(DISTINCT "
                                "WUserSurch_Group) >= ?"),
                 {required});
     }
-    db.exec(QStringLiteral("DELETE FROM WrkUserSurch WHERE WUserSurch_Group < 10000"));
+    if (runner.wroteRows())
+        db.exec(QStringLiteral("DELETE FROM WrkUserSurch WHERE WUserSurch_Group < 10000"));
     t.commit();
 }
 

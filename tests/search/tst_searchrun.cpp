@@ -7,12 +7,14 @@
 #include "data/recordset.h"
 #include "data/transaction.h"
 #include "reception/board.h"
+#include "search/passreads.h"
 #include "search/searchrun.h"
 #include "support/rulesupport.h"
 
 #include <QTest>
 
 #include <functional>
+#include <limits>
 
 Q_DECLARE_METATYPE(VisitPanel)
 
@@ -77,6 +79,21 @@ struct ItemWayFor {
     explicit ItemWayFor(ItemWay way) : before(setItemWay(way)) {}
     ~ItemWayFor() { setItemWay(before); }
     ItemWay before;
+};
+
+// Each pass's reads alone on the program's connection, and shared out between helper
+// threads however short they are, each part read on a helper's connection.
+constexpr bool kShared[] = {false, true};
+struct ReadsFor {
+    explicit ReadsFor(bool shared)
+        : before(setPassRowsPerHelper(shared ? 1 : std::numeric_limits<int>::max())),
+          callerBefore(setPassCallerReads(!shared)) {}
+    ~ReadsFor() {
+        setPassRowsPerHelper(before);
+        setPassCallerReads(callerBefore);
+    }
+    int before;
+    bool callerBefore;
 };
 
 QList<int> members(Connection& db, const QString& sql) {
@@ -240,11 +257,13 @@ private slots:
     void passes() {
         QFETCH(QStringList, lines);
         QFETCH(VisitPanel, panel);
-        for (const ItemWay way : kItemWays) {
-            const ItemWayFor scope(way);
-            evaluatePass(*gcnDB, pass(lines, panel));
-            QTEST(members(*gcnDB, "SELECT WUserCount_ID FROM WrkUserCount"), "found");
-        }
+        for (const ItemWay way : kItemWays)
+            for (const bool shared : kShared) {
+                const ItemWayFor scope(way);
+                const ReadsFor reads(shared);
+                evaluatePass(*gcnDB, pass(lines, panel));
+                QTEST(members(*gcnDB, "SELECT WUserCount_ID FROM WrkUserCount"), "found");
+            }
         // Only the base set stays behind.
         QCOMPARE(members(*gcnDB, "SELECT WUserSurch_UserID FROM WrkUserSurch"),
                  (QList<int>{1, 2, 3, 4, 5, 6, 7, 9, 10}));
@@ -264,11 +283,13 @@ private slots:
         QList<int> expected;
         for (int id : found)
             if (shown.contains(id)) expected << id;
-        for (const ItemWay way : kItemWays) {
-            const ItemWayFor scope(way);
-            evaluatePass(*gcnDB, input);
-            QCOMPARE(members(*gcnDB, "SELECT WUserCount_ID FROM WrkUserCount"), expected);
-        }
+        for (const ItemWay way : kItemWays)
+            for (const bool shared : kShared) {
+                const ItemWayFor scope(way);
+                const ReadsFor reads(shared);
+                evaluatePass(*gcnDB, input);
+                QCOMPARE(members(*gcnDB, "SELECT WUserCount_ID FROM WrkUserCount"), expected);
+            }
         QCOMPARE(members(*gcnDB, "SELECT WUserSurch_UserID FROM WrkUserSurch"), shown);
     }
 
@@ -290,12 +311,45 @@ private slots:
             {notVisited(1, 2), {}},
         };
         for (const auto& [panel, found] : cases)
-            for (const ItemWay way : kItemWays) {
-                const ItemWayFor scope(way);
-                PassInput input = pass({"分１ﾒﾆｭｰが「 3 9:パーマ」"}, panel);
-                input.narrowing = true;
+            for (const ItemWay way : kItemWays)
+                for (const bool shared : kShared) {
+                    const ItemWayFor scope(way);
+                    const ReadsFor reads(shared);
+                    PassInput input = pass({"分１ﾒﾆｭｰが「 3 9:パーマ」"}, panel);
+                    input.narrowing = true;
+                    evaluatePass(*gcnDB, input);
+                    QCOMPARE(members(*gcnDB, "SELECT WUserCount_ID FROM WrkUserCount"), found);
+                }
+    }
+
+    // Inside a caller's transaction a pass reads alone: helpers on connections of their own
+    // would not see the caller's writes not yet committed.
+    void aPassInsideAWriteSeesIt() {
+        const ReadsFor reads(true);
+        const std::pair<const char*, QList<int>> cases[] = {
+            {"性別が「女性」", {2, 3, 5, 11}},
+            {"分１ﾒﾆｭｰが「 312:ショート」", {1, 11}},
+            {"来店回数が「1回以上」", {1, 2, 3, 4, 5, 9, 10, 11}},
+        };
+        for (const bool narrowing : {false, true})
+            for (const auto& [line, found] : cases) {
+                Transaction t(*gcnDB);
+                gcnDB->exec("INSERT INTO TblUser (User_TenpoCD, User_ID, User_Kana, User_Sex) "
+                            "VALUES (1, 11, 'ｲ', 2)");
+                gcnDB->exec(
+                    "INSERT INTO TblUriage (Uriage_TenpoCD, Uriage_ID, Uriage_Date, "
+                    "Uriage_User, Uriage_Rezi) VALUES (1, 30, '2006-12-02 10:00:00', 11, 1)");
+                gcnDB->exec("INSERT INTO TblUriageMeisai (UMeisai_TenpoCD, UMeisai_ID, "
+                            "UMeisai_Renban, UMeisai_DID, UMeisai_TID, UMeisai_SID) VALUES (1, 30, "
+                            "1, 1, 3, 12)");
+                gcnDB->exec("DELETE FROM WrkSurch");
+                for (int id = 1; id <= 11; ++id)
+                    gcnDB->exec("INSERT INTO WrkSurch (WSurch_ID) VALUES (?)", {id});
+                PassInput input = pass({line}, none());
+                input.narrowing = narrowing;
                 evaluatePass(*gcnDB, input);
                 QCOMPARE(members(*gcnDB, "SELECT WUserCount_ID FROM WrkUserCount"), found);
+                // t rolls back
             }
     }
 

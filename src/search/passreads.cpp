@@ -1,0 +1,102 @@
+#include "search/passreads.h"
+
+#include "data/connection.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <memory>
+#include <system_error>
+#include <thread>
+
+namespace {
+
+// A helper costs its connection (opened, its schema read, its pages read afresh): some
+// milliseconds, which only tens of thousands of rows repay.
+std::atomic<int> g_rowsPerHelper{40000};
+std::atomic<bool> g_callerReads{true};
+
+// More than four readers gained nothing on a busy machine (the reports found the same).
+constexpr size_t kMostReaders = 4;
+
+}  // namespace
+
+bool SaleSet::add(qint64 shop, qint64 sale) {
+    if (sale < 1 || sale > kLargest) return false;
+    std::vector<quint64>& bits = m_shops[shop];
+    const auto word = size_t(sale >> 6);
+    if (word >= bits.size()) bits.resize(std::max(word + 1, bits.size() * 2));
+    bits[word] |= quint64(1) << (sale & 63);
+    return true;
+}
+
+bool SaleSet::has(qint64 shop, qint64 sale) const {
+    const auto it = m_shops.find(shop);
+    if (it == m_shops.end() || sale < 1 || sale > kLargest) return false;
+    const auto word = size_t(sale >> 6);
+    return word < it->second.size() && (it->second[word] >> (sale & 63) & 1) != 0;
+}
+
+void SaleSet::merge(const SaleSet& other) {
+    for (const auto& [shop, theirs] : other.m_shops) {
+        std::vector<quint64>& bits = m_shops[shop];
+        if (bits.size() < theirs.size()) bits.resize(theirs.size());
+        for (size_t w = 0; w < theirs.size(); ++w) bits[w] |= theirs[w];
+    }
+}
+
+int setPassRowsPerHelper(int rows) { return g_rowsPerHelper.exchange(rows); }
+
+bool setPassCallerReads(bool reads) { return g_callerReads.exchange(reads); }
+
+qint64 passSampleRows() { return std::clamp(g_rowsPerHelper.load(), 1, 4096); }
+
+size_t passReaders(qint64 rows, bool callerHadTransaction) {
+    if (callerHadTransaction) return 1;
+    const qint64 cores = std::max(1, int(std::thread::hardware_concurrency()));
+    return size_t(std::clamp<qint64>(1 + rows / std::max(1, g_rowsPerHelper.load()), 1,
+                                     std::min<qint64>(cores, kMostReaders)));
+}
+
+void readPassParts(Connection& db, size_t parts, size_t readers,
+                   const std::function<void(Connection&, size_t, size_t)>& read) {
+    if (readers <= 1) {
+        for (size_t i = 0; i < parts; ++i) read(db, i, 0);
+        return;
+    }
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    // Plain vectors: each reader reaches only its own element.
+    std::vector<std::exception_ptr> failures(readers);
+    const auto take = [&](Connection& reader, size_t r) {
+        try {
+            for (size_t i = next++; i < parts && !failed; i = next++) read(reader, i, r);
+        } catch (...) {
+            failures[r] = std::current_exception();
+            failed = true;
+        }
+    };
+    std::vector<std::thread> helpers;
+    helpers.reserve(readers - 1);
+    for (size_t r = 1; r < readers; ++r) {
+        try {
+            helpers.emplace_back([&, r] {
+                std::unique_ptr<Connection> own;
+                try {
+                    own = std::make_unique<Connection>(db.path(), Connection::Mode::ReadOnlyThread);
+                } catch (...) {
+                    return;  // the others read its parts
+                }
+                take(*own, r);
+            });
+        } catch (const std::system_error&) {
+            break;  // the readers started read every part
+        }
+    }
+    if (g_callerReads) take(db, 0);
+    for (std::thread& t : helpers) t.join();
+    // The parts no helper could read (none started, or none opened its connection).
+    take(db, 0);
+    for (const std::exception_ptr& f : failures)
+        if (f) std::rethrow_exception(f);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// A pass's long reads of the shop's tables shared out between helper threads: the read cut
+// into parts, which the caller's connection and the helpers' read-only connections take one
+// after another until none is left, each keeping what it finds apart from the others. The
+// helpers read only the shop's tables (the work tables are the caller's connection's own).
+// No widget header.
+#include <QtGlobal>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+class Connection;
+
+// The sales an item was sold in, one bit per sale number and shop: a million lines take
+// a few hundred kilobytes, read and looked up without a search.
+class SaleSet {
+public:
+    // False for a sale number too large (or below 1) to keep so.
+    bool add(qint64 shop, qint64 sale);
+    bool has(qint64 shop, qint64 sale) const;
+    // Takes in every sale of another set.
+    void merge(const SaleSet& other);
+
+private:
+    static constexpr qint64 kLargest = qint64(1) << 26;
+    std::map<qint64, std::vector<quint64>> m_shops;
+};
+
+// How many connections share a read of about `rows` rows (the caller's first): one for a
+// read that no helper repays, or while the caller's connection has a transaction open
+// before the pass's own (its writes would be unseen by the helpers); else one per so many
+// rows, one per core and four at most.
+size_t passReaders(qint64 rows, bool callerHadTransaction);
+
+// Runs read(connection, part, reader) once for every part 0 .. parts - 1, the first reader on
+// `db` in this thread and the others each in a helper thread on a read-only connection of
+// its own; a helper that cannot be started or cannot open its connection leaves its parts to
+// the others. A failure of a read stops the others taking parts and is thrown here once
+// every helper has ended.
+void readPassParts(Connection& db, size_t parts, size_t readers,
+                   const std::function<void(Connection&, size_t part, size_t reader)>& read);
+
+// The lines of an item read alone before its read may be shared: as many as a helper's rows,
+// 4096 at most.
+qint64 passSampleRows();
+
+// The rows each helper must have before it is started (by default some tens of thousands);
+// answers the number it replaces. Tests set 1 to share even a small read.
+int setPassRowsPerHelper(int rows);
+// Whether the caller's connection takes parts beside the helpers (it does; tests leave every
+// part to the helpers that start). Answers the setting it replaces.
+bool setPassCallerReads(bool reads);

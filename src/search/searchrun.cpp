@@ -112,7 +112,8 @@ private:
     }
     // The customers of the shop whose record meets `cond`, under the panel: with 有 a
     // settled sale of the shop in the window, with 無 the latest one in it.
-    void standard(int group, const QString& cond, const Params& condParams);
+    // scansShop: no index narrows `cond` down (it is read for every customer of the shop).
+    void standard(int group, const QString& cond, const Params& condParams, bool scansShop = true);
     // Lines of sales: the items bought, the staff who served.
     void items(const ParsedLine& p, int did);
     // Many lines: the sales that can count read once, each one's key looked up among the
@@ -130,15 +131,16 @@ private:
     // the members shared out between readers. False (nothing found) when the base set is
     // too small to share or holds a member number that is not a whole number.
     bool baseSalesShared(const SaleSet& lines, std::vector<qint64>& found);
-    // A statement over one row per member, `select` giving the member (`column`) and
-    // whether it is a whole number, read in ranges of member numbers shared out between
-    // readers, " AND <column> BETWEEN ? AND ?" put between `select` and `tail`: in a
-    // narrowing pass the base members' ranges (the others' rows left out), in a first pass
-    // the shop's customers'. The members are held for the group. False (nothing read) when
-    // the read is too short to share, or a member number is not a whole number.
-    bool sharedByMember(int group, const QString& column, const QString& select,
-                        const Params& selectParams, const QString& tail, const Params& tailParams,
-                        Rows rows);
+    // A statement over one row per member, `select` giving the member and whether it is a
+    // whole number, read in ranges shared out between readers, " AND <column> >= ? AND
+    // <column> < ?" put between `select` and `tail`: ranges of the rowids of the table
+    // `rowidsOf` (its rows read in their order), or without it (a narrowing pass only) of the
+    // base members' numbers; in a narrowing pass the rows of others are left out. The members
+    // are held for the group. False (nothing read) when the read is too short to share, the
+    // base set too thin for it, or a member number is not a whole number.
+    bool sharedByMember(int group, const QString& column, const char* rowidsOf,
+                        const QString& select, const Params& selectParams, const QString& tail,
+                        const Params& tailParams, Rows rows);
     // Member numbers beyond this are left to SQL (a range's width must not overflow).
     static constexpr qint64 kWidest = qint64(1) << 40;
     // The base set in member order, each once; null when a member number is not a whole
@@ -228,52 +230,50 @@ const std::vector<qint64>* PassRunner::baseMembers() {
     return m_base ? &*m_base : nullptr;
 }
 
-bool PassRunner::sharedByMember(int group, const QString& column, const QString& select,
-                                const Params& selectParams, const QString& tail,
-                                const Params& tailParams, Rows rows) {
-    // The ranges, each with the base members (in a narrowing pass) it keeps.
-    // Half open: a number between two whole ones is in a range too, and then refused.
+bool PassRunner::sharedByMember(int group, const QString& column, const char* rowidsOf,
+                                const QString& select, const Params& selectParams,
+                                const QString& tail, const Params& tailParams, Rows rows) {
+    // The ranges, each with the base members (in a narrowing pass) it keeps. Half open: a
+    // number between two whole ones is in a range too, and then refused.
     struct Range {
         qint64 from, end;
         size_t a = 0, b = 0;
     };
     std::vector<Range> ranges;
     const std::vector<qint64>* base = nullptr;
-    size_t readers = 1;
     if (m_in.narrowing) {
         base = baseMembers();
         if (!base || base->empty()) return false;
-        const qint64 width = base->back() - base->front() + 1;
-        // A range of member numbers is read whole: worth it only where the base set is dense
-        // enough (a member's seek costs some sixteen rows read in order).
-        if (base->front() < -kWidest || base->back() > kWidest || width > 16 * qint64(base->size()))
-            return false;
-        readers = passReaders(width, m_callerHadTransaction);
-        if (readers <= 1) return false;
+    }
+    qint64 first = 0, width = 0;
+    if (rowidsOf) {
+        const Recordset ends =
+            m_db.query(QStringLiteral("SELECT MIN(rowid), MAX(rowid) FROM %1").arg(rowidsOf));
+        if (ends.value(0, 0).isNull()) return false;
+        first = ends.value(0, 0).toLongLong();
+        width = ends.value(0, 1).toLongLong() - first + 1;
+    } else {
+        if (!base || base->front() < -kWidest || base->back() > kWidest) return false;
+        first = base->front();
+        width = base->back() - first + 1;
+    }
+    // The ranges are read whole: in a narrowing pass worth it only where the base set is dense
+    // enough (a member's seek costs some sixteen rows read in order).
+    if (width < 1 || width > kWidest || (base && width > 16 * qint64(base->size()))) return false;
+    const size_t readers = passReaders(width, m_callerHadTransaction);
+    if (readers <= 1) return false;
+    if (rowidsOf) {
+        const qint64 parts = std::min<qint64>(width, qint64(readers) * 4);
+        for (qint64 i = 0; i < parts; ++i)
+            ranges.push_back({first + width * i / parts, first + width * (i + 1) / parts, 0,
+                              base ? base->size() : 0});
+    } else {
+        // Ranges of the base members, as many in each.
         const size_t parts = std::min(base->size(), readers * 4);
         for (size_t i = 0; i < parts; ++i) {
             const size_t a = base->size() * i / parts, b = base->size() * (i + 1) / parts;
             ranges.push_back({(*base)[a], b < base->size() ? (*base)[b] : base->back() + 1, a, b});
         }
-    } else {
-        // The shop's customers by their key: between the first and the last, numbers.
-        qint64 ends[2];
-        for (int e = 0; e < 2; ++e) {
-            Statement st(m_db.handle(),
-                         QStringLiteral("SELECT User_ID, typeof(User_ID) = 'integer' FROM TblUser "
-                                        "WHERE User_TenpoCD = ? ORDER BY User_ID %1 LIMIT 1")
-                             .arg(e == 0 ? QStringLiteral("ASC") : QStringLiteral("DESC")));
-            st.bind({m_shop});
-            if (!st.step() || st.integer(1) == 0) return false;
-            ends[e] = st.integer(0);
-        }
-        if (ends[0] < -kWidest || ends[1] > kWidest) return false;
-        const qint64 width = ends[1] - ends[0] + 1;
-        readers = passReaders(width, m_callerHadTransaction);
-        if (readers <= 1) return false;
-        const qint64 parts = std::min<qint64>(width, qint64(readers) * 4);
-        for (qint64 i = 0; i < parts; ++i)
-            ranges.push_back({ends[0] + width * i / parts, ends[0] + width * (i + 1) / parts});
     }
     std::vector<std::vector<qint64>> found(ranges.size());
     std::vector<char> odd(ranges.size(), 0);
@@ -284,15 +284,15 @@ bool PassRunner::sharedByMember(int group, const QString& column, const QString&
         params << ranges[i].from << ranges[i].end;
         params += tailParams;
         st.bind(params);
-        const qint64* first = base ? base->data() + ranges[i].a : nullptr;
-        const qint64* last = base ? base->data() + ranges[i].b : nullptr;
+        const qint64* keepFrom = base ? base->data() + ranges[i].a : nullptr;
+        const qint64* keepEnd = base ? base->data() + ranges[i].b : nullptr;
         while (st.step()) {
             if (st.integer(1) == 0) {
                 odd[i] = 1;
                 return;
             }
             const qint64 member = st.integer(0);
-            if (base && !std::binary_search(first, last, member)) continue;
+            if (base && !std::binary_search(keepFrom, keepEnd, member)) continue;
             found[i].push_back(member);
         }
     });
@@ -303,10 +303,10 @@ bool PassRunner::sharedByMember(int group, const QString& column, const QString&
     return true;
 }
 
-void PassRunner::standard(int group, const QString& cond, const Params& condParams) {
+void PassRunner::standard(int group, const QString& cond, const Params& condParams,
+                          bool scansShop) {
     const QString where =
-        QStringLiteral(" FROM TblUser u WHERE u.User_TenpoCD = ? AND u.User_ID <> 0 AND (%1)")
-            .arg(cond);
+        QStringLiteral(" WHERE u.User_TenpoCD = ? AND u.User_ID <> 0 AND (%1)").arg(cond);
     Params whereParams{m_shop};
     whereParams += condParams;
     QString panel;
@@ -324,15 +324,19 @@ void PassRunner::standard(int group, const QString& cond, const Params& condPara
         panelParams << m_window.from << m_window.to;
     }
     // The shop's customers by their key: the base set, or in a narrowing pass within it.
-    if (sharedByMember(group, QStringLiteral("u.User_ID"),
-                       QStringLiteral("SELECT u.User_ID, typeof(u.User_ID) = 'integer'") + where,
+    // A selective condition goes by its index instead.
+    if (scansShop &&
+        sharedByMember(group, QStringLiteral("u.rowid"), "TblUser",
+                       QStringLiteral("SELECT u.User_ID, typeof(u.User_ID) = 'integer' FROM "
+                                      "TblUser u NOT INDEXED") +
+                           where,
                        whereParams, panel, panelParams, Rows::BaseOnce))
         return;
     Params params{group};
     params += whereParams;
     params += panelParams;
     run(group,
-        QStringLiteral("INSERT INTO WrkUserSurch SELECT u.User_ID, ?") + where +
+        QStringLiteral("INSERT INTO WrkUserSurch SELECT u.User_ID, ? FROM TblUser u") + where +
             inBase("u.User_ID") + panel,
         params, Rows::BaseOnce);
 }
@@ -623,7 +627,7 @@ void PassRunner::line(const ParsedLine& p) {
         const QString cond = one ? QStringLiteral("%1 = ?") : QStringLiteral("%1 BETWEEN ? AND ?");
         Params values = one ? Params{lo} : Params{lo, hi};
         if (!visited() && !notVisited()) {
-            standard(g, cond.arg(QStringLiteral("u.User_ID")), values);
+            standard(g, cond.arg(QStringLiteral("u.User_ID")), values, false);
             return;
         }
         Params params{g, m_shop};
@@ -745,7 +749,7 @@ void PassRunner::line(const ParsedLine& p) {
                 {g, m_shop, m_window.from, m_window.to, lo}, baseOnceIfNarrowing());
         } else if (!m_in.narrowing ||
                    !sharedByMember(
-                       g, QStringLiteral("URaiten_User"),
+                       g, QStringLiteral("URaiten_User"), nullptr,
                        QStringLiteral("SELECT URaiten_User, typeof(URaiten_User) = 'integer' FROM "
                                       "TblUserRaiten WHERE URaiten_TenpoCD = ? AND URaiten_User "
                                       "<> 0 AND URaiten_Suu > 0 AND URaiten_Suu %1 ?")
@@ -908,7 +912,7 @@ void PassRunner::line(const ParsedLine& p) {
                  {p.text});
         return;
     }
-    case 24: standard(g, QStringLiteral("u.User_Syoukai = ?"), {lo}); return;
+    case 24: standard(g, QStringLiteral("u.User_Syoukai = ?"), {lo}, false); return;
     case 25: {  // ﾒﾆ: every sale's lines are read, or in a narrowing pass the base set's
         const QString cond = QStringLiteral(
             " WHERE s.Uriage_Rezi IS NOT NULL AND s.Uriage_User <> 0 AND m.UMeisai_DID BETWEEN 1 "

@@ -2,10 +2,14 @@
 
 #include "data/connection.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -19,7 +23,67 @@ std::atomic<bool> g_callerReads{true};
 // More than four readers gained nothing on a busy machine (the reports found the same).
 constexpr size_t kMostReaders = 4;
 
+// The sets the line-sales aggregate fills, by the token its statement binds: a value
+// typed into SQL cannot reach a set of another read.
+struct LineSalesTarget {
+    SaleSet* sales;
+    LineSalesRead read;
+};
+std::mutex g_targetsLock;
+std::map<qint64, LineSalesTarget*> g_targets;
+qint64 g_nextToken = 0;
+
+void lineSalesStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto** slot =
+        static_cast<LineSalesTarget**>(sqlite3_aggregate_context(ctx, sizeof(LineSalesTarget*)));
+    if (!slot) return sqlite3_result_error_nomem(ctx);
+    if (!*slot) {
+        const std::lock_guard<std::mutex> hold(g_targetsLock);
+        const auto it = g_targets.find(sqlite3_value_int64(argv[0]));
+        if (it == g_targets.end()) return sqlite3_result_error(ctx, "no such read", -1);
+        *slot = it->second;
+    }
+    LineSalesTarget& t = **slot;
+    ++t.read.rows;
+    if (t.read.kept)
+        t.read.kept = t.sales->add(sqlite3_value_int64(argv[1]), sqlite3_value_int64(argv[2]));
+}
+
+void lineSalesFinal(sqlite3_context* ctx) { sqlite3_result_null(ctx); }
+
 }  // namespace
+
+LineSalesRead addLineSales(Connection& db, const QString& sql, const Params& params,
+                           SaleSet& sales) {
+    // Once a connection: defined again it answers "busy" while a statement runs, which leaves
+    // it as it was.
+    const int rc = sqlite3_create_function_v2(db.handle(), "lumisalo_line_sales", 3,
+                                              SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, nullptr,
+                                              lineSalesStep, lineSalesFinal, nullptr);
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+        throw DbError(rc, QString::fromUtf8(sqlite3_errmsg(db.handle())));
+    LineSalesTarget target{&sales, {}};
+    qint64 token = 0;
+    {
+        const std::lock_guard<std::mutex> hold(g_targetsLock);
+        token = ++g_nextToken;
+        g_targets[token] = &target;
+    }
+    struct Forget {
+        qint64 token;
+        ~Forget() {
+            const std::lock_guard<std::mutex> hold(g_targetsLock);
+            g_targets.erase(token);
+        }
+    } forget{token};
+    Statement st(db.handle(), sql);
+    Params all{token};
+    all += params;
+    st.bind(all);
+    while (st.step()) {
+    }
+    return target.read;
+}
 
 bool SaleSet::add(qint64 shop, qint64 sale) {
     if (sale < 1 || sale > kLargest) return false;

@@ -4,13 +4,13 @@
 // after another until none is left, each keeping what it finds apart from the others. The
 // helpers read only the shop's tables (the work tables are the caller's connection's own).
 // No widget header.
+#include "data/connection.h"
+
 #include <QtGlobal>
 
 #include <functional>
 #include <map>
 #include <vector>
-
-class Connection;
 
 // The sales an item was sold in, one bit per sale number and shop: a million lines take
 // a few hundred kilobytes, read and looked up without a search.
@@ -26,6 +26,18 @@ private:
     static constexpr qint64 kLargest = qint64(1) << 26;
     std::map<qint64, std::vector<quint64>> m_shops;
 };
+
+// The lines read by `sql`, "SELECT lumisalo_line_sales(?, <shop>, <sale number>) FROM ...":
+// every row's sale goes into `sales` inside SQLite, by an aggregate, without handing the rows
+// over one by one (each value read as Statement::integer reads it). The first placeholder is
+// this function's; `params` bind the others. Answers the rows read and whether every sale
+// number could be kept.
+struct LineSalesRead {
+    qint64 rows = 0;
+    bool kept = true;
+};
+LineSalesRead addLineSales(Connection& db, const QString& sql, const Params& params,
+                           SaleSet& sales);
 
 // How many connections share a read of about `rows` rows (the caller's first): one for a
 // read that no helper repays, or while the caller's connection has a transaction open

@@ -483,18 +483,16 @@ bool PassRunner::restOfItemShared(const QString& cond, const Params& condParams,
     std::vector<qint64> counts(readers, 0);
     std::vector<char> keptBy(readers, 1);
     const QString partSql =
-        QStringLiteral("SELECT m.UMeisai_TenpoCD, m.UMeisai_ID FROM TblUriageMeisai m WHERE ") +
+        QStringLiteral("SELECT lumisalo_line_sales(?, m.UMeisai_TenpoCD, m.UMeisai_ID) FROM "
+                       "TblUriageMeisai m WHERE ") +
         cond +
         QStringLiteral(" AND m.UMeisai_TenpoCD = ? AND m.UMeisai_ID >= ? AND m.UMeisai_ID < ?");
     readPassParts(m_db, parts.size(), readers, [&](Connection& db, size_t i, size_t r) {
-        Statement st(db.handle(), partSql);
         Params params = condParams;
         params << parts[i].shop << parts[i].from << parts[i].to;
-        st.bind(params);
-        while (keptBy[r] && st.step()) {
-            keptBy[r] = found[r].add(st.integer(0), st.integer(1));
-            ++counts[r];
-        }
+        const LineSalesRead read = addLineSales(db, partSql, params, found[r]);
+        counts[r] += read.rows;
+        keptBy[r] = keptBy[r] && read.kept;
     });
     // The sale the first lines ended in is read again: a set takes it once.
     for (size_t r = 0; r < readers; ++r) {

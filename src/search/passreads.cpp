@@ -23,51 +23,68 @@ std::atomic<bool> g_callerReads{true};
 // More than four readers gained nothing on a busy machine (the reports found the same).
 constexpr size_t kMostReaders = 4;
 
-// The sets the line-sales aggregate fills, by the token its statement binds: a value
-// typed into SQL cannot reach a set of another read.
+// What each running read's aggregate hands its rows to, by the token its statement binds:
+// a value typed into SQL cannot reach another read's.
+using RowTarget = std::function<void(const AggregateRow&)>;
 struct LineSalesTarget {
     SaleSet* sales;
     LineSalesRead read;
 };
 std::mutex g_targetsLock;
-std::map<qint64, LineSalesTarget*> g_targets;
+std::map<qint64, void*> g_targets;
 qint64 g_nextToken = 0;
 
-void lineSalesStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    auto** slot =
-        static_cast<LineSalesTarget**>(sqlite3_aggregate_context(ctx, sizeof(LineSalesTarget*)));
-    if (!slot) return sqlite3_result_error_nomem(ctx);
+// The target of a token, once an aggregate run: null (and the statement failed) when none.
+template <class T> T* targetOf(sqlite3_context* ctx, sqlite3_value* token) {
+    auto** slot = static_cast<T**>(sqlite3_aggregate_context(ctx, sizeof(T*)));
+    if (!slot) {
+        sqlite3_result_error_nomem(ctx);
+        return nullptr;
+    }
     if (!*slot) {
         const std::lock_guard<std::mutex> hold(g_targetsLock);
-        const auto it = g_targets.find(sqlite3_value_int64(argv[0]));
-        if (it == g_targets.end()) return sqlite3_result_error(ctx, "no such read", -1);
-        *slot = it->second;
+        const auto it = g_targets.find(sqlite3_value_int64(token));
+        if (it == g_targets.end()) {
+            sqlite3_result_error(ctx, "no such read", -1);
+            return nullptr;
+        }
+        *slot = static_cast<T*>(it->second);
     }
-    LineSalesTarget& t = **slot;
-    ++t.read.rows;
-    if (t.read.kept)
-        t.read.kept = t.sales->add(sqlite3_value_int64(argv[1]), sqlite3_value_int64(argv[2]));
+    return *slot;
 }
 
-void lineSalesFinal(sqlite3_context* ctx) { sqlite3_result_null(ctx); }
+void rowsStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (const RowTarget* row = targetOf<const RowTarget>(ctx, argv[0]))
+        (*row)(AggregateRow(argv + 1));
+}
 
-}  // namespace
+// An item's lines come by the million: their sales go straight into the set.
+void lineSalesStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    LineSalesTarget* t = targetOf<LineSalesTarget>(ctx, argv[0]);
+    if (!t) return;
+    ++t->read.rows;
+    if (t->read.kept)
+        t->read.kept = t->sales->add(sqlite3_value_int64(argv[1]), sqlite3_value_int64(argv[2]));
+}
 
-LineSalesRead addLineSales(Connection& db, const QString& sql, const Params& params,
-                           SaleSet& sales) {
-    // Once a connection: defined again it answers "busy" while a statement runs, which leaves
-    // it as it was.
-    const int rc = sqlite3_create_function_v2(db.handle(), "lumisalo_line_sales", 3,
-                                              SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, nullptr,
-                                              lineSalesStep, lineSalesFinal, nullptr);
+void rowsFinal(sqlite3_context* ctx) { sqlite3_result_null(ctx); }
+
+// Runs sql with a token for `target` bound first, the aggregate `name` defined on the
+// connection (once: defined again it answers "busy" while a statement runs, which leaves it
+// as it was).
+void runWithTarget(Connection& db, const char* name, int args,
+                   void (*step)(sqlite3_context*, int, sqlite3_value**), void* target,
+                   const QString& sql, const Params& params) {
+    const int rc =
+        sqlite3_create_function_v2(db.handle(), name, args, SQLITE_UTF8 | SQLITE_DIRECTONLY,
+                                   nullptr, nullptr, step, rowsFinal, nullptr);
     if (rc != SQLITE_OK && rc != SQLITE_BUSY)
         throw DbError(rc, QString::fromUtf8(sqlite3_errmsg(db.handle())));
-    LineSalesTarget target{&sales, {}};
     qint64 token = 0;
     {
         const std::lock_guard<std::mutex> hold(g_targetsLock);
         token = ++g_nextToken;
-        g_targets[token] = &target;
+        g_targets[token] = target;
     }
     struct Forget {
         qint64 token;
@@ -82,6 +99,34 @@ LineSalesRead addLineSales(Connection& db, const QString& sql, const Params& par
     st.bind(all);
     while (st.step()) {
     }
+}
+
+}  // namespace
+
+qint64 AggregateRow::integer(int i) const { return sqlite3_value_int64(m_values[i]); }
+
+bool AggregateRow::isNull(int i) const { return sqlite3_value_type(m_values[i]) == SQLITE_NULL; }
+
+QByteArrayView AggregateRow::bytes(int i) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(m_values[i]));
+    return QByteArrayView(p, p ? sqlite3_value_bytes(m_values[i]) : 0);
+}
+
+qint64 readRows(Connection& db, const QString& sql, const Params& params,
+                const std::function<void(const AggregateRow&)>& row) {
+    qint64 rows = 0;
+    const RowTarget counted = [&](const AggregateRow& values) {
+        ++rows;
+        row(values);
+    };
+    runWithTarget(db, "lumisalo_rows", -1, rowsStep, const_cast<RowTarget*>(&counted), sql, params);
+    return rows;
+}
+
+LineSalesRead addLineSales(Connection& db, const QString& sql, const Params& params,
+                           SaleSet& sales) {
+    LineSalesTarget target{&sales, {}};
+    runWithTarget(db, "lumisalo_line_sales", 3, lineSalesStep, &target, sql, params);
     return target.read;
 }
 

@@ -6,11 +6,14 @@
 // No widget header.
 #include "data/connection.h"
 
+#include <QByteArrayView>
 #include <QtGlobal>
 
 #include <functional>
 #include <map>
 #include <vector>
+
+struct sqlite3_value;
 
 // The sales an item was sold in, one bit per sale number and shop: a million lines take
 // a few hundred kilobytes, read and looked up without a search.
@@ -27,11 +30,29 @@ private:
     std::map<qint64, std::vector<quint64>> m_shops;
 };
 
-// The lines read by `sql`, "SELECT lumisalo_line_sales(?, <shop>, <sale number>) FROM ...":
-// every row's sale goes into `sales` inside SQLite, by an aggregate, without handing the rows
-// over one by one (each value read as Statement::integer reads it). The first placeholder is
-// this function's; `params` bind the others. Answers the rows read and whether every sale
-// number could be kept.
+// One row as the row aggregate hands it over: its values after the token, read as
+// Statement's typed reads read a column.
+class AggregateRow {
+public:
+    explicit AggregateRow(sqlite3_value** values) : m_values(values) {}
+    qint64 integer(int i) const;
+    bool isNull(int i) const;
+    QByteArrayView bytes(int i) const;
+
+private:
+    sqlite3_value** m_values;
+};
+
+// Runs `sql`, "SELECT lumisalo_rows(?, <values>...) FROM ...": every row's values go to `row`
+// inside SQLite, by an aggregate, without handing the rows over one by one. The first
+// placeholder is this function's; `params` bind the others. Answers the rows read.
+qint64 readRows(Connection& db, const QString& sql, const Params& params,
+                const std::function<void(const AggregateRow&)>& row);
+
+// The lines read by `sql`, "SELECT lumisalo_line_sales(?, <shop>, <sale number>) FROM ...",
+// as readRows reads them, every line's sale put into `sales` without a call through a
+// function object (an item's lines come by the million). Answers the rows read and whether
+// every sale number could be kept.
 struct LineSalesRead {
     qint64 rows = 0;
     bool kept = true;

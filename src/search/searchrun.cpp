@@ -520,36 +520,49 @@ bool PassRunner::baseSalesShared(const SaleSet& lines, std::vector<qint64>& foun
     if (readers <= 1) return false;
     const size_t parts = std::min(base.size(), readers * 4);
     std::vector<std::vector<qint64>> partFound(parts);
+    // Each part's members as a list SQLite walks in its order, their sales beside them.
     QString sql = QStringLiteral(
-        "SELECT s.Uriage_TenpoCD, s.Uriage_ID, s.Uriage_Date FROM TblUserRaiten f CROSS JOIN "
+        "SELECT lumisalo_rows(?, b.value, s.Uriage_TenpoCD, s.Uriage_ID, s.Uriage_Date) FROM "
+        "json_each(?) b CROSS JOIN TblUserRaiten f ON f.URaiten_User = b.value CROSS JOIN "
         "TblUriage s ON s.Uriage_TenpoCD = f.URaiten_TenpoCD AND s.Uriage_User = "
-        "f.URaiten_User WHERE f.URaiten_User = ? AND s.Uriage_User <> 0");
+        "f.URaiten_User WHERE s.Uriage_User <> 0");
     if (visited()) sql += QStringLiteral(" AND s.Uriage_Date BETWEEN ? AND ?");
     const QByteArray from = m_window.from.toUtf8(), to = m_window.to.toUtf8();
     readPassParts(m_db, parts, readers, [&](Connection& db, size_t i, size_t) {
-        Statement st(db.handle(), sql);
         const size_t a = base.size() * i / parts, b = base.size() * (i + 1) / parts;
+        QByteArray list = "[";
         for (size_t k = a; k < b; ++k) {
-            Params params{base[k]};
-            if (visited()) params << m_window.from << m_window.to;
-            st.reset();
-            st.bind(params);
-            // As the lines grouped by member: with 無 a member's latest sale of the item must
-            // lie in the window (MAX passes over a missing day).
-            QByteArray latest;
-            bool any = false;
-            while (st.step()) {
-                if (!lines.has(st.integer(0), st.integer(1))) continue;
-                if (!notVisited()) {
-                    any = true;
-                    break;
-                }
-                if (st.isNull(2)) continue;
-                const QByteArrayView day = st.bytes(2);
-                if (latest.isNull() || QByteArrayView(latest) < day) latest = day.toByteArray();
+            if (k > a) list += ',';
+            list += QByteArray::number(base[k]);
+        }
+        list += ']';
+        Params params{QString::fromLatin1(list)};
+        if (visited()) params << m_window.from << m_window.to;
+        // As the lines grouped by member: with 無 a member's latest sale of the item must lie
+        // in the window (MAX passes over a missing day). A member's sales come together.
+        std::vector<qint64>& members = partFound[i];
+        std::vector<QByteArray> latest;
+        readRows(db, sql, params, [&](const AggregateRow& sale) {
+            if (!lines.has(sale.integer(1), sale.integer(2))) return;
+            const qint64 member = sale.integer(0);
+            if (!notVisited()) {
+                if (members.empty() || members.back() != member) members.push_back(member);
+                return;
             }
-            if (notVisited()) any = !latest.isNull() && latest >= from && latest <= to;
-            if (any) partFound[i].push_back(base[k]);
+            if (sale.isNull(3)) return;
+            const QByteArrayView day = sale.bytes(3);
+            if (members.empty() || members.back() != member) {
+                members.push_back(member);
+                latest.push_back(day.toByteArray());
+            } else if (QByteArrayView(latest.back()) < day) {
+                latest.back() = day.toByteArray();
+            }
+        });
+        if (notVisited()) {
+            size_t kept = 0;
+            for (size_t k = 0; k < members.size(); ++k)
+                if (latest[k] >= from && latest[k] <= to) members[kept++] = members[k];
+            members.resize(kept);
         }
     });
     for (const std::vector<qint64>& f : partFound) found.insert(found.end(), f.begin(), f.end());

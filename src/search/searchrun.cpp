@@ -504,6 +504,8 @@ bool PassRunner::restOfItemShared(const QString& cond, const Params& condParams,
 }
 
 bool PassRunner::baseSalesShared(const SaleSet& lines, std::vector<qint64>& found) {
+    // The members go in as a JSON list.
+    if (sqlite3_compileoption_used("OMIT_JSON")) return false;
     std::vector<qint64> base;
     {
         Statement st(m_db.handle(),

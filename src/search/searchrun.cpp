@@ -51,6 +51,22 @@ bool zeroSatisfies(Compare c, double n) {
 
 QVariant whole(double v) { return QVariant::fromValue(qint64(std::floor(v))); }
 
+// A text every character of which is beyond ASCII: compared with any text, NOCASE (which
+// folds ASCII letters only) and the stored order agree at the first byte that differs.
+bool beyondAscii(const QString& t) {
+    return !t.isEmpty() &&
+           std::all_of(t.begin(), t.end(), [](QChar c) { return c.unicode() >= 0x80; });
+}
+
+// The text just past every text that begins with t (its last character one higher, which
+// UTF-8 keeps in order); null where that character would not be one.
+QString pastBeginning(const QString& t) {
+    if (t.isEmpty()) return {};
+    const char16_t last = t.back().unicode();
+    if (QChar::isSurrogate(last) || last == 0xD7FF || last == 0xFFFF) return {};
+    return t.chopped(1) + QChar(char16_t(last + 1));
+}
+
 // A reading's upper bound padded with "ﾝ" to twenty characters.
 QString paddedUpper(const QString& hi) {
     return hi.size() >= 20 ? hi : hi + QString(20 - hi.size(), QChar(0xFF9D));
@@ -332,6 +348,26 @@ void PassRunner::standard(int group, const QString& cond, const Params& condPara
                            where,
                        whereParams, panel, panelParams, Rows::BaseOnce))
         return;
+    if (!m_in.narrowing) {
+        // A first pass's customers held in memory, not written to the work table and ordered
+        // again there.
+        std::vector<qint64> members;
+        bool whole = true;
+        Params params = whereParams;
+        params += panelParams;
+        readRows(m_db,
+                 QStringLiteral("SELECT lumisalo_rows(?, u.User_ID, typeof(u.User_ID) = "
+                                "'integer') FROM TblUser u") +
+                     where + panel,
+                 params, [&](const AggregateRow& row) {
+                     if (row.integer(1) == 0) whole = false;
+                     members.push_back(row.integer(0));
+                 });
+        if (whole) {
+            hold(group, std::move(members), Rows::BaseOnce);
+            return;
+        }
+    }
     Params params{group};
     params += whereParams;
     params += panelParams;
@@ -666,8 +702,33 @@ void PassRunner::line(const ParsedLine& p) {
         return;
     }
     case 1: {  // ふり
+        // The kana index orders readings without regard to ASCII case, which for bounds beyond
+        // ASCII is the stored order: a range for it to seek goes beside the conditions that
+        // decide, and the first pass reads the index instead of every customer.
+        QStringList seek;
+        Params seekParams;
+        const auto seekFrom = [&](const QString& t) {
+            if (!beyondAscii(t)) return;
+            seek << QStringLiteral("u.User_Kana COLLATE NOCASE >= ?");
+            seekParams << t;
+        };
+        const auto seekBelowBeginning = [&](const QString& t) {
+            const QString past = pastBeginning(t);
+            if (!beyondAscii(t) || past.isNull()) return;
+            seek << QStringLiteral("u.User_Kana COLLATE NOCASE < ?");
+            seekParams << past;
+        };
+        const auto withSeek = [&](const QString& cond, const Params& params) {
+            if (seek.isEmpty()) return standard(g, cond, params);
+            Params all = seekParams;
+            all += params;
+            standard(g, seek.join(QStringLiteral(" AND ")) + QStringLiteral(" AND (%1)").arg(cond),
+                     all, m_in.narrowing);
+        };
         if (p.prefix) {
-            standard(g, QStringLiteral("substr(u.User_Kana, 1, length(?)) = ?"),
+            seekFrom(p.textLow);
+            seekBelowBeginning(p.textLow);
+            withSeek(QStringLiteral("substr(u.User_Kana, 1, length(?)) = ?"),
                      {p.textLow, p.textLow});
             return;
         }
@@ -676,15 +737,17 @@ void PassRunner::line(const ParsedLine& p) {
         if (!p.textLow.isEmpty()) {
             conds << QStringLiteral("u.User_Kana >= ?");
             params << p.textLow;
+            seekFrom(p.textLow);
         }
         if (!p.textHigh.isEmpty()) {
+            seekBelowBeginning(p.textHigh);
             // Readings with a voiced mark after the bound sort above its "ﾝ" padding:
             // the bound as a beginning takes them in.
             conds << QStringLiteral("(u.User_Kana <= ? OR substr(u.User_Kana, 1, length(?)) = ?)");
             params << paddedUpper(p.textHigh) << p.textHigh << p.textHigh;
         }
         if (conds.isEmpty()) return;
-        standard(g, conds.join(QStringLiteral(" AND ")), params);
+        withSeek(conds.join(QStringLiteral(" AND ")), params);
         return;
     }
     case 2: {  // 電話: the digits anywhere in the chosen columns

@@ -553,8 +553,9 @@ bool PassRunner::baseSalesShared(const SaleSet& lines, std::vector<qint64>& foun
             base.push_back(st.integer(0));
         }
     }
-    // Some sixteen sales a member.
-    const size_t readers = passReaders(16 * qint64(base.size()), m_callerHadTransaction);
+    // Some sixteen sales a member, read in SQLite's own loop: a helper repays itself from
+    // some ten thousand members.
+    const size_t readers = passReaders(4 * qint64(base.size()), m_callerHadTransaction);
     if (readers <= 1) return false;
     const size_t parts = std::min(base.size(), readers * 4);
     std::vector<std::vector<qint64>> partFound(parts);

@@ -147,13 +147,13 @@ private:
     // the members shared out between readers. False (nothing found) when the base set is
     // too small to share or holds a member number that is not a whole number.
     bool baseSalesShared(const SaleSet& lines, std::vector<qint64>& found);
-    // A statement over one row per member, `select` giving the member and whether it is a
-    // whole number, read in ranges shared out between readers, " AND <column> >= ? AND
-    // <column> < ?" put between `select` and `tail`: ranges of the rowids of the table
-    // `rowidsOf` (its rows read in their order), or without it (a narrowing pass only) of the
-    // base members' numbers; in a narrowing pass the rows of others are left out. The members
-    // are held for the group. False (nothing read) when the read is too short to share, the
-    // base set too thin for it, or a member number is not a whole number.
+    // A statement over one row per member, `select` ("SELECT lumisalo_rows(?, <member>,
+    // <whether it is a whole number>) FROM ...", as readRows reads it), read in ranges shared out
+    // between readers, " AND <column> >= ? AND <column> < ?" put between `select` and `tail`:
+    // ranges of the rowids of the table `rowidsOf` (its rows read in their order), or without it (a
+    // narrowing pass only) of the base members' numbers; in a narrowing pass the rows of others are
+    // left out. The members are held for the group. False (nothing read) when the read is too short
+    // to share, the base set too thin for it, or a member number is not a whole number.
     bool sharedByMember(int group, const QString& column, const char* rowidsOf,
                         const QString& select, const Params& selectParams, const QString& tail,
                         const Params& tailParams, Rows rows);
@@ -229,14 +229,15 @@ const std::vector<qint64>* PassRunner::baseMembers() {
     if (!m_baseRead) {
         m_baseRead = true;
         std::vector<qint64> base;
-        Statement st(m_db.handle(),
-                     QStringLiteral("SELECT WUserSurch_UserID, typeof(WUserSurch_UserID) = "
-                                    "'integer' FROM WrkUserSurch WHERE WUserSurch_Group = 10000"));
         bool whole = true;
-        while (whole && st.step()) {
-            whole = st.integer(1) != 0;
-            base.push_back(st.integer(0));
-        }
+        readRows(m_db,
+                 QStringLiteral("SELECT lumisalo_rows(?, WUserSurch_UserID, "
+                                "typeof(WUserSurch_UserID) = 'integer') FROM WrkUserSurch WHERE "
+                                "WUserSurch_Group = 10000"),
+                 {}, [&](const AggregateRow& row) {
+                     whole = whole && row.integer(1) != 0;
+                     base.push_back(row.integer(0));
+                 });
         if (whole) {
             std::sort(base.begin(), base.end());
             base.erase(std::unique(base.begin(), base.end()), base.end());
@@ -295,22 +296,17 @@ bool PassRunner::sharedByMember(int group, const QString& column, const char* ro
     std::vector<char> odd(ranges.size(), 0);
     const QString sql = select + QStringLiteral(" AND %1 >= ? AND %1 < ?").arg(column) + tail;
     readPassParts(m_db, ranges.size(), readers, [&](Connection& db, size_t i, size_t) {
-        Statement st(db.handle(), sql);
         Params params = selectParams;
         params << ranges[i].from << ranges[i].end;
         params += tailParams;
-        st.bind(params);
         const qint64* keepFrom = base ? base->data() + ranges[i].a : nullptr;
         const qint64* keepEnd = base ? base->data() + ranges[i].b : nullptr;
-        while (st.step()) {
-            if (st.integer(1) == 0) {
-                odd[i] = 1;
-                return;
-            }
-            const qint64 member = st.integer(0);
-            if (base && !std::binary_search(keepFrom, keepEnd, member)) continue;
+        readRows(db, sql, params, [&](const AggregateRow& row) {
+            if (row.integer(1) == 0) odd[i] = 1;
+            const qint64 member = row.integer(0);
+            if (base && !std::binary_search(keepFrom, keepEnd, member)) return;
             found[i].push_back(member);
-        }
+        });
     });
     if (std::find(odd.begin(), odd.end(), 1) != odd.end()) return false;
     std::vector<qint64> members;
@@ -343,8 +339,8 @@ void PassRunner::standard(int group, const QString& cond, const Params& condPara
     // A selective condition goes by its index instead.
     if (scansShop &&
         sharedByMember(group, QStringLiteral("u.rowid"), "TblUser",
-                       QStringLiteral("SELECT u.User_ID, typeof(u.User_ID) = 'integer' FROM "
-                                      "TblUser u NOT INDEXED") +
+                       QStringLiteral("SELECT lumisalo_rows(?, u.User_ID, typeof(u.User_ID) = "
+                                      "'integer') FROM TblUser u NOT INDEXED") +
                            where,
                        whereParams, panel, panelParams, Rows::BaseOnce))
         return;
@@ -827,9 +823,10 @@ void PassRunner::line(const ParsedLine& p) {
         } else if (!m_in.narrowing ||
                    !sharedByMember(
                        g, QStringLiteral("URaiten_User"), nullptr,
-                       QStringLiteral("SELECT URaiten_User, typeof(URaiten_User) = 'integer' FROM "
-                                      "TblUserRaiten WHERE URaiten_TenpoCD = ? AND URaiten_User "
-                                      "<> 0 AND URaiten_Suu > 0 AND URaiten_Suu %1 ?")
+                       QStringLiteral("SELECT lumisalo_rows(?, URaiten_User, typeof(URaiten_User) "
+                                      "= 'integer') FROM TblUserRaiten WHERE URaiten_TenpoCD = ? "
+                                      "AND URaiten_User <> 0 AND URaiten_Suu > 0 AND URaiten_Suu "
+                                      "%1 ?")
                            .arg(op(p.compare)),
                        {m_shop, lo}, {}, {}, Rows::BaseOnce)) {
             // Customers with settled sales of the shop, by their count.

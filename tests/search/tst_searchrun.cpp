@@ -322,6 +322,22 @@ private slots:
                 }
     }
 
+    // A shown row whose member number is not a whole number matches no customer, as SQL
+    // compares it, however the pass reads.
+    void aMemberNumberNotWholeMatchesNoCustomer() {
+        for (const QVariant& id : {QVariant(2.5), QVariant(5)})
+            gcnDB->exec("INSERT INTO WrkSurch (WSurch_ID) VALUES (?)", {id});
+        for (const bool shared : kShared)
+            for (const char* line :
+                 {"性別が「女性」", "来店回数が「1回以上」", "分１ﾒﾆｭｰが「 3 4:カラー」"}) {
+                const ReadsFor reads(shared);
+                PassInput input = pass({line}, none());
+                input.narrowing = true;
+                evaluatePass(*gcnDB, input);
+                QCOMPARE(members(*gcnDB, "SELECT WUserCount_ID FROM WrkUserCount"), QList<int>{5});
+            }
+    }
+
     // Inside a caller's transaction a pass reads alone: helpers on connections of their own
     // would not see the caller's writes not yet committed.
     void aPassInsideAWriteSeesIt() {

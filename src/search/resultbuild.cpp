@@ -272,21 +272,34 @@ private:
 class RowWriter {
 public:
     RowWriter(sqlite3* db, int shop, const QDate& today)
-        : m_insert(db,
-                   "INSERT INTO WrkSurch (WSurch_ID, WSurch_Check, WSurch_Name, WSurch_Kana, "
-                   "WSurch_Tantou, WSurch_TEL, WSurch_OLD, WSurch_FirstDate, WSurch_LastDate, "
-                   "WSurch_RaitenSuu, WSurch_Kingaku, WSurch_Rireki, WSurch_Point, WSurch_Zip, "
-                   "WSurch_Address1, WSurch_Address2, WSurch_Mail, WSurch_Renmei, WSurch_Sort) "
-                   "VALUES (?1, -1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, "
-                   "?16, ?17, 0)"),
+        : m_insert(db, insertSql(1).constData()), m_batch(db, insertSql(kBatch).constData()),
           m_staff(db, "SELECT Tantou_Sei FROM TblTantou WHERE Tantou_TenpoCD = ?1 AND "
                       "Tantou_ID = ?2"),
           m_date(db, "SELECT date(?1)"), m_shop(shop), m_year(today.year()),
           m_mmdd(today.month() * 100 + today.day()) {}
 
+    // The rows go in by kBatch in one statement (fewer steps of the statement machine), the
+    // last few of a chunk one by one, all in member order.
     void write(const Chunk& chunk) {
-        for (const MemberRow& row : chunk.rows)
-            if (row.found) write(row, chunk.arena.data());
+        const char* arena = chunk.arena.data();
+        std::vector<const MemberRow*>& pending = m_pending;
+        pending.clear();
+        for (const MemberRow& row : chunk.rows) {
+            if (!row.found) continue;
+            bind(m_batch, int(pending.size()) * kValues, row, arena);
+            pending.push_back(&row);
+            if (pending.size() == kBatch) {
+                m_batch.step();
+                m_batch.reset();
+                pending.clear();
+            }
+        }
+        m_batch.reset();
+        for (const MemberRow* row : pending) {
+            bind(m_insert, 0, *row, arena);
+            m_insert.step();
+            m_insert.reset();
+        }
     }
 
 private:
@@ -394,7 +407,8 @@ private:
         return o;
     }
 
-    void write(const MemberRow& row, const char* arena) {
+    // A row's values bound from the parameter after `at` on.
+    void bind(Statement3& into, int at, const MemberRow& row, const char* arena) {
         const Cell* u = row.user;
         // ifnull(User_Point, 0) + points in whole numbers; anything else is the statement's.
         qint64 point = 0;
@@ -412,30 +426,46 @@ private:
             age = ageOf(reinterpret_cast<const unsigned char*>(arena + u[Birth].off),
                         int(u[Birth].len), m_year, m_mmdd);
 
-        sqlite3_stmt* st = m_insert.get();
-        m_insert.reset();
-        m_insert.check(sqlite3_bind_int64(st, 1, row.id));
-        bindCell(st, 2, u[Name], arena);
-        bindCell(st, 3, u[Kana], arena);
-        bindOwned(st, 4, staff);
-        bindCell(st, 5, u[Tel], arena);
-        m_insert.check(age ? sqlite3_bind_int64(st, 6, *age) : sqlite3_bind_null(st, 6));
-        bindOwned(st, 7, firstDay);
-        bindOwned(st, 8, lastDay);
-        m_insert.check(sqlite3_bind_int64(st, 9, row.settled));
-        m_insert.check(sqlite3_bind_int64(st, 10, row.amount));
-        m_insert.check(sqlite3_bind_int64(st, 11, row.settled > 0 ? -1 : 0));
-        m_insert.check(sqlite3_bind_int64(st, 12, point));
-        bindCell(st, 13, u[Zip], arena);
-        bindCell(st, 14, u[Address1], arena);
-        bindCell(st, 15, u[Address2], arena);
-        bindCell(st, 16, u[Mail], arena);
-        bindCell(st, 17, u[Renmei], arena);
-        m_insert.step();
-        m_insert.reset();
+        sqlite3_stmt* st = into.get();
+        into.check(sqlite3_bind_int64(st, at + 1, row.id));
+        bindCell(st, at + 2, u[Name], arena);
+        bindCell(st, at + 3, u[Kana], arena);
+        bindOwned(st, at + 4, staff);
+        bindCell(st, at + 5, u[Tel], arena);
+        into.check(age ? sqlite3_bind_int64(st, at + 6, *age) : sqlite3_bind_null(st, at + 6));
+        bindOwned(st, at + 7, firstDay);
+        bindOwned(st, at + 8, lastDay);
+        into.check(sqlite3_bind_int64(st, at + 9, row.settled));
+        into.check(sqlite3_bind_int64(st, at + 10, row.amount));
+        into.check(sqlite3_bind_int64(st, at + 11, row.settled > 0 ? -1 : 0));
+        into.check(sqlite3_bind_int64(st, at + 12, point));
+        bindCell(st, at + 13, u[Zip], arena);
+        bindCell(st, at + 14, u[Address1], arena);
+        bindCell(st, at + 15, u[Address2], arena);
+        bindCell(st, at + 16, u[Mail], arena);
+        bindCell(st, at + 17, u[Renmei], arena);
     }
 
-    Statement3 m_insert, m_staff, m_date;
+    static constexpr size_t kBatch = 16;
+    static constexpr int kValues = 17;
+    static QByteArray insertSql(size_t rows) {
+        QByteArray sql =
+            "INSERT INTO WrkSurch (WSurch_ID, WSurch_Check, WSurch_Name, WSurch_Kana, "
+            "WSurch_Tantou, WSurch_TEL, WSurch_OLD, WSurch_FirstDate, WSurch_LastDate, "
+            "WSurch_RaitenSuu, WSurch_Kingaku, WSurch_Rireki, WSurch_Point, WSurch_Zip, "
+            "WSurch_Address1, WSurch_Address2, WSurch_Mail, WSurch_Renmei, WSurch_Sort) VALUES ";
+        for (size_t r = 0; r < rows; ++r) {
+            sql += r ? ", (" : "(";
+            for (int v = 1; v <= kValues; ++v) {
+                sql += '?' + QByteArray::number(qint64(r) * kValues + v);
+                sql += v == 1 ? ", -1, " : v == kValues ? ", 0)" : ", ";
+            }
+        }
+        return sql;
+    }
+
+    Statement3 m_insert, m_batch, m_staff, m_date;
+    std::vector<const MemberRow*> m_pending;
     std::unordered_map<qint64, Owned> m_staffNames;
     int m_shop;
     qint64 m_year, m_mmdd;
@@ -614,7 +644,7 @@ CodeBuild buildRowsInCode(Connection& db, const QString& members, int shop, cons
         const bool tests = g_way == ResultBuildWay::InCode;
         // A helper repays its connection (opened, its schema read, its pages read afresh)
         // over some thousands of members; a few at most, as the machine is shared.
-        const size_t chunk = tests ? 2 : 1024;
+        const size_t chunk = tests ? 20 : 1024;
         const size_t cores = std::max(1u, std::thread::hardware_concurrency());
         const size_t helpers = !helpersMayRead ? 0
                                : tests         ? 2

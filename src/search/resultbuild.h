@@ -25,8 +25,8 @@ CodeBuild buildRowsInCode(Connection& db, const QString& members, int shop, cons
                           bool helpersMayRead);
 
 // Which build makes the rows: Measured (this one without a window, helpers for a large
-// result), InSql (the statement only) and InCode (this one with helpers even for a few
-// members, so that tests run them). Answers the way it replaces.
+// result), InSql (the statement only) and InCode (this one with helpers and chunks of twenty
+// members even for a few, so that tests run them). Answers the way it replaces.
 enum class ResultBuildWay { Measured, InSql, InCode };
 ResultBuildWay setResultBuildWay(ResultBuildWay way);
 ResultBuildWay resultBuildWay();

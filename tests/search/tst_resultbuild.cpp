@@ -16,7 +16,8 @@ namespace {
 
 const QDate kToday(2006, 12, 25);
 
-// Shop 1's customers 1-8, shop 2's customer 3, and sales of both shops.
+// Shop 1's customers 1-8 chosen for the edges and 20-59 plain ones, shop 2's customer 3,
+// and sales of both shops.
 void salon(Connection& db) {
     db.execScript(QStringLiteral(R"(
 UPDATE TblSystem SET System_Tenpo = 1;
@@ -49,8 +50,17 @@ UPDATE TblUserRaiten SET URaiten_Last = '2006-13-01' WHERE URaiten_User = 2;
 UPDATE TblUserRaiten SET URaiten_First = NULL WHERE URaiten_User = 6;
 DELETE FROM WrkUserCount;
 DELETE FROM WrkUserSurch;
+WITH RECURSIVE n(i) AS (SELECT 20 UNION ALL SELECT i + 1 FROM n WHERE i < 59)
+INSERT INTO TblUser (User_TenpoCD, User_ID, User_Name, User_Kana, User_Tantou, User_Birth, User_Point)
+  SELECT 1, i, 'N' || i, 'ｶ' || (i % 7), i % 3, '19' || (40 + i) || '/0' || (1 + i % 9) || '/1' || (i % 10), i FROM n;
+INSERT INTO TblUriage (Uriage_TenpoCD, Uriage_ID, Uriage_Date, Uriage_User, Uriage_Rezi,
+  Uriage_Goukei1, Uriage_Tax1, Uriage_Point)
+  SELECT 1 + User_ID % 2, 100 + User_ID, '2006-0' || (1 + User_ID % 9) || '-10 10:00:00', User_ID, 1,
+    User_ID * 100, User_ID * 5, User_ID % 4 FROM TblUser WHERE User_ID >= 20 AND User_ID % 5 <> 0;
 INSERT INTO WrkUserCount VALUES (1), (2), (3), (3), (4), (5), (6), (7), (0), (NULL), (99);
+INSERT INTO WrkUserCount SELECT User_ID FROM TblUser WHERE User_ID >= 20 AND User_ID % 4 <> 0;
 INSERT INTO WrkUserSurch SELECT column1, 10000 FROM (VALUES (1), (2), (3), (4), (5), (6), (7), (8), (0), (99), (NULL));
+INSERT INTO WrkUserSurch SELECT User_ID, 10000 FROM TblUser WHERE User_ID >= 20;
 )"));
 }
 
@@ -99,9 +109,9 @@ private slots:
     }
     void cleanup() { folder.reset(); }
 
-    // The rows in code are the statement's (read by two helpers and this thread, two
-    // members a chunk, and by this thread alone); a value of a kind only SQL works out
-    // leaves the rows to the statement, which makes them as before.
+    // The rows in code are the statement's (read by two helpers and this thread, twenty
+    // members a chunk, and by this thread alone; inserted by sixteen and one by one); a value of a
+    // kind only SQL works out leaves the rows to the statement, which makes them as before.
     void theRowsAreTheStatements_data() {
         QTest::addColumn<QString>("change");
         QTest::addColumn<CodeBuild>("way");        // of the matching members
@@ -112,6 +122,9 @@ private slots:
             << CodeBuild::Built;
         QTest::newRow("a text staff number")
             << "UPDATE TblUser SET User_Tantou = 'x' WHERE User_ID = 8" << CodeBuild::Built
+            << CodeBuild::Built;
+        QTest::newRow("a real point past the sixteenth row")
+            << "UPDATE TblUser SET User_Point = 1.5 WHERE User_ID = 58" << CodeBuild::LeftToSql
             << CodeBuild::Built;
         QTest::newRow("a real amount")
             << "UPDATE TblUserRaiten SET URaiten_Kingaku = 10.5 WHERE URaiten_User = 2"
@@ -158,7 +171,7 @@ private slots:
                 QCOMPARE(rowsOf("SELECT WSurch_ID, typeof(WSurch_Name) || hex(WSurch_Name), "
                                 "WSurch_Tantou, WSurch_OLD, "
                                 "WSurch_FirstDate, WSurch_LastDate, WSurch_RaitenSuu, "
-                                "WSurch_Point FROM WrkSurch ORDER BY 1"),
+                                "WSurch_Point FROM WrkSurch WHERE WSurch_ID < 20 ORDER BY 1"),
                          (QStringList{"1|textE99D92E69CA8|佐藤|30|2003-01-20|2006-11-20|3|14",
                                       "2|null|-|-|2006-12-25|-|1|0",
                                       "3|textE88F85E9878E|-|-|2001-04-01|2006-12-20|1|2",

@@ -648,7 +648,7 @@ CodeBuild buildRowsInCode(Connection& db, const QString& members, int shop, cons
         const size_t cores = std::max(1u, std::thread::hardware_concurrency());
         const size_t helpers = !helpersMayRead ? 0
                                : tests         ? 2
-                                       : std::min({ids.size() / 8192, cores - 1, size_t(3)});
+                                       : std::min({ids.size() / 4096, cores - 1, size_t(3)});
         db.exec(QStringLiteral("DELETE FROM WrkSurch"));
         RowWriter writer(db.handle(), shop, today);
         ChunkRing ring(db, ids, shop, chunk, helpers);

@@ -161,13 +161,17 @@ enum UserColumn {
     UserColumns
 };
 
-// One member as read: the customer row of the shop and the whole history's figures.
+// One member as read: the customer row of the shop and the whole history's figures, and
+// the row's worked-out values (its staff's name, days, points and age).
 struct MemberRow {
     qint64 id = 0;
     bool found = false;
     Cell user[UserColumns];
     qint64 settled = 0, amount = 0, points = 0;
     Cell first, last;
+    Cell staff, firstDay, lastDay;
+    qint64 point = 0;
+    qint64 age = -1;  // none
 };
 
 // A chunk of members as one reader read it.
@@ -205,16 +209,36 @@ private:
     sqlite3_stmt* m_st = nullptr;
 };
 
-// Reads members' customer rows and figures on one connection.
+// A value bound to a statement, as it is stored.
+void bindCell(Statement3& into, int at, const Cell& c, const char* arena,
+              sqlite3_destructor_type keep) {
+    sqlite3_stmt* st = into.get();
+    switch (c.type) {
+    case SQLITE_INTEGER: into.check(sqlite3_bind_int64(st, at, c.i)); break;
+    case SQLITE_FLOAT: into.check(sqlite3_bind_double(st, at, c.r)); break;
+    case SQLITE_TEXT: into.check(sqlite3_bind_text(st, at, arena + c.off, int(c.len), keep)); break;
+    case SQLITE_BLOB:
+        into.check(c.len ? sqlite3_bind_blob(st, at, arena + c.off, int(c.len), keep)
+                         : sqlite3_bind_zeroblob(st, at, 0));
+        break;
+    default: into.check(sqlite3_bind_null(st, at)); break;
+    }
+}
+
+// Reads members' customer rows and figures on one connection, and works out each row's
+// values as the build statement does.
 class MemberReader {
 public:
-    MemberReader(sqlite3* db, int shop)
+    MemberReader(sqlite3* db, int shop, const QDate& today)
         : m_user(db, "SELECT User_Name, User_Kana, User_Tantou, User_Tel, User_Birth, User_First, "
                      "User_Point, User_Zip, User_Address1, User_Address2, User_SendAddress, "
                      "User_RenmeiF FROM TblUser WHERE User_TenpoCD = ?1 AND User_ID = ?2"),
           m_figures(db, "SELECT URaiten_Suu, URaiten_Kingaku, URaiten_Point, URaiten_First, "
                         "URaiten_Last FROM TblUserRaiten WHERE URaiten_User = ?1"),
-          m_shop(shop) {}
+          m_staff(db, "SELECT Tantou_Sei FROM TblTantou WHERE Tantou_TenpoCD = ?1 AND "
+                      "Tantou_ID = ?2"),
+          m_date(db, "SELECT date(?1)"), m_shop(shop), m_year(today.year()),
+          m_mmdd(today.month() * 100 + today.day()) {}
 
     void read(const qint64* ids, size_t n, Chunk& out) {
         out.rows.resize(n);
@@ -247,6 +271,7 @@ public:
                 extreme(st, 4, row.last, out.arena, 1);
             }
             m_figures.reset();
+            shape(row, out.arena);
         }
     }
 
@@ -264,19 +289,73 @@ private:
         take(st, col, held, arena);
     }
 
-    Statement3 m_user, m_figures;
+    void shape(MemberRow& row, std::string& arena) {
+        const Cell* u = row.user;
+        // ifnull(User_Point, 0) + points in whole numbers; anything else is the statement's.
+        if (u[Point].type == SQLITE_INTEGER)
+            row.point = u[Point].i;
+        else if (u[Point].type != SQLITE_NULL)
+            throw OddValue();
+        if (__builtin_add_overflow(row.point, row.points, &row.point)) throw OddValue();
+        row.staff = staffName(u[Tantou], arena);
+        row.firstDay = day(u[First], arena);
+        if (row.firstDay.type == SQLITE_NULL) row.firstDay = day(row.first, arena);
+        row.lastDay = day(row.last, arena);
+        if (u[Birth].type == SQLITE_TEXT)
+            if (const std::optional<qint64> age =
+                    ageOf(reinterpret_cast<const unsigned char*>(arena.data() + u[Birth].off),
+                          int(u[Birth].len), m_year, m_mmdd))
+                row.age = *age;
+    }
+
+    // The staff's surname of the shop, by the customer's staff value as stored.
+    Cell staffName(const Cell& c, std::string& arena) {
+        Cell name;
+        if (c.type == SQLITE_NULL) return name;
+        if (c.type == SQLITE_INTEGER)
+            if (const auto it = m_staffNames.find(c.i); it != m_staffNames.end()) {
+                name = it->second.first;
+                name.off = quint32(arena.size());
+                arena.append(it->second.second);
+                return name;
+            }
+        m_staff.reset();
+        m_staff.check(sqlite3_bind_int64(m_staff.get(), 1, m_shop));
+        bindCell(m_staff, 2, c, arena.data(), SQLITE_TRANSIENT);
+        if (m_staff.step()) take(m_staff.get(), 0, name, arena);
+        m_staff.reset();
+        if (c.type == SQLITE_INTEGER)
+            m_staffNames.emplace(c.i, std::make_pair(name, arena.substr(name.off, name.len)));
+        return name;
+    }
+
+    // ifnull(result_day(x), date(x)).
+    Cell day(const Cell& c, std::string& arena) {
+        Cell d;
+        if (c.type == SQLITE_NULL) return d;
+        if (c.type == SQLITE_TEXT && plainDay(arena.data() + c.off, int(c.len))) {
+            d = c;
+            d.len = 10;
+            return d;
+        }
+        m_date.reset();
+        bindCell(m_date, 1, c, arena.data(), SQLITE_TRANSIENT);
+        if (m_date.step()) take(m_date.get(), 0, d, arena);
+        m_date.reset();
+        return d;
+    }
+
+    Statement3 m_user, m_figures, m_staff, m_date;
+    std::unordered_map<qint64, std::pair<Cell, std::string>> m_staffNames;
     int m_shop;
+    qint64 m_year, m_mmdd;
 };
 
-// Puts the rows together as the build statement does and inserts them.
+// Inserts the rows as they were read and worked out.
 class RowWriter {
 public:
-    RowWriter(sqlite3* db, int shop, const QDate& today)
-        : m_insert(db, insertSql(1).constData()), m_batch(db, insertSql(kBatch).constData()),
-          m_staff(db, "SELECT Tantou_Sei FROM TblTantou WHERE Tantou_TenpoCD = ?1 AND "
-                      "Tantou_ID = ?2"),
-          m_date(db, "SELECT date(?1)"), m_shop(shop), m_year(today.year()),
-          m_mmdd(today.month() * 100 + today.day()) {}
+    explicit RowWriter(sqlite3* db)
+        : m_insert(db, insertSql(1).constData()), m_batch(db, insertSql(kBatch).constData()) {}
 
     // The rows go in by kBatch in one statement (fewer steps of the statement machine), the
     // last few of a chunk one by one, all in member order.
@@ -303,147 +382,31 @@ public:
     }
 
 private:
-    // A value held apart from a chunk (a staff name, a day from date()).
-    struct Owned {
-        int type = SQLITE_NULL;
-        qint64 i = 0;
-        double r = 0;
-        std::string bytes;
-    };
-
-    static Owned own(sqlite3_stmt* st, int col) {
-        Owned o;
-        o.type = sqlite3_column_type(st, col);
-        if (o.type == SQLITE_INTEGER) o.i = sqlite3_column_int64(st, col);
-        if (o.type == SQLITE_FLOAT) o.r = sqlite3_column_double(st, col);
-        if (o.type == SQLITE_TEXT) {
-            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-            o.bytes.assign(p, size_t(sqlite3_column_bytes(st, col)));
-        }
-        if (o.type == SQLITE_BLOB) {
-            const auto* p = static_cast<const char*>(sqlite3_column_blob(st, col));
-            const int n = sqlite3_column_bytes(st, col);
-            if (n) o.bytes.assign(p, size_t(n));
-        }
-        return o;
-    }
-
-    void bindCell(sqlite3_stmt* st, int at, const Cell& c, const char* arena) {
-        switch (c.type) {
-        case SQLITE_INTEGER: m_insert.check(sqlite3_bind_int64(st, at, c.i)); break;
-        case SQLITE_FLOAT: m_insert.check(sqlite3_bind_double(st, at, c.r)); break;
-        case SQLITE_TEXT:
-            m_insert.check(sqlite3_bind_text(st, at, arena + c.off, int(c.len), SQLITE_STATIC));
-            break;
-        case SQLITE_BLOB:
-            m_insert.check(c.len
-                               ? sqlite3_bind_blob(st, at, arena + c.off, int(c.len), SQLITE_STATIC)
-                               : sqlite3_bind_zeroblob(st, at, 0));
-            break;
-        default: m_insert.check(sqlite3_bind_null(st, at)); break;
-        }
-    }
-    void bindOwned(sqlite3_stmt* st, int at, const Owned& o) {
-        switch (o.type) {
-        case SQLITE_INTEGER: m_insert.check(sqlite3_bind_int64(st, at, o.i)); break;
-        case SQLITE_FLOAT: m_insert.check(sqlite3_bind_double(st, at, o.r)); break;
-        case SQLITE_TEXT:
-            m_insert.check(
-                sqlite3_bind_text(st, at, o.bytes.data(), int(o.bytes.size()), SQLITE_TRANSIENT));
-            break;
-        case SQLITE_BLOB:
-            m_insert.check(o.bytes.empty()
-                               ? sqlite3_bind_zeroblob(st, at, 0)
-                               : sqlite3_bind_blob(st, at, o.bytes.data(), int(o.bytes.size()),
-                                                   SQLITE_TRANSIENT));
-            break;
-        default: m_insert.check(sqlite3_bind_null(st, at)); break;
-        }
-    }
-    // A value bound to a statement of one parameter, as it is stored.
-    void bindInto(Statement3& s, int at, const Cell& c, const char* arena) {
-        sqlite3_stmt* st = s.get();
-        switch (c.type) {
-        case SQLITE_INTEGER: s.check(sqlite3_bind_int64(st, at, c.i)); break;
-        case SQLITE_FLOAT: s.check(sqlite3_bind_double(st, at, c.r)); break;
-        case SQLITE_TEXT:
-            s.check(sqlite3_bind_text(st, at, arena + c.off, int(c.len), SQLITE_STATIC));
-            break;
-        case SQLITE_BLOB:
-            s.check(c.len ? sqlite3_bind_blob(st, at, arena + c.off, int(c.len), SQLITE_STATIC)
-                          : sqlite3_bind_zeroblob(st, at, 0));
-            break;
-        default: s.check(sqlite3_bind_null(st, at)); break;
-        }
-    }
-
-    // The staff's surname of the shop, by the customer's staff value as stored.
-    Owned staffName(const Cell& c, const char* arena) {
-        if (c.type == SQLITE_NULL) return {};
-        if (c.type == SQLITE_INTEGER)
-            if (const auto it = m_staffNames.find(c.i); it != m_staffNames.end()) return it->second;
-        m_staff.reset();
-        m_staff.check(sqlite3_bind_int64(m_staff.get(), 1, m_shop));
-        bindInto(m_staff, 2, c, arena);
-        Owned name = m_staff.step() ? own(m_staff.get(), 0) : Owned();
-        m_staff.reset();
-        if (c.type == SQLITE_INTEGER) m_staffNames.emplace(c.i, name);
-        return name;
-    }
-
-    // ifnull(result_day(x), date(x)).
-    Owned day(const Cell& c, const char* arena) {
-        Owned o;
-        if (c.type == SQLITE_NULL) return o;
-        if (c.type == SQLITE_TEXT && plainDay(arena + c.off, int(c.len))) {
-            o.type = SQLITE_TEXT;
-            o.bytes.assign(arena + c.off, 10);
-            return o;
-        }
-        m_date.reset();
-        bindInto(m_date, 1, c, arena);
-        if (m_date.step()) o = own(m_date.get(), 0);
-        m_date.reset();
-        return o;
-    }
-
     // A row's values bound from the parameter after `at` on.
     void bind(Statement3& into, int at, const MemberRow& row, const char* arena) {
         const Cell* u = row.user;
-        // ifnull(User_Point, 0) + points in whole numbers; anything else is the statement's.
-        qint64 point = 0;
-        if (u[Point].type == SQLITE_INTEGER)
-            point = u[Point].i;
-        else if (u[Point].type != SQLITE_NULL)
-            throw OddValue();
-        if (__builtin_add_overflow(point, row.points, &point)) throw OddValue();
-        const Owned staff = staffName(u[Tantou], arena);
-        Owned firstDay = day(u[First], arena);
-        if (firstDay.type == SQLITE_NULL) firstDay = day(row.first, arena);
-        const Owned lastDay = day(row.last, arena);
-        std::optional<qint64> age;
-        if (u[Birth].type == SQLITE_TEXT)
-            age = ageOf(reinterpret_cast<const unsigned char*>(arena + u[Birth].off),
-                        int(u[Birth].len), m_year, m_mmdd);
-
         sqlite3_stmt* st = into.get();
+        const auto cell = [&](int n, const Cell& c) {
+            bindCell(into, at + n, c, arena, SQLITE_STATIC);
+        };
         into.check(sqlite3_bind_int64(st, at + 1, row.id));
-        bindCell(st, at + 2, u[Name], arena);
-        bindCell(st, at + 3, u[Kana], arena);
-        bindOwned(st, at + 4, staff);
-        bindCell(st, at + 5, u[Tel], arena);
-        into.check(age ? sqlite3_bind_int64(st, at + 6, *age) : sqlite3_bind_null(st, at + 6));
-        bindOwned(st, at + 7, firstDay);
-        bindOwned(st, at + 8, lastDay);
+        cell(2, u[Name]);
+        cell(3, u[Kana]);
+        cell(4, row.staff);
+        cell(5, u[Tel]);
+        into.check(row.age >= 0 ? sqlite3_bind_int64(st, at + 6, row.age)
+                                : sqlite3_bind_null(st, at + 6));
+        cell(7, row.firstDay);
+        cell(8, row.lastDay);
         into.check(sqlite3_bind_int64(st, at + 9, row.settled));
         into.check(sqlite3_bind_int64(st, at + 10, row.amount));
         into.check(sqlite3_bind_int64(st, at + 11, row.settled > 0 ? -1 : 0));
-        into.check(sqlite3_bind_int64(st, at + 12, point));
-        bindCell(st, at + 13, u[Zip], arena);
-        bindCell(st, at + 14, u[Address1], arena);
-        bindCell(st, at + 15, u[Address2], arena);
-        bindCell(st, at + 16, u[Mail], arena);
-        bindCell(st, at + 17, u[Renmei], arena);
+        into.check(sqlite3_bind_int64(st, at + 12, row.point));
+        cell(13, u[Zip]);
+        cell(14, u[Address1]);
+        cell(15, u[Address2]);
+        cell(16, u[Mail]);
+        cell(17, u[Renmei]);
     }
 
     static constexpr size_t kBatch = 16;
@@ -464,11 +427,8 @@ private:
         return sql;
     }
 
-    Statement3 m_insert, m_batch, m_staff, m_date;
+    Statement3 m_insert, m_batch;
     std::vector<const MemberRow*> m_pending;
-    std::unordered_map<qint64, Owned> m_staffNames;
-    int m_shop;
-    qint64 m_year, m_mmdd;
 };
 
 // The members in order, each once, without 0 and Null; OddValue for a member number that
@@ -493,9 +453,9 @@ std::vector<qint64> readMembers(sqlite3* db, const QString& members) {
 // helper takes a chunk only when its buffer has been written.
 class ChunkRing {
 public:
-    ChunkRing(Connection& db, const std::vector<qint64>& ids, int shop, size_t chunkSize,
-              size_t helpers)
-        : m_db(db), m_ids(ids), m_shop(shop), m_size(chunkSize),
+    ChunkRing(Connection& db, const std::vector<qint64>& ids, int shop, const QDate& today,
+              size_t chunkSize, size_t helpers)
+        : m_db(db), m_ids(ids), m_shop(shop), m_today(today), m_size(chunkSize),
           m_chunks((ids.size() + chunkSize - 1) / chunkSize),
           m_buffers(helpers ? 2 * helpers + 2 : 1), m_ready(m_chunks, false),
           m_failures(helpers + 1) {
@@ -511,7 +471,7 @@ public:
 
     void run(RowWriter& writer) {
         try {
-            MemberReader own(m_db.handle(), m_shop);
+            MemberReader own(m_db.handle(), m_shop, m_today);
             for (size_t k = 0; k < m_chunks; ++k) {
                 std::unique_lock lock(m_mutex);
                 while (!m_ready[k] && !m_failed) {
@@ -560,7 +520,7 @@ private:
             // One read transaction for all its chunks: each statement alone would take the
             // file's lock and check it anew.
             own->execScript(QStringLiteral("BEGIN"));
-            MemberReader reader(own->handle(), m_shop);
+            MemberReader reader(own->handle(), m_shop, m_today);
             for (;;) {
                 size_t k;
                 {
@@ -598,6 +558,7 @@ private:
     Connection& m_db;
     const std::vector<qint64>& m_ids;
     int m_shop;
+    QDate m_today;
     size_t m_size, m_chunks;
     std::vector<Chunk> m_buffers;
     std::mutex m_mutex;
@@ -650,8 +611,8 @@ CodeBuild buildRowsInCode(Connection& db, const QString& members, int shop, cons
                                : tests         ? 2
                                        : std::min({ids.size() / 4096, cores - 1, size_t(3)});
         db.exec(QStringLiteral("DELETE FROM WrkSurch"));
-        RowWriter writer(db.handle(), shop, today);
-        ChunkRing ring(db, ids, shop, chunk, helpers);
+        RowWriter writer(db.handle());
+        ChunkRing ring(db, ids, shop, today, chunk, helpers);
         ring.run(writer);
         return CodeBuild::Built;
     } catch (const OddValue&) {

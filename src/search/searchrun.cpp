@@ -711,9 +711,11 @@ bool buildResult(Connection& db, const BuildInput& in) {
                     : QStringLiteral("SELECT WUserSurch_UserID AS id FROM WrkUserSurch WHERE "
                                      "WUserSurch_Group = 10000 EXCEPT SELECT WUserCount_ID FROM "
                                      "WrkUserCount");
-    const QString src =
-        QStringLiteral("SELECT DISTINCT u.User_ID AS id FROM TblUser u WHERE u.User_TenpoCD = "
-                       "?1 AND u.User_ID <> 0 AND u.User_ID IN (%1)")
+    // Anybody: a member with a customer row, found by walking the members until one has
+    // (an IN list would be gathered whole first).
+    const QString anybody =
+        QStringLiteral("SELECT EXISTS (SELECT 1 FROM (%1) m JOIN TblUser u ON u.User_TenpoCD = "
+                       "?1 AND u.User_ID = m.id WHERE m.id <> 0)")
             .arg(source);
     // Helpers reading on connections of their own see what this one does unless the caller
     // has writes of its own pending.
@@ -729,8 +731,7 @@ bool buildResult(Connection& db, const BuildInput& in) {
         case CodeBuild::LeftToSql: break;
         }
     }
-    if (db.scalar(QStringLiteral("SELECT EXISTS (%1)").arg(src), {in.shop}).toInt() == 0)
-        return false;
+    if (db.scalar(anybody, {in.shop}).toInt() == 0) return false;
     if (in.keepShown) {
         // The rows are already what a build would make of them, but for the ticks and the
         // order: only the others go. The members come from the shown rows (the base set),

@@ -50,10 +50,13 @@ std::optional<qint64> ageOf(const unsigned char* z, int bytes, qint64 year, qint
             return std::nullopt;
         born = born * 10 + (z[starts[c]] - '0');
     }
+    // The number ends at the first byte that is not a blank, a sign or a digit, so the bytes
+    // past the first sixteen (a character can be as long as its continuation bytes) never
+    // count.
     char md[16];
     int m = 0;
     for (int c : {5, 6, 8, 9})
-        for (int b = starts[c]; b < starts[c + 1]; ++b) md[m++] = char(z[b]);
+        for (int b = starts[c]; b < starts[c + 1] && m < int(sizeof md); ++b) md[m++] = char(z[b]);
     int k = 0;
     while (k < m && (md[k] == ' ' || (md[k] >= '\t' && md[k] <= '\r'))) ++k;
     bool negative = false;

@@ -5,6 +5,7 @@
 #include "data/transaction.h"
 #include "search/conditionparse.h"
 #include "search/passreads.h"
+#include "search/resultbuild.h"
 
 #include <QHash>
 #include <QSet>
@@ -1035,76 +1036,6 @@ void PassRunner::panelAlone() {
     }
 }
 
-// The result's age of a birth text "YYYY/MM/DD" on a day (its year, and its month * 100 +
-// day), as SQL would work it out: with length() = 10 and the first four characters digits,
-// year - CAST(first four) - (CAST(characters 6-7 || 9-10 AS INTEGER) > that day); Null
-// otherwise or outside 0..99. Characters as SQLite counts them (a byte at or above 0xC0
-// takes its continuation bytes along; a text ends at a zero byte), CAST as it reads a
-// number's beginning (blanks, a sign, digits); a blob is no text (GLOB matches none).
-// One call where the expression took three.
-void resultAge(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) return sqlite3_result_null(ctx);
-    const unsigned char* z = sqlite3_value_text(argv[0]);
-    const int bytes = sqlite3_value_bytes(argv[0]);
-    if (!z) return sqlite3_result_null(ctx);
-    // Where each of the first eleven characters begins.
-    const auto end = [&](int at) { return at >= bytes || z[at] == 0; };
-    int starts[12];
-    int n = 0, i = 0;
-    while (!end(i) && n < 11) {
-        starts[n++] = i;
-        if (z[i++] >= 0xC0)
-            while (!end(i) && (z[i] & 0xC0) == 0x80) ++i;
-    }
-    starts[n] = i;
-    if (n != 10 || !end(i)) return sqlite3_result_null(ctx);
-    int year = 0;
-    for (int c = 0; c < 4; ++c) {
-        if (starts[c + 1] - starts[c] != 1 || z[starts[c]] < '0' || z[starts[c]] > '9')
-            return sqlite3_result_null(ctx);
-        year = year * 10 + (z[starts[c]] - '0');
-    }
-    QByteArray md;
-    for (int c : {5, 6, 8, 9})
-        md.append(reinterpret_cast<const char*>(z + starts[c]), starts[c + 1] - starts[c]);
-    int k = 0;
-    while (k < md.size() && (md[k] == ' ' || (md[k] >= '\t' && md[k] <= '\r'))) ++k;
-    bool negative = false;
-    if (k < md.size() && (md[k] == '-' || md[k] == '+')) negative = md[k++] == '-';
-    qint64 value = 0;
-    while (k < md.size() && md[k] >= '0' && md[k] <= '9') value = value * 10 + (md[k++] - '0');
-    if (negative) value = -value;
-    const qint64 age =
-        sqlite3_value_int64(argv[1]) - year - (value > sqlite3_value_int64(argv[2]) ? 1 : 0);
-    if (age < 0 || age > 99) return sqlite3_result_null(ctx);
-    sqlite3_result_int64(ctx, age);
-}
-
-// The day of a stored time "YYYY-MM-DD HH:MM:SS" or a day "YYYY-MM-DD" whose every part is
-// in range (a day the month has, hours to 23), which is what date() answers for it; Null
-// for anything else, which date() is left to read (other forms, parts past their range).
-void resultDay(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) return sqlite3_result_null(ctx);
-    const auto* z = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const int n = sqlite3_value_bytes(argv[0]);
-    if (!z || (n != 10 && n != 19)) return sqlite3_result_null(ctx);
-    const char* form = n == 10 ? "dddd-dd-dd" : "dddd-dd-dd dd:dd:dd";
-    for (int i = 0; i < n; ++i)
-        if (form[i] == 'd' ? z[i] < '0' || z[i] > '9' : z[i] != form[i])
-            return sqlite3_result_null(ctx);
-    const auto num = [z](int at, int len) {
-        int v = 0;
-        for (int i = at; i < at + len; ++i) v = v * 10 + (z[i] - '0');
-        return v;
-    };
-    const int y = num(0, 4), m = num(5, 2), d = num(8, 2);
-    if (y < 1 || m < 1 || m > 12 || d < 1 || d > QDate(y, m, 1).daysInMonth())
-        return sqlite3_result_null(ctx);
-    if (n == 19 && (num(11, 2) > 23 || num(14, 2) > 59 || num(17, 2) > 59))
-        return sqlite3_result_null(ctx);
-    sqlite3_result_text(ctx, z, 10, SQLITE_TRANSIENT);
-}
-
 }  // namespace
 
 ItemWay setItemWay(ItemWay way) { return std::exchange(g_itemWay, way); }
@@ -1177,13 +1108,27 @@ bool buildResult(Connection& db, const BuildInput& in) {
                     : QStringLiteral("SELECT WUserSurch_UserID AS id FROM WrkUserSurch WHERE "
                                      "WUserSurch_Group = 10000 EXCEPT SELECT WUserCount_ID FROM "
                                      "WrkUserCount");
-    const QString src =
-        QStringLiteral("SELECT DISTINCT u.User_ID AS id FROM TblUser u WHERE u.User_TenpoCD = "
-                       "?1 AND u.User_ID <> 0 AND u.User_ID IN (%1)")
+    // Anybody: a member with a customer row, found by walking the members until one has
+    // (an IN list would be gathered whole first).
+    const QString anybody =
+        QStringLiteral("SELECT EXISTS (SELECT 1 FROM (%1) m JOIN TblUser u ON u.User_TenpoCD = "
+                       "?1 AND u.User_ID = m.id WHERE m.id <> 0)")
             .arg(source);
+    // Helpers reading on connections of their own see what this one does unless the caller
+    // has writes of its own pending.
+    const bool helpersMayRead = !db.inTransaction();
     Transaction t(db);
-    if (db.scalar(QStringLiteral("SELECT EXISTS (%1)").arg(src), {in.shop}).toInt() == 0)
-        return false;
+    // Without a window the rows are put together in code from the members' customer rows
+    // and kept figures; the statement below stays for a window and for stored values of
+    // kinds only SQL works out here.
+    if (!in.keepShown && !in.visitedWindow && resultBuildWay() != ResultBuildWay::InSql) {
+        switch (buildRowsInCode(db, source, in.shop, in.today, helpersMayRead)) {
+        case CodeBuild::Nobody: return false;
+        case CodeBuild::Built: t.commit(); return true;
+        case CodeBuild::LeftToSql: break;
+        }
+    }
+    if (db.scalar(anybody, {in.shop}).toInt() == 0) return false;
     if (in.keepShown) {
         // The rows are already what a build would make of them, but for the ticks and the
         // order: only the others go. The members come from the shown rows (the base set),
@@ -1237,14 +1182,7 @@ bool buildResult(Connection& db, const BuildInput& in) {
                   "first, MAX(f.URaiten_Last) AS last FROM src LEFT JOIN TblUserRaiten f ON "
                   "f.URaiten_User = src.id GROUP BY src.id");
     const int mmdd = in.today.month() * 100 + in.today.day();
-    if (const int rc = sqlite3_create_function_v2(db.handle(), "result_age", 3,
-                                                  SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                                  resultAge, nullptr, nullptr, nullptr))
-        throwDbError(db.handle(), rc);
-    if (const int rc = sqlite3_create_function_v2(db.handle(), "result_day", 1,
-                                                  SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                                  resultDay, nullptr, nullptr, nullptr))
-        throwDbError(db.handle(), rc);
+    registerResultFunctions(db.handle());
     const QString age = QStringLiteral("result_age(u.User_Birth, ?4, ?5)");
     // The customers are read once each, after the sums, by their key; a member without a
     // customer row finds none there, so the members need no look-up of their own first.

@@ -1,0 +1,32 @@
+#pragma once
+// The result build's rows worked out here rather than by one statement: the members'
+// customer rows and whole-history figures read by key (by helper threads on read-only
+// connections of their own for a large result), each row put together as the statement
+// would and inserted into WrkSurch in member order. No widget header.
+#include <QDate>
+#include <QString>
+
+class Connection;
+struct sqlite3;
+
+// result_age(birth, year, mmdd) and result_day(x), the build statement's functions.
+void registerResultFunctions(sqlite3* db);
+
+// Fills WrkSurch anew with a row for each member (the column id of `members`, an SQL
+// text over the work tables) that has a customer row of the shop, with the figures of the
+// whole history, exactly as the build statement makes them, in member order. Nobody when
+// no member has a customer row, and LeftToSql when a stored value is of a kind only SQL
+// works out here (a real or a text where numbers go, a number where days go): the
+// statement then makes WrkSurch anew. Nobody leaves WrkSurch as it was. Runs inside the build's
+// transaction; helpers (helpersMayRead) only when the build's caller began none, so that they see
+// every row this connection does.
+enum class CodeBuild { Built, Nobody, LeftToSql };
+CodeBuild buildRowsInCode(Connection& db, const QString& members, int shop, const QDate& today,
+                          bool helpersMayRead);
+
+// Which build makes the rows: Measured (this one without a window, helpers for a large
+// result), InSql (the statement only) and InCode (this one with helpers and chunks of twenty
+// members even for a few, so that tests run them). Answers the way it replaces.
+enum class ResultBuildWay { Measured, InSql, InCode };
+ResultBuildWay setResultBuildWay(ResultBuildWay way);
+ResultBuildWay resultBuildWay();

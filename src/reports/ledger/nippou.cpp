@@ -13,6 +13,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <span>
 #include <system_error>
 #include <thread>
 
@@ -82,10 +83,11 @@ QVector<typNippouBunrui> skeletonOf(Connection& db) {
     return rows;
 }
 
-typNippouBunrui* rowOf(QVector<typNippouBunrui>& rows, int did, int tid) {
+// The first row of the class and middle class, 0 none.
+int rowOf(const QVector<typNippouBunrui>& rows, int did, int tid) {
     for (qsizetype i = 1; i < rows.size(); ++i)
-        if (rows[i].DID == did && rows[i].TID == tid) return &rows[i];
-    return nullptr;
+        if (rows[i].DID == did && rows[i].TID == tid) return int(i);
+    return 0;
 }
 
 }  // namespace
@@ -153,9 +155,11 @@ using Line = NippouSales::Line;
 // A settled sale of the range as read, before its customer is looked up.
 struct SaleRead {
     NippouSales::Sale sale;
-    QVariant user;      // Uriage_User as stored
-    int customer = -1;  // its place among the customers looked up; -1 none (a Null member)
+    qint64 number = 0;  // Uriage_User when stored as a whole number (`whole`)
+    QVariant other;     // Uriage_User when stored otherwise; Null for a Null member
+    bool whole = false;
     bool hasDay = false;
+    int customer = -1;  // its place among the customers looked up; -1 none (a Null member)
 };
 
 // A member number of the range's sales as looked up: whether the customer's row names a
@@ -171,8 +175,9 @@ struct NippouCustomer {
 // days with their lines.
 struct NippouPart {
     QDate from, to;  // its days
-    QVector<SaleRead> sales;
-    qsizetype expected = 0;  // its share of the range's sales, settled or not
+    std::vector<SaleRead> sales;
+    std::vector<Line> lines;  // the sales' lines, each sale's a run of them
+    qsizetype expected = 0;   // its share of the range's sales, settled or not
     bool read = false;
 };
 
@@ -185,7 +190,8 @@ struct NippouShare {
 
 // The settled sales of the shop in the part's days. Lineless sales are read too: they
 // count as earlier visits. The customer rows are looked up afterwards, once per customer.
-void readSales(Connection& db, int shop, NippouPart& part) {
+void readSales(Connection& db, int shop, const QVector<typNippouBunrui>& skeleton,
+               NippouPart& part) {
     const QString sales = QStringLiteral(
         "SELECT Uriage_ID, CAST(julianday(date(Uriage_Date)) + 0.5 AS INTEGER), "
         " COALESCE(Uriage_Goukei1, 0) + COALESCE(Uriage_Tax1, 0), COALESCE(Uriage_Card, 0), "
@@ -195,7 +201,9 @@ void readSales(Connection& db, int shop, NippouPart& part) {
         " AND Uriage_Rezi IS NOT NULL");
     const Params range{shop, startOf(part.from), endOf(part.to)};
     part.sales.clear();
-    part.sales.reserve(part.expected);
+    part.sales.reserve(size_t(part.expected));
+    part.lines.clear();
+    part.lines.reserve(size_t(part.expected) * 4);
     Statement s(db.handle(), sales);
     s.bind(range);
     while (s.step()) {
@@ -207,7 +215,14 @@ void readSales(Connection& db, int shop, NippouPart& part) {
         sale.total = s.real(2);
         sale.card = s.real(3);
         sale.designated = s.real(4) == 1;
-        r.user = s.isNull(5) ? QVariant() : s.value(5);
+        if (!s.isNull(5)) {
+            QVariant user = s.value(5);
+            r.whole = user.typeId() == QMetaType::LongLong;
+            if (r.whole)
+                r.number = user.toLongLong();
+            else
+                r.other = std::move(user);
+        }
         part.sales.push_back(std::move(r));
     }
     // The lines come sale by sale, in the order the sales came (the same walk of the same
@@ -234,16 +249,26 @@ void readSales(Connection& db, int shop, NippouPart& part) {
     bool first = true;
     qsizetype next = 0;             // where the next sale's lines are looked for
     QHash<qint64, qsizetype> byId;  // only should the lines ever come in another order
+    // The row of the by-item analysis of each class and middle class, found once each.
+    QHash<std::pair<int, int>, int> rowAt;
+    const auto rowIndex = [&](int did, int tid) {
+        const auto found = rowAt.constFind({did, tid});
+        if (found != rowAt.cend()) return *found;
+        const int at = rowOf(skeleton, did, tid);
+        rowAt.insert({did, tid}, at);
+        return at;
+    };
+    const qsizetype count = qsizetype(part.sales.size());
     const auto saleOf = [&](qint64 id) -> Sale* {
-        for (qsizetype i = next; i < part.sales.size(); ++i)
-            if (part.sales[i].sale.id == id) {
+        for (qsizetype i = next; i < count; ++i)
+            if (part.sales[size_t(i)].sale.id == id) {
                 next = i + 1;
-                return &part.sales[i].sale;
+                return &part.sales[size_t(i)].sale;
             }
         if (byId.isEmpty())
-            for (qsizetype i = 0; i < part.sales.size(); ++i) byId.insert(part.sales[i].sale.id, i);
+            for (qsizetype i = 0; i < count; ++i) byId.insert(part.sales[size_t(i)].sale.id, i);
         const auto found = byId.constFind(id);
-        return found == byId.cend() ? nullptr : &part.sales[*found].sale;
+        return found == byId.cend() ? nullptr : &part.sales[size_t(*found)].sale;
     };
     const auto flush = [&] {
         std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
@@ -253,8 +278,18 @@ void readSales(Connection& db, int shop, NippouPart& part) {
             return a.tid < b.tid;
         });
         if (Sale* sale = saleOf(current)) {
-            sale->lines.reserve(groups.size());
-            for (const Group& g : groups) sale->lines.push_back(g.line);
+            // A sale met again keeps its earlier lines first, now at the end with the new.
+            const qsizetype at = qsizetype(part.lines.size());
+            for (qsizetype i = 0; i < sale->lineCount; ++i) {
+                const Line earlier = part.lines[size_t(sale->firstLine + i)];
+                part.lines.push_back(earlier);
+            }
+            for (const Group& g : groups) {
+                part.lines.push_back(g.line);
+                part.lines.back().row = rowIndex(g.line.did, g.line.tid);
+            }
+            sale->firstLine = at;
+            sale->lineCount = int(qsizetype(part.lines.size()) - at);
         }
         groups.clear();
     };
@@ -460,7 +495,8 @@ void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate&
     std::atomic<size_t> nextPiece{0};
     // A piece whose read failed stays unread, and is read again here.
     const auto readPieces = [&](Connection& c) {
-        for (size_t p; (p = nextPiece.fetch_add(1)) < parts.size();) readSales(c, shop, parts[p]);
+        for (size_t p; (p = nextPiece.fetch_add(1)) < parts.size();)
+            readSales(c, shop, m_skeleton, parts[p]);
     };
     std::vector<NippouShare> shares(static_cast<size_t>(workers));
 
@@ -479,28 +515,30 @@ void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate&
     std::vector<NippouCustomer> customers;
     std::vector<qint64> numbers;
     QHash<QString, int> otherAt;
+    const auto customerOfNumber = [&](qint64 n) -> int {
+        const auto found = std::lower_bound(numbers.begin(), numbers.end(), n);
+        return found != numbers.end() && *found == n ? int(found - numbers.begin()) : -1;
+    };
     const auto customerOf = [&](const QVariant& user) -> int {
         if (user.isNull()) return -1;
-        if (user.typeId() == QMetaType::LongLong) {
-            const qint64 n = user.toLongLong();
-            const auto found = std::lower_bound(numbers.begin(), numbers.end(), n);
-            return found != numbers.end() && *found == n ? int(found - numbers.begin()) : -1;
-        }
+        if (user.typeId() == QMetaType::LongLong) return customerOfNumber(user.toLongLong());
         return otherAt.value(userKey(user), -1);
     };
     const auto shareOut = [&] {
         // A piece no helper could read is read here.
         for (NippouPart& part : parts)
-            if (!part.read) readSales(db, shop, part);
+            if (!part.read) readSales(db, shop, m_skeleton, part);
         QVector<QVariant> others;
+        size_t read = 0;
+        for (const NippouPart& part : parts) read += part.sales.size();
+        numbers.reserve(read);
         for (const NippouPart& part : parts)
-            for (const SaleRead& r : part.sales)
-                if (!r.user.isNull()) {
-                    if (r.user.typeId() == QMetaType::LongLong)
-                        numbers.push_back(r.user.toLongLong());
-                    else
-                        others.push_back(r.user);
-                }
+            for (const SaleRead& r : part.sales) {
+                if (r.whole)
+                    numbers.push_back(r.number);
+                else if (!r.other.isNull())
+                    others.push_back(r.other);
+            }
         std::sort(numbers.begin(), numbers.end());
         numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
         customers.resize(numbers.size());
@@ -513,7 +551,7 @@ void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate&
         }
         for (NippouPart& part : parts)
             for (SaleRead& r : part.sales) {
-                r.customer = customerOf(r.user);
+                r.customer = r.whole ? customerOfNumber(r.number) : customerOf(r.other);
                 if (r.customer >= 0) ++customers[size_t(r.customer)].fromStart;
             }
         for (const QVariant& user : later)
@@ -545,6 +583,9 @@ void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate&
                     try {
                         reader = std::make_unique<Connection>(db.path(),
                                                               Connection::Mode::ReadOnlyThread);
+                        // A helper walks its pieces' pages once each: a small page cache
+                        // serves it as well, and spares it fresh memory page by page.
+                        reader->execScript(QStringLiteral("PRAGMA cache_size = 64"));
                         together.emplace(*reader);
                         readPieces(*reader);
                     } catch (...) {
@@ -621,13 +662,21 @@ void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate&
             customers[size_t(visits[i].customer)].before + int(firstOfDay - first);
     }
 
-    m_sales.reserve(total);
-    for (NippouPart& part : parts)
-        for (SaleRead& r : part.sales)
-            if (!r.sale.lines.isEmpty()) m_sales.push_back(std::move(r.sale));
-    // Sales without lines served as earlier visits only.
+    // Sales without lines served as earlier visits only. The others are put in the order
+    // of their numbers; their lines stay where they were read.
+    m_sales.reserve(size_t(total));
+    m_lines.resize(parts.size());
+    for (size_t p = 0; p < parts.size(); ++p) {
+        for (SaleRead& r : parts[p].sales)
+            if (r.sale.lineCount > 0) {
+                r.sale.piece = int(p);
+                m_sales.push_back(r.sale);
+            }
+        m_lines[p] = std::move(parts[p].lines);
+    }
     std::sort(m_sales.begin(), m_sales.end(),
               [](const Sale& a, const Sale& b) { return a.id < b.id; });
+    for (int k = 0; k < 2; ++k) m_discountRow[k] = rowOf(m_skeleton, 4 + k, 0);
 }
 
 typNippou NippouSales::figures(const QDate& from, const QDate& to, const NippouOptions& options,
@@ -640,18 +689,21 @@ typNippou NippouSales::figures(const QDate& from, const QDate& to, const NippouO
     QVector<typNippouBunrui>& rows = r.Bunrui;
     int salesSeen = 0, salesWithServices = 0, salesWithProducts = 0, salesWithDiscount = 0;
 
+    // The lines of one class summed, as one row per sale and class.
+    struct ClassSum {
+        int did;
+        double kin = 0, tax = 0, g = 0, gt = 0, s = 0, st = 0;
+    };
+    std::vector<ClassSum> classes;
     for (const Sale& sale : m_sales) {
         if (sale.day < from || sale.day > to) continue;
+        const auto saleLines = std::span(m_lines[size_t(sale.piece)])
+                                   .subspan(size_t(sale.firstLine), size_t(sale.lineCount));
 
         // ---- the money and the visitor ----
-        // The lines of one class summed, as one row per sale and class.
-        struct ClassSum {
-            int did;
-            double kin = 0, tax = 0, g = 0, gt = 0, s = 0, st = 0;
-        };
-        QVector<ClassSum> classes;
-        for (const Line& line : sale.lines) {
-            if (classes.isEmpty() || classes.back().did != line.did) classes.push_back({line.did});
+        classes.clear();
+        for (const Line& line : saleLines) {
+            if (classes.empty() || classes.back().did != line.did) classes.push_back({line.did});
             ClassSum& c = classes.back();
             c.kin += line.kin;
             c.tax += line.tax;
@@ -660,7 +712,7 @@ typNippou NippouSales::figures(const QDate& from, const QDate& to, const NippouO
             c.s += line.sNebiki;
             c.st += line.sTax;
         }
-        if (classes.isEmpty()) continue;
+        if (classes.empty()) continue;
         if (classes.front().did == 2) {  // a sale of products only
             K[5] += classes.front().kin;
             N[5] += 1;
@@ -724,7 +776,7 @@ typNippou NippouSales::figures(const QDate& from, const QDate& to, const NippouO
         ++salesSeen;
         bool flagG = false, flagS = false, flagDiscount = false;
         int previousDid = -1;
-        for (const Line& line : sale.lines) {
+        for (const Line& line : saleLines) {
             if (!options.byLines) {
                 if (line.did != previousDid) {
                     if (line.did == 1) ++salesWithServices;
@@ -738,7 +790,8 @@ typNippou NippouSales::figures(const QDate& from, const QDate& to, const NippouO
             previousDid = line.did;
             if (line.did >= 3) {
                 if (line.gNebiki != 0)
-                    if (typNippouBunrui* row = rowOf(rows, 4, 0)) {
+                    if (typNippouBunrui* row =
+                            m_discountRow[0] ? &rows[m_discountRow[0]] : nullptr) {
                         row->Kingaku += line.gNebiki + (options.withTax ? line.gTax : 0);
                         if (options.byLines)
                             row->Ninzuu += line.gLines;
@@ -748,7 +801,8 @@ typNippou NippouSales::figures(const QDate& from, const QDate& to, const NippouO
                         }
                     }
                 if (line.sNebiki != 0)
-                    if (typNippouBunrui* row = rowOf(rows, 5, 0)) {
+                    if (typNippouBunrui* row =
+                            m_discountRow[1] ? &rows[m_discountRow[1]] : nullptr) {
                         row->Kingaku += line.sNebiki + (options.withTax ? line.sTax : 0);
                         if (options.byLines)
                             row->Ninzuu += line.sLines;
@@ -758,8 +812,8 @@ typNippou NippouSales::figures(const QDate& from, const QDate& to, const NippouO
                         }
                     }
             }
-            typNippouBunrui* row = rowOf(rows, line.did, line.tid);
-            if (!row) continue;
+            if (line.row == 0) continue;
+            typNippouBunrui* row = &rows[line.row];
             const double tax = options.withTax ? line.tax : 0;
             if (line.did == 1)
                 row->Kingaku += line.kin + tax + line.gNebiki + (options.withTax ? line.gTax : 0);

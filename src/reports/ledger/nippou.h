@@ -9,6 +9,7 @@
 #include <QVector>
 
 #include <array>
+#include <vector>
 
 class Connection;
 
@@ -86,6 +87,7 @@ public:
         int lines = 0;   // how many lines
         int gLines = 0;  // of them with a class 1 discount
         int sLines = 0;  // with a class 2 discount
+        int row = 0;     // its row of the by-item analysis, 0 none
     };
     struct Sale {
         qint64 id = 0;
@@ -93,16 +95,21 @@ public:
         double total = 0;  // with tax
         double card = 0;
         bool designated = false;
-        bool free = true;     // no main staff member, or no customer row at all
-        int earlier = 0;      // settled visits before the day (customers with a main staff);
-                              // with a limit, those before the range may stop one past it
-        QVector<Line> lines;  // by class, then middle class
+        bool free = true;  // no main staff member, or no customer row at all
+        int earlier = 0;   // settled visits before the day (customers with a main staff);
+                           // with a limit, those before the range may stop one past it
+        // Its lines, by class, then middle class: a run of the lines of one piece read.
+        int piece = 0;
+        int lineCount = 0;
+        qsizetype firstLine = 0;
     };
 
 private:
     void read(Connection& db, int shop, const QDate& from, const QDate& to, int cap);
-    QVector<Sale> m_sales;  // by sale number
+    std::vector<Sale> m_sales;               // by sale number
+    std::vector<std::vector<Line>> m_lines;  // the sales' lines, by the piece read
     QVector<typNippouBunrui> m_skeleton;
+    int m_discountRow[2] = {0, 0};  // the rows of the 値引 of classes 1 and 2, 0 none
 };
 
 // How many sales of the range pay for one helper thread of the read (4000); tests lower it

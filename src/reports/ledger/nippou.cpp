@@ -171,10 +171,10 @@ struct NippouCustomer {
     int before = 0;
 };
 
-// A piece of the range's days, read by whichever worker takes it next: the sales of its
-// days with their lines.
+// A piece of the range, read by whichever worker takes it next: the sales of its dates
+// with their lines.
 struct NippouPart {
-    QDate from, to;  // its days
+    QString start, end;  // its bounds: from the date `start` up to `end`
     std::vector<SaleRead> sales;
     std::vector<Line> lines;  // the sales' lines, each sale's a run of them
     qsizetype expected = 0;   // its share of the range's sales, settled or not
@@ -199,7 +199,7 @@ void readSales(Connection& db, int shop, const QVector<typNippouBunrui>& skeleto
         "FROM TblUriage INDEXED BY TblUriage_Date "
         "WHERE Uriage_TenpoCD = ?1 AND Uriage_Date >= ?2 AND Uriage_Date < ?3 "
         " AND Uriage_Rezi IS NOT NULL");
-    const Params range{shop, startOf(part.from), endOf(part.to)};
+    const Params range{shop, part.start, part.end};
     part.sales.clear();
     part.sales.reserve(size_t(part.expected));
     part.lines.clear();
@@ -363,9 +363,19 @@ void lookUp(Connection& db, int shop, const QDate& from, bool fromTotals, int ca
     std::optional<Statement> totals, count;
     const bool capped = cap >= 0 && cap <= 16;
     const QVariant start = startOf(from);
+    // A whole member number is bound again alone; the shop stays bound.
+    const auto bindUser = [&](Statement& s, const NippouCustomer& c, bool& bound) {
+        if (bound && c.user.typeId() == QMetaType::LongLong) {
+            s.bindAt(2, c.user.toLongLong());
+        } else {
+            s.bind({shop, c.user});
+            bound = true;
+        }
+    };
+    bool staffBound = false, totalsBound = false;
     for (qsizetype i = part.firstCustomer; i < part.endCustomer; ++i) {
         NippouCustomer& c = customers[size_t(i)];
-        staff.bind({shop, c.user});
+        bindUser(staff, c, staffBound);
         c.free = !staff.step() || staff.real(0) == 0;
         if (c.free) continue;
         qint64 before = -1;
@@ -375,7 +385,7 @@ void lookUp(Connection& db, int shop, const QDate& from, bool fromTotals, int ca
                                QStringLiteral("SELECT URaiten_Suu FROM TblUserRaiten INDEXED BY "
                                               "TblUserRaiten_Suu WHERE URaiten_TenpoCD = ? AND "
                                               "URaiten_User = ?"));
-            totals->bind({shop, c.user});
+            bindUser(*totals, c, totalsBound);
             if (totals->step() && !totals->isNull(0)) before = totals->integer(0) - c.fromStart;
         }
         if (before < 0) {
@@ -401,13 +411,63 @@ void lookUp(Connection& db, int shop, const QDate& from, bool fromTotals, int ca
 std::atomic<int> g_salesPerHelper{4000};
 std::atomic<bool> g_fromTotals{true};
 
-// The sales of the shop from..to, settled or not, counted on the date index.
-qint64 salesIn(Connection& db, int shop, const QDate& from, const QDate& to) {
-    return db
-        .scalar("SELECT COUNT(*) FROM TblUriage INDEXED BY TblUriage_Date WHERE "
-                "Uriage_Date >= ? AND Uriage_Date < ? AND Uriage_TenpoCD = ?",
-                {startOf(from), endOf(to), shop})
-        .toLongLong();
+// The sales of the shop from..to, settled or not, in the order of the date index (a walk
+// of the index alone): how many, and some of their dates spread evenly over them, where
+// the range may be cut into pieces of about as many sales each.
+struct RangeDates {
+    qint64 count = 0;
+    std::vector<std::pair<qint64, QByteArray>> marks;  // (place among the sales, its date)
+};
+RangeDates salesIn(Connection& db, int shop, const QDate& from, const QDate& to) {
+    constexpr size_t kMarks = 64;
+    RangeDates dates;
+    Statement s(db.handle(),
+                QStringLiteral("SELECT Uriage_Date FROM TblUriage INDEXED BY TblUriage_Date "
+                               "WHERE Uriage_Date >= ? AND Uriage_Date < ? AND "
+                               "Uriage_TenpoCD = ?"));
+    s.bind({startOf(from), endOf(to), shop});
+    qint64 stride = 1;
+    while (s.step()) {
+        if (dates.count % stride == 0) {
+            if (dates.marks.size() == 2 * kMarks) {  // every other kept, twice as far apart
+                for (size_t i = 1; i < kMarks; ++i) dates.marks[i] = std::move(dates.marks[2 * i]);
+                dates.marks.resize(kMarks);
+                stride *= 2;
+            }
+            if (dates.count % stride == 0)
+                dates.marks.emplace_back(dates.count, s.bytes(0).toByteArray());
+        }
+        ++dates.count;
+    }
+    return dates;
+}
+
+// The bounds of `pieces` pieces of the range with about as many sales each: the range's
+// own bounds at both ends, and between them dates of its sales. Any bounds in order
+// share the range out exactly, each sale to the piece its date falls in; a date that
+// could read as other than a date text is passed over (the pieces are then fewer).
+QStringList piecesOf(const RangeDates& dates, const QDate& from, const QDate& to, qint64 pieces) {
+    const QByteArray start = startOf(from).toLatin1(), end = endOf(to).toLatin1();
+    const auto dateText = [](const QByteArray& t) {
+        if (t.size() < 5 || t[4] != '-') return false;
+        for (int i = 0; i < 4; ++i)
+            if (t[i] < '0' || t[i] > '9') return false;
+        return true;
+    };
+    QStringList bounds{QString::fromLatin1(start)};
+    QByteArray last = start;
+    size_t m = 0;
+    for (qint64 p = 1; p < pieces; ++p) {
+        const qint64 place = dates.count * p / pieces;
+        while (m < dates.marks.size() && dates.marks[m].first < place) ++m;
+        if (m == dates.marks.size()) break;
+        const QByteArray& cut = dates.marks[m].second;
+        if (!dateText(cut) || cut <= last || cut >= end) continue;
+        bounds << QString::fromUtf8(cut);
+        last = cut;
+    }
+    bounds << QString::fromLatin1(end);
+    return bounds;
 }
 
 // A helper costs its connection and a wait at each meeting, which only a read of some
@@ -468,29 +528,27 @@ NippouSales::NippouSales(Connection& db, int shop, const QDate& from, const QDat
 void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate& to, int cap) {
     // Before the read's own transaction, which is no write.
     const qint64 days = std::max<qint64>(1, from.daysTo(to) + 1);
-    const qint64 salesOfRange = salesIn(db, shop, from, to);
+    const RangeDates dates = salesIn(db, shop, from, to);
+    const qint64 salesOfRange = dates.count;
     const int helpers = helpersFor(db, days, salesOfRange);
     const ReadTogether together(db);
     m_skeleton = skeletonOf(db);
-    // The range is read in pieces of days by the workers, each on its own connection
+    // The range is read in pieces of about as many sales by the workers, each on its own
+    // connection
     // (this thread's on `db`), each taking the next piece not yet taken, so that a worker
     // the machine runs slower reads fewer; then the customers are shared out and each
     // worker looks up its own. The earlier visits inside the range are counted here from
     // what was read.
     const int workers = helpers + 1;
-    const qint64 pieces = workers == 1 ? 1 : std::min<qint64>(days, 3 * qint64(workers));
+    const QStringList bounds = piecesOf(dates, from, to, workers == 1 ? 1 : 3 * qint64(workers));
     // Plain vectors: the workers reach their own elements at once, which a QVector's
     // detach check on every access would race on.
-    std::vector<NippouPart> parts(static_cast<size_t>(pieces));
-    for (qint64 p = 0; p < pieces; ++p) {
-        NippouPart& part = parts[size_t(p)];
-        part.from = from.addDays(days * p / pieces);
-        part.to = from.addDays(days * (p + 1) / pieces - 1);
-        part.expected = qsizetype(salesOfRange * (part.from.daysTo(part.to) + 1) / days);
-    }
-    if (pieces == 1) {
-        parts[0].to = to;
-        parts[0].expected = qsizetype(salesOfRange);
+    std::vector<NippouPart> parts(static_cast<size_t>(bounds.size() - 1));
+    for (size_t p = 0; p < parts.size(); ++p) {
+        NippouPart& part = parts[p];
+        part.start = bounds[qsizetype(p)];
+        part.end = bounds[qsizetype(p) + 1];
+        part.expected = qsizetype(salesOfRange / qint64(parts.size()));
     }
     std::atomic<size_t> nextPiece{0};
     // A piece whose read failed stays unread, and is read again here.

@@ -152,9 +152,8 @@ namespace {
 using Sale = NippouSales::Sale;
 using Line = NippouSales::Line;
 
-// A settled sale of the range as read, before its customer is looked up.
-struct SaleRead {
-    NippouSales::Sale sale;
+// The member of a settled sale of the range as read, before its customer is looked up.
+struct SaleMember {
     qint64 number = 0;  // Uriage_User when stored as a whole number (`whole`)
     QVariant other;     // Uriage_User when stored otherwise; Null for a Null member
     bool whole = false;
@@ -175,9 +174,10 @@ struct NippouCustomer {
 // with their lines.
 struct NippouPart {
     QString start, end;  // its bounds: from the date `start` up to `end`
-    std::vector<SaleRead> sales;
-    std::vector<Line> lines;  // the sales' lines, each sale's a run of them
-    qsizetype expected = 0;   // its share of the range's sales, settled or not
+    std::vector<Sale> sales;
+    std::vector<SaleMember> members;  // the sales' members, sale by sale
+    std::vector<Line> lines;          // the sales' lines, each sale's a run of them
+    qsizetype expected = 0;           // its share of the range's sales, settled or not
     bool read = false;
 };
 
@@ -202,13 +202,15 @@ void readSales(Connection& db, int shop, const QVector<typNippouBunrui>& skeleto
     const Params range{shop, part.start, part.end};
     part.sales.clear();
     part.sales.reserve(size_t(part.expected));
+    part.members.clear();
+    part.members.reserve(size_t(part.expected));
     part.lines.clear();
     part.lines.reserve(size_t(part.expected) * 4);
     Statement s(db.handle(), sales);
     s.bind(range);
     while (s.step()) {
-        SaleRead r;
-        Sale& sale = r.sale;
+        Sale sale;
+        SaleMember r;
         sale.id = s.integer(0);
         r.hasDay = !s.isNull(1);
         if (r.hasDay) sale.day = QDate::fromJulianDay(s.integer(1));
@@ -223,7 +225,8 @@ void readSales(Connection& db, int shop, const QVector<typNippouBunrui>& skeleto
             else
                 r.other = std::move(user);
         }
-        part.sales.push_back(std::move(r));
+        part.sales.push_back(sale);
+        part.members.push_back(std::move(r));
     }
     // The lines come sale by sale, in the order the sales came (the same walk of the same
     // index); each sale's are summed here by class and middle class, in the order a GROUP
@@ -261,14 +264,14 @@ void readSales(Connection& db, int shop, const QVector<typNippouBunrui>& skeleto
     const qsizetype count = qsizetype(part.sales.size());
     const auto saleOf = [&](qint64 id) -> Sale* {
         for (qsizetype i = next; i < count; ++i)
-            if (part.sales[size_t(i)].sale.id == id) {
+            if (part.sales[size_t(i)].id == id) {
                 next = i + 1;
-                return &part.sales[size_t(i)].sale;
+                return &part.sales[size_t(i)];
             }
         if (byId.isEmpty())
-            for (qsizetype i = 0; i < count; ++i) byId.insert(part.sales[size_t(i)].sale.id, i);
+            for (qsizetype i = 0; i < count; ++i) byId.insert(part.sales[size_t(i)].id, i);
         const auto found = byId.constFind(id);
-        return found == byId.cend() ? nullptr : &part.sales[size_t(*found)].sale;
+        return found == byId.cend() ? nullptr : &part.sales[size_t(*found)];
     };
     const auto flush = [&] {
         std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
@@ -357,6 +360,10 @@ bool readLater(Connection& db, int shop, const QDate& to, qint64 limit, QVector<
 // early, a long one costs more per visit than it saves, and all are counted.
 void lookUp(Connection& db, int shop, const QDate& from, bool fromTotals, int cap,
             std::vector<NippouCustomer>& customers, NippouShare& part) {
+    if (part.firstCustomer == part.endCustomer) {
+        part.counted = true;
+        return;
+    }
     Statement staff(db.handle(), QStringLiteral("SELECT User_Tantou FROM TblUser INDEXED BY "
                                                 "TblUser_Tantou WHERE User_TenpoCD = ? AND "
                                                 "User_ID = ?"));
@@ -591,7 +598,7 @@ void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate&
         for (const NippouPart& part : parts) read += part.sales.size();
         numbers.reserve(read);
         for (const NippouPart& part : parts)
-            for (const SaleRead& r : part.sales) {
+            for (const SaleMember& r : part.members) {
                 if (r.whole)
                     numbers.push_back(r.number);
                 else if (!r.other.isNull())
@@ -608,17 +615,54 @@ void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate&
             customers.push_back({user});
         }
         for (NippouPart& part : parts)
-            for (SaleRead& r : part.sales) {
+            for (SaleMember& r : part.members) {
                 r.customer = r.whole ? customerOfNumber(r.number) : customerOf(r.other);
                 if (r.customer >= 0) ++customers[size_t(r.customer)].fromStart;
             }
         for (const QVariant& user : later)
             if (const int c = customerOf(user); c >= 0) ++customers[size_t(c)].fromStart;
+        // With helpers, they look up every customer while this thread sorts.
         const qsizetype n = qsizetype(customers.size());
-        for (int w = 0; w < workers; ++w) {
-            shares[w].firstCustomer = n * w / workers;
-            shares[w].endCustomer = n * (w + 1) / workers;
+        const int first = workers > 1 ? 1 : 0;
+        for (int w = first; w < workers; ++w) {
+            shares[w].firstCustomer = n * (w - first) / (workers - first);
+            shares[w].endCustomer = n * (w - first + 1) / (workers - first);
         }
+    };
+
+    // The sales of each customer by day, for the earlier visits inside the range, and the
+    // sales with lines by number: sorted while the customers are looked up, for neither
+    // order depends on what the look-ups find (a customer is free or not as a whole).
+    struct Visit {
+        int customer;
+        qint64 day;
+        Sale* sale;
+    };
+    std::vector<Visit> visits;
+    struct Place {
+        qint64 id;
+        const Sale* sale;
+    };
+    std::vector<Place> places;
+    const auto sortSales = [&] {
+        size_t read = 0;
+        for (const NippouPart& part : parts) read += part.sales.size();
+        visits.reserve(read);
+        places.reserve(read);
+        for (size_t p = 0; p < parts.size(); ++p)
+            for (size_t i = 0; i < parts[p].sales.size(); ++i) {
+                Sale& sale = parts[p].sales[i];
+                const SaleMember& r = parts[p].members[i];
+                sale.piece = int(p);
+                if (r.customer >= 0 && r.hasDay)
+                    visits.push_back({r.customer, sale.day.toJulianDay(), &sale});
+                if (sale.lineCount > 0) places.push_back({sale.id, &sale});
+            }
+        std::sort(visits.begin(), visits.end(), [](const Visit& a, const Visit& b) {
+            return a.customer != b.customer ? a.customer < b.customer : a.day < b.day;
+        });
+        std::sort(places.begin(), places.end(),
+                  [](const Place& a, const Place& b) { return a.id < b.id; });
     };
 
     if (helpers == 0) {
@@ -626,6 +670,7 @@ void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate&
         readLaterSales();
         shareOut();
         lookUp(db, shop, from, fromTotals, cap, customers, shares[0]);
+        sortSales();
     } else {
         // Every worker waits at both meetings, whatever happened to it, so that none waits
         // for ever; a failure is thrown on here once all have ended.
@@ -681,7 +726,7 @@ void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate&
         }
         meeting.arrive_and_wait();
         try {
-            if (!failures[0]) lookUp(db, shop, from, fromTotals, cap, customers, shares[0]);
+            if (!failures[0]) sortSales();
         } catch (...) {
             failures[0] = std::current_exception();
         }
@@ -694,46 +739,29 @@ void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate&
 
     // The earlier visits inside the range: a customer's settled sales of earlier days, by
     // the customer's sales sorted by day.
-    struct Visit {
-        int customer;
-        qint64 day;
-        Sale* sale;
-    };
-    std::vector<Visit> visits;
-    qsizetype total = 0;
-    for (NippouPart& part : parts) {
-        total += part.sales.size();
-        for (SaleRead& r : part.sales) {
-            Sale& sale = r.sale;
-            sale.free = r.customer < 0 || customers[size_t(r.customer)].free;
-            if (!sale.free && r.hasDay)
-                visits.push_back({r.customer, sale.day.toJulianDay(), &sale});
+    for (NippouPart& part : parts)
+        for (size_t i = 0; i < part.sales.size(); ++i) {
+            const int c = part.members[i].customer;
+            part.sales[i].free = c < 0 || customers[size_t(c)].free;
         }
-    }
-    std::sort(visits.begin(), visits.end(), [](const Visit& a, const Visit& b) {
-        return a.customer != b.customer ? a.customer < b.customer : a.day < b.day;
-    });
     for (size_t i = 0, first = 0, firstOfDay = 0; i < visits.size(); ++i) {
         if (visits[i].customer != visits[first].customer) first = firstOfDay = i;
         if (visits[i].day != visits[firstOfDay].day) firstOfDay = i;
-        visits[i].sale->earlier =
-            customers[size_t(visits[i].customer)].before + int(firstOfDay - first);
+        if (!visits[i].sale->free)
+            visits[i].sale->earlier =
+                customers[size_t(visits[i].customer)].before + int(firstOfDay - first);
     }
 
-    // Sales without lines served as earlier visits only. The others are put in the order
-    // of their numbers; their lines stay where they were read.
-    m_sales.reserve(size_t(total));
+    // Sales without lines served as earlier visits only. The others are taken in the order
+    // of their numbers; they and their lines stay where they were read.
+    m_sales.reserve(places.size());
+    for (const Place& p : places) m_sales.push_back(p.sale);
+    m_pieces.resize(parts.size());
     m_lines.resize(parts.size());
     for (size_t p = 0; p < parts.size(); ++p) {
-        for (SaleRead& r : parts[p].sales)
-            if (r.sale.lineCount > 0) {
-                r.sale.piece = int(p);
-                m_sales.push_back(r.sale);
-            }
+        m_pieces[p] = std::move(parts[p].sales);
         m_lines[p] = std::move(parts[p].lines);
     }
-    std::sort(m_sales.begin(), m_sales.end(),
-              [](const Sale& a, const Sale& b) { return a.id < b.id; });
     for (int k = 0; k < 2; ++k) m_discountRow[k] = rowOf(m_skeleton, 4 + k, 0);
 }
 
@@ -753,7 +781,8 @@ typNippou NippouSales::figures(const QDate& from, const QDate& to, const NippouO
         double kin = 0, tax = 0, g = 0, gt = 0, s = 0, st = 0;
     };
     std::vector<ClassSum> classes;
-    for (const Sale& sale : m_sales) {
+    for (const Sale* each : m_sales) {
+        const Sale& sale = *each;
         if (sale.day < from || sale.day > to) continue;
         const auto saleLines = std::span(m_lines[size_t(sale.piece)])
                                    .subspan(size_t(sale.firstLine), size_t(sale.lineCount));
@@ -952,8 +981,10 @@ typNippou NippouSales::figures(const QDate& from, const QDate& to, const NippouO
 NippouRun runNippou(Connection& db, int shop, const QDate& from, const QDate& to,
                     const QDate& periodStart, const NippouOptions& options,
                     const NippouSettings& settings) {
-    const NippouSales sales(db, shop, std::min(from, periodStart), to, settings.sairai);
     NippouRun run;
+    run.sales = std::make_shared<const NippouSales>(db, shop, std::min(from, periodStart), to,
+                                                    settings.sairai);
+    const NippouSales& sales = *run.sales;
     if (options.perDay) {
         for (QDate d = from; d <= to; d = d.addDays(1)) {
             run.days.push_back(sales.figures(d, d, options, settings));

@@ -9,6 +9,7 @@
 #include <QVector>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 class Connection;
@@ -77,6 +78,11 @@ public:
     // earlier visits may stop being counted one past a short limit, which classes the
     // visit alike and spares the regulars' long histories.
     NippouSales(Connection& db, int shop, const QDate& from, const QDate& to, int sairai);
+    // Moved, never copied: the sales are held where they were read.
+    NippouSales(NippouSales&&) = default;
+    NippouSales& operator=(NippouSales&&) = default;
+    NippouSales(const NippouSales&) = delete;
+    NippouSales& operator=(const NippouSales&) = delete;
     // The record of the days from..to (inside the range read).
     typNippou figures(const QDate& from, const QDate& to, const NippouOptions& options,
                       const NippouSettings& settings) const;
@@ -106,8 +112,9 @@ public:
 
 private:
     void read(Connection& db, int shop, const QDate& from, const QDate& to, int cap);
-    std::vector<Sale> m_sales;               // by sale number
-    std::vector<std::vector<Line>> m_lines;  // the sales' lines, by the piece read
+    std::vector<std::vector<Sale>> m_pieces;  // the sales, by the piece read
+    std::vector<const Sale*> m_sales;         // those with lines, by sale number
+    std::vector<std::vector<Line>> m_lines;   // the sales' lines, by the piece read
     QVector<typNippouBunrui> m_skeleton;
     int m_discountRow[2] = {0, 0};  // the rows of the 値引 of classes 1 and 2, 0 none
 };
@@ -125,6 +132,9 @@ bool setNippouCountsFromTotals(bool on);
 struct NippouRun {
     QVector<typNippou> days{typNippou{}};
     QVector<typNippou> months{typNippou{}};
+    // The sales the figures were worked out from: freed with the run, so that whoever
+    // holds it can free them once the figures are shown rather than while they are awaited.
+    std::shared_ptr<const NippouSales> sales{};
 };
 NippouRun runNippou(Connection& db, int shop, const QDate& from, const QDate& to,
                     const QDate& periodStart, const NippouOptions& options,

@@ -181,8 +181,8 @@ struct NippouPart {
     bool read = false;
 };
 
-// A worker's share of the customers: a run of them in the order of the member numbers, so
-// that each worker reads pages of its own.
+// A run of the customers in the order of the member numbers, looked up by whichever
+// worker takes it next: the index pages of one run lie near one another.
 struct NippouShare {
     qsizetype firstCustomer = 0, endCustomer = 0;
     bool counted = false;
@@ -563,7 +563,9 @@ void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate&
         for (size_t p; (p = nextPiece.fetch_add(1)) < parts.size();)
             readSales(c, shop, m_skeleton, parts[p]);
     };
-    std::vector<NippouShare> shares(static_cast<size_t>(workers));
+    // The customers are looked up in runs taken the same way, by whichever worker is free.
+    std::vector<NippouShare> shares(static_cast<size_t>(workers == 1 ? 1 : 4 * workers));
+    std::atomic<size_t> nextShare{0};
 
     // The settled sales after the range and those without a day, whose members are
     // counted from the customers' figures: read when they are few beside the range (a
@@ -621,13 +623,16 @@ void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate&
             }
         for (const QVariant& user : later)
             if (const int c = customerOf(user); c >= 0) ++customers[size_t(c)].fromStart;
-        // With helpers, they look up every customer while this thread sorts.
-        const qsizetype n = qsizetype(customers.size());
-        const int first = workers > 1 ? 1 : 0;
-        for (int w = first; w < workers; ++w) {
-            shares[w].firstCustomer = n * (w - first) / (workers - first);
-            shares[w].endCustomer = n * (w - first + 1) / (workers - first);
+        const qsizetype n = qsizetype(customers.size()), runs = qsizetype(shares.size());
+        for (qsizetype k = 0; k < runs; ++k) {
+            shares[size_t(k)].firstCustomer = n * k / runs;
+            shares[size_t(k)].endCustomer = n * (k + 1) / runs;
         }
+    };
+    // A run whose look-up failed stays uncounted, and is looked up again here.
+    const auto lookUpRuns = [&](Connection& c) {
+        for (size_t k; (k = nextShare.fetch_add(1)) < shares.size();)
+            lookUp(c, shop, from, fromTotals, cap, customers, shares[k]);
     };
 
     // The sales of each customer by day, for the earlier visits inside the range, and the
@@ -669,7 +674,7 @@ void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate&
         readPieces(db);
         readLaterSales();
         shareOut();
-        lookUp(db, shop, from, fromTotals, cap, customers, shares[0]);
+        lookUpRuns(db);
         sortSales();
     } else {
         // Every worker waits at both meetings, whatever happened to it, so that none waits
@@ -697,8 +702,7 @@ void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate&
                     meeting.arrive_and_wait();  // the customers are shared out
                     meeting.arrive_and_wait();
                     try {
-                        if (reader && !failures[w])
-                            lookUp(*reader, shop, from, fromTotals, cap, customers, shares[w]);
+                        if (reader && !failures[w]) lookUpRuns(*reader);
                     } catch (...) {
                         failures[w] = std::current_exception();
                     }
@@ -726,13 +730,16 @@ void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate&
         }
         meeting.arrive_and_wait();
         try {
-            if (!failures[0]) sortSales();
+            if (!failures[0]) {
+                sortSales();  // while the helpers look the first runs up
+                lookUpRuns(db);
+            }
         } catch (...) {
             failures[0] = std::current_exception();
         }
         for (std::thread& t : threads) t.join();
         if (failures[0]) std::rethrow_exception(failures[0]);
-        // A helper that could not open or read leaves its share to this thread.
+        // A helper that could not open or read leaves its runs to this thread.
         for (NippouShare& share : shares)
             if (!share.counted) lookUp(db, shop, from, fromTotals, cap, customers, share);
     }

@@ -137,6 +137,11 @@ bool Statement::step() {
     return rc == SQLITE_ROW;
 }
 
+void Statement::bindAt(int n, qint64 value) {
+    sqlite3_reset(m_stmt);
+    check(sqlite3_bind_int64(m_stmt, n, value));
+}
+
 void Statement::reset() { sqlite3_reset(m_stmt); }
 
 int Statement::columnCount() const { return sqlite3_column_count(m_stmt); }

@@ -65,6 +65,9 @@ public:
     Statement& operator=(const Statement&) = delete;
 
     void bind(const Params& params);
+    // Binds parameter n (from 1) to a whole number and keeps the others as they were bound:
+    // for a statement run again and again with one value changed. Resets it first.
+    void bindAt(int n, qint64 value);
     // Steps once; true while a row is available.
     bool step();
     void reset();

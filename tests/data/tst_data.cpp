@@ -172,6 +172,23 @@ private slots:
         QCOMPARE(s.real(0), s.value(0).toDouble());
     }
 
+    // One parameter bound again: the statement runs again with it, the others as they were.
+    void aParameterBoundAgainKeepsTheOthers() {
+        DataFolder folder;
+        Statement s(gcnDB->handle(), "SELECT ?1 * 10 + ?2, ?3");
+        s.bind({1, 2, QStringLiteral("x")});
+        QVERIFY(s.step());
+        QCOMPARE(s.integer(0), 12);
+        s.bindAt(2, 7);
+        QVERIFY(s.step());
+        QCOMPARE(s.integer(0), 17);
+        QCOMPARE(s.value(1).toString(), QStringLiteral("x"));
+        s.bindAt(1, 3);
+        QVERIFY(s.step());
+        QCOMPARE(s.integer(0), 37);
+        QVERIFY_THROWS_EXCEPTION(DbError, s.bindAt(4, 1));
+    }
+
     void typedTextStaysText() {
         DataFolder folder;
         // A bound text is never SQL, whatever it holds.

@@ -412,6 +412,7 @@ void frmUriageNippou::cmdF1_Click() {
 void frmUriageNippou::cmdF2_Click() {
     focusHolder()->setFocus();
     if (!isActive(m_keys.button("F2"))) return;
+    m_run.sales.reset();  // the sales of the figures shown, no longer needed
     const auto blank = [this](const char* name, int last) {
         for (int i = 1; i <= last; ++i)
             if (auto* l = findChild<QLabel*>(controlName(QLatin1String(name), i))) l->clear();

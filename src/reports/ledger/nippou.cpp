@@ -13,6 +13,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <span>
 #include <system_error>
 #include <thread>
 
@@ -82,10 +83,11 @@ QVector<typNippouBunrui> skeletonOf(Connection& db) {
     return rows;
 }
 
-typNippouBunrui* rowOf(QVector<typNippouBunrui>& rows, int did, int tid) {
+// The first row of the class and middle class, 0 none.
+int rowOf(const QVector<typNippouBunrui>& rows, int did, int tid) {
     for (qsizetype i = 1; i < rows.size(); ++i)
-        if (rows[i].DID == did && rows[i].TID == tid) return &rows[i];
-    return nullptr;
+        if (rows[i].DID == did && rows[i].TID == tid) return int(i);
+    return 0;
 }
 
 }  // namespace
@@ -150,12 +152,13 @@ namespace {
 using Sale = NippouSales::Sale;
 using Line = NippouSales::Line;
 
-// A settled sale of the range as read, before its customer is looked up.
-struct SaleRead {
-    NippouSales::Sale sale;
-    QVariant user;      // Uriage_User as stored
-    int customer = -1;  // its place among the customers looked up; -1 none (a Null member)
+// The member of a settled sale of the range as read, before its customer is looked up.
+struct SaleMember {
+    qint64 number = 0;  // Uriage_User when stored as a whole number (`whole`)
+    QVariant other;     // Uriage_User when stored otherwise; Null for a Null member
+    bool whole = false;
     bool hasDay = false;
+    int customer = -1;  // its place among the customers looked up; -1 none (a Null member)
 };
 
 // A member number of the range's sales as looked up: whether the customer's row names a
@@ -167,17 +170,19 @@ struct NippouCustomer {
     int before = 0;
 };
 
-// A piece of the range's days, read by whichever worker takes it next: the sales of its
-// days with their lines.
+// A piece of the range, read by whichever worker takes it next: the sales of its dates
+// with their lines.
 struct NippouPart {
-    QDate from, to;  // its days
-    QVector<SaleRead> sales;
-    qsizetype expected = 0;  // its share of the range's sales, settled or not
+    QString start, end;  // its bounds: from the date `start` up to `end`
+    std::vector<Sale> sales;
+    std::vector<SaleMember> members;  // the sales' members, sale by sale
+    std::vector<Line> lines;          // the sales' lines, each sale's a run of them
+    qsizetype expected = 0;           // its share of the range's sales, settled or not
     bool read = false;
 };
 
-// A worker's share of the customers: a run of them in the order of the member numbers, so
-// that each worker reads pages of its own.
+// A run of the customers in the order of the member numbers, looked up by whichever
+// worker takes it next: the index pages of one run lie near one another.
 struct NippouShare {
     qsizetype firstCustomer = 0, endCustomer = 0;
     bool counted = false;
@@ -185,7 +190,8 @@ struct NippouShare {
 
 // The settled sales of the shop in the part's days. Lineless sales are read too: they
 // count as earlier visits. The customer rows are looked up afterwards, once per customer.
-void readSales(Connection& db, int shop, NippouPart& part) {
+void readSales(Connection& db, int shop, const QVector<typNippouBunrui>& skeleton,
+               NippouPart& part) {
     const QString sales = QStringLiteral(
         "SELECT Uriage_ID, CAST(julianday(date(Uriage_Date)) + 0.5 AS INTEGER), "
         " COALESCE(Uriage_Goukei1, 0) + COALESCE(Uriage_Tax1, 0), COALESCE(Uriage_Card, 0), "
@@ -193,22 +199,34 @@ void readSales(Connection& db, int shop, NippouPart& part) {
         "FROM TblUriage INDEXED BY TblUriage_Date "
         "WHERE Uriage_TenpoCD = ?1 AND Uriage_Date >= ?2 AND Uriage_Date < ?3 "
         " AND Uriage_Rezi IS NOT NULL");
-    const Params range{shop, startOf(part.from), endOf(part.to)};
+    const Params range{shop, part.start, part.end};
     part.sales.clear();
-    part.sales.reserve(part.expected);
+    part.sales.reserve(size_t(part.expected));
+    part.members.clear();
+    part.members.reserve(size_t(part.expected));
+    part.lines.clear();
+    part.lines.reserve(size_t(part.expected) * 4);
     Statement s(db.handle(), sales);
     s.bind(range);
     while (s.step()) {
-        SaleRead r;
-        Sale& sale = r.sale;
+        Sale sale;
+        SaleMember r;
         sale.id = s.integer(0);
         r.hasDay = !s.isNull(1);
         if (r.hasDay) sale.day = QDate::fromJulianDay(s.integer(1));
         sale.total = s.real(2);
         sale.card = s.real(3);
         sale.designated = s.real(4) == 1;
-        r.user = s.isNull(5) ? QVariant() : s.value(5);
-        part.sales.push_back(std::move(r));
+        if (!s.isNull(5)) {
+            QVariant user = s.value(5);
+            r.whole = user.typeId() == QMetaType::LongLong;
+            if (r.whole)
+                r.number = user.toLongLong();
+            else
+                r.other = std::move(user);
+        }
+        part.sales.push_back(sale);
+        part.members.push_back(std::move(r));
     }
     // The lines come sale by sale, in the order the sales came (the same walk of the same
     // index); each sale's are summed here by class and middle class, in the order a GROUP
@@ -234,16 +252,26 @@ void readSales(Connection& db, int shop, NippouPart& part) {
     bool first = true;
     qsizetype next = 0;             // where the next sale's lines are looked for
     QHash<qint64, qsizetype> byId;  // only should the lines ever come in another order
+    // The row of the by-item analysis of each class and middle class, found once each.
+    QHash<std::pair<int, int>, int> rowAt;
+    const auto rowIndex = [&](int did, int tid) {
+        const auto found = rowAt.constFind({did, tid});
+        if (found != rowAt.cend()) return *found;
+        const int at = rowOf(skeleton, did, tid);
+        rowAt.insert({did, tid}, at);
+        return at;
+    };
+    const qsizetype count = qsizetype(part.sales.size());
     const auto saleOf = [&](qint64 id) -> Sale* {
-        for (qsizetype i = next; i < part.sales.size(); ++i)
-            if (part.sales[i].sale.id == id) {
+        for (qsizetype i = next; i < count; ++i)
+            if (part.sales[size_t(i)].id == id) {
                 next = i + 1;
-                return &part.sales[i].sale;
+                return &part.sales[size_t(i)];
             }
         if (byId.isEmpty())
-            for (qsizetype i = 0; i < part.sales.size(); ++i) byId.insert(part.sales[i].sale.id, i);
+            for (qsizetype i = 0; i < count; ++i) byId.insert(part.sales[size_t(i)].id, i);
         const auto found = byId.constFind(id);
-        return found == byId.cend() ? nullptr : &part.sales[*found].sale;
+        return found == byId.cend() ? nullptr : &part.sales[size_t(*found)];
     };
     const auto flush = [&] {
         std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
@@ -253,8 +281,18 @@ void readSales(Connection& db, int shop, NippouPart& part) {
             return a.tid < b.tid;
         });
         if (Sale* sale = saleOf(current)) {
-            sale->lines.reserve(groups.size());
-            for (const Group& g : groups) sale->lines.push_back(g.line);
+            // A sale met again keeps its earlier lines first, now at the end with the new.
+            const qsizetype at = qsizetype(part.lines.size());
+            for (qsizetype i = 0; i < sale->lineCount; ++i) {
+                const Line earlier = part.lines[size_t(sale->firstLine + i)];
+                part.lines.push_back(earlier);
+            }
+            for (const Group& g : groups) {
+                part.lines.push_back(g.line);
+                part.lines.back().row = rowIndex(g.line.did, g.line.tid);
+            }
+            sale->firstLine = at;
+            sale->lineCount = int(qsizetype(part.lines.size()) - at);
         }
         groups.clear();
     };
@@ -322,15 +360,29 @@ bool readLater(Connection& db, int shop, const QDate& to, qint64 limit, QVector<
 // early, a long one costs more per visit than it saves, and all are counted.
 void lookUp(Connection& db, int shop, const QDate& from, bool fromTotals, int cap,
             std::vector<NippouCustomer>& customers, NippouShare& part) {
+    if (part.firstCustomer == part.endCustomer) {
+        part.counted = true;
+        return;
+    }
     Statement staff(db.handle(), QStringLiteral("SELECT User_Tantou FROM TblUser INDEXED BY "
                                                 "TblUser_Tantou WHERE User_TenpoCD = ? AND "
                                                 "User_ID = ?"));
     std::optional<Statement> totals, count;
     const bool capped = cap >= 0 && cap <= 16;
     const QVariant start = startOf(from);
+    // A whole member number is bound again alone; the shop stays bound.
+    const auto bindUser = [&](Statement& s, const NippouCustomer& c, bool& bound) {
+        if (bound && c.user.typeId() == QMetaType::LongLong) {
+            s.bindAt(2, c.user.toLongLong());
+        } else {
+            s.bind({shop, c.user});
+            bound = true;
+        }
+    };
+    bool staffBound = false, totalsBound = false;
     for (qsizetype i = part.firstCustomer; i < part.endCustomer; ++i) {
         NippouCustomer& c = customers[size_t(i)];
-        staff.bind({shop, c.user});
+        bindUser(staff, c, staffBound);
         c.free = !staff.step() || staff.real(0) == 0;
         if (c.free) continue;
         qint64 before = -1;
@@ -340,7 +392,7 @@ void lookUp(Connection& db, int shop, const QDate& from, bool fromTotals, int ca
                                QStringLiteral("SELECT URaiten_Suu FROM TblUserRaiten INDEXED BY "
                                               "TblUserRaiten_Suu WHERE URaiten_TenpoCD = ? AND "
                                               "URaiten_User = ?"));
-            totals->bind({shop, c.user});
+            bindUser(*totals, c, totalsBound);
             if (totals->step() && !totals->isNull(0)) before = totals->integer(0) - c.fromStart;
         }
         if (before < 0) {
@@ -366,13 +418,63 @@ void lookUp(Connection& db, int shop, const QDate& from, bool fromTotals, int ca
 std::atomic<int> g_salesPerHelper{4000};
 std::atomic<bool> g_fromTotals{true};
 
-// The sales of the shop from..to, settled or not, counted on the date index.
-qint64 salesIn(Connection& db, int shop, const QDate& from, const QDate& to) {
-    return db
-        .scalar("SELECT COUNT(*) FROM TblUriage INDEXED BY TblUriage_Date WHERE "
-                "Uriage_Date >= ? AND Uriage_Date < ? AND Uriage_TenpoCD = ?",
-                {startOf(from), endOf(to), shop})
-        .toLongLong();
+// The sales of the shop from..to, settled or not, in the order of the date index (a walk
+// of the index alone): how many, and some of their dates spread evenly over them, where
+// the range may be cut into pieces of about as many sales each.
+struct RangeDates {
+    qint64 count = 0;
+    std::vector<std::pair<qint64, QByteArray>> marks;  // (place among the sales, its date)
+};
+RangeDates salesIn(Connection& db, int shop, const QDate& from, const QDate& to) {
+    constexpr size_t kMarks = 64;
+    RangeDates dates;
+    Statement s(db.handle(),
+                QStringLiteral("SELECT Uriage_Date FROM TblUriage INDEXED BY TblUriage_Date "
+                               "WHERE Uriage_Date >= ? AND Uriage_Date < ? AND "
+                               "Uriage_TenpoCD = ?"));
+    s.bind({startOf(from), endOf(to), shop});
+    qint64 stride = 1;
+    while (s.step()) {
+        if (dates.count % stride == 0) {
+            if (dates.marks.size() == 2 * kMarks) {  // every other kept, twice as far apart
+                for (size_t i = 1; i < kMarks; ++i) dates.marks[i] = std::move(dates.marks[2 * i]);
+                dates.marks.resize(kMarks);
+                stride *= 2;
+            }
+            if (dates.count % stride == 0)
+                dates.marks.emplace_back(dates.count, s.bytes(0).toByteArray());
+        }
+        ++dates.count;
+    }
+    return dates;
+}
+
+// The bounds of `pieces` pieces of the range with about as many sales each: the range's
+// own bounds at both ends, and between them dates of its sales. Any bounds in order
+// share the range out exactly, each sale to the piece its date falls in; a date that
+// could read as other than a date text is passed over (the pieces are then fewer).
+QStringList piecesOf(const RangeDates& dates, const QDate& from, const QDate& to, qint64 pieces) {
+    const QByteArray start = startOf(from).toLatin1(), end = endOf(to).toLatin1();
+    const auto dateText = [](const QByteArray& t) {
+        if (t.size() < 5 || t[4] != '-') return false;
+        for (int i = 0; i < 4; ++i)
+            if (t[i] < '0' || t[i] > '9') return false;
+        return true;
+    };
+    QStringList bounds{QString::fromLatin1(start)};
+    QByteArray last = start;
+    size_t m = 0;
+    for (qint64 p = 1; p < pieces; ++p) {
+        const qint64 place = dates.count * p / pieces;
+        while (m < dates.marks.size() && dates.marks[m].first < place) ++m;
+        if (m == dates.marks.size()) break;
+        const QByteArray& cut = dates.marks[m].second;
+        if (!dateText(cut) || cut <= last || cut >= end) continue;
+        bounds << QString::fromUtf8(cut);
+        last = cut;
+    }
+    bounds << QString::fromLatin1(end);
+    return bounds;
 }
 
 // A helper costs its connection and a wait at each meeting, which only a read of some
@@ -433,36 +535,37 @@ NippouSales::NippouSales(Connection& db, int shop, const QDate& from, const QDat
 void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate& to, int cap) {
     // Before the read's own transaction, which is no write.
     const qint64 days = std::max<qint64>(1, from.daysTo(to) + 1);
-    const qint64 salesOfRange = salesIn(db, shop, from, to);
+    const RangeDates dates = salesIn(db, shop, from, to);
+    const qint64 salesOfRange = dates.count;
     const int helpers = helpersFor(db, days, salesOfRange);
     const ReadTogether together(db);
     m_skeleton = skeletonOf(db);
-    // The range is read in pieces of days by the workers, each on its own connection
+    // The range is read in pieces of about as many sales by the workers, each on its own
+    // connection
     // (this thread's on `db`), each taking the next piece not yet taken, so that a worker
     // the machine runs slower reads fewer; then the customers are shared out and each
     // worker looks up its own. The earlier visits inside the range are counted here from
     // what was read.
     const int workers = helpers + 1;
-    const qint64 pieces = workers == 1 ? 1 : std::min<qint64>(days, 3 * qint64(workers));
+    const QStringList bounds = piecesOf(dates, from, to, workers == 1 ? 1 : 3 * qint64(workers));
     // Plain vectors: the workers reach their own elements at once, which a QVector's
     // detach check on every access would race on.
-    std::vector<NippouPart> parts(static_cast<size_t>(pieces));
-    for (qint64 p = 0; p < pieces; ++p) {
-        NippouPart& part = parts[size_t(p)];
-        part.from = from.addDays(days * p / pieces);
-        part.to = from.addDays(days * (p + 1) / pieces - 1);
-        part.expected = qsizetype(salesOfRange * (part.from.daysTo(part.to) + 1) / days);
-    }
-    if (pieces == 1) {
-        parts[0].to = to;
-        parts[0].expected = qsizetype(salesOfRange);
+    std::vector<NippouPart> parts(static_cast<size_t>(bounds.size() - 1));
+    for (size_t p = 0; p < parts.size(); ++p) {
+        NippouPart& part = parts[p];
+        part.start = bounds[qsizetype(p)];
+        part.end = bounds[qsizetype(p) + 1];
+        part.expected = qsizetype(salesOfRange / qint64(parts.size()));
     }
     std::atomic<size_t> nextPiece{0};
     // A piece whose read failed stays unread, and is read again here.
     const auto readPieces = [&](Connection& c) {
-        for (size_t p; (p = nextPiece.fetch_add(1)) < parts.size();) readSales(c, shop, parts[p]);
+        for (size_t p; (p = nextPiece.fetch_add(1)) < parts.size();)
+            readSales(c, shop, m_skeleton, parts[p]);
     };
-    std::vector<NippouShare> shares(static_cast<size_t>(workers));
+    // The customers are looked up in runs taken the same way, by whichever worker is free.
+    std::vector<NippouShare> shares(static_cast<size_t>(workers == 1 ? 1 : 4 * workers));
+    std::atomic<size_t> nextShare{0};
 
     // The settled sales after the range and those without a day, whose members are
     // counted from the customers' figures: read when they are few beside the range (a
@@ -479,28 +582,30 @@ void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate&
     std::vector<NippouCustomer> customers;
     std::vector<qint64> numbers;
     QHash<QString, int> otherAt;
+    const auto customerOfNumber = [&](qint64 n) -> int {
+        const auto found = std::lower_bound(numbers.begin(), numbers.end(), n);
+        return found != numbers.end() && *found == n ? int(found - numbers.begin()) : -1;
+    };
     const auto customerOf = [&](const QVariant& user) -> int {
         if (user.isNull()) return -1;
-        if (user.typeId() == QMetaType::LongLong) {
-            const qint64 n = user.toLongLong();
-            const auto found = std::lower_bound(numbers.begin(), numbers.end(), n);
-            return found != numbers.end() && *found == n ? int(found - numbers.begin()) : -1;
-        }
+        if (user.typeId() == QMetaType::LongLong) return customerOfNumber(user.toLongLong());
         return otherAt.value(userKey(user), -1);
     };
     const auto shareOut = [&] {
         // A piece no helper could read is read here.
         for (NippouPart& part : parts)
-            if (!part.read) readSales(db, shop, part);
+            if (!part.read) readSales(db, shop, m_skeleton, part);
         QVector<QVariant> others;
+        size_t read = 0;
+        for (const NippouPart& part : parts) read += part.sales.size();
+        numbers.reserve(read);
         for (const NippouPart& part : parts)
-            for (const SaleRead& r : part.sales)
-                if (!r.user.isNull()) {
-                    if (r.user.typeId() == QMetaType::LongLong)
-                        numbers.push_back(r.user.toLongLong());
-                    else
-                        others.push_back(r.user);
-                }
+            for (const SaleMember& r : part.members) {
+                if (r.whole)
+                    numbers.push_back(r.number);
+                else if (!r.other.isNull())
+                    others.push_back(r.other);
+            }
         std::sort(numbers.begin(), numbers.end());
         numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
         customers.resize(numbers.size());
@@ -512,24 +617,65 @@ void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate&
             customers.push_back({user});
         }
         for (NippouPart& part : parts)
-            for (SaleRead& r : part.sales) {
-                r.customer = customerOf(r.user);
+            for (SaleMember& r : part.members) {
+                r.customer = r.whole ? customerOfNumber(r.number) : customerOf(r.other);
                 if (r.customer >= 0) ++customers[size_t(r.customer)].fromStart;
             }
         for (const QVariant& user : later)
             if (const int c = customerOf(user); c >= 0) ++customers[size_t(c)].fromStart;
-        const qsizetype n = qsizetype(customers.size());
-        for (int w = 0; w < workers; ++w) {
-            shares[w].firstCustomer = n * w / workers;
-            shares[w].endCustomer = n * (w + 1) / workers;
+        const qsizetype n = qsizetype(customers.size()), runs = qsizetype(shares.size());
+        for (qsizetype k = 0; k < runs; ++k) {
+            shares[size_t(k)].firstCustomer = n * k / runs;
+            shares[size_t(k)].endCustomer = n * (k + 1) / runs;
         }
+    };
+    // A run whose look-up failed stays uncounted, and is looked up again here.
+    const auto lookUpRuns = [&](Connection& c) {
+        for (size_t k; (k = nextShare.fetch_add(1)) < shares.size();)
+            lookUp(c, shop, from, fromTotals, cap, customers, shares[k]);
+    };
+
+    // The sales of each customer by day, for the earlier visits inside the range, and the
+    // sales with lines by number: sorted while the customers are looked up, for neither
+    // order depends on what the look-ups find (a customer is free or not as a whole).
+    struct Visit {
+        int customer;
+        qint64 day;
+        Sale* sale;
+    };
+    std::vector<Visit> visits;
+    struct Place {
+        qint64 id;
+        const Sale* sale;
+    };
+    std::vector<Place> places;
+    const auto sortSales = [&] {
+        size_t read = 0;
+        for (const NippouPart& part : parts) read += part.sales.size();
+        visits.reserve(read);
+        places.reserve(read);
+        for (size_t p = 0; p < parts.size(); ++p)
+            for (size_t i = 0; i < parts[p].sales.size(); ++i) {
+                Sale& sale = parts[p].sales[i];
+                const SaleMember& r = parts[p].members[i];
+                sale.piece = int(p);
+                if (r.customer >= 0 && r.hasDay)
+                    visits.push_back({r.customer, sale.day.toJulianDay(), &sale});
+                if (sale.lineCount > 0) places.push_back({sale.id, &sale});
+            }
+        std::sort(visits.begin(), visits.end(), [](const Visit& a, const Visit& b) {
+            return a.customer != b.customer ? a.customer < b.customer : a.day < b.day;
+        });
+        std::sort(places.begin(), places.end(),
+                  [](const Place& a, const Place& b) { return a.id < b.id; });
     };
 
     if (helpers == 0) {
         readPieces(db);
         readLaterSales();
         shareOut();
-        lookUp(db, shop, from, fromTotals, cap, customers, shares[0]);
+        lookUpRuns(db);
+        sortSales();
     } else {
         // Every worker waits at both meetings, whatever happened to it, so that none waits
         // for ever; a failure is thrown on here once all have ended.
@@ -545,6 +691,9 @@ void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate&
                     try {
                         reader = std::make_unique<Connection>(db.path(),
                                                               Connection::Mode::ReadOnlyThread);
+                        // A helper walks its pieces' pages once each: a small page cache
+                        // serves it as well, and spares it fresh memory page by page.
+                        reader->execScript(QStringLiteral("PRAGMA cache_size = 64"));
                         together.emplace(*reader);
                         readPieces(*reader);
                     } catch (...) {
@@ -553,8 +702,7 @@ void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate&
                     meeting.arrive_and_wait();  // the customers are shared out
                     meeting.arrive_and_wait();
                     try {
-                        if (reader && !failures[w])
-                            lookUp(*reader, shop, from, fromTotals, cap, customers, shares[w]);
+                        if (reader && !failures[w]) lookUpRuns(*reader);
                     } catch (...) {
                         failures[w] = std::current_exception();
                     }
@@ -582,52 +730,46 @@ void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate&
         }
         meeting.arrive_and_wait();
         try {
-            if (!failures[0]) lookUp(db, shop, from, fromTotals, cap, customers, shares[0]);
+            if (!failures[0]) {
+                sortSales();  // while the helpers look the first runs up
+                lookUpRuns(db);
+            }
         } catch (...) {
             failures[0] = std::current_exception();
         }
         for (std::thread& t : threads) t.join();
         if (failures[0]) std::rethrow_exception(failures[0]);
-        // A helper that could not open or read leaves its share to this thread.
+        // A helper that could not open or read leaves its runs to this thread.
         for (NippouShare& share : shares)
             if (!share.counted) lookUp(db, shop, from, fromTotals, cap, customers, share);
     }
 
     // The earlier visits inside the range: a customer's settled sales of earlier days, by
     // the customer's sales sorted by day.
-    struct Visit {
-        int customer;
-        qint64 day;
-        Sale* sale;
-    };
-    std::vector<Visit> visits;
-    qsizetype total = 0;
-    for (NippouPart& part : parts) {
-        total += part.sales.size();
-        for (SaleRead& r : part.sales) {
-            Sale& sale = r.sale;
-            sale.free = r.customer < 0 || customers[size_t(r.customer)].free;
-            if (!sale.free && r.hasDay)
-                visits.push_back({r.customer, sale.day.toJulianDay(), &sale});
+    for (NippouPart& part : parts)
+        for (size_t i = 0; i < part.sales.size(); ++i) {
+            const int c = part.members[i].customer;
+            part.sales[i].free = c < 0 || customers[size_t(c)].free;
         }
-    }
-    std::sort(visits.begin(), visits.end(), [](const Visit& a, const Visit& b) {
-        return a.customer != b.customer ? a.customer < b.customer : a.day < b.day;
-    });
     for (size_t i = 0, first = 0, firstOfDay = 0; i < visits.size(); ++i) {
         if (visits[i].customer != visits[first].customer) first = firstOfDay = i;
         if (visits[i].day != visits[firstOfDay].day) firstOfDay = i;
-        visits[i].sale->earlier =
-            customers[size_t(visits[i].customer)].before + int(firstOfDay - first);
+        if (!visits[i].sale->free)
+            visits[i].sale->earlier =
+                customers[size_t(visits[i].customer)].before + int(firstOfDay - first);
     }
 
-    m_sales.reserve(total);
-    for (NippouPart& part : parts)
-        for (SaleRead& r : part.sales)
-            if (!r.sale.lines.isEmpty()) m_sales.push_back(std::move(r.sale));
-    // Sales without lines served as earlier visits only.
-    std::sort(m_sales.begin(), m_sales.end(),
-              [](const Sale& a, const Sale& b) { return a.id < b.id; });
+    // Sales without lines served as earlier visits only. The others are taken in the order
+    // of their numbers; they and their lines stay where they were read.
+    m_sales.reserve(places.size());
+    for (const Place& p : places) m_sales.push_back(p.sale);
+    m_pieces.resize(parts.size());
+    m_lines.resize(parts.size());
+    for (size_t p = 0; p < parts.size(); ++p) {
+        m_pieces[p] = std::move(parts[p].sales);
+        m_lines[p] = std::move(parts[p].lines);
+    }
+    for (int k = 0; k < 2; ++k) m_discountRow[k] = rowOf(m_skeleton, 4 + k, 0);
 }
 
 typNippou NippouSales::figures(const QDate& from, const QDate& to, const NippouOptions& options,
@@ -640,18 +782,22 @@ typNippou NippouSales::figures(const QDate& from, const QDate& to, const NippouO
     QVector<typNippouBunrui>& rows = r.Bunrui;
     int salesSeen = 0, salesWithServices = 0, salesWithProducts = 0, salesWithDiscount = 0;
 
-    for (const Sale& sale : m_sales) {
+    // The lines of one class summed, as one row per sale and class.
+    struct ClassSum {
+        int did;
+        double kin = 0, tax = 0, g = 0, gt = 0, s = 0, st = 0;
+    };
+    std::vector<ClassSum> classes;
+    for (const Sale* each : m_sales) {
+        const Sale& sale = *each;
         if (sale.day < from || sale.day > to) continue;
+        const auto saleLines = std::span(m_lines[size_t(sale.piece)])
+                                   .subspan(size_t(sale.firstLine), size_t(sale.lineCount));
 
         // ---- the money and the visitor ----
-        // The lines of one class summed, as one row per sale and class.
-        struct ClassSum {
-            int did;
-            double kin = 0, tax = 0, g = 0, gt = 0, s = 0, st = 0;
-        };
-        QVector<ClassSum> classes;
-        for (const Line& line : sale.lines) {
-            if (classes.isEmpty() || classes.back().did != line.did) classes.push_back({line.did});
+        classes.clear();
+        for (const Line& line : saleLines) {
+            if (classes.empty() || classes.back().did != line.did) classes.push_back({line.did});
             ClassSum& c = classes.back();
             c.kin += line.kin;
             c.tax += line.tax;
@@ -660,7 +806,7 @@ typNippou NippouSales::figures(const QDate& from, const QDate& to, const NippouO
             c.s += line.sNebiki;
             c.st += line.sTax;
         }
-        if (classes.isEmpty()) continue;
+        if (classes.empty()) continue;
         if (classes.front().did == 2) {  // a sale of products only
             K[5] += classes.front().kin;
             N[5] += 1;
@@ -724,7 +870,7 @@ typNippou NippouSales::figures(const QDate& from, const QDate& to, const NippouO
         ++salesSeen;
         bool flagG = false, flagS = false, flagDiscount = false;
         int previousDid = -1;
-        for (const Line& line : sale.lines) {
+        for (const Line& line : saleLines) {
             if (!options.byLines) {
                 if (line.did != previousDid) {
                     if (line.did == 1) ++salesWithServices;
@@ -738,7 +884,8 @@ typNippou NippouSales::figures(const QDate& from, const QDate& to, const NippouO
             previousDid = line.did;
             if (line.did >= 3) {
                 if (line.gNebiki != 0)
-                    if (typNippouBunrui* row = rowOf(rows, 4, 0)) {
+                    if (typNippouBunrui* row =
+                            m_discountRow[0] ? &rows[m_discountRow[0]] : nullptr) {
                         row->Kingaku += line.gNebiki + (options.withTax ? line.gTax : 0);
                         if (options.byLines)
                             row->Ninzuu += line.gLines;
@@ -748,7 +895,8 @@ typNippou NippouSales::figures(const QDate& from, const QDate& to, const NippouO
                         }
                     }
                 if (line.sNebiki != 0)
-                    if (typNippouBunrui* row = rowOf(rows, 5, 0)) {
+                    if (typNippouBunrui* row =
+                            m_discountRow[1] ? &rows[m_discountRow[1]] : nullptr) {
                         row->Kingaku += line.sNebiki + (options.withTax ? line.sTax : 0);
                         if (options.byLines)
                             row->Ninzuu += line.sLines;
@@ -758,8 +906,8 @@ typNippou NippouSales::figures(const QDate& from, const QDate& to, const NippouO
                         }
                     }
             }
-            typNippouBunrui* row = rowOf(rows, line.did, line.tid);
-            if (!row) continue;
+            if (line.row == 0) continue;
+            typNippouBunrui* row = &rows[line.row];
             const double tax = options.withTax ? line.tax : 0;
             if (line.did == 1)
                 row->Kingaku += line.kin + tax + line.gNebiki + (options.withTax ? line.gTax : 0);
@@ -840,8 +988,10 @@ typNippou NippouSales::figures(const QDate& from, const QDate& to, const NippouO
 NippouRun runNippou(Connection& db, int shop, const QDate& from, const QDate& to,
                     const QDate& periodStart, const NippouOptions& options,
                     const NippouSettings& settings) {
-    const NippouSales sales(db, shop, std::min(from, periodStart), to, settings.sairai);
     NippouRun run;
+    run.sales = std::make_shared<const NippouSales>(db, shop, std::min(from, periodStart), to,
+                                                    settings.sairai);
+    const NippouSales& sales = *run.sales;
     if (options.perDay) {
         for (QDate d = from; d <= to; d = d.addDays(1)) {
             run.days.push_back(sales.figures(d, d, options, settings));

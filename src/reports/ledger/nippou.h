@@ -9,6 +9,8 @@
 #include <QVector>
 
 #include <array>
+#include <memory>
+#include <vector>
 
 class Connection;
 
@@ -76,6 +78,11 @@ public:
     // earlier visits may stop being counted one past a short limit, which classes the
     // visit alike and spares the regulars' long histories.
     NippouSales(Connection& db, int shop, const QDate& from, const QDate& to, int sairai);
+    // Moved, never copied: the sales are held where they were read.
+    NippouSales(NippouSales&&) = default;
+    NippouSales& operator=(NippouSales&&) = default;
+    NippouSales(const NippouSales&) = delete;
+    NippouSales& operator=(const NippouSales&) = delete;
     // The record of the days from..to (inside the range read).
     typNippou figures(const QDate& from, const QDate& to, const NippouOptions& options,
                       const NippouSettings& settings) const;
@@ -86,6 +93,7 @@ public:
         int lines = 0;   // how many lines
         int gLines = 0;  // of them with a class 1 discount
         int sLines = 0;  // with a class 2 discount
+        int row = 0;     // its row of the by-item analysis, 0 none
     };
     struct Sale {
         qint64 id = 0;
@@ -93,16 +101,22 @@ public:
         double total = 0;  // with tax
         double card = 0;
         bool designated = false;
-        bool free = true;     // no main staff member, or no customer row at all
-        int earlier = 0;      // settled visits before the day (customers with a main staff);
-                              // with a limit, those before the range may stop one past it
-        QVector<Line> lines;  // by class, then middle class
+        bool free = true;  // no main staff member, or no customer row at all
+        int earlier = 0;   // settled visits before the day (customers with a main staff);
+                           // with a limit, those before the range may stop one past it
+        // Its lines, by class, then middle class: a run of the lines of one piece read.
+        int piece = 0;
+        int lineCount = 0;
+        qsizetype firstLine = 0;
     };
 
 private:
     void read(Connection& db, int shop, const QDate& from, const QDate& to, int cap);
-    QVector<Sale> m_sales;  // by sale number
+    std::vector<std::vector<Sale>> m_pieces;  // the sales, by the piece read
+    std::vector<const Sale*> m_sales;         // those with lines, by sale number
+    std::vector<std::vector<Line>> m_lines;   // the sales' lines, by the piece read
     QVector<typNippouBunrui> m_skeleton;
+    int m_discountRow[2] = {0, 0};  // the rows of the 値引 of classes 1 and 2, 0 none
 };
 
 // How many sales of the range pay for one helper thread of the read (4000); tests lower it
@@ -118,6 +132,9 @@ bool setNippouCountsFromTotals(bool on);
 struct NippouRun {
     QVector<typNippou> days{typNippou{}};
     QVector<typNippou> months{typNippou{}};
+    // The sales the figures were worked out from: freed with the run, so that whoever
+    // holds it can free them once the figures are shown rather than while they are awaited.
+    std::shared_ptr<const NippouSales> sales{};
 };
 NippouRun runNippou(Connection& db, int shop, const QDate& from, const QDate& to,
                     const QDate& periodStart, const NippouOptions& options,

@@ -122,6 +122,17 @@ QString visitorsOf(const typNippou& n) {
         out << QString::number(n.Kingaku[i]) << QString::number(n.Ninzuu[i]);
     return out.join(' ');
 }
+template <size_t N> QString numbersOf(const std::array<double, N>& a) {
+    QStringList s;
+    for (double v : a) s << QString::number(v, 'g', 17);
+    return s.join(' ');
+}
+// Every figure of a record: the slots, the averages and the item rows.
+QString everythingOf(const typNippou& n) {
+    return QStringList{numbersOf(n.Kingaku), numbersOf(n.Ninzuu), numbersOf(n.Nuki),
+                       numbersOf(n.Tax),     numbersOf(n.Komi),   rowsOf(n).join('|')}
+        .join('\n');
+}
 QString slotText(const std::array<double, 21>& a) {
     QStringList s;
     for (int i = 1; i <= 20; ++i) s << QString::number(a[size_t(i)], 'f', 0);
@@ -292,6 +303,9 @@ private slots:
         sale(2007, at(QDate(2006, 12, 3)), 31, {{1, 1, 6000, 600}}, 0, 0, 1, 2);
         // A customer whose kept figures are missing: counted over the sales.
         gcnDB->exec("DELETE FROM TblUserRaiten WHERE URaiten_User = 11");
+        // Products and a second middle class on some of them, for the item analysis.
+        sale(2008, at(kDay, 12), 12, {{2, 1, 1500, 150, 2}, {1, 2, 4000, 400}});
+        sale(2009, at(kDay, 12), 13, {{1, 1, 3000, 300}, {2, 1, 800, 80}});
 
         const NippouSettings settings{.staff = 3, .gizyutusya = 4, .simebi = 25, .sairai = sairai};
         // The earlier visits from the customers' figures, or counted no further than the
@@ -310,6 +324,14 @@ private slots:
                 QCOMPARE(day + ' ' + visitorsOf(sales.figures(d, d, {}, settings)),
                          day + ' ' + recountVisitors(d, d, sairai));
             }
+            // Read in pieces by the helpers, the range gives every figure it gives read in
+            // one piece by this thread alone, down to the last item row.
+            const NippouSales inOne(*gcnDB, 1, from, to, sairai);
+            for (const NippouOptions& options :
+                 {NippouOptions{},
+                  NippouOptions{.perDay = true, .byLines = true, .withTax = false}})
+                QCOMPARE(way + everythingOf(sales.figures(from, to, options, settings)),
+                         way + everythingOf(inOne.figures(from, to, options, settings)));
             // Some days have each class, so the comparison is not of empty slots.
             const typNippou whole = sales.figures(from, to, {}, settings);
             if (from.daysTo(to) > 5)

@@ -17,6 +17,7 @@
 #include "reception/board.h"
 #include "reception/contracts.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetrics>
@@ -265,6 +266,11 @@ frmUketuke::frmUketuke(bool build) {
     VScroll1 = listScrollBar(this, QStringLiteral("VScroll1"),
                              QRect(gridRight() + 2, kTop, 20, 15 * kRowHeight), 0, 0, 14,
                              [this] { mprcDispList(); });
+    m_gridSheet = new QWidget(this);
+    m_gridSheet->setGeometry(0, kHeaderTop, width(), height() - kHeaderTop);
+    m_gridSheet->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_gridSheet->setFocusPolicy(Qt::NoFocus);
+    m_gridSheet->hide();
     SaisyuGyou = new QLabel(QStringLiteral("0"), this);
     SaisyuGyou->setObjectName(QStringLiteral("SaisyuGyou"));
     SaisyuGyou->hide();
@@ -342,8 +348,12 @@ void frmUketuke::prepare() {
     if (g_prepared) return;
     auto* board = new frmUketuke(false);
     // Its styles and fonts resolved, its controls placed and drawn once now rather than
-    // at the first show.
+    // at the first show; the headers lit as a build lights them. What the desktop's
+    // accessibility asks of each control at its first show or change is made now too.
+    board->setHeaderColours(0);
     drawOffScreen(board);
+    QAccessible::queryAccessibleInterface(board);
+    for (QWidget* w : board->findChildren<QWidget*>()) QAccessible::queryAccessibleInterface(w);
     g_prepared = board;
     // A board never taken goes with the program.
     connect(qApp, &QCoreApplication::aboutToQuit, board, &QObject::deleteLater);
@@ -448,8 +458,12 @@ bool frmUketuke::applySort(const QString& orderBy, int litHeader) {
 }
 
 void frmUketuke::setHeaderColours(int lit) {
+    // A header given its colour again would only be painted anew, its look made again.
     for (size_t c = 0; c < m_headers.size(); ++c)
-        setBackColour(m_headers[c], int(c) == lit ? kLitHeader : kHeader);
+        if (!m_headersColoured || int(c) == lit || int(c) == m_litHeader)
+            setBackColour(m_headers[c], int(c) == lit ? kLitHeader : kHeader);
+    m_headersColoured = true;
+    m_litHeader = lit;
 }
 
 void frmUketuke::showTotals(bool visitors) {
@@ -470,7 +484,17 @@ void frmUketuke::resetScrollBar(int minimum) {
 
 // --- painting ------------------------------------------------------------------------------
 
+void frmUketuke::repaintGridWhole() {
+    // A child hidden takes its area out of the window's picture in one piece; the cells'
+    // own updates inside it then cost nothing, where hundreds of them, each a small
+    // area of its own, would be merged one by one before the paint.
+    if (!isVisible()) return;
+    m_gridSheet->show();
+    m_gridSheet->hide();
+}
+
 void frmUketuke::mprcDispList() {
+    repaintGridWhole();
     // Only the visits shown are read whole: a busy day holds hundreds.
     const int count = mrsUketuke.recordCount();
     const int value = VScroll1->value();

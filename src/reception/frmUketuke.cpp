@@ -266,8 +266,11 @@ frmUketuke::frmUketuke(bool build) {
         connect(row.karute, &ClickLabel::clicked, this, [this, n] { clickKarute(n); });
     }
     VScroll1 = listScrollBar(this, QStringLiteral("VScroll1"),
-                             QRect(gridRight() + 2, kTop, 20, 15 * kRowHeight), 0, 0, 14,
-                             [this] { mprcDispList(); });
+                             QRect(gridRight() + 2, kTop, 20, 15 * kRowHeight), 0, 0, 14, [this] {
+                                 // Every row shows another visit.
+                                 repaintGridWhole();
+                                 mprcDispList();
+                             });
     m_gridSheet = new QWidget(this);
     m_gridSheet->setGeometry(0, kHeaderTop, width(), height() - kHeaderTop);
     m_gridSheet->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -438,6 +441,7 @@ void frmUketuke::refreshWorkTable() {
 }
 
 void frmUketuke::mprcBuildUketuke() {
+    repaintGridWhole();
     // A refused build has rolled back: the board shows what the table still holds.
     const QDate day = parseWareki(lblDate->text());
     const bool built = guardedSave([&] { buildUketuke(*gcnDB, giTenpoCD, day); });
@@ -468,6 +472,7 @@ bool frmUketuke::applySort(const QString& orderBy, int litHeader) {
     if (!guardedSave([&] { renumberBoard(*gcnDB, ids); })) return false;
     mrsUketuke = sorted;
     msOrderBy = orderBy;
+    repaintGridWhole();
     if (litHeader >= 0) setHeaderColours(litHeader);
     mprcDispList();
     return true;
@@ -501,16 +506,16 @@ void frmUketuke::resetScrollBar(int minimum) {
 // --- painting ------------------------------------------------------------------------------
 
 void frmUketuke::repaintGridWhole() {
-    // A child hidden takes its area out of the window's picture in one piece; the cells'
-    // own updates inside it then cost nothing, where hundreds of them, each a small
-    // area of its own, would be merged one by one before the paint.
+    // Before a change of most cells. A child hidden takes its area out of the window's
+    // picture in one piece; the cells' own updates inside it then cost nothing, where
+    // hundreds of them, each a small area of its own, would be merged one by one before
+    // the paint. A change of a few rows leaves it: their cells alone are painted again.
     if (!isVisible()) return;
     m_gridSheet->show();
     m_gridSheet->hide();
 }
 
 void frmUketuke::mprcDispList() {
-    repaintGridWhole();
     // Only the visits shown are read whole: a busy day holds hundreds.
     const int count = mrsUketuke.recordCount();
     const int value = VScroll1->value();
@@ -794,6 +799,7 @@ void frmUketuke::walkIn() {
     // The new row has the highest sort number: it stands on the top row.
     readWorkTable();
     resetScrollBar(1);
+    repaintGridWhole();
     mprcDispList();
     lblRaitenKei->setText(QString::number(mrsUketuke.recordCount()));
 }
@@ -813,6 +819,7 @@ void frmUketuke::deleteVisitOn(int n) {
         VScroll1->setRange(mrsUketuke.recordCount() == 0 ? 0 : 1, mrsUketuke.recordCount());
         VScroll1->setValue(value);
     }
+    repaintGridWhole();
     mprcDispList();
     showTotals(true);
     // The visit is gone either way; a photo file that stayed is told.

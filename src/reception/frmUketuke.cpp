@@ -563,7 +563,12 @@ void frmUketuke::paintRow(int n, const BoardRowTexts& t) {
         row.koumoku[k]->setText(t.koumoku[k]);
         row.tantou[k]->setText(t.tantou[k]);
         row.marker[k]->setVisible(t.markers[k] != Marker::Hidden);
-        setFilled(row.marker[k], true, t.markers[k] == Marker::Pink ? 0xC0C0FF : 0xFFFFFF);
+        // A new palette for the same colour would only be made and compared again.
+        const quint32 fill = t.markers[k] == Marker::Pink ? 0xC0C0FF : 0xFFFFFF;
+        if (m_markerFills[n][k] != fill) {
+            setFilled(row.marker[k], true, fill);
+            m_markerFills[n][k] = fill;
+        }
     }
     row.yoyaku->hide();
     for (QWidget* w : {static_cast<QWidget*>(row.raiten), static_cast<QWidget*>(row.no),

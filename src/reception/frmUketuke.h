@@ -126,4 +126,6 @@ private:
     // The header lit by setHeaderColours; none coloured before its first call.
     int m_litHeader = -1;
     bool m_headersColoured = false;
+    // The colour paintRow last gave each row's class tags; 0 before the first.
+    std::array<std::array<quint32, 5>, 16> m_markerFills{};
 };

@@ -29,6 +29,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 
 #include <memory>
@@ -359,6 +361,24 @@ void frmUketuke::prepare() {
     drawOffScreen(board);
     QAccessible::queryAccessibleInterface(board);
     for (QWidget* w : board->findChildren<QWidget*>()) QAccessible::queryAccessibleInterface(w);
+    // The style keeps the look of each button it draws by the button's state, palette and
+    // size; a board never shown has only been drawn as an inactive window's. The looks its
+    // first paint will ask for, in the active window, enabled or not, are drawn now.
+    for (QPushButton* b : board->findChildren<QPushButton*>()) {
+        QImage scratch(b->size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&scratch);
+        for (const bool enabled : {true, false}) {
+            QStyleOptionButton opt;
+            opt.initFrom(b);
+            opt.state.setFlag(QStyle::State_Enabled, enabled);
+            opt.state |= QStyle::State_Active;
+            opt.palette.setCurrentColorGroup(enabled ? QPalette::Active : QPalette::Disabled);
+            if (!b->isFlat() && !b->isDown()) opt.state |= QStyle::State_Raised;
+            if (b->autoDefault()) opt.features |= QStyleOptionButton::AutoDefaultButton;
+            if (b->isDefault()) opt.features |= QStyleOptionButton::DefaultButton;
+            b->style()->drawControl(QStyle::CE_PushButtonBevel, &opt, &p, b);
+        }
+    }
     // Its window made, not shown, with the picture it is painted into taken and written
     // once: a fresh picture's memory is handed out page by page as the first paint
     // touches it, a few milliseconds the opening would wait for.

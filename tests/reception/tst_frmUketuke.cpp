@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -296,8 +297,9 @@ private slots:
     }
 
     // What the window shows (the picture Qt painted, as the screen holds it) is the board
-    // drawn whole, after each change of most of its cells and after the opening of the
-    // board made ahead: nothing of the rows before stays behind.
+    // drawn whole and anew, after each change of most of its cells and after the opening of
+    // the board made ahead: nothing of the rows before stays behind, and the buttons' looks
+    // made ahead are the looks drawn at once.
     void theWindowShowsTheBoardDrawnWhole() {
         const QDate other = kDay.addDays(-3);
         for (int i = 1; i <= 18; ++i)
@@ -316,6 +318,8 @@ private slots:
             QCoreApplication::processEvents();
             const QImage shown =
                 w->screen()->grabWindow(w->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+            // Drawn anew: none of the looks the style kept from the paints before.
+            QPixmapCache::clear();
             const QImage drawn = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
             return !shown.isNull() && shown == drawn;
         };

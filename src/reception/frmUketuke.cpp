@@ -274,7 +274,10 @@ frmUketuke::frmUketuke(bool build) {
                                  mprcDispList();
                              });
     m_gridSheet = new QWidget(this);
-    m_gridSheet->setGeometry(0, kHeaderTop, width(), height() - kHeaderTop);
+    // The columns of the cells, from the headers down: the board's own background there
+    // lies under the rows' bands, so its repaint is no tall fill of the window.
+    m_gridSheet->setGeometry(kLeft + kDeleteWidth, kHeaderTop, gridRight() - kLeft - kDeleteWidth,
+                             height() - kHeaderTop);
     m_gridSheet->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_gridSheet->setFocusPolicy(Qt::NoFocus);
     m_gridSheet->hide();

@@ -533,7 +533,7 @@ void frmUketuke::repaintGridWhole() {
     // picture in one piece; the cells' own updates inside it then cost nothing, where
     // hundreds of them, each a small area of its own, would be merged one by one before
     // the paint. A change of a few rows leaves it: their cells alone are painted again.
-    if (!isVisible()) return;
+    if (!isVisible() || !m_gridSheet) return;
     m_gridSheet->show();
     m_gridSheet->hide();
 }

@@ -83,7 +83,7 @@ private:
     void showTotals(bool visitors);
     void setHeaderColours(int lit);
     void paintRow(int n, const BoardRowTexts& t);
-    // Marks the rows, headers and totals for one repaint of their whole area.
+    // Marks the cells' columns, headers to the bottom, for one repaint of their whole area.
     void repaintGridWhole();
     void resetScrollBar(int minimum);
     void lightRow(int r);

@@ -1052,7 +1052,7 @@ SearchWindow searchWindow(const VisitPanel& panel, const QDate& today) {
     }
 }
 
-void evaluatePass(Connection& db, const PassInput& input) {
+PassBase evaluatePass(Connection& db, const PassInput& input) {
     const Recordset sys =
         db.query(QStringLiteral("SELECT System_Tenpo, System_Cycle FROM TblSystem ORDER BY "
                                 "System_ID LIMIT 1"));
@@ -1099,6 +1099,7 @@ void evaluatePass(Connection& db, const PassInput& input) {
     if (runner.wroteRows())
         db.exec(QStringLiteral("DELETE FROM WrkUserSurch WHERE WUserSurch_Group < 10000"));
     t.commit();
+    return {shop, baseCount};
 }
 
 bool buildResult(Connection& db, const BuildInput& in) {

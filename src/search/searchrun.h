@@ -39,8 +39,14 @@ struct PassInput {
     QDate today;
 };
 // Fills WrkUserCount with the members that meet every condition of the pass and
-// leaves the base set (group 10000) in WrkUserSurch.
-void evaluatePass(Connection& db, const PassInput& input);
+// leaves the base set (group 10000) in WrkUserSurch. Answers the shop the pass read
+// (TblSystem's) and the base set's size: in a first pass all that shop's customers, as
+// shopCustomerCount counts them at that moment.
+struct PassBase {
+    int shop = 0;
+    qint64 members = 0;
+};
+PassBase evaluatePass(Connection& db, const PassInput& input);
 
 // How an item's lines find their customers: ThroughSales reads every sale that can count
 // beside the item's sales held in memory, ThroughLines looks up each line's sale, and

@@ -261,7 +261,9 @@ private slots:
             for (const bool shared : kShared) {
                 const ItemWayFor scope(way);
                 const ReadsFor reads(shared);
-                evaluatePass(*gcnDB, pass(lines, panel));
+                const PassBase base = evaluatePass(*gcnDB, pass(lines, panel));
+                QCOMPARE(base.shop, 1);
+                QCOMPARE(base.members, shopCustomerCount(*gcnDB, 1));
                 QTEST(members(*gcnDB, "SELECT WUserCount_ID FROM WrkUserCount"), "found");
             }
         // Only the base set stays behind.

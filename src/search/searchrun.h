@@ -106,8 +106,18 @@ public:
     void storeOrder(Connection& db) const;
 
 private:
+    bool loadByReading(Connection& db);
+
     std::vector<qint64> m_rows;
     std::array<qint64, 3> m_sums{};
+    // The reading order's work, kept from load to load so that later passes reuse its memory.
+    struct ReadingKey {
+        qint64 id, rowid;
+        quint32 at;
+        qint32 size;  // -1: Null
+    };
+    std::vector<ReadingKey> m_keys;
+    std::vector<char> m_readings;
 };
 
 // The result's snapshot per pass, for undo.

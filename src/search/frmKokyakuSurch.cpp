@@ -553,7 +553,8 @@ bool frmKokyakuSurch::runPass(bool showNobody) {
         build.keepShown = narrowing && m_rowsAsBuilt && sameFigures(m_built, build);
         PassBase base;
         const bool ran = guardedSave([&] {
-            base = evaluatePass(*gcnDB, {conditionLines(), panel, narrowing, gsFreeName, today()});
+            base = evaluatePass(
+                *gcnDB, {conditionLines(), panel, narrowing, gsFreeName, today(), !build.matching});
             found = buildResult(*gcnDB, build);
         });
         blankDefaultDates();

@@ -1065,13 +1065,19 @@ PassBase evaluatePass(Connection& db, const PassInput& input) {
     const bool callerHadTransaction = db.inTransaction();
     Transaction t(db);
     db.exec(QStringLiteral("DELETE FROM WrkUserSurch"));
+    // A first pass's base set is the shop's customers: its conditions read them from TblUser
+    // themselves, so it is written (within this transaction, the same rows) only for the
+    // count of several groups below or for a reader after the pass.
+    const QString shopBase = QStringLiteral("FROM TblUser WHERE User_TenpoCD = ? AND User_ID <> 0");
+    const bool baseWritten = input.narrowing || input.baseReadAfter;
     const qint64 baseCount =
         input.narrowing
             ? db.exec(QStringLiteral("INSERT INTO WrkUserSurch SELECT WSurch_ID, 10000 FROM "
                                      "WrkSurch"))
-            : db.exec(QStringLiteral("INSERT INTO WrkUserSurch SELECT User_ID, 10000 FROM TblUser "
-                                     "WHERE User_TenpoCD = ? AND User_ID <> 0"),
-                      {shop});
+        : baseWritten
+            ? db.exec(QStringLiteral("INSERT INTO WrkUserSurch SELECT User_ID, 10000 ") + shopBase,
+                      {shop})
+            : db.scalar(QStringLiteral("SELECT COUNT(*) ") + shopBase, {shop}).toLongLong();
     PassRunner runner(db, input, shop, cycle, baseCount, callerHadTransaction);
     for (const QString& line : input.lines) {
         const ParsedLine p = parseConditionLine(line, input.freeNames);
@@ -1091,6 +1097,9 @@ PassBase evaluatePass(Connection& db, const PassInput& input) {
                     {*group});
     } else {
         runner.writeHeld();
+        if (!baseWritten)
+            db.exec(QStringLiteral("INSERT INTO WrkUserSurch SELECT User_ID, 10000 ") + shopBase,
+                    {shop});
         const int required = 1 + int(runner.used().size());
         db.exec(QStringLiteral("INSERT INTO WrkUserCount SELECT WUserSurch_UserID FROM "
                                "WrkUserSurch GROUP BY WUserSurch_UserID HAVING COUNT(DISTINCT "

@@ -37,9 +37,14 @@ struct PassInput {
     bool narrowing = false;  // the base set is the shown result, not the shop's customers
     std::array<QString, 3> freeNames;
     QDate today;
+    // Whether the base set is read after the pass (a build of those not matching): a first
+    // pass writes its base set (all the shop's customers) only then, or when its own count
+    // needs it.
+    bool baseReadAfter = true;
 };
 // Fills WrkUserCount with the members that meet every condition of the pass and
-// leaves the base set (group 10000) in WrkUserSurch. Answers the shop the pass read
+// leaves the base set (group 10000) in WrkUserSurch (a first pass: where it was written).
+// Answers the shop the pass read
 // (TblSystem's) and the base set's size: in a first pass all that shop's customers, as
 // shopCustomerCount counts them at that moment.
 struct PassBase {

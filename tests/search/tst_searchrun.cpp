@@ -258,14 +258,18 @@ private slots:
         QFETCH(QStringList, lines);
         QFETCH(VisitPanel, panel);
         for (const ItemWay way : kItemWays)
-            for (const bool shared : kShared) {
-                const ItemWayFor scope(way);
-                const ReadsFor reads(shared);
-                const PassBase base = evaluatePass(*gcnDB, pass(lines, panel));
-                QCOMPARE(base.shop, 1);
-                QCOMPARE(base.members, shopCustomerCount(*gcnDB, 1));
-                QTEST(members(*gcnDB, "SELECT WUserCount_ID FROM WrkUserCount"), "found");
-            }
+            for (const bool shared : kShared)
+                for (const bool baseReadAfter : {false, true}) {
+                    const ItemWayFor scope(way);
+                    const ReadsFor reads(shared);
+                    // Without a reader after it, the base set is written only for the count.
+                    PassInput input = pass(lines, panel);
+                    input.baseReadAfter = baseReadAfter;
+                    const PassBase base = evaluatePass(*gcnDB, input);
+                    QCOMPARE(base.shop, 1);
+                    QCOMPARE(base.members, shopCustomerCount(*gcnDB, 1));
+                    QTEST(members(*gcnDB, "SELECT WUserCount_ID FROM WrkUserCount"), "found");
+                }
         // Only the base set stays behind.
         QCOMPARE(members(*gcnDB, "SELECT WUserSurch_UserID FROM WrkUserSurch"),
                  (QList<int>{1, 2, 3, 4, 5, 6, 7, 9, 10}));

@@ -664,7 +664,8 @@ int search(const QString& folder) {
         step.start();
         for (QString& l : lines) l.prepend(u'○');
         lines.prepend(passes[p - 1]);
-        const PassBase base = evaluatePass(*gcnDB, {lines, panel, p > 1, gsFreeName, day});
+        const PassBase base =
+            evaluatePass(*gcnDB, {lines, panel, p > 1, gsFreeName, day, !build.matching});
         QStringList steps{lap()};
         // A narrowing pass keeps the shown rows, as the screen does when nothing was opened
         // from its list in between.

@@ -241,6 +241,11 @@ void keepScratchTablesUnsynced(sqlite3* db) {
     char* err = nullptr;
     if (sqlite3_exec(db, "PRAGMA temp.cache_size = -65536", nullptr, nullptr, &err) != SQLITE_OK)
         fail(err);
+    // The scratch tables' undo log in memory: a rollback still restores them, and a crash loses
+    // the temporary database whole anyway, so its journal need not be written to a file (a
+    // search pass that drops rows of a large result journaled every page of it there).
+    if (sqlite3_exec(db, "PRAGMA temp.journal_mode = MEMORY", nullptr, nullptr, &err) != SQLITE_OK)
+        fail(err);
 }
 
 }  // namespace

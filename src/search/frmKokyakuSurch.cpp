@@ -551,8 +551,10 @@ bool frmKokyakuSurch::runPass(bool showNobody) {
                          searchWindow(panel, today()), giTenpoCD, today()};
         // A narrowing pass finds among the shown rows: those of the same figures stay.
         build.keepShown = narrowing && m_rowsAsBuilt && sameFigures(m_built, build);
+        PassBase base;
         const bool ran = guardedSave([&] {
-            evaluatePass(*gcnDB, {conditionLines(), panel, narrowing, gsFreeName, today()});
+            base = evaluatePass(
+                *gcnDB, {conditionLines(), panel, narrowing, gsFreeName, today(), !build.matching});
             found = buildResult(*gcnDB, build);
         });
         blankDefaultDates();
@@ -564,6 +566,8 @@ bool frmKokyakuSurch::runPass(bool showNobody) {
             m_built = build;
             m_rowsAsBuilt = true;
         }
+        // A first pass's base set is every customer of the shop, counted as it was read.
+        if (!narrowing && base.shop == giTenpoCD) m_shopCount = base.members;
     }
     if (!found) {
         if (showNobody)

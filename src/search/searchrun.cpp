@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <optional>
@@ -1052,7 +1053,7 @@ SearchWindow searchWindow(const VisitPanel& panel, const QDate& today) {
     }
 }
 
-void evaluatePass(Connection& db, const PassInput& input) {
+PassBase evaluatePass(Connection& db, const PassInput& input) {
     const Recordset sys =
         db.query(QStringLiteral("SELECT System_Tenpo, System_Cycle FROM TblSystem ORDER BY "
                                 "System_ID LIMIT 1"));
@@ -1064,13 +1065,19 @@ void evaluatePass(Connection& db, const PassInput& input) {
     const bool callerHadTransaction = db.inTransaction();
     Transaction t(db);
     db.exec(QStringLiteral("DELETE FROM WrkUserSurch"));
+    // A first pass's base set is the shop's customers: its conditions read them from TblUser
+    // themselves, so it is written (within this transaction, the same rows) only for the
+    // count of several groups below or for a reader after the pass.
+    const QString shopBase = QStringLiteral("FROM TblUser WHERE User_TenpoCD = ? AND User_ID <> 0");
+    const bool baseWritten = input.narrowing || input.baseReadAfter;
     const qint64 baseCount =
         input.narrowing
             ? db.exec(QStringLiteral("INSERT INTO WrkUserSurch SELECT WSurch_ID, 10000 FROM "
                                      "WrkSurch"))
-            : db.exec(QStringLiteral("INSERT INTO WrkUserSurch SELECT User_ID, 10000 FROM TblUser "
-                                     "WHERE User_TenpoCD = ? AND User_ID <> 0"),
-                      {shop});
+        : baseWritten
+            ? db.exec(QStringLiteral("INSERT INTO WrkUserSurch SELECT User_ID, 10000 ") + shopBase,
+                      {shop})
+            : db.scalar(QStringLiteral("SELECT COUNT(*) ") + shopBase, {shop}).toLongLong();
     PassRunner runner(db, input, shop, cycle, baseCount, callerHadTransaction);
     for (const QString& line : input.lines) {
         const ParsedLine p = parseConditionLine(line, input.freeNames);
@@ -1090,6 +1097,9 @@ void evaluatePass(Connection& db, const PassInput& input) {
                     {*group});
     } else {
         runner.writeHeld();
+        if (!baseWritten)
+            db.exec(QStringLiteral("INSERT INTO WrkUserSurch SELECT User_ID, 10000 ") + shopBase,
+                    {shop});
         const int required = 1 + int(runner.used().size());
         db.exec(QStringLiteral("INSERT INTO WrkUserCount SELECT WUserSurch_UserID FROM "
                                "WrkUserSurch GROUP BY WUserSurch_UserID HAVING COUNT(DISTINCT "
@@ -1099,6 +1109,7 @@ void evaluatePass(Connection& db, const PassInput& input) {
     if (runner.wroteRows())
         db.exec(QStringLiteral("DELETE FROM WrkUserSurch WHERE WUserSurch_Group < 10000"));
     t.commit();
+    return {shop, baseCount};
 }
 
 bool buildResult(Connection& db, const BuildInput& in) {
@@ -1249,12 +1260,101 @@ void refuseUnknownOrder(const QString& order) {
 void ResultList::load(Connection& db, const QString& order) {
     refuseUnknownOrder(order);
     clear();
+    // By reading, the order the list opens in: put together here.
+    if ((order == QLatin1String(resultOrders()[1].first) ||
+         order == QLatin1String(resultOrders()[6].first)) &&
+        loadByReading(db))
+        return;
     // Ties keep the member number's order, as the numbered order does.
     Statement st(db.handle(),
                  QStringLiteral("SELECT rowid FROM WrkSurch ORDER BY %1, WSurch_ID").arg(order));
     st.bind({});
     while (st.step()) m_rows.push_back(st.integer(0));
     readSums(db);
+}
+
+// WSurch_Kana ASC, WSurch_ID as SQL orders them (Nulls first, texts byte by byte, a text
+// before any longer one it begins), and the sums, from one scan into one buffer of readings:
+// the keys sorted are small and point into it, nothing allocated per row. False (nothing
+// held) where SQL alone says the order: a reading neither text nor Null, a member number not
+// an integer, or two rows of the same reading and number (SQL leaves their order open).
+bool ResultList::loadByReading(Connection& db) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db.handle(),
+                           "SELECT rowid, WSurch_Kana, WSurch_ID, WSurch_Kingaku, "
+                           "WSurch_RaitenSuu, WSurch_Point FROM WrkSurch",
+                           -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return false;
+    }
+    m_keys.clear();
+    m_readings.clear();
+    // Room for every row at once (untouched room costs no memory): growing by copies would
+    // touch fresh pages twice.
+    const qint64 last =
+        db.scalar(QStringLiteral("SELECT ifnull(max(rowid), 0) FROM WrkSurch")).toLongLong();
+    if (last > 0 && last < (qint64(1) << 24)) {
+        m_keys.reserve(size_t(last));
+        m_readings.reserve(size_t(last) * 64);
+        m_rows.reserve(size_t(last));
+    }
+    std::array<qint64, 3> sums{};
+    bool sumsKnown = true;  // every figure an integer or Null, no sum past 64 bits
+    bool ordered = true;
+    int rc;
+    while (ordered && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const int kana = sqlite3_column_type(st, 1);
+        if ((kana != SQLITE_TEXT && kana != SQLITE_NULL) ||
+            sqlite3_column_type(st, 2) != SQLITE_INTEGER) {
+            ordered = false;
+            break;
+        }
+        ReadingKey key{sqlite3_column_int64(st, 2), sqlite3_column_int64(st, 0),
+                       quint32(m_readings.size()), -1};
+        if (kana == SQLITE_TEXT) {
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+            const int n = sqlite3_column_bytes(st, 1);
+            if (m_readings.size() + size_t(n) > std::numeric_limits<quint32>::max()) {
+                ordered = false;
+                break;
+            }
+            m_readings.insert(m_readings.end(), text, text + n);
+            key.size = n;
+        }
+        m_keys.push_back(key);
+        for (int c = 0; c < 3 && sumsKnown; ++c) {
+            const int kind = sqlite3_column_type(st, 3 + c);
+            if (kind == SQLITE_NULL) continue;
+            sumsKnown = kind == SQLITE_INTEGER &&
+                        !__builtin_add_overflow(sums[size_t(c)], sqlite3_column_int64(st, 3 + c),
+                                                &sums[size_t(c)]);
+        }
+    }
+    const bool read = !ordered || rc == SQLITE_DONE;
+    sqlite3_finalize(st);
+    if (!read || !ordered) return false;
+    const char* const base = m_readings.data();
+    auto compare = [base](const ReadingKey& a, const ReadingKey& b) {
+        if (a.size < 0 || b.size < 0) {
+            if ((a.size < 0) != (b.size < 0)) return a.size < 0 ? -1 : 1;
+        } else {
+            const int c = std::memcmp(base + a.at, base + b.at, size_t(std::min(a.size, b.size)));
+            if (c != 0) return c;
+            if (a.size != b.size) return a.size < b.size ? -1 : 1;
+        }
+        return a.id < b.id ? -1 : a.id > b.id ? 1 : 0;
+    };
+    std::sort(m_keys.begin(), m_keys.end(),
+              [&compare](const ReadingKey& a, const ReadingKey& b) { return compare(a, b) < 0; });
+    for (size_t i = 1; i < m_keys.size(); ++i)
+        if (compare(m_keys[i - 1], m_keys[i]) == 0) return false;
+    m_rows.reserve(m_keys.size());
+    for (const ReadingKey& k : m_keys) m_rows.push_back(k.rowid);
+    if (sumsKnown)
+        m_sums = sums;
+    else
+        readSums(db);
+    return true;
 }
 
 void ResultList::clear() {

@@ -37,10 +37,21 @@ struct PassInput {
     bool narrowing = false;  // the base set is the shown result, not the shop's customers
     std::array<QString, 3> freeNames;
     QDate today;
+    // Whether the base set is read after the pass (a build of those not matching): a first
+    // pass writes its base set (all the shop's customers) only then, or when its own count
+    // needs it.
+    bool baseReadAfter = true;
 };
 // Fills WrkUserCount with the members that meet every condition of the pass and
-// leaves the base set (group 10000) in WrkUserSurch.
-void evaluatePass(Connection& db, const PassInput& input);
+// leaves the base set (group 10000) in WrkUserSurch (a first pass: where it was written).
+// Answers the shop the pass read
+// (TblSystem's) and the base set's size: in a first pass all that shop's customers, as
+// shopCustomerCount counts them at that moment.
+struct PassBase {
+    int shop = 0;
+    qint64 members = 0;
+};
+PassBase evaluatePass(Connection& db, const PassInput& input);
 
 // How an item's lines find their customers: ThroughSales reads every sale that can count
 // beside the item's sales held in memory, ThroughLines looks up each line's sale, and
@@ -100,8 +111,18 @@ public:
     void storeOrder(Connection& db) const;
 
 private:
+    bool loadByReading(Connection& db);
+
     std::vector<qint64> m_rows;
     std::array<qint64, 3> m_sums{};
+    // The reading order's work, kept from load to load so that later passes reuse its memory.
+    struct ReadingKey {
+        qint64 id, rowid;
+        quint32 at;
+        qint32 size;  // -1: Null
+    };
+    std::vector<ReadingKey> m_keys;
+    std::vector<char> m_readings;
 };
 
 // The result's snapshot per pass, for undo.

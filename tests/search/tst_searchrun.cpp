@@ -258,12 +258,18 @@ private slots:
         QFETCH(QStringList, lines);
         QFETCH(VisitPanel, panel);
         for (const ItemWay way : kItemWays)
-            for (const bool shared : kShared) {
-                const ItemWayFor scope(way);
-                const ReadsFor reads(shared);
-                evaluatePass(*gcnDB, pass(lines, panel));
-                QTEST(members(*gcnDB, "SELECT WUserCount_ID FROM WrkUserCount"), "found");
-            }
+            for (const bool shared : kShared)
+                for (const bool baseReadAfter : {false, true}) {
+                    const ItemWayFor scope(way);
+                    const ReadsFor reads(shared);
+                    // Without a reader after it, the base set is written only for the count.
+                    PassInput input = pass(lines, panel);
+                    input.baseReadAfter = baseReadAfter;
+                    const PassBase base = evaluatePass(*gcnDB, input);
+                    QCOMPARE(base.shop, 1);
+                    QCOMPARE(base.members, shopCustomerCount(*gcnDB, 1));
+                    QTEST(members(*gcnDB, "SELECT WUserCount_ID FROM WrkUserCount"), "found");
+                }
         // Only the base set stays behind.
         QCOMPARE(members(*gcnDB, "SELECT WUserSurch_UserID FROM WrkUserSurch"),
                  (QList<int>{1, 2, 3, 4, 5, 6, 7, 9, 10}));
@@ -590,6 +596,48 @@ private slots:
         QVERIFY(expected.contains("108|2006-04-31") && expected.contains("113|2006-12-25") &&
                 expected.contains("103|2006-12-25") && expected.contains("109|") &&
                 expected.contains("114|"));
+    }
+
+    // The opening order (by reading) is the numbered order over readings of every form: Nulls,
+    // empty, one the beginning of another, letters of either case, a zero byte, half-width kana,
+    // ties by number at both ends of its range; and the sums. The rest adds a value of a kind
+    // only SQL orders or sums here: a number or a blob for a reading, a member number that is
+    // text, a reading and number twice, an amount that is a real.
+    void readingOrderIsTheNumbered_data() {
+        QTest::addColumn<QString>("extra");
+        QTest::newRow("readings of every form") << QString();
+        QTest::newRow("a number for a reading") << "(40, 7, 1, 1, 1)";
+        QTest::newRow("a blob for a reading") << "(41, x'ff', 1, 1, 1)";
+        QTest::newRow("a text member number") << "('x42', 'ｱ', 1, 1, 1)";
+        QTest::newRow("a reading and number twice") << "(2, 'ｱ', 1, 1, 1)";
+        QTest::newRow("a real amount") << "(43, 'ｻ', 1.5, 1, 1)";
+    }
+    void readingOrderIsTheNumbered() {
+        QFETCH(QString, extra);
+        gcnDB->exec(
+            "INSERT INTO WrkSurch (WSurch_ID, WSurch_Kana, WSurch_Kingaku, WSurch_RaitenSuu, "
+            "WSurch_Point) VALUES (1, 'ｱｲ', 100, 1, 5), (2, 'ｱ', 200, 2, NULL), (3, NULL, NULL, "
+            "NULL, NULL), (-4, 'ｱ', 1, 1, 1), (5, '', 0, 0, 0), (6, 'ｱ', 3, NULL, 2), (7, NULL, 5, "
+            "1, 0), (8, 'ab', 1, 1, 1), (9, 'aB', 1, 1, 1), (10, CAST(x'610062' AS TEXT), 1, 1, "
+            "1), (11, 'a', 1, 1, 1), (12, 'ｶﾞ', 1, 1, 1), (13, 'ｶ', 1, 1, 1), (14, 'ﾝ', 1, 1, 1), "
+            "(15, 'Z', 1, 1, 1), (0, 'ｱ', 1, 1, 1), (9223372036854775807, 'ｱ', 1, 1, 1), "
+            "(-9223372036854775808, 'ｱ', 1, 1, 1), (16, 'ｱ ', 1, 1, 1)" +
+            (extra.isEmpty() ? QString() : QStringLiteral(", ") + extra));
+        auto ids = [](const Recordset& rs) {
+            QStringList out;
+            for (int r = 0; r < rs.recordCount(); ++r) out << rs.value(r, 0).toString();
+            return out;
+        };
+        for (const char* order : {resultOrders()[1].first, resultOrders()[6].first}) {
+            numberInOrder(*gcnDB, order);
+            ResultList list;
+            list.load(*gcnDB, order);
+            QCOMPARE(ids(list.rows(*gcnDB, 0, 40)),
+                     rows(*gcnDB, "SELECT WSurch_ID FROM WrkSurch ORDER BY WSurch_Sort"));
+            ResultList byNumber;  // summed by SQL
+            byNumber.load(*gcnDB, "WSurch_ID ASC");
+            QCOMPARE(list.sums(), byNumber.sums());
+        }
     }
 
     // The list's order is the numbered order of every button, ties by member number; its

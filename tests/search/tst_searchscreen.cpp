@@ -104,6 +104,18 @@ INSERT INTO TblUriage (Uriage_TenpoCD, Uriage_ID, Uriage_Date, Uriage_User, Uria
         folder.reset();
     }
 
+    // A first pass of those not matching: the shop's customers less the women, shared
+    // against all of them.
+    void aFirstPassOfThoseNotMatching() {
+        fileLine(4, [](Screen* s) { press(s, {"lblSex_2", "F1"}); });
+        click(search, "optJyouken", 1);
+        click(search, "cmdGo");
+        QCOMPARE(shownIds(), QStringList{"4"});
+        QCOMPARE(text("lblKekka"), QString("1人"));
+        QCOMPARE(text("lblUserKei"), QString("5"));
+        QCOMPARE(text("lblHiritu"), QString("20.0%"));
+    }
+
     void passesUndoSaveReplay() {
         // Pass 1: the women.
         fileLine(4, [](Screen* s) { press(s, {"lblSex_2", "F1"}); });

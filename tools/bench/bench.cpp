@@ -664,7 +664,8 @@ int search(const QString& folder) {
         step.start();
         for (QString& l : lines) l.prepend(u'○');
         lines.prepend(passes[p - 1]);
-        evaluatePass(*gcnDB, {lines, panel, p > 1, gsFreeName, day});
+        const PassBase base =
+            evaluatePass(*gcnDB, {lines, panel, p > 1, gsFreeName, day, !build.matching});
         QStringList steps{lap()};
         // A narrowing pass keeps the shown rows, as the screen does when nothing was opened
         // from its list in between.
@@ -673,9 +674,12 @@ int search(const QString& folder) {
         steps << lap();
         savePassSnapshot(*gcnDB, p);
         steps << lap();
-        // The count (and in the first pass the shop's customers, the share's and the chart's
-        // base), then the list in its first order, its sums and the rows shown.
-        if (p == 1 && shopCustomerCount(*gcnDB, giTenpoCD) == 0) return 1;
+        // The count (the first pass's base set is the shop's customers, the share's and the
+        // chart's base, as the screen takes it), then the list in its first order, its sums
+        // and the rows shown.
+        if (p == 1 &&
+            (base.shop == giTenpoCD ? base.members : shopCustomerCount(*gcnDB, giTenpoCD)) == 0)
+            return 1;
         const qint64 n =
             gcnDB->scalar(QStringLiteral("SELECT COUNT(*) FROM WrkSurch")).toLongLong();
         list.load(*gcnDB, QLatin1String(resultOrders()[1].first));

@@ -42,7 +42,9 @@ void buildUketuke(Connection& db, int shop, const QDate& day) {
     // the figures the sales' triggers keep (TblUserRaiten): one seek, where searching the
     // customer's sales for one before the day reads every later one of a regular. The day's
     // sales come from the date index: left to itself the planner walks every sale of the
-    // shop in ID order to save the sort, which over years of sales is far slower.
+    // shop in ID order to save the sort, which over years of sales is far slower. They come
+    // in the board's first order (kBoardDefaultOrder), so that each row is written with its
+    // sort number rather than numbered by a second pass over the table.
     Cursor c(
         db,
         QStringLiteral("SELECT u.Uriage_ID, m.UMeisai_Renban, u.Uriage_Date, u.Uriage_User, "
@@ -68,7 +70,7 @@ void buildUketuke(Connection& db, int shop, const QDate& day) {
                        "LEFT JOIN TblTantou s ON s.Tantou_TenpoCD = m.UMeisai_TenpoCD "
                        "AND s.Tantou_ID = m.UMeisai_Tantou "
                        "WHERE u.Uriage_TenpoCD = ? AND u.Uriage_Date >= ? AND u.Uriage_Date < ? "
-                       "ORDER BY u.Uriage_ID, m.UMeisai_Renban"),
+                       "ORDER BY u.Uriage_Date DESC, u.Uriage_ID DESC, m.UMeisai_Renban"),
         {day, shop, day, day.addDays(1)});
     const int cId = c.column(QStringLiteral("Uriage_ID"));
     const int cRenban = c.column(QStringLiteral("UMeisai_Renban"));
@@ -91,8 +93,8 @@ void buildUketuke(Connection& db, int shop, const QDate& day) {
         QString cols = QStringLiteral(
             "WUketuke_ID, WUketuke_Date, WUketuke_User, WUketuke_UserName, WUketuke_Kingaku, "
             "WUketuke_Gjyutu, WUketuke_Syouhin, WUketuke_Rezi, WUketuke_Rireki, "
-            "Wuketuke_Syousai, WUketuke_Karute");
-        QString marks = QStringLiteral("?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?");
+            "Wuketuke_Syousai, WUketuke_Karute, WUketuke_Sort");
+        QString marks = QStringLiteral("?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?");
         for (int n = 1; n <= kBoardLines; ++n) {
             cols += QStringLiteral(", WUketuke_G%1Name, WUketuke_G%1Tantou").arg(n);
             marks += QStringLiteral(", ?, ?");
@@ -103,13 +105,13 @@ void buildUketuke(Connection& db, int shop, const QDate& day) {
     // Prepared once for the day's rows: preparing a statement of thirty-one columns
     // costs more than running it.
     Statement add(db.handle(), insert);
+    // The day's rows in the board's order; the first gets the highest number.
+    QVector<Params> rows;
     Params row;
     int lines = 0;
     auto flush = [&] {
         if (row.isEmpty()) return;
-        add.bind(row);
-        while (add.step()) {
-        }
+        rows.append(row);
         row.clear();
     };
     while (c.next()) {
@@ -127,7 +129,8 @@ void buildUketuke(Connection& db, int shop, const QDate& day) {
                    QVariant(),
                    user != 0 && c.value(cRireki).toLongLong() != 0,
                    user != 0,
-                   c.value(cKarute).toLongLong() != 0};
+                   c.value(cKarute).toLongLong() != 0,
+                   QVariant()};
             for (int n = 0; n < 2 * kBoardLines; ++n) row << QVariant();
             lines = 0;
         }
@@ -137,11 +140,16 @@ void buildUketuke(Connection& db, int shop, const QDate& day) {
         const BoardLineText text =
             boardLineText(c.value(cDid).toInt(), c.value(cTyu).toString(),
                           c.value(cTantou).toString(), c.value(cKosuu).toInt());
-        row[11 + 2 * (lines - 1)] = text.name;
-        row[12 + 2 * (lines - 1)] = text.tantou;
+        row[12 + 2 * (lines - 1)] = text.name;
+        row[13 + 2 * (lines - 1)] = text.tantou;
     }
     flush();
-    applyBoardSort(db, kBoardDefaultOrder);
+    for (int r = 0; r < rows.size(); ++r) {
+        rows[r][11] = qint64(rows.size() - r);
+        add.bind(rows[r]);
+        while (add.step()) {
+        }
+    }
     t.commit();
 }
 

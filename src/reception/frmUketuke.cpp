@@ -17,15 +17,20 @@
 #include "reception/board.h"
 #include "reception/contracts.h"
 
+#include <QAccessible>
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 
 #include <memory>
@@ -263,8 +268,19 @@ frmUketuke::frmUketuke(bool build) {
         connect(row.karute, &ClickLabel::clicked, this, [this, n] { clickKarute(n); });
     }
     VScroll1 = listScrollBar(this, QStringLiteral("VScroll1"),
-                             QRect(gridRight() + 2, kTop, 20, 15 * kRowHeight), 0, 0, 14,
-                             [this] { mprcDispList(); });
+                             QRect(gridRight() + 2, kTop, 20, 15 * kRowHeight), 0, 0, 14, [this] {
+                                 // Every row shows another visit.
+                                 repaintGridWhole();
+                                 mprcDispList();
+                             });
+    m_gridSheet = new QWidget(this);
+    // The columns of the cells, from the headers down: the board's own background there
+    // lies under the rows' bands, so its repaint is no tall fill of the window.
+    m_gridSheet->setGeometry(kLeft + kDeleteWidth, kHeaderTop, gridRight() - kLeft - kDeleteWidth,
+                             height() - kHeaderTop);
+    m_gridSheet->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_gridSheet->setFocusPolicy(Qt::NoFocus);
+    m_gridSheet->hide();
     SaisyuGyou = new QLabel(QStringLiteral("0"), this);
     SaisyuGyou->setObjectName(QStringLiteral("SaisyuGyou"));
     SaisyuGyou->hide();
@@ -342,8 +358,44 @@ void frmUketuke::prepare() {
     if (g_prepared) return;
     auto* board = new frmUketuke(false);
     // Its styles and fonts resolved, its controls placed and drawn once now rather than
-    // at the first show.
+    // at the first show; the headers lit as a build lights them. What the desktop's
+    // accessibility asks of each control at its first show or change is made now too.
+    board->setHeaderColours(0);
     drawOffScreen(board);
+    QAccessible::queryAccessibleInterface(board);
+    for (QWidget* w : board->findChildren<QWidget*>()) QAccessible::queryAccessibleInterface(w);
+    // The style keeps the look of each button it draws by the button's state, palette and
+    // size; a board never shown has only been drawn as an inactive window's. The looks its
+    // first paint will ask for, in the active window, enabled or not, are drawn now.
+    for (QPushButton* b : board->findChildren<QPushButton*>()) {
+        QImage scratch(b->size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&scratch);
+        for (const bool enabled : {true, false}) {
+            QStyleOptionButton opt;
+            opt.initFrom(b);
+            opt.state.setFlag(QStyle::State_Enabled, enabled);
+            opt.state |= QStyle::State_Active;
+            opt.palette.setCurrentColorGroup(enabled ? QPalette::Active : QPalette::Disabled);
+            if (!b->isFlat() && !b->isDown()) opt.state |= QStyle::State_Raised;
+            if (b->autoDefault()) opt.features |= QStyleOptionButton::AutoDefaultButton;
+            if (b->isDefault()) opt.features |= QStyleOptionButton::DefaultButton;
+            b->style()->drawControl(QStyle::CE_PushButtonBevel, &opt, &p, b);
+        }
+    }
+    // Its window made, not shown, with the picture it is painted into taken and written
+    // once: a fresh picture's memory is handed out page by page as the first paint
+    // touches it, a few milliseconds the opening would wait for.
+    board->create();
+    if (QBackingStore* store = board->backingStore()) {
+        const QRect whole = board->rect();
+        store->resize(whole.size());
+        store->beginPaint(whole);
+        if (QPaintDevice* device = store->paintDevice()) {
+            QPainter p(device);
+            p.fillRect(whole, board->palette().window());
+        }
+        store->endPaint();
+    }
     g_prepared = board;
     // A board never taken goes with the program.
     connect(qApp, &QCoreApplication::aboutToQuit, board, &QObject::deleteLater);
@@ -412,6 +464,7 @@ void frmUketuke::refreshWorkTable() {
 }
 
 void frmUketuke::mprcBuildUketuke() {
+    repaintGridWhole();
     // A refused build has rolled back: the board shows what the table still holds.
     const QDate day = parseWareki(lblDate->text());
     const bool built = guardedSave([&] { buildUketuke(*gcnDB, giTenpoCD, day); });
@@ -442,14 +495,19 @@ bool frmUketuke::applySort(const QString& orderBy, int litHeader) {
     if (!guardedSave([&] { renumberBoard(*gcnDB, ids); })) return false;
     mrsUketuke = sorted;
     msOrderBy = orderBy;
+    repaintGridWhole();
     if (litHeader >= 0) setHeaderColours(litHeader);
     mprcDispList();
     return true;
 }
 
 void frmUketuke::setHeaderColours(int lit) {
+    // A header given its colour again would only be painted anew, its look made again.
     for (size_t c = 0; c < m_headers.size(); ++c)
-        setBackColour(m_headers[c], int(c) == lit ? kLitHeader : kHeader);
+        if (!m_headersColoured || int(c) == lit || int(c) == m_litHeader)
+            setBackColour(m_headers[c], int(c) == lit ? kLitHeader : kHeader);
+    m_headersColoured = true;
+    m_litHeader = lit;
 }
 
 void frmUketuke::showTotals(bool visitors) {
@@ -469,6 +527,16 @@ void frmUketuke::resetScrollBar(int minimum) {
 }
 
 // --- painting ------------------------------------------------------------------------------
+
+void frmUketuke::repaintGridWhole() {
+    // Before a change of most cells. A child hidden takes its area out of the window's
+    // picture in one piece; the cells' own updates inside it then cost nothing, where
+    // hundreds of them, each a small area of its own, would be merged one by one before
+    // the paint. A change of a few rows leaves it: their cells alone are painted again.
+    if (!isVisible() || !m_gridSheet) return;
+    m_gridSheet->show();
+    m_gridSheet->hide();
+}
 
 void frmUketuke::mprcDispList() {
     // Only the visits shown are read whole: a busy day holds hundreds.
@@ -518,7 +586,12 @@ void frmUketuke::paintRow(int n, const BoardRowTexts& t) {
         row.koumoku[k]->setText(t.koumoku[k]);
         row.tantou[k]->setText(t.tantou[k]);
         row.marker[k]->setVisible(t.markers[k] != Marker::Hidden);
-        setFilled(row.marker[k], true, t.markers[k] == Marker::Pink ? 0xC0C0FF : 0xFFFFFF);
+        // A new palette for the same colour would only be made and compared again.
+        const quint32 fill = t.markers[k] == Marker::Pink ? 0xC0C0FF : 0xFFFFFF;
+        if (m_markerFills[n][k] != fill) {
+            setFilled(row.marker[k], true, fill);
+            m_markerFills[n][k] = fill;
+        }
     }
     row.yoyaku->hide();
     for (QWidget* w : {static_cast<QWidget*>(row.raiten), static_cast<QWidget*>(row.no),
@@ -754,6 +827,7 @@ void frmUketuke::walkIn() {
     // The new row has the highest sort number: it stands on the top row.
     readWorkTable();
     resetScrollBar(1);
+    repaintGridWhole();
     mprcDispList();
     lblRaitenKei->setText(QString::number(mrsUketuke.recordCount()));
 }
@@ -773,6 +847,7 @@ void frmUketuke::deleteVisitOn(int n) {
         VScroll1->setRange(mrsUketuke.recordCount() == 0 ? 0 : 1, mrsUketuke.recordCount());
         VScroll1->setValue(value);
     }
+    repaintGridWhole();
     mprcDispList();
     showTotals(true);
     // The visit is gone either way; a photo file that stayed is told.

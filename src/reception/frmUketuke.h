@@ -83,6 +83,8 @@ private:
     void showTotals(bool visitors);
     void setHeaderColours(int lit);
     void paintRow(int n, const BoardRowTexts& t);
+    // Marks the cells' columns, headers to the bottom, for one repaint of their whole area.
+    void repaintGridWhole();
     void resetScrollBar(int minimum);
     void lightRow(int r);
     void clearHighlight();
@@ -119,4 +121,11 @@ private:
     int miLitRow = 0;
     int m_acting = 0;
     bool m_activationPending = false;
+    // Never seen: hidden again at once, it has Qt take its area for repaint in one piece.
+    QWidget* m_gridSheet = nullptr;
+    // The header lit by setHeaderColours; none coloured before its first call.
+    int m_litHeader = -1;
+    bool m_headersColoured = false;
+    // The colour paintRow last gave each row's class tags; 0 before the first.
+    std::array<std::array<quint32, 5>, 16> m_markerFills{};
 };

@@ -336,8 +336,27 @@ private slots:
                 QCOMPARE(databaseDump(*gcnDB), before);
                 QVERIFY(!gcnDB->inTransaction());
             });
-        QVERIFY(writes >= 5);  // BEGIN, the delete, the rows' one insert, the numbering, COMMIT
+        QVERIFY(writes >= 4);  // BEGIN, the delete, the rows' one insert (numbered), COMMIT
         QCOMPARE(boardVisitorCount(*gcnDB), 3);
+    }
+
+    // The build writes each row with its sort number; numbering the built table again in
+    // the first order changes nothing: equal arrival times with and without lines, the first
+    // and the last minute of the day, a lower sale arriving later.
+    void theBuildsNumbersAreThoseOfTheFirstOrder() {
+        addFixtureDay();
+        addSale({.id = 20, .date = at(10, 0), .rezi = std::nullopt});
+        addSale({.id = 3, .date = at(10, 0), .user = 57, .rezi = 1});
+        addSaleLine({.id = 3, .did = 2, .tid = 1, .quantity = 2});
+        addSale({.id = 21, .date = at(0, 0), .rezi = std::nullopt});
+        addSale({.id = 2, .date = at(23, 59), .rezi = 1});
+        buildUketuke(*gcnDB, 1, kDay);
+        const QStringList built = recordsetCells(workTable());
+        QCOMPARE(text("SELECT group_concat(WUketuke_ID) FROM (SELECT WUketuke_ID FROM "
+                      "WrkUketuke ORDER BY WUketuke_Sort DESC)"),
+                 "2,11,20,12,10,3,21");
+        applyBoardSort(*gcnDB, kBoardDefaultOrder);
+        QCOMPARE(built, recordsetCells(workTable()));
     }
 
     void sortNumbersFollowTheOrder() {

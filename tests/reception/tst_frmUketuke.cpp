@@ -28,8 +28,10 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -292,6 +294,56 @@ private slots:
         QVERIFY(!first.pixels.isNull());
         QCOMPARE(first.pixels, second.pixels);
         QTest::keyClick(board, Qt::Key_Escape);
+    }
+
+    // What the window shows (the picture Qt painted, as the screen holds it) is the board
+    // drawn whole and anew, after each change of most of its cells and after the opening of
+    // the board made ahead: nothing of the rows before stays behind, and the buttons' looks
+    // made ahead are the looks drawn at once.
+    void theWindowShowsTheBoardDrawnWhole() {
+        const QDate other = kDay.addDays(-3);
+        for (int i = 1; i <= 18; ++i)
+            addVisit({.id = i,
+                      .time = QTime(20, 0).addSecs(-600 * i),
+                      .user = 100 + i,
+                      .name = QString("顧客%1").arg(i),
+                      .items = i % 7,
+                      .kingaku = 1000 * i,
+                      .rezi = i % 2 ? "田中" : "",
+                      .karute = i % 3 == 0,
+                      .discount = i % 5 == 0});
+        for (int i = 31; i <= 34; ++i)
+            addVisit({.id = i, .time = QTime(9, i), .items = 1, .day = other});
+        auto sameAsDrawn = [](QWidget* w) {
+            QCoreApplication::processEvents();
+            const QImage shown =
+                w->screen()->grabWindow(w->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+            // Drawn anew: none of the looks the style kept from the paints before.
+            QPixmapCache::clear();
+            const QImage drawn = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            return !shown.isNull() && shown == drawn;
+        };
+        frmUketuke::prepare();
+        board = frmUketuke::open();
+        board->showModeless();
+        QVERIFY(QTest::qWaitForWindowExposed(board));
+        QVERIFY2(sameAsDrawn(board), "opened");
+        setModalHandler([&](Screen* cal) {
+            cal->findChild<QCalendarWidget*>("MonthView1")->setSelectedDate(other);
+            click(cal, "cmdF1");
+        });
+        click(board, "lblDate");
+        QCOMPARE(rowIds(board, 5), QString("34 33 32 31 ."));
+        QVERIFY2(sameAsDrawn(board), "another day");
+        setControlText(board, B::lblDate, formatWareki(kDay));
+        click(board, "lblDate");
+        QVERIFY2(sameAsDrawn(board), "the day again");
+        ctl<QScrollBar>(board, "VScroll1")->setValue(3);
+        QVERIFY2(sameAsDrawn(board), "scrolled");
+        click(board, "cmdNo");
+        QVERIFY2(sameAsDrawn(board), "sorted");
+        QTest::keyClick(board, Qt::Key_F1);
+        QVERIFY2(sameAsDrawn(board), "a walk-in");
     }
 
     void theWarmUpTouchesNoDataAndLeavesNoWindow() {

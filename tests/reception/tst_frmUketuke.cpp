@@ -314,14 +314,23 @@ private slots:
                       .discount = i % 5 == 0});
         for (int i = 31; i <= 34; ++i)
             addVisit({.id = i, .time = QTime(9, i), .items = 1, .day = other});
+        // A change made in the last pass of the loop (the clock's tick) is painted at the
+        // window's next update request, a few milliseconds on: the window is given that
+        // long. An area left stale is never painted again and fails.
         auto sameAsDrawn = [](QWidget* w) {
-            QCoreApplication::processEvents();
-            const QImage shown =
-                w->screen()->grabWindow(w->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-            // Drawn anew: none of the looks the style kept from the paints before.
-            QPixmapCache::clear();
-            const QImage drawn = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
-            return !shown.isNull() && shown == drawn;
+            return QTest::qWaitFor(
+                [w] {
+                    const QImage shown = w->screen()
+                                             ->grabWindow(w->winId())
+                                             .toImage()
+                                             .convertToFormat(QImage::Format_RGB32);
+                    // Drawn anew: none of the looks the style kept from the paints before.
+                    QPixmapCache::clear();
+                    const QImage drawn =
+                        w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                    return !shown.isNull() && shown == drawn;
+                },
+                3000);
         };
         frmUketuke::prepare();
         board = frmUketuke::open();

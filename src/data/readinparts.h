@@ -7,8 +7,8 @@
 //
 //   const size_t readers = db.inTransaction() ? 1 : readersFor(rows, 40000, 4);
 //   std::vector<Sums> sums(readers);  // each reader adds to its own
-//   readInParts(db, pieces.size(), readers, [&](Connection& c, size_t part, size_t reader) {
-//       sums[reader] += readPiece(c, pieces[part]);
+//   readInParts(db, spans.size(), readers, [&](Connection& c, size_t part, size_t reader) {
+//       sums[reader] += readSpan(c, spans[part]);
 //   });
 //
 // A read in several rounds (the caller works on what one round read before the next) keeps

@@ -361,8 +361,8 @@ private slots:
             steps << QFileInfo(path).fileName();
             return 0;
         });
-        const FileResult r = deleted ? deleteUser(*gcnDB, 1, 20, kNow)
-                                     : saveUserAndPhoto(*gcnDB, 1, f, kNow, false);
+        const FileResult r =
+            deleted ? deleteUser(*gcnDB, 1, 20, kNow) : saveUserAndPhoto(*gcnDB, 1, f, kNow, false);
         setFileFaults(previous);
         QVERIFY(r.ok());
         if (!journalLeft) QCOMPARE(steps, QStringList());

@@ -326,8 +326,7 @@ private slots:
                                              .convertToFormat(QImage::Format_RGB32);
                     // Drawn anew: none of the looks the style kept from the paints before.
                     QPixmapCache::clear();
-                    const QImage drawn =
-                        w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                    const QImage drawn = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
                     return !shown.isNull() && shown == drawn;
                 },
                 3000);

@@ -172,11 +172,15 @@ void FileChanges::prepare(Connection& db) {
     const QString folder = programFolder();
     if (const FileResult r = settleFileJournal(db, folder); !r.ok()) throw photoStagingFailure(r);
     Journal j;
-    j.counter = commitCounter(db) + 1;
     for (const Rename& r : m_renames) j.renames.append({r.staged, r.target});
     for (const QString& path : m_removals)
         if (!staged(path)) j.removals << path;
     m_removals = j.removals;
+    // A save that renames and removes nothing (a customer without a photo) has no file to
+    // put in step after its commit: no journal to write and sync, and no commit for the
+    // next start to look for.
+    if (j.renames.isEmpty() && j.removals.isEmpty()) return;
+    j.counter = commitCounter(db) + 1;
     db.exec(QStringLiteral("PRAGMA user_version = %1").arg(j.counter));
     const FileResult written = safeWrite(QDir(folder).filePath(kJournal), journalText(folder, j));
     if (!written.ok()) {

@@ -42,7 +42,8 @@ public:
     bool staged(const QString& target) const;
 
     // Inside the caller's transaction, just before its commit: finishes a journal an
-    // earlier save left, raises the commit counter and writes this save's journal.
+    // earlier save left, raises the commit counter and writes this save's journal (neither
+    // when the save renames and removes nothing).
     // Throws DbError (the save refused) when either cannot be done; the caller's
     // rollback and this object's destructor then leave everything as it was.
     void prepare(Connection& db);

@@ -10,8 +10,12 @@
 #include "customers/contracts.h"
 #include "data/connection.h"
 
+#include <QApplication>
+#include <QBackingStore>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -57,6 +61,8 @@ QPushButton* faceButton(QWidget* parent, const QString& name, const QString& tex
 }
 
 const QString kLink = QStringLiteral("表　　示");
+
+QPointer<frmRireki> g_prepared;
 }  // namespace
 
 frmRireki::frmRireki() : frmRireki(true) {}
@@ -122,9 +128,47 @@ frmRireki::frmRireki(bool reading) {
     HScroll1->setFocusPolicy(Qt::NoFocus);
     HScroll1->setSingleStep(1);
     HScroll1->setPageStep(1);
-    if (!reading) return;
+    if (reading) start();
+}
+
+void frmRireki::start() {
     load();
     connect(HScroll1, &QScrollBar::valueChanged, this, [this] { paint(); });
+}
+
+void frmRireki::prepare() {
+    if (g_prepared) return;
+    auto* history = new frmRireki(false);
+    // Its window made, not shown, with the picture it is painted into taken and written
+    // once: a fresh picture's memory is handed out page by page as the first paint
+    // touches it, a few milliseconds the opening would wait for.
+    history->create();
+    if (QBackingStore* store = history->backingStore()) {
+        const QRect whole = history->rect();
+        store->resize(whole.size());
+        store->beginPaint(whole);
+        if (QPaintDevice* device = store->paintDevice()) {
+            QPainter p(device);
+            p.fillRect(whole, history->palette().window());
+        }
+        store->endPaint();
+    }
+    g_prepared = history;
+    // A history never taken goes with the program.
+    connect(qApp, &QCoreApplication::aboutToQuit, history, &QObject::deleteLater);
+}
+
+frmRireki* frmRireki::open() {
+    frmRireki* history = g_prepared.data();
+    g_prepared = nullptr;
+    if (!history) return new frmRireki;
+    try {
+        history->start();
+    } catch (...) {
+        delete history;  // as a new history that failed to open
+        throw;
+    }
+    return history;
 }
 
 void frmRireki::warmUp() {

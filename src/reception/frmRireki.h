@@ -24,10 +24,16 @@ public:
     // Draws once a process, on a history that is never shown and reads nothing, what the
     // first opening would otherwise wait for: its fonts, captions and fixed glyphs.
     static void warmUp();
+    // A history made while the menu waits, for the next opening: its controls placed, its
+    // window made and the picture it is painted into written once. open() reads into it
+    // (or into a new one when none is made).
+    static void prepare();
+    static frmRireki* open();
 
 private:
-    // A history without data when reading is false (the warm-up's).
+    // A history without data when reading is false (the warm-up's and the prepared one).
     explicit frmRireki(bool reading);
+    void start();  // reads the customer's visits and shows the first columns
 
     struct Column {
         QLabel* id = nullptr;

@@ -13,6 +13,10 @@ namespace {
 void queuePreparedBoard() {
     registerWarmUp(QStringLiteral("frmUketuke.prepared"), [] { frmUketuke::prepare(); });
 }
+// The same for the visit history.
+void queuePreparedHistory() {
+    registerWarmUp(QStringLiteral("frmRireki.prepared"), [] { frmRireki::prepare(); });
+}
 }  // namespace
 
 void registerReceptionScreens() {
@@ -23,8 +27,13 @@ void registerReceptionScreens() {
     });
     registerWarmUp(frmUketukeContract::screen, [] { frmUketuke::warmUp(); });
     queuePreparedBoard();
-    registerScreen(frmRireki::screen, [] { return new frmRireki; });
+    registerScreen(frmRireki::screen, [] {
+        frmRireki* history = frmRireki::open();
+        queuePreparedHistory();
+        return history;
+    });
     registerWarmUp(frmRireki::screen, [] { frmRireki::warmUp(); });
+    queuePreparedHistory();
     registerScreen(frmKaruteContract::screen, [] { return new frmKarute; });
     registerScreen(frmTimeSelect::screen, [] { return new frmTimeSelect; });
 }

@@ -1,5 +1,6 @@
 // A customer renumbered or deleted: every table that names it by number, its photo
 // files and the journals, all or nothing.
+#include "common/filejournal.h"
 #include "common/globals.h"
 #include "common/services.h"
 #include "customers/storedphoto.h"
@@ -7,6 +8,7 @@
 #include "customers/userrecord.h"
 #include "data/connection.h"
 #include "data/recordset.h"
+#include "platform/filecopy.h"
 #include "support/builders.h"
 #include "support/rulesupport.h"
 
@@ -325,6 +327,50 @@ private slots:
         QCOMPARE(stored16(), 1);
         QVERIFY(settleFileJournal(*gcnDB, programFolder()).ok());
         QCOMPARE(pictures(), (QStringList{"150.jpg", "16.bmp"}));
+    }
+
+    // A save that renames and removes no file (a customer without a photo, saved or
+    // deleted) takes no file step and leaves the commit counter as it was; a journal an
+    // earlier save left is finished first all the same.
+    void aSaveWithoutFilesTakesNoFileStep_data() {
+        QTest::addColumn<bool>("deleted");
+        QTest::addColumn<bool>("journalLeft");
+        QTest::newRow("saved") << false << false;
+        QTest::newRow("deleted") << true << false;
+        QTest::newRow("saved, a journal left") << false << true;
+        QTest::newRow("deleted, a journal left") << true << true;
+    }
+    void aSaveWithoutFilesTakesNoFileStep() {
+        DataFolder folder;
+        fixture("2");
+        QFETCH(bool, deleted);
+        QFETCH(bool, journalLeft);
+        const QString journal = QDir(programFolder()).filePath(fileJournalName());
+        const QString staged = picture(".lumisalo-tmp.20.jpg.ab12cd");
+        if (journalLeft) {
+            // A save that did not commit: its counter above the database's.
+            writeFile(staged, "staged");
+            writeFile(journal, "counter\t1000\nrename\tUserPicture/.lumisalo-tmp.20.jpg.ab12cd\t"
+                               "UserPicture/20.jpg\n");
+        }
+        const qint64 counter = gcnDB->scalar("PRAGMA user_version").toLongLong();
+        UserForm f = loadUser(*gcnDB, 1, 20, kNow.date())->form;
+        f.name = "紹介三";
+        QStringList steps;
+        const auto previous = setFileFaults([&steps](FileStep, const QString& path) {
+            steps << QFileInfo(path).fileName();
+            return 0;
+        });
+        const FileResult r =
+            deleted ? deleteUser(*gcnDB, 1, 20, kNow) : saveUserAndPhoto(*gcnDB, 1, f, kNow, false);
+        setFileFaults(previous);
+        QVERIFY(r.ok());
+        if (!journalLeft) QCOMPARE(steps, QStringList());
+        QCOMPARE(gcnDB->scalar("PRAGMA user_version").toLongLong(), counter);
+        QVERIFY(!QFileInfo::exists(journal));
+        QCOMPARE(pictures(), (QStringList{"15.bmp", "15.jpg", "150.jpg"}));
+        QCOMPARE(rows("SELECT User_Name FROM TblUser WHERE User_TenpoCD = 1 AND User_ID = 20"),
+                 deleted ? QStringList() : QStringList{"紹介三"});
     }
 
     void deletingDetachesTheHistory_data() {

@@ -11,6 +11,8 @@
 #include "support/builders.h"
 #include "support/testsupport.h"
 
+#include <QPixmapCache>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 
@@ -188,6 +190,53 @@ private slots:
         QCOMPARE(shown, (QStringList{"frmRireki", "山田 花子", "5回", "平成18年12月25日"}));
         QVERIFY(msgs.shown.isEmpty());
         QCOMPARE(gcnDB->scalar("SELECT COUNT(*) FROM WrkRireki").toInt(), 6);
+    }
+
+    // The history made ahead and read at its opening shows what a new one shows, and its
+    // window shows it drawn whole, opened and scrolled: nothing of the picture written
+    // ahead stays behind. The opening after takes a new one.
+    void thePreparedHistoryShowsWhatANewOneShows() {
+        const auto b = board();
+        const auto texts = [](QWidget* s) {
+            QStringList t{controlText(s, "lblRaitenSuu"), controlText(s, C::lblSyuTantou)};
+            for (int n = 1; n <= frmRireki::kColumns; ++n) t << column(s, n);
+            return t;
+        };
+        // An update made in the last event pass is painted at the window's next update
+        // request: the window is given that long.
+        const auto shownAsDrawn = [](QWidget* w) {
+            return QTest::qWaitFor(
+                [w] {
+                    const QImage shown = w->screen()
+                                             ->grabWindow(w->winId())
+                                             .toImage()
+                                             .convertToFormat(QImage::Format_RGB32);
+                    QPixmapCache::clear();
+                    const QImage drawn = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                    return !shown.isNull() && shown == drawn;
+                },
+                3000);
+        };
+        QStringList expected;
+        {
+            std::unique_ptr<frmRireki> fresh(open());
+            expected << texts(fresh.get());
+            scrollRight(fresh.get());
+            expected << texts(fresh.get());
+        }
+        frmRireki::prepare();
+        std::unique_ptr<frmRireki> s(frmRireki::open());
+        s->showModeless();
+        QVERIFY(QTest::qWaitForWindowExposed(s.get()));
+        QStringList shown = texts(s.get());
+        QVERIFY2(shownAsDrawn(s.get()), "opened");
+        scrollRight(s.get());
+        shown << texts(s.get());
+        QVERIFY2(shownAsDrawn(s.get()), "scrolled");
+        QCOMPARE(shown, expected);
+        std::unique_ptr<frmRireki> next(frmRireki::open());
+        QVERIFY(next.get() != s.get());
+        QCOMPARE(texts(next.get()), expected.mid(0, expected.size() / 2));
     }
 
     void aCustomerWithoutVisits() {

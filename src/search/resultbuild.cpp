@@ -1,6 +1,7 @@
 #include "search/resultbuild.h"
 
 #include "data/connection.h"
+#include "data/rowwatch.h"
 
 #include <QByteArray>
 
@@ -10,6 +11,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -23,6 +25,36 @@
 namespace {
 
 ResultBuildWay g_way = ResultBuildWay::Measured;
+
+// The keys of the last code build's rows, gathered as they are inserted, and the watch on
+// WrkSurch from its commit on. Never destroyed: the watch must not outlive the watches' hub.
+struct HeldReadings {
+    BuiltReadings built;
+    bool gathering = false;  // every row so far has its key
+    bool complete = false;   // the last build was a code build that wrote every row
+    qint64 assigned = 0, written = 0;
+    sqlite3* db = nullptr;
+    std::unique_ptr<RowWatch> watch;
+
+    void drop() {
+        watch.reset();
+        db = nullptr;
+        gathering = complete = false;
+    }
+    void start() {
+        drop();
+        built.keys.clear();
+        built.readings.clear();
+        built.sums = {};
+        built.sumsKnown = true;
+        assigned = written = 0;
+        gathering = true;
+    }
+};
+HeldReadings& held() {
+    static HeldReadings* h = new HeldReadings;
+    return *h;
+}
 
 // The age of a birth text "YYYY/MM/DD" on a day (its year, and its month * 100 + day), as
 // the build statement worked it out: with length() = 10 and the first four characters
@@ -358,7 +390,8 @@ private:
 class RowWriter {
 public:
     explicit RowWriter(sqlite3* db)
-        : m_insert(db, insertSql(1).constData()), m_batch(db, insertSql(kBatch).constData()) {}
+        : m_db(db), m_insert(db, insertSql(1).constData()),
+          m_batch(db, insertSql(kBatch).constData()) {}
 
     // The rows go in by kBatch in one statement (fewer steps of the statement machine), the
     // last few of a chunk one by one, all in member order.
@@ -369,10 +402,12 @@ public:
         for (const MemberRow& row : chunk.rows) {
             if (!row.found) continue;
             bind(m_batch, int(pending.size()) * kValues, row, arena);
+            gather(row, arena);
             pending.push_back(&row);
             if (pending.size() == kBatch) {
                 m_batch.step();
                 m_batch.reset();
+                inserted(kBatch);
                 pending.clear();
             }
         }
@@ -381,9 +416,45 @@ public:
             bind(m_insert, 0, *row, arena);
             m_insert.step();
             m_insert.reset();
+            inserted(1);
         }
     }
 
+private:
+    // The row's reading key and figures for the list. Its rowid: the table was emptied, so
+    // each row takes the next number (checked after each statement); a reading neither text
+    // nor Null is stored otherwise than bound (WSurch_Kana's text affinity), so the list
+    // then reads the table.
+    void gather(const MemberRow& row, const char* arena) {
+        HeldReadings& h = held();
+        if (!h.gathering) return;
+        const Cell& kana = row.user[Kana];
+        BuiltReadings& b = h.built;
+        ReadingKey key{row.id, ++h.assigned, quint32(b.readings.size()), -1};
+        if (kana.type == SQLITE_TEXT) {
+            if (b.readings.size() + kana.len > std::numeric_limits<quint32>::max()) {
+                h.gathering = false;
+                return;
+            }
+            b.readings.insert(b.readings.end(), arena + kana.off, arena + kana.off + kana.len);
+            key.size = qint32(kana.len);
+        } else if (kana.type != SQLITE_NULL) {
+            h.gathering = false;
+            return;
+        }
+        b.keys.push_back(key);
+        // Kingaku, RaitenSuu and Point as bound.
+        const qint64 figures[3] = {row.amount, row.settled, row.point};
+        for (size_t c = 0; c < 3 && b.sumsKnown; ++c)
+            b.sumsKnown = !__builtin_add_overflow(b.sums[c], figures[c], &b.sums[c]);
+    }
+    void inserted(size_t rows) {
+        HeldReadings& h = held();
+        h.written += qint64(rows);
+        if (sqlite3_last_insert_rowid(m_db) != h.written) h.gathering = false;
+    }
+
+public:
 private:
     // A row's values bound from the parameter after `at` on.
     void bind(Statement3& into, int at, const MemberRow& row, const char* arena) {
@@ -430,6 +501,7 @@ private:
         return sql;
     }
 
+    sqlite3* m_db;
     Statement3 m_insert, m_batch;
     std::vector<const MemberRow*> m_pending;
 };
@@ -591,6 +663,7 @@ ResultBuildWay resultBuildWay() { return g_way; }
 
 CodeBuild buildRowsInCode(Connection& db, const QString& members, int shop, const QDate& today,
                           bool helpersMayRead) {
+    held().drop();
     try {
         const std::vector<qint64> ids = readMembers(db.handle(), members);
         // Nobody: the shown rows stay.
@@ -614,12 +687,40 @@ CodeBuild buildRowsInCode(Connection& db, const QString& members, int shop, cons
                                : tests         ? 2
                                        : std::min({ids.size() / 4096, cores - 1, size_t(3)});
         db.exec(QStringLiteral("DELETE FROM WrkSurch"));
+        held().start();
         RowWriter writer(db.handle());
         ChunkRing ring(db, ids, shop, today, chunk, helpers);
         ring.run(writer);
+        held().complete = held().gathering && held().assigned == held().written;
         return CodeBuild::Built;
     } catch (const OddValue&) {
         // The statement finds somebody too (when a row was met, WrkSurch is made anew).
         return CodeBuild::LeftToSql;
     }
+}
+
+void holdBuiltReadings(Connection& db) {
+    HeldReadings& h = held();
+    if (!h.complete || db.inTransaction()) {
+        h.drop();
+        return;
+    }
+    h.db = db.handle();
+    h.watch = std::make_unique<RowWatch>(db, "WrkSurch");
+}
+
+bool takeBuiltReadings(Connection& db, BuiltReadings& into) {
+    HeldReadings& h = held();
+    const bool intact = h.watch && h.db == db.handle() && h.watch->watches(db) &&
+                        !h.watch->rowsAddedOrRemoved() && h.watch->updated().isEmpty();
+    h.watch.reset();
+    h.complete = false;
+    if (!intact) return false;
+    // Emptied whole passes the watch unseen: the last row written must still be there (the
+    // rows were numbered 1, 2, ...).
+    if (db.scalar(QStringLiteral("SELECT ifnull(max(rowid), 0) FROM WrkSurch")).toLongLong() !=
+        qint64(h.built.keys.size()))
+        return false;
+    std::swap(into, h.built);
+    return true;
 }

@@ -6,6 +6,9 @@
 #include <QDate>
 #include <QString>
 
+#include <array>
+#include <vector>
+
 class Connection;
 struct sqlite3;
 
@@ -30,3 +33,27 @@ CodeBuild buildRowsInCode(Connection& db, const QString& members, int shop, cons
 enum class ResultBuildWay { Measured, InSql, InCode };
 ResultBuildWay setResultBuildWay(ResultBuildWay way);
 ResultBuildWay resultBuildWay();
+
+// A row of WrkSurch by its reading (WSurch_Kana) and member number: the bytes of its reading
+// at `at` in a buffer of readings, `size` -1 for a Null.
+struct ReadingKey {
+    qint64 id, rowid;
+    quint32 at;
+    qint32 size;
+};
+// The keys of the rows a code build wrote, for the list's order by reading, with the sums of
+// Kingaku, RaitenSuu and Point (sumsKnown: no sum past 64 bits).
+struct BuiltReadings {
+    std::vector<ReadingKey> keys;
+    std::vector<char> readings;
+    std::array<qint64, 3> sums{};
+    bool sumsKnown = true;
+};
+// Called by buildResult once the code build's transaction has committed outside any other:
+// from then on the rows' keys are held for the list while WrkSurch stays as written.
+void holdBuiltReadings(Connection& db);
+// Swaps the last code build's keys into `into` (its buffers go back for the next build's)
+// when WrkSurch is still exactly as that build wrote it: no row of it inserted, updated or
+// deleted since, and as many rows. False otherwise (nothing is swapped); held keys are
+// given once.
+bool takeBuiltReadings(Connection& db, BuiltReadings& into);

@@ -7,8 +7,11 @@
 
 #include <sqlite3.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -723,4 +726,47 @@ bool takeBuiltReadings(Connection& db, BuiltReadings& into) {
         return false;
     std::swap(into, h.built);
     return true;
+}
+
+namespace {
+
+// About what a search's work tables take per customer of the shop, at most for a million.
+constexpr qint64 kWarmPerCustomer = 192;
+constexpr qint64 kWarmCustomers = 1000000;
+// Blocks below the size glibc maps on their own, so that they come from the heap and stay.
+constexpr size_t kWarmBlock = 64 * 1024;
+
+}  // namespace
+
+void SearchMemoryWarmer::start(qint64 customers) {
+    finish();
+#ifdef __GLIBC__
+    // Freed memory stays with the process up to this much (glibc gives back any free top of
+    // its heap past 128 KB by default), so that the rooms a pass frees serve the next.
+    static const bool kept = mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024) != 0;
+    (void)kept;
+#endif
+    const qint64 bytes = std::clamp<qint64>(customers, 0, kWarmCustomers) * kWarmPerCustomer;
+    const size_t blocks = size_t(bytes) / kWarmBlock;
+    m_blocks.reserve(blocks);
+    for (size_t b = 0; b < blocks; ++b) {
+        char* block = static_cast<char*>(std::malloc(kWarmBlock));
+        if (!block) break;
+        m_blocks.push_back(block);
+    }
+    try {
+        m_toucher = std::thread([blocks = m_blocks] {
+            for (char* block : blocks)
+                for (size_t at = 0; at < kWarmBlock; at += 4096)
+                    static_cast<volatile char*>(block)[at] = 0;
+        });
+    } catch (const std::system_error&) {
+        // Left untouched: the passes fault it in as they would have.
+    }
+}
+
+void SearchMemoryWarmer::finish() {
+    if (m_toucher.joinable()) m_toucher.join();
+    for (char* block : m_blocks) std::free(block);
+    m_blocks.clear();
 }

@@ -250,6 +250,18 @@ private slots:
         }
     }
 
+    // The warmer's room is touched and given back whatever comes first: started again before
+    // it finished, finished twice, ended while still touching (the sanitizers see the rest).
+    void theWarmerGivesItsRoomBack() {
+        SearchMemoryWarmer warmer;
+        warmer.start(20000);
+        warmer.start(3000);
+        warmer.finish();
+        warmer.finish();
+        SearchMemoryWarmer ended;
+        ended.start(50000);
+    }
+
     // Members without a customer row of the shop: nobody, and the shown rows stay.
     void nobodyLeavesTheShownRows() {
         QVERIFY(buildResult(*gcnDB, {true, false, searchWindow({}, kToday), 1, kToday}));

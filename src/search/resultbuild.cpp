@@ -537,6 +537,12 @@ public:
           m_chunks((ids.size() + chunkSize - 1) / chunkSize),
           m_buffers(helpers ? 2 * helpers + 2 : 1), m_ready(m_chunks, false),
           m_failures(helpers + 1) {
+        // The buffers' room taken here, from this thread's heap (made ready ahead), rather
+        // than fresh by each helper as it first fills one.
+        for (Chunk& c : m_buffers) {
+            c.rows.reserve(std::min(chunkSize, ids.size()));
+            c.arena.reserve(std::min(chunkSize, ids.size()) * 160);
+        }
         for (size_t h = 0; h < helpers; ++h) {
             try {
                 m_helpers.emplace_back([this, h] { help(h + 1); });
@@ -742,8 +748,11 @@ void SearchMemoryWarmer::start(qint64 customers) {
     finish();
 #ifdef __GLIBC__
     // Freed memory stays with the process up to this much (glibc gives back any free top of
-    // its heap past 128 KB by default), so that the rooms a pass frees serve the next.
-    static const bool kept = mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024) != 0;
+    // its heap past 128 KB by default), so that the rooms a pass frees serve the next; and
+    // blocks up to 32 MB (a pass's lists of members and keys) come from the heap too, rather
+    // than each from fresh pages mapped for it and unmapped when freed.
+    static const bool kept = mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024) != 0 &&
+                             mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024) != 0;
     (void)kept;
 #endif
     const qint64 bytes = std::clamp<qint64>(customers, 0, kWarmCustomers) * kWarmPerCustomer;

@@ -764,9 +764,11 @@ void SearchMemoryWarmer::start(qint64 customers) {
         m_blocks.push_back(block);
     }
     try {
-        m_toucher = std::thread([blocks = m_blocks] {
+        m_stop = false;
+        m_toucher = std::thread([this, blocks = m_blocks] {
             for (char* block : blocks)
-                for (size_t at = 0; at < kWarmBlock; at += 4096)
+                for (size_t at = 0; at < kWarmBlock && !m_stop.load(std::memory_order_relaxed);
+                     at += 4096)
                     static_cast<volatile char*>(block)[at] = 0;
         });
     } catch (const std::system_error&) {
@@ -774,7 +776,13 @@ void SearchMemoryWarmer::start(qint64 customers) {
     }
 }
 
+void SearchMemoryWarmer::awaitTouched() {
+    if (m_toucher.joinable()) m_toucher.join();
+}
+
 void SearchMemoryWarmer::finish() {
+    // A pass or a close never waits for the touching: the rest is faulted in as it is used.
+    m_stop = true;
     if (m_toucher.joinable()) m_toucher.join();
     for (char* block : m_blocks) std::free(block);
     m_blocks.clear();

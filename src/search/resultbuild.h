@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -62,9 +63,9 @@ bool takeBuiltReadings(Connection& db, BuiltReadings& into);
 // Fresh memory costs a page fault per 4 KB the first time it is touched, and a search of a
 // large shop fills its work tables and their undo log with tens of megabytes of it. A warmer
 // takes room for a shop of some number of customers on this thread's heap and has another
-// thread touch it while the screen waits for the user; finish() (before a pass) waits for that
-// and gives the room back to the heap, where the process keeps it (rather than returning it to
-// the system) for the passes to use again.
+// thread touch it while the screen waits for the user; finish() (before a pass) stops that
+// where it is and gives the room back to the heap, where the process keeps it (rather than
+// returning it to the system) for the passes to use again.
 class SearchMemoryWarmer {
 public:
     SearchMemoryWarmer() = default;
@@ -72,9 +73,12 @@ public:
     SearchMemoryWarmer& operator=(const SearchMemoryWarmer&) = delete;
     ~SearchMemoryWarmer() { finish(); }
     void start(qint64 customers);
+    // Waits until every page is touched (the bench: the user's time at the conditions).
+    void awaitTouched();
     void finish();
 
 private:
     std::vector<char*> m_blocks;
     std::thread m_toucher;
+    std::atomic<bool> m_stop{false};
 };

@@ -251,11 +251,13 @@ private slots:
     }
 
     // The warmer's room is touched and given back whatever comes first: started again before
-    // it finished, finished twice, ended while still touching (the sanitizers see the rest).
+    // it finished, touched whole, finished twice, ended while still touching (the sanitizers
+    // see the rest).
     void theWarmerGivesItsRoomBack() {
         SearchMemoryWarmer warmer;
         warmer.start(20000);
         warmer.start(3000);
+        warmer.awaitTouched();
         warmer.finish();
         warmer.finish();
         SearchMemoryWarmer ended;

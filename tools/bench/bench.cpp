@@ -651,6 +651,7 @@ int search(const QString& folder) {
         SearchMemoryWarmer warmer;
         warmer.start(gcnDB->scalar(QStringLiteral("SELECT ifnull(max(rowid), 0) FROM TblUser"))
                          .toLongLong());
+        warmer.awaitTouched();
     }
     const QDate day = today();
     const VisitPanel panel;

@@ -1,6 +1,7 @@
 #include "search/resultbuild.h"
 
 #include "data/connection.h"
+#include "data/readinparts.h"
 #include "data/rowwatch.h"
 
 #include <QByteArray>
@@ -528,32 +529,36 @@ std::vector<qint64> readMembers(sqlite3* db, const QString& members) {
 
 // The chunks of members read by the helpers (and by this thread when it would wait for
 // one nobody took), each into a buffer of a ring, and written here in member order; a
-// helper takes a chunk only when its buffer has been written.
+// helper takes a chunk only when its buffer has been written. The helpers and their
+// read-only connections (one read transaction each) are a PartReaders team: each helper
+// runs the chunk loop as its part, this thread writes as its own work first.
 class ChunkRing {
 public:
     ChunkRing(Connection& db, const std::vector<qint64>& ids, int shop, const QDate& today,
               size_t chunkSize, size_t helpers)
         : m_db(db), m_ids(ids), m_shop(shop), m_today(today), m_size(chunkSize),
           m_chunks((ids.size() + chunkSize - 1) / chunkSize),
-          m_buffers(helpers ? 2 * helpers + 2 : 1), m_ready(m_chunks, false),
-          m_failures(helpers + 1) {
+          m_buffers(helpers ? 2 * helpers + 2 : 1), m_ready(m_chunks, false), m_helpers(helpers) {
         // The buffers' room taken here, from this thread's heap (made ready ahead), rather
         // than fresh by each helper as it first fills one.
         for (Chunk& c : m_buffers) {
             c.rows.reserve(std::min(chunkSize, ids.size()));
             c.arena.reserve(std::min(chunkSize, ids.size()) * 160);
         }
-        for (size_t h = 0; h < helpers; ++h) {
-            try {
-                m_helpers.emplace_back([this, h] { help(h + 1); });
-            } catch (const std::system_error&) {
-                break;  // the others, and this thread, read the rest
-            }
-        }
     }
-    ~ChunkRing() { stop(); }
 
     void run(RowWriter& writer) {
+        PartReaders team(m_db, m_helpers + 1, {.oneTransaction = true});
+        // A part per helper (this thread's part finds every chunk taken); a helper that
+        // failed has set m_failed for the others and the writer, and its failure (or an
+        // odd value it met) is thrown by run once every helper is idle.
+        team.run(
+            m_helpers + 1, [this](Connection& c, size_t, size_t) { help(c); },
+            [&] { write(writer); });
+    }
+
+private:
+    void write(RowWriter& writer) {
         try {
             MemberReader own(m_db.handle(), m_shop, m_today);
             for (size_t k = 0; k < m_chunks; ++k) {
@@ -570,7 +575,7 @@ public:
                         m_changed.wait(lock);
                     }
                 }
-                if (m_failed) break;
+                if (m_failed) return;
                 lock.unlock();
                 writer.write(m_buffers[k % m_buffers.size()]);
                 lock.lock();
@@ -578,42 +583,28 @@ public:
                 m_changed.notify_all();
             }
         } catch (...) {
-            stop();
+            fail();
             throw;
         }
-        stop();
-        // A helper that failed while reading (or met an odd value) fails the build.
-        for (const std::exception_ptr& f : m_failures)
-            if (f) std::rethrow_exception(f);
     }
 
-private:
     void readChunk(MemberReader& reader, size_t k) {
         const size_t from = k * m_size, n = std::min(m_size, m_ids.size() - from);
         reader.read(m_ids.data() + from, n, m_buffers[k % m_buffers.size()]);
     }
 
-    void help(size_t slot) {
-        std::unique_ptr<Connection> own;
+    void help(Connection& c) {
         try {
-            own = std::make_unique<Connection>(m_db.path(), Connection::Mode::ReadOnlyThread);
-        } catch (...) {
-            return;  // the others, and the writer, read its chunks
-        }
-        try {
-            // One read transaction for all its chunks: each statement alone would take the
-            // file's lock and check it anew.
-            own->execScript(QStringLiteral("BEGIN"));
-            MemberReader reader(own->handle(), m_shop, m_today);
+            MemberReader reader(c.handle(), m_shop, m_today);
             for (;;) {
                 size_t k;
                 {
                     std::unique_lock lock(m_mutex);
                     m_changed.wait(lock, [&] {
-                        return m_stopped || m_failed || m_taken >= m_chunks ||
+                        return m_failed || m_taken >= m_chunks ||
                                m_taken < m_written + m_buffers.size();
                     });
-                    if (m_stopped || m_failed || m_taken >= m_chunks) return;
+                    if (m_failed || m_taken >= m_chunks) return;
                     k = m_taken++;
                 }
                 readChunk(reader, k);
@@ -622,21 +613,16 @@ private:
                 m_changed.notify_all();
             }
         } catch (...) {
-            std::lock_guard lock(m_mutex);
-            m_failures[slot] = std::current_exception();
-            m_failed = true;
-            m_changed.notify_all();
+            fail();
+            throw;
         }
     }
 
-    void stop() {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stopped = true;
-            m_changed.notify_all();
-        }
-        for (std::thread& t : m_helpers)
-            if (t.joinable()) t.join();
+    // Stops every loop: nobody takes another chunk, the writer writes no more.
+    void fail() {
+        std::lock_guard lock(m_mutex);
+        m_failed = true;
+        m_changed.notify_all();
     }
 
     Connection& m_db;
@@ -649,9 +635,8 @@ private:
     std::condition_variable m_changed;
     std::vector<bool> m_ready;
     size_t m_taken = 0, m_written = 0;
-    bool m_stopped = false, m_failed = false;
-    std::vector<std::exception_ptr> m_failures;
-    std::vector<std::thread> m_helpers;
+    bool m_failed = false;
+    size_t m_helpers;
 };
 
 }  // namespace

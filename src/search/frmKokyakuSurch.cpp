@@ -305,8 +305,13 @@ frmKokyakuSurch::frmKokyakuSurch() {
         placeLabel(this, "lblRaitenSuuSum", QRect(814, sumTop, 62, 20), Qt::AlignRight);
     lblPointSum = placeLabel(this, "lblPointSum", QRect(878, sumTop, 74, 20), Qt::AlignRight);
 
-    // A new search starts from empty work tables.
-    guarded([] { clearSearchWork(*gcnDB); });
+    // A new search starts from empty work tables, the room for them made ready while the
+    // user sets the conditions.
+    guarded([this] {
+        clearSearchWork(*gcnDB);
+        m_warmer.start(gcnDB->scalar(QStringLiteral("SELECT ifnull(max(rowid), 0) FROM TblUser"))
+                           .toLongLong());
+    });
     for (QPushButton* b :
          {m_keys.button("F1"), m_keys.button("F2"), m_keys.button("F3"), m_keys.button("ESC")})
         b->setCursor(Qt::PointingHandCursor);
@@ -542,6 +547,7 @@ bool frmKokyakuSurch::runPass(bool showNobody) {
         return false;
     }
     fillBlankDates();
+    m_warmer.finish();
     const bool narrowing = lblShiborikomi->isVisibleTo(this);
     const VisitPanel panel = visitPanel();
     bool found = false;
@@ -713,6 +719,7 @@ void frmKokyakuSurch::undo() {
     const BuildInput build{true, panel.raiten == 1, searchWindow(panel, today()), giTenpoCD,
                            today()};
     forgetBuild();
+    m_warmer.finish();
     if (!guardedSave([&] {
             restorePassSnapshot(*gcnDB, q);
             built = buildResult(*gcnDB, build);

@@ -111,6 +111,7 @@ private:
     QLabel* lblRaitenSuuSum = nullptr;
     QLabel* lblPointSum = nullptr;
     ResultList m_list;
+    SearchMemoryWarmer m_warmer;
     // The figures the shown rows were built with, and whether they are still as built:
     // a screen opened from the list may change what a build would make of them.
     BuildInput m_built;

@@ -1,15 +1,21 @@
 #include "search/resultbuild.h"
 
 #include "data/connection.h"
+#include "data/readinparts.h"
+#include "data/rowwatch.h"
 
 #include <QByteArray>
 
 #include <sqlite3.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -23,6 +29,36 @@
 namespace {
 
 ResultBuildWay g_way = ResultBuildWay::Measured;
+
+// The keys of the last code build's rows, gathered as they are inserted, and the watch on
+// WrkSurch from its commit on. Never destroyed: the watch must not outlive the watches' hub.
+struct HeldReadings {
+    BuiltReadings built;
+    bool gathering = false;  // every row so far has its key
+    bool complete = false;   // the last build was a code build that wrote every row
+    qint64 assigned = 0, written = 0;
+    sqlite3* db = nullptr;
+    std::unique_ptr<RowWatch> watch;
+
+    void drop() {
+        watch.reset();
+        db = nullptr;
+        gathering = complete = false;
+    }
+    void start() {
+        drop();
+        built.keys.clear();
+        built.readings.clear();
+        built.sums = {};
+        built.sumsKnown = true;
+        assigned = written = 0;
+        gathering = true;
+    }
+};
+HeldReadings& held() {
+    static HeldReadings* h = new HeldReadings;
+    return *h;
+}
 
 // The age of a birth text "YYYY/MM/DD" on a day (its year, and its month * 100 + day), as
 // the build statement worked it out: with length() = 10 and the first four characters
@@ -358,7 +394,8 @@ private:
 class RowWriter {
 public:
     explicit RowWriter(sqlite3* db)
-        : m_insert(db, insertSql(1).constData()), m_batch(db, insertSql(kBatch).constData()) {}
+        : m_db(db), m_insert(db, insertSql(1).constData()),
+          m_batch(db, insertSql(kBatch).constData()) {}
 
     // The rows go in by kBatch in one statement (fewer steps of the statement machine), the
     // last few of a chunk one by one, all in member order.
@@ -369,10 +406,12 @@ public:
         for (const MemberRow& row : chunk.rows) {
             if (!row.found) continue;
             bind(m_batch, int(pending.size()) * kValues, row, arena);
+            gather(row, arena);
             pending.push_back(&row);
             if (pending.size() == kBatch) {
                 m_batch.step();
                 m_batch.reset();
+                inserted(kBatch);
                 pending.clear();
             }
         }
@@ -381,9 +420,45 @@ public:
             bind(m_insert, 0, *row, arena);
             m_insert.step();
             m_insert.reset();
+            inserted(1);
         }
     }
 
+private:
+    // The row's reading key and figures for the list. Its rowid: the table was emptied, so
+    // each row takes the next number (checked after each statement); a reading neither text
+    // nor Null is stored otherwise than bound (WSurch_Kana's text affinity), so the list
+    // then reads the table.
+    void gather(const MemberRow& row, const char* arena) {
+        HeldReadings& h = held();
+        if (!h.gathering) return;
+        const Cell& kana = row.user[Kana];
+        BuiltReadings& b = h.built;
+        ReadingKey key{row.id, ++h.assigned, quint32(b.readings.size()), -1};
+        if (kana.type == SQLITE_TEXT) {
+            if (b.readings.size() + kana.len > std::numeric_limits<quint32>::max()) {
+                h.gathering = false;
+                return;
+            }
+            b.readings.insert(b.readings.end(), arena + kana.off, arena + kana.off + kana.len);
+            key.size = qint32(kana.len);
+        } else if (kana.type != SQLITE_NULL) {
+            h.gathering = false;
+            return;
+        }
+        b.keys.push_back(key);
+        // Kingaku, RaitenSuu and Point as bound.
+        const qint64 figures[3] = {row.amount, row.settled, row.point};
+        for (size_t c = 0; c < 3 && b.sumsKnown; ++c)
+            b.sumsKnown = !__builtin_add_overflow(b.sums[c], figures[c], &b.sums[c]);
+    }
+    void inserted(size_t rows) {
+        HeldReadings& h = held();
+        h.written += qint64(rows);
+        if (sqlite3_last_insert_rowid(m_db) != h.written) h.gathering = false;
+    }
+
+public:
 private:
     // A row's values bound from the parameter after `at` on.
     void bind(Statement3& into, int at, const MemberRow& row, const char* arena) {
@@ -430,6 +505,7 @@ private:
         return sql;
     }
 
+    sqlite3* m_db;
     Statement3 m_insert, m_batch;
     std::vector<const MemberRow*> m_pending;
 };
@@ -453,26 +529,36 @@ std::vector<qint64> readMembers(sqlite3* db, const QString& members) {
 
 // The chunks of members read by the helpers (and by this thread when it would wait for
 // one nobody took), each into a buffer of a ring, and written here in member order; a
-// helper takes a chunk only when its buffer has been written.
+// helper takes a chunk only when its buffer has been written. The helpers and their
+// read-only connections (one read transaction each) are a PartReaders team: each helper
+// runs the chunk loop as its part, this thread writes as its own work first.
 class ChunkRing {
 public:
     ChunkRing(Connection& db, const std::vector<qint64>& ids, int shop, const QDate& today,
               size_t chunkSize, size_t helpers)
         : m_db(db), m_ids(ids), m_shop(shop), m_today(today), m_size(chunkSize),
           m_chunks((ids.size() + chunkSize - 1) / chunkSize),
-          m_buffers(helpers ? 2 * helpers + 2 : 1), m_ready(m_chunks, false),
-          m_failures(helpers + 1) {
-        for (size_t h = 0; h < helpers; ++h) {
-            try {
-                m_helpers.emplace_back([this, h] { help(h + 1); });
-            } catch (const std::system_error&) {
-                break;  // the others, and this thread, read the rest
-            }
+          m_buffers(helpers ? 2 * helpers + 2 : 1), m_ready(m_chunks, false), m_helpers(helpers) {
+        // The buffers' room taken here, from this thread's heap (made ready ahead), rather
+        // than fresh by each helper as it first fills one.
+        for (Chunk& c : m_buffers) {
+            c.rows.reserve(std::min(chunkSize, ids.size()));
+            c.arena.reserve(std::min(chunkSize, ids.size()) * 160);
         }
     }
-    ~ChunkRing() { stop(); }
 
     void run(RowWriter& writer) {
+        PartReaders team(m_db, m_helpers + 1, {.oneTransaction = true});
+        // A part per helper (this thread's part finds every chunk taken); a helper that
+        // failed has set m_failed for the others and the writer, and its failure (or an
+        // odd value it met) is thrown by run once every helper is idle.
+        team.run(
+            m_helpers + 1, [this](Connection& c, size_t, size_t) { help(c); },
+            [&] { write(writer); });
+    }
+
+private:
+    void write(RowWriter& writer) {
         try {
             MemberReader own(m_db.handle(), m_shop, m_today);
             for (size_t k = 0; k < m_chunks; ++k) {
@@ -489,7 +575,7 @@ public:
                         m_changed.wait(lock);
                     }
                 }
-                if (m_failed) break;
+                if (m_failed) return;
                 lock.unlock();
                 writer.write(m_buffers[k % m_buffers.size()]);
                 lock.lock();
@@ -497,42 +583,28 @@ public:
                 m_changed.notify_all();
             }
         } catch (...) {
-            stop();
+            fail();
             throw;
         }
-        stop();
-        // A helper that failed while reading (or met an odd value) fails the build.
-        for (const std::exception_ptr& f : m_failures)
-            if (f) std::rethrow_exception(f);
     }
 
-private:
     void readChunk(MemberReader& reader, size_t k) {
         const size_t from = k * m_size, n = std::min(m_size, m_ids.size() - from);
         reader.read(m_ids.data() + from, n, m_buffers[k % m_buffers.size()]);
     }
 
-    void help(size_t slot) {
-        std::unique_ptr<Connection> own;
+    void help(Connection& c) {
         try {
-            own = std::make_unique<Connection>(m_db.path(), Connection::Mode::ReadOnlyThread);
-        } catch (...) {
-            return;  // the others, and the writer, read its chunks
-        }
-        try {
-            // One read transaction for all its chunks: each statement alone would take the
-            // file's lock and check it anew.
-            own->execScript(QStringLiteral("BEGIN"));
-            MemberReader reader(own->handle(), m_shop, m_today);
+            MemberReader reader(c.handle(), m_shop, m_today);
             for (;;) {
                 size_t k;
                 {
                     std::unique_lock lock(m_mutex);
                     m_changed.wait(lock, [&] {
-                        return m_stopped || m_failed || m_taken >= m_chunks ||
+                        return m_failed || m_taken >= m_chunks ||
                                m_taken < m_written + m_buffers.size();
                     });
-                    if (m_stopped || m_failed || m_taken >= m_chunks) return;
+                    if (m_failed || m_taken >= m_chunks) return;
                     k = m_taken++;
                 }
                 readChunk(reader, k);
@@ -541,21 +613,16 @@ private:
                 m_changed.notify_all();
             }
         } catch (...) {
-            std::lock_guard lock(m_mutex);
-            m_failures[slot] = std::current_exception();
-            m_failed = true;
-            m_changed.notify_all();
+            fail();
+            throw;
         }
     }
 
-    void stop() {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stopped = true;
-            m_changed.notify_all();
-        }
-        for (std::thread& t : m_helpers)
-            if (t.joinable()) t.join();
+    // Stops every loop: nobody takes another chunk, the writer writes no more.
+    void fail() {
+        std::lock_guard lock(m_mutex);
+        m_failed = true;
+        m_changed.notify_all();
     }
 
     Connection& m_db;
@@ -568,9 +635,8 @@ private:
     std::condition_variable m_changed;
     std::vector<bool> m_ready;
     size_t m_taken = 0, m_written = 0;
-    bool m_stopped = false, m_failed = false;
-    std::vector<std::exception_ptr> m_failures;
-    std::vector<std::thread> m_helpers;
+    bool m_failed = false;
+    size_t m_helpers;
 };
 
 }  // namespace
@@ -591,6 +657,7 @@ ResultBuildWay resultBuildWay() { return g_way; }
 
 CodeBuild buildRowsInCode(Connection& db, const QString& members, int shop, const QDate& today,
                           bool helpersMayRead) {
+    held().drop();
     try {
         const std::vector<qint64> ids = readMembers(db.handle(), members);
         // Nobody: the shown rows stay.
@@ -614,12 +681,94 @@ CodeBuild buildRowsInCode(Connection& db, const QString& members, int shop, cons
                                : tests         ? 2
                                        : std::min({ids.size() / 4096, cores - 1, size_t(3)});
         db.exec(QStringLiteral("DELETE FROM WrkSurch"));
+        held().start();
         RowWriter writer(db.handle());
         ChunkRing ring(db, ids, shop, today, chunk, helpers);
         ring.run(writer);
+        held().complete = held().gathering && held().assigned == held().written;
         return CodeBuild::Built;
     } catch (const OddValue&) {
         // The statement finds somebody too (when a row was met, WrkSurch is made anew).
         return CodeBuild::LeftToSql;
     }
+}
+
+void holdBuiltReadings(Connection& db) {
+    HeldReadings& h = held();
+    if (!h.complete || db.inTransaction()) {
+        h.drop();
+        return;
+    }
+    h.db = db.handle();
+    h.watch = std::make_unique<RowWatch>(db, "WrkSurch");
+}
+
+bool takeBuiltReadings(Connection& db, BuiltReadings& into) {
+    HeldReadings& h = held();
+    const bool intact = h.watch && h.db == db.handle() && h.watch->watches(db) &&
+                        !h.watch->rowsAddedOrRemoved() && h.watch->updated().isEmpty();
+    h.watch.reset();
+    h.complete = false;
+    if (!intact) return false;
+    // Emptied whole passes the watch unseen: the last row written must still be there (the
+    // rows were numbered 1, 2, ...).
+    if (db.scalar(QStringLiteral("SELECT ifnull(max(rowid), 0) FROM WrkSurch")).toLongLong() !=
+        qint64(h.built.keys.size()))
+        return false;
+    std::swap(into, h.built);
+    return true;
+}
+
+namespace {
+
+// About what a search's work tables take per customer of the shop, at most for a million.
+constexpr qint64 kWarmPerCustomer = 192;
+constexpr qint64 kWarmCustomers = 1000000;
+// Blocks below the size glibc maps on their own, so that they come from the heap and stay.
+constexpr size_t kWarmBlock = 64 * 1024;
+
+}  // namespace
+
+void SearchMemoryWarmer::start(qint64 customers) {
+    finish();
+#ifdef __GLIBC__
+    // Freed memory stays with the process up to this much (glibc gives back any free top of
+    // its heap past 128 KB by default), so that the rooms a pass frees serve the next; and
+    // blocks up to 32 MB (a pass's lists of members and keys) come from the heap too, rather
+    // than each from fresh pages mapped for it and unmapped when freed.
+    static const bool kept = mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024) != 0 &&
+                             mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024) != 0;
+    (void)kept;
+#endif
+    const qint64 bytes = std::clamp<qint64>(customers, 0, kWarmCustomers) * kWarmPerCustomer;
+    const size_t blocks = size_t(bytes) / kWarmBlock;
+    m_blocks.reserve(blocks);
+    for (size_t b = 0; b < blocks; ++b) {
+        char* block = static_cast<char*>(std::malloc(kWarmBlock));
+        if (!block) break;
+        m_blocks.push_back(block);
+    }
+    try {
+        m_stop = false;
+        m_toucher = std::thread([this, blocks = m_blocks] {
+            for (char* block : blocks)
+                for (size_t at = 0; at < kWarmBlock && !m_stop.load(std::memory_order_relaxed);
+                     at += 4096)
+                    static_cast<volatile char*>(block)[at] = 0;
+        });
+    } catch (const std::system_error&) {
+        // Left untouched: the passes fault it in as they would have.
+    }
+}
+
+void SearchMemoryWarmer::awaitTouched() {
+    if (m_toucher.joinable()) m_toucher.join();
+}
+
+void SearchMemoryWarmer::finish() {
+    // A pass or a close never waits for the touching: the rest is faulted in as it is used.
+    m_stop = true;
+    if (m_toucher.joinable()) m_toucher.join();
+    for (char* block : m_blocks) std::free(block);
+    m_blocks.clear();
 }

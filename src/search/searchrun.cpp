@@ -1135,7 +1135,11 @@ bool buildResult(Connection& db, const BuildInput& in) {
     if (!in.keepShown && !in.visitedWindow && resultBuildWay() != ResultBuildWay::InSql) {
         switch (buildRowsInCode(db, source, in.shop, in.today, helpersMayRead)) {
         case CodeBuild::Nobody: return false;
-        case CodeBuild::Built: t.commit(); return true;
+        case CodeBuild::Built:
+            t.commit();
+            // The list's first order can come from the rows' keys as they were written.
+            holdBuiltReadings(db);
+            return true;
         case CodeBuild::LeftToSql: break;
         }
     }
@@ -1260,11 +1264,13 @@ void refuseUnknownOrder(const QString& order) {
 void ResultList::load(Connection& db, const QString& order) {
     refuseUnknownOrder(order);
     clear();
-    // By reading, the order the list opens in: put together here.
-    if ((order == QLatin1String(resultOrders()[1].first) ||
-         order == QLatin1String(resultOrders()[6].first)) &&
-        loadByReading(db))
-        return;
+    // By reading, the order the list opens in: put together here, from the keys of the rows
+    // a code build just wrote or from one scan of the table.
+    if (order == QLatin1String(resultOrders()[1].first) ||
+        order == QLatin1String(resultOrders()[6].first)) {
+        if (takeBuiltReadings(db, m_readings) && sortByReading(db)) return;
+        if (loadByReading(db)) return;
+    }
     // Ties keep the member number's order, as the numbered order does.
     Statement st(db.handle(),
                  QStringLiteral("SELECT rowid FROM WrkSurch ORDER BY %1, WSurch_ID").arg(order));
@@ -1273,11 +1279,10 @@ void ResultList::load(Connection& db, const QString& order) {
     readSums(db);
 }
 
-// WSurch_Kana ASC, WSurch_ID as SQL orders them (Nulls first, texts byte by byte, a text
-// before any longer one it begins), and the sums, from one scan into one buffer of readings:
-// the keys sorted are small and point into it, nothing allocated per row. False (nothing
-// held) where SQL alone says the order: a reading neither text nor Null, a member number not
-// an integer, or two rows of the same reading and number (SQL leaves their order open).
+// WSurch_Kana ASC, WSurch_ID as SQL orders them, and the sums, from one scan into one buffer
+// of readings: the keys sorted are small and point into it, nothing allocated per row. False
+// (nothing held) where SQL alone says the order: a reading neither text nor Null, a member
+// number not an integer, or two rows of the same reading and number.
 bool ResultList::loadByReading(Connection& db) {
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db.handle(),
@@ -1287,15 +1292,17 @@ bool ResultList::loadByReading(Connection& db) {
         sqlite3_finalize(st);
         return false;
     }
-    m_keys.clear();
-    m_readings.clear();
+    std::vector<ReadingKey>& keys = m_readings.keys;
+    std::vector<char>& readings = m_readings.readings;
+    keys.clear();
+    readings.clear();
     // Room for every row at once (untouched room costs no memory): growing by copies would
     // touch fresh pages twice.
     const qint64 last =
         db.scalar(QStringLiteral("SELECT ifnull(max(rowid), 0) FROM WrkSurch")).toLongLong();
     if (last > 0 && last < (qint64(1) << 24)) {
-        m_keys.reserve(size_t(last));
-        m_readings.reserve(size_t(last) * 64);
+        keys.reserve(size_t(last));
+        readings.reserve(size_t(last) * 64);
         m_rows.reserve(size_t(last));
     }
     std::array<qint64, 3> sums{};
@@ -1310,18 +1317,18 @@ bool ResultList::loadByReading(Connection& db) {
             break;
         }
         ReadingKey key{sqlite3_column_int64(st, 2), sqlite3_column_int64(st, 0),
-                       quint32(m_readings.size()), -1};
+                       quint32(readings.size()), -1};
         if (kana == SQLITE_TEXT) {
             const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
             const int n = sqlite3_column_bytes(st, 1);
-            if (m_readings.size() + size_t(n) > std::numeric_limits<quint32>::max()) {
+            if (readings.size() + size_t(n) > std::numeric_limits<quint32>::max()) {
                 ordered = false;
                 break;
             }
-            m_readings.insert(m_readings.end(), text, text + n);
+            readings.insert(readings.end(), text, text + n);
             key.size = n;
         }
-        m_keys.push_back(key);
+        keys.push_back(key);
         for (int c = 0; c < 3 && sumsKnown; ++c) {
             const int kind = sqlite3_column_type(st, 3 + c);
             if (kind == SQLITE_NULL) continue;
@@ -1333,7 +1340,17 @@ bool ResultList::loadByReading(Connection& db) {
     const bool read = !ordered || rc == SQLITE_DONE;
     sqlite3_finalize(st);
     if (!read || !ordered) return false;
-    const char* const base = m_readings.data();
+    m_readings.sums = sums;
+    m_readings.sumsKnown = sumsKnown;
+    return sortByReading(db);
+}
+
+// The held keys in SQL's order (Nulls first, texts byte by byte, a text before any longer one
+// it begins, ties by member number) and the sums; false (nothing held) for two rows of the
+// same reading and number (SQL leaves their order open).
+bool ResultList::sortByReading(Connection& db) {
+    std::vector<ReadingKey>& keys = m_readings.keys;
+    const char* const base = m_readings.readings.data();
     auto compare = [base](const ReadingKey& a, const ReadingKey& b) {
         if (a.size < 0 || b.size < 0) {
             if ((a.size < 0) != (b.size < 0)) return a.size < 0 ? -1 : 1;
@@ -1344,14 +1361,14 @@ bool ResultList::loadByReading(Connection& db) {
         }
         return a.id < b.id ? -1 : a.id > b.id ? 1 : 0;
     };
-    std::sort(m_keys.begin(), m_keys.end(),
+    std::sort(keys.begin(), keys.end(),
               [&compare](const ReadingKey& a, const ReadingKey& b) { return compare(a, b) < 0; });
-    for (size_t i = 1; i < m_keys.size(); ++i)
-        if (compare(m_keys[i - 1], m_keys[i]) == 0) return false;
-    m_rows.reserve(m_keys.size());
-    for (const ReadingKey& k : m_keys) m_rows.push_back(k.rowid);
-    if (sumsKnown)
-        m_sums = sums;
+    for (size_t i = 1; i < keys.size(); ++i)
+        if (compare(keys[i - 1], keys[i]) == 0) return false;
+    m_rows.reserve(keys.size());
+    for (const ReadingKey& k : keys) m_rows.push_back(k.rowid);
+    if (m_readings.sumsKnown)
+        m_sums = m_readings.sums;
     else
         readSums(db);
     return true;

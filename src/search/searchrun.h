@@ -5,6 +5,7 @@
 // bound; the only SQL text chosen at run time is an order from a fixed list.
 // No widget header.
 #include "data/recordset.h"
+#include "search/resultbuild.h"
 
 #include <QDate>
 #include <QString>
@@ -112,17 +113,12 @@ public:
 
 private:
     bool loadByReading(Connection& db);
+    bool sortByReading(Connection& db);
 
     std::vector<qint64> m_rows;
     std::array<qint64, 3> m_sums{};
     // The reading order's work, kept from load to load so that later passes reuse its memory.
-    struct ReadingKey {
-        qint64 id, rowid;
-        quint32 at;
-        qint32 size;  // -1: Null
-    };
-    std::vector<ReadingKey> m_keys;
-    std::vector<char> m_readings;
+    BuiltReadings m_readings;
 };
 
 // The result's snapshot per pass, for undo.

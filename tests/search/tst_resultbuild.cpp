@@ -192,6 +192,78 @@ private slots:
         }
     }
 
+    // The list's opening order and sums taken from the keys the build gathered as it wrote
+    // the rows are those SQL gives for the table as it is at the load: after a write to
+    // another table, and after every kind of write to WrkSurch itself, inside a transaction
+    // or not, and after a build inside a caller's transaction that is rolled back.
+    void theListOrderIsTheTables_data() {
+        QTest::addColumn<QString>("before");  // run before the build, its transaction open
+        QTest::addColumn<QString>("between");
+        QTest::newRow("nothing between") << QString() << QString();
+        QTest::newRow("a blob for a reading")
+            << "UPDATE TblUser SET User_Kana = x'b1' WHERE User_ID = 3" << QString();
+        QTest::newRow("a snapshot between") << QString() << "snapshot";
+        QTest::newRow("a reading changed") << QString()
+                                           << "UPDATE WrkSurch SET WSurch_Kana = 'ﾝ' WHERE "
+                                              "WSurch_ID = 6";
+        QTest::newRow("an amount changed")
+            << QString() << "UPDATE WrkSurch SET WSurch_Kingaku = 7 WHERE WSurch_ID = 1";
+        QTest::newRow("a row deleted") << QString() << "DELETE FROM WrkSurch WHERE WSurch_ID = 7";
+        QTest::newRow("emptied") << QString() << "DELETE FROM WrkSurch";
+        QTest::newRow("emptied, a row put back")
+            << QString()
+            << "CREATE TEMP TABLE k AS SELECT * FROM WrkSurch WHERE WSurch_ID = 1; DELETE FROM "
+               "WrkSurch; INSERT INTO WrkSurch SELECT * FROM k; DROP TABLE k";
+        QTest::newRow("a change rolled back")
+            << QString() << "BEGIN; UPDATE WrkSurch SET WSurch_Kana = NULL; ROLLBACK";
+        QTest::newRow("built inside a transaction rolled back")
+            << "UPDATE TblUser SET User_Kana = 'ﾝ' || User_ID WHERE User_ID >= 20"
+            << "ROLLBACK";
+    }
+    void theListOrderIsTheTables() {
+        QFETCH(QString, before);
+        QFETCH(QString, between);
+        const bool outer = between == u"ROLLBACK";
+        for (const ResultBuildWay w : {ResultBuildWay::InCode, ResultBuildWay::Measured}) {
+            const WayFor code(w);
+            // Rows of another build first, so that a rolled back one leaves them.
+            QVERIFY(buildResult(*gcnDB, {false, false, searchWindow({}, kToday), 1, kToday}));
+            if (outer) gcnDB->execScript("BEGIN");
+            if (!before.isEmpty()) gcnDB->execScript(before);
+            QVERIFY(buildResult(*gcnDB, {true, false, searchWindow({}, kToday), 1, kToday}));
+            if (between == u"snapshot")
+                savePassSnapshot(*gcnDB, 1);
+            else if (!between.isEmpty())
+                gcnDB->execScript(between);
+            ResultList list;
+            list.load(*gcnDB, resultOrders()[1].first);
+            const Recordset shown = list.rows(*gcnDB, 0, 100);
+            QStringList ids;
+            for (int r = 0; r < shown.recordCount(); ++r) ids << shown.value(r, 0).toString();
+            QCOMPARE(ids, rowsOf("SELECT WSurch_ID FROM WrkSurch ORDER BY WSurch_Kana, WSurch_ID"));
+            QCOMPARE(QStringList(QStringLiteral("%1|%2|%3")
+                                     .arg(list.sums()[0])
+                                     .arg(list.sums()[1])
+                                     .arg(list.sums()[2])),
+                     rowsOf("SELECT ifnull(SUM(WSurch_Kingaku), 0), ifnull(SUM(WSurch_RaitenSuu), "
+                            "0), ifnull(SUM(WSurch_Point), 0) FROM WrkSurch"));
+        }
+    }
+
+    // The warmer's room is touched and given back whatever comes first: started again before
+    // it finished, touched whole, finished twice, ended while still touching (the sanitizers
+    // see the rest).
+    void theWarmerGivesItsRoomBack() {
+        SearchMemoryWarmer warmer;
+        warmer.start(20000);
+        warmer.start(3000);
+        warmer.awaitTouched();
+        warmer.finish();
+        warmer.finish();
+        SearchMemoryWarmer ended;
+        ended.start(50000);
+    }
+
     // Members without a customer row of the shop: nobody, and the shown rows stay.
     void nobodyLeavesTheShownRows() {
         QVERIFY(buildResult(*gcnDB, {true, false, searchWindow({}, kToday), 1, kToday}));

@@ -77,6 +77,7 @@
 #include "reports/ledger/frmResult3.h"
 #include "reports/ledger/frmUriageNippou.h"
 #include "reports/ledger/frmResult4.h"
+#include "search/resultbuild.h"
 #include "search/searchrun.h"
 #include "platform/drives.h"
 #include "settings/csvexport.h"
@@ -645,6 +646,13 @@ int search(const QString& folder) {
         QStringLiteral("ふりがなが「ｱ～ｻ」"), QStringLiteral("来店回数が「3回以上」"),
         QStringLiteral("誕生日が「04月～09月」"), menuLine, QStringLiteral("性別が「女性」")};
     clearSearchWork(*gcnDB);
+    {
+        // As the screen does when it opens, while the user sets the conditions.
+        SearchMemoryWarmer warmer;
+        warmer.start(gcnDB->scalar(QStringLiteral("SELECT ifnull(max(rowid), 0) FROM TblUser"))
+                         .toLongLong());
+        warmer.awaitTouched();
+    }
     const QDate day = today();
     const VisitPanel panel;
     QElapsedTimer clock;

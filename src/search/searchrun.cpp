@@ -76,12 +76,33 @@ QString paddedUpper(const QString& hi) {
 
 ItemWay g_itemWay = ItemWay::Measured;
 
+// The customers' kinds a narrowing pass reads without their rows: (User_TenpoCD, User_ID,
+// User_Sex, User_Birth, User_Area, User_Job, User_Kikkake).
+constexpr const char* kKinds = "TblUser_Kinds";
+
+// Where a pass's base set comes from: its member column and "FROM ..." with its parameters.
+struct BaseSet {
+    QString member, from;
+    Params params;
+    QString insert() const {
+        return QStringLiteral("INSERT INTO WrkUserSurch SELECT %1, 10000 ").arg(member) + from;
+    }
+};
+
 class PassRunner {
 public:
     PassRunner(Connection& db, const PassInput& in, int shop, int cycle, qint64 baseCount,
-               bool callerHadTransaction)
+               bool callerHadTransaction, const BaseSet& base, bool baseWritten)
         : m_db(db), m_in(in), m_shop(shop), m_cycle(cycle), m_baseCount(baseCount),
-          m_callerHadTransaction(callerHadTransaction), m_window(searchWindow(in.panel, in.today)) {
+          m_callerHadTransaction(callerHadTransaction), m_window(searchWindow(in.panel, in.today)),
+          m_base(base), m_baseWritten(baseWritten) {}
+
+    // The base set as statements read it, group 10000 of WrkUserSurch: written when the
+    // first one needs it.
+    void writeBase() {
+        if (m_baseWritten) return;
+        m_baseWritten = true;
+        m_db.exec(m_base.insert(), m_base.params);
     }
 
     void line(const ParsedLine& p);
@@ -108,8 +129,9 @@ private:
     bool notVisited() const { return m_in.panel.raiten == 2; }
     // In a narrowing pass only the base set can match, so a kind looks no further than it:
     // " AND <column> IN (the base set)", nothing in a first pass.
-    QString inBase(const char* column) const {
+    QString inBase(const char* column) {
         if (!m_in.narrowing) return {};
+        writeBase();
         return QStringLiteral(" AND %1 IN (SELECT WUserSurch_UserID FROM WrkUserSurch WHERE "
                               "WUserSurch_Group = 10000)")
             .arg(QLatin1String(column));
@@ -130,8 +152,10 @@ private:
     }
     // The customers of the shop whose record meets `cond`, under the panel: with 有 a
     // settled sale of the shop in the window, with 無 the latest one in it.
-    // scansShop: no index narrows `cond` down (it is read for every customer of the shop).
-    void standard(int group, const QString& cond, const Params& condParams, bool scansShop = true);
+    // scansShop: no index narrows `cond` down (it is read for every customer of the shop);
+    // holding: an index of (User_TenpoCD, User_ID, ...) that holds every column `cond` reads.
+    void standard(int group, const QString& cond, const Params& condParams, bool scansShop = true,
+                  const char* holding = nullptr);
     // Lines of sales: the items bought, the staff who served.
     void items(const ParsedLine& p, int did);
     // Many lines: the sales that can count read once, each one's key looked up among the
@@ -173,7 +197,7 @@ private:
     }
     // "INSERT INTO WrkUserSurch SELECT s.Uriage_User, ? FROM" the base set's sales `s` of
     // every shop and their lines `m`: a narrowing pass's way to the lines of few customers.
-    static QString baseSalesLines();
+    QString baseSalesLines();
     // A query over the lines of sales `s` run under the panel and grouped by `groupBy`: with
     // 有 only the window's sales count, with 無 a member's latest one must lie in it.
     void lineSales(int group, QString sql, Params params, const QString& groupBy);
@@ -187,9 +211,11 @@ private:
     QSet<int> m_used;
     QHash<int, bool> m_baseOnce;
     std::map<int, std::vector<qint64>> m_held;
-    std::optional<std::vector<qint64>> m_base;
+    std::optional<std::vector<qint64>> m_baseMembers;
     bool m_baseRead = false;
     bool m_wroteRows = false;
+    const BaseSet& m_base;
+    bool m_baseWritten;
 };
 
 // Members into a one-column work table (or, with a group, into WrkUserSurch), some hundreds a
@@ -232,21 +258,23 @@ const std::vector<qint64>* PassRunner::baseMembers() {
         m_baseRead = true;
         std::vector<qint64> base;
         bool whole = true;
+        // Where the base set is written from (the work tables' member columns are integer
+        // alike, so the values are those written).
         readRows(m_db,
-                 QStringLiteral("SELECT lumisalo_rows(?, WUserSurch_UserID, "
-                                "typeof(WUserSurch_UserID) = 'integer') FROM WrkUserSurch WHERE "
-                                "WUserSurch_Group = 10000"),
-                 {}, [&](const AggregateRow& row) {
+                 QStringLiteral("SELECT lumisalo_rows(?, %1, typeof(%1) = 'integer') ")
+                         .arg(m_base.member) +
+                     m_base.from,
+                 m_base.params, [&](const AggregateRow& row) {
                      whole = whole && row.integer(1) != 0;
                      base.push_back(row.integer(0));
                  });
         if (whole) {
             std::sort(base.begin(), base.end());
             base.erase(std::unique(base.begin(), base.end()), base.end());
-            m_base = std::move(base);
+            m_baseMembers = std::move(base);
         }
     }
-    return m_base ? &*m_base : nullptr;
+    return m_baseMembers ? &*m_baseMembers : nullptr;
 }
 
 bool PassRunner::sharedByMember(int group, const QString& column, const char* rowidsOf,
@@ -317,8 +345,8 @@ bool PassRunner::sharedByMember(int group, const QString& column, const char* ro
     return true;
 }
 
-void PassRunner::standard(int group, const QString& cond, const Params& condParams,
-                          bool scansShop) {
+void PassRunner::standard(int group, const QString& cond, const Params& condParams, bool scansShop,
+                          const char* holding) {
     const QString where =
         QStringLiteral(" WHERE u.User_TenpoCD = ? AND u.User_ID <> 0 AND (%1)").arg(cond);
     Params whereParams{m_shop};
@@ -337,6 +365,16 @@ void PassRunner::standard(int group, const QString& cond, const Params& condPara
             "f.URaiten_TenpoCD = u.User_TenpoCD) BETWEEN ? AND ?");
         panelParams << m_window.from << m_window.to;
     }
+    // A narrowing pass's members in ranges of their numbers through an index that holds what
+    // the condition reads: a few pages for every customer's many.
+    const QString select =
+        QStringLiteral("SELECT lumisalo_rows(?, u.User_ID, typeof(u.User_ID) = 'integer') FROM "
+                       "TblUser u ");
+    if (scansShop && holding && m_in.narrowing &&
+        sharedByMember(group, QStringLiteral("u.User_ID"), nullptr,
+                       select + QStringLiteral("INDEXED BY %1").arg(QLatin1String(holding)) + where,
+                       whereParams, panel, panelParams, Rows::BaseOnce))
+        return;
     // The shop's customers by their key: the base set, or in a narrowing pass within it.
     // A selective condition goes by its index instead.
     if (scansShop &&
@@ -376,6 +414,7 @@ void PassRunner::standard(int group, const QString& cond, const Params& condPara
 }
 
 QString PassRunner::baseSalesLines() {
+    writeBase();
     return QStringLiteral(
         "INSERT INTO WrkUserSurch SELECT s.Uriage_User, ? FROM (SELECT DISTINCT WUserSurch_UserID "
         "AS id FROM WrkUserSurch WHERE WUserSurch_Group = 10000) b CROSS JOIN TblUserRaiten f ON "
@@ -399,13 +438,15 @@ void PassRunner::items(const ParsedLine& p, int did) {
     // A few customers: their own sales, when they are far fewer than the item's lines (a
     // sale's look-up among the lines costs some sixteen lines read in order).
     qint64 enoughLines = std::numeric_limits<qint64>::max();
-    if (way == ItemWay::Measured && m_in.narrowing && m_baseCount <= 4096)
+    if (way == ItemWay::Measured && m_in.narrowing && m_baseCount <= 4096) {
+        writeBase();
         enoughLines =
             16 * m_db.scalar(QStringLiteral("SELECT ifnull(SUM(f.URaiten_Uriage), 0) FROM (SELECT "
                                             "DISTINCT WUserSurch_UserID AS id FROM WrkUserSurch "
                                             "WHERE WUserSurch_Group = 10000) b CROSS JOIN "
                                             "TblUserRaiten f ON f.URaiten_User = b.id"))
                      .toLongLong();
+    }
     if (way != ItemWay::ThroughLines && way != ItemWay::EachBaseSale) {
         // The item's lines by their sales' keys, from the item index alone.
         SaleSet lines;
@@ -540,17 +581,9 @@ bool PassRunner::restOfItemShared(const QString& cond, const Params& condParams,
 bool PassRunner::baseSalesShared(const SaleSet& lines, std::vector<qint64>& found) {
     // The members go in as a JSON list.
     if (sqlite3_compileoption_used("OMIT_JSON")) return false;
-    std::vector<qint64> base;
-    {
-        Statement st(m_db.handle(),
-                     QStringLiteral("SELECT DISTINCT WUserSurch_UserID, typeof(WUserSurch_UserID) "
-                                    "= 'integer' FROM WrkUserSurch WHERE WUserSurch_Group = 10000 "
-                                    "AND WUserSurch_UserID IS NOT NULL ORDER BY 1"));
-        while (st.step()) {
-            if (st.integer(1) == 0) return false;
-            base.push_back(st.integer(0));
-        }
-    }
+    const std::vector<qint64>* members = baseMembers();
+    if (!members) return false;
+    const std::vector<qint64>& base = *members;
     // Some sixteen sales a member, read in SQLite's own loop: a helper repays itself from
     // some ten thousand members.
     const size_t readers = passReaders(4 * qint64(base.size()), m_callerHadTransaction);
@@ -629,6 +662,7 @@ void PassRunner::itemsThroughSales(int group, const SaleSet& lines) {
     std::vector<qint64> found;
     std::map<qint64, QByteArray> latest;
     if (!m_in.narrowing || !baseSalesShared(lines, found)) {
+        if (m_in.narrowing) writeBase();
         Statement st(m_db.handle(), sql);
         st.bind(params);
         while (st.step()) {
@@ -763,12 +797,12 @@ void PassRunner::line(const ParsedLine& p) {
         standard(g, conds.join(QStringLiteral(" OR ")), params);
         return;
     }
-    case 3: standard(g, QStringLiteral("u.User_Area = ?"), {lo}); return;
-    case 4: standard(g, QStringLiteral("u.User_Sex = ?"), {p.sex}); return;
+    case 3: standard(g, QStringLiteral("u.User_Area = ?"), {lo}, true, kKinds); return;
+    case 4: standard(g, QStringLiteral("u.User_Sex = ?"), {p.sex}, true, kKinds); return;
     case 5: items(p, 1); return;
     case 6: items(p, 2); return;
-    case 7: standard(g, QStringLiteral("u.User_Job = ?"), {lo}); return;
-    case 8: standard(g, QStringLiteral("u.User_Tantou = ?"), {lo}); return;
+    case 7: standard(g, QStringLiteral("u.User_Job = ?"), {lo}, true, kKinds); return;
+    case 8: standard(g, QStringLiteral("u.User_Tantou = ?"), {lo}, true, "TblUser_Tantou"); return;
     case 9: items(p, 3); return;
     case 10: {  // ﾒｰ: the text matches as typed, never as a pattern
         const QString has = QStringLiteral(
@@ -788,16 +822,17 @@ void PassRunner::line(const ParsedLine& p) {
     }
     case 11: {  // 誕生
         if (p.withYear) {
-            standard(g, QStringLiteral("u.User_Birth BETWEEN ? AND ?"), {p.textLow, p.textHigh});
+            standard(g, QStringLiteral("u.User_Birth BETWEEN ? AND ?"), {p.textLow, p.textHigh},
+                     true, kKinds);
         } else if (p.textLow <= p.textHigh) {
             standard(g, QStringLiteral("substr(u.User_Birth, -5) BETWEEN ? AND ?"),
-                     {p.textLow, p.textHigh});
+                     {p.textLow, p.textHigh}, true, kKinds);
         } else {
             // Over the year's end.
             standard(g,
                      QStringLiteral("substr(u.User_Birth, -5) BETWEEN ? AND '12/31' OR "
                                     "substr(u.User_Birth, -5) BETWEEN '01/00' AND ?"),
-                     {p.textLow, p.textHigh});
+                     {p.textLow, p.textHigh}, true, kKinds);
         }
         return;
     }
@@ -810,7 +845,7 @@ void PassRunner::line(const ParsedLine& p) {
             "AND substr(u.User_Birth, 1, 4) <> '0000' AND ");
         const int mmdd = m_in.today.month() * 100 + m_in.today.day();
         standard(g, known + age + QStringLiteral(" BETWEEN ? AND ?"),
-                 {m_in.today.year(), mmdd, lo, hi});
+                 {m_in.today.year(), mmdd, lo, hi}, true, kKinds);
         return;
     }
     case 13: {  // 来店
@@ -951,7 +986,7 @@ void PassRunner::line(const ParsedLine& p) {
         run(g, sql, params, baseOnceIfNarrowing());
         return;
     }
-    case 19: standard(g, QStringLiteral("u.User_Kikkake = ?"), {lo}); return;
+    case 19: standard(g, QStringLiteral("u.User_Kikkake = ?"), {lo}, true, kKinds); return;
     case 20: {  // サイ: every shop's sales, settled or not; the average interval in real days
         QString sql = QStringLiteral(
             "INSERT INTO WrkUserSurch SELECT Uriage_User, ? FROM TblUriage WHERE Uriage_User <> 0");
@@ -1065,20 +1100,23 @@ PassBase evaluatePass(Connection& db, const PassInput& input) {
     const bool callerHadTransaction = db.inTransaction();
     Transaction t(db);
     db.exec(QStringLiteral("DELETE FROM WrkUserSurch"));
-    // A first pass's base set is the shop's customers: its conditions read them from TblUser
-    // themselves, so it is written (within this transaction, the same rows) only for the
-    // count of several groups below or for a reader after the pass.
-    const QString shopBase = QStringLiteral("FROM TblUser WHERE User_TenpoCD = ? AND User_ID <> 0");
-    const bool baseWritten = input.narrowing || input.baseReadAfter;
-    const qint64 baseCount =
+    // The base set is the shown result in a narrowing pass, else the shop's customers. The
+    // conditions read it where it is (a first pass's from TblUser itself, a narrowing pass's
+    // members from WrkSurch), so it is written (within this transaction, the same rows) only
+    // for a statement that reads it there, the count of several groups below or a reader
+    // after the pass.
+    const BaseSet base =
         input.narrowing
-            ? db.exec(QStringLiteral("INSERT INTO WrkUserSurch SELECT WSurch_ID, 10000 FROM "
-                                     "WrkSurch"))
-        : baseWritten
-            ? db.exec(QStringLiteral("INSERT INTO WrkUserSurch SELECT User_ID, 10000 ") + shopBase,
-                      {shop})
-            : db.scalar(QStringLiteral("SELECT COUNT(*) ") + shopBase, {shop}).toLongLong();
-    PassRunner runner(db, input, shop, cycle, baseCount, callerHadTransaction);
+            ? BaseSet{QStringLiteral("WSurch_ID"), QStringLiteral("FROM WrkSurch"), {}}
+            : BaseSet{QStringLiteral("User_ID"),
+                      QStringLiteral("FROM TblUser WHERE User_TenpoCD = ? AND User_ID <> 0"),
+                      {shop}};
+    const qint64 baseCount =
+        input.baseReadAfter
+            ? db.exec(base.insert(), base.params)
+            : db.scalar(QStringLiteral("SELECT COUNT(*) ") + base.from, base.params).toLongLong();
+    PassRunner runner(db, input, shop, cycle, baseCount, callerHadTransaction, base,
+                      input.baseReadAfter);
     for (const QString& line : input.lines) {
         const ParsedLine p = parseConditionLine(line, input.freeNames);
         if (p.kind >= 0) runner.line(p);
@@ -1097,9 +1135,7 @@ PassBase evaluatePass(Connection& db, const PassInput& input) {
                     {*group});
     } else {
         runner.writeHeld();
-        if (!baseWritten)
-            db.exec(QStringLiteral("INSERT INTO WrkUserSurch SELECT User_ID, 10000 ") + shopBase,
-                    {shop});
+        runner.writeBase();
         const int required = 1 + int(runner.used().size());
         db.exec(QStringLiteral("INSERT INTO WrkUserCount SELECT WUserSurch_UserID FROM "
                                "WrkUserSurch GROUP BY WUserSurch_UserID HAVING COUNT(DISTINCT "

@@ -290,12 +290,17 @@ private slots:
         for (int id : found)
             if (shown.contains(id)) expected << id;
         for (const ItemWay way : kItemWays)
-            for (const bool shared : kShared) {
-                const ItemWayFor scope(way);
-                const ReadsFor reads(shared);
-                evaluatePass(*gcnDB, input);
-                QCOMPARE(members(*gcnDB, "SELECT WUserCount_ID FROM WrkUserCount"), expected);
-            }
+            for (const bool shared : kShared)
+                for (const bool baseReadAfter : {false, true}) {
+                    const ItemWayFor scope(way);
+                    const ReadsFor reads(shared);
+                    // Without a reader after it, the base set is written only where the pass
+                    // reads it.
+                    input.baseReadAfter = baseReadAfter;
+                    QCOMPARE(evaluatePass(*gcnDB, input).members, qint64(shown.size()));
+                    QCOMPARE(members(*gcnDB, "SELECT WUserCount_ID FROM WrkUserCount"), expected);
+                }
+        // Only the base set stays behind.
         QCOMPARE(members(*gcnDB, "SELECT WUserSurch_UserID FROM WrkUserSurch"), shown);
     }
 

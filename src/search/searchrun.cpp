@@ -76,9 +76,9 @@ QString paddedUpper(const QString& hi) {
 
 ItemWay g_itemWay = ItemWay::Measured;
 
-// The customers' kinds a narrowing pass reads without their rows: (User_TenpoCD, User_ID,
-// User_Sex, User_Birth, User_Area, User_Job, User_Kikkake).
-constexpr const char* kKinds = "TblUser_Kinds";
+// Whether the columns a customer kind reads are held by an index of (User_TenpoCD, User_ID,
+// ...): TblUser_Kinds (sex, birthday, area, occupation, how found) or TblUser_Tantou.
+constexpr bool kIndexed = true;
 
 // Where a pass's base set comes from: its member column and "FROM ..." with its parameters.
 struct BaseSet {
@@ -153,9 +153,9 @@ private:
     // The customers of the shop whose record meets `cond`, under the panel: with 有 a
     // settled sale of the shop in the window, with 無 the latest one in it.
     // scansShop: no index narrows `cond` down (it is read for every customer of the shop);
-    // holding: an index of (User_TenpoCD, User_ID, ...) that holds every column `cond` reads.
+    // indexed: an index of (User_TenpoCD, User_ID, ...) holds every column `cond` reads.
     void standard(int group, const QString& cond, const Params& condParams, bool scansShop = true,
-                  const char* holding = nullptr);
+                  bool indexed = false);
     // Lines of sales: the items bought, the staff who served.
     void items(const ParsedLine& p, int did);
     // Many lines: the sales that can count read once, each one's key looked up among the
@@ -346,7 +346,7 @@ bool PassRunner::sharedByMember(int group, const QString& column, const char* ro
 }
 
 void PassRunner::standard(int group, const QString& cond, const Params& condParams, bool scansShop,
-                          const char* holding) {
+                          bool indexed) {
     const QString where =
         QStringLiteral(" WHERE u.User_TenpoCD = ? AND u.User_ID <> 0 AND (%1)").arg(cond);
     Params whereParams{m_shop};
@@ -365,14 +365,13 @@ void PassRunner::standard(int group, const QString& cond, const Params& condPara
             "f.URaiten_TenpoCD = u.User_TenpoCD) BETWEEN ? AND ?");
         panelParams << m_window.from << m_window.to;
     }
-    // A narrowing pass's members in ranges of their numbers through an index that holds what
-    // the condition reads: a few pages for every customer's many.
-    const QString select =
-        QStringLiteral("SELECT lumisalo_rows(?, u.User_ID, typeof(u.User_ID) = 'integer') FROM "
-                       "TblUser u ");
-    if (scansShop && holding && m_in.narrowing &&
+    // A narrowing pass's members in ranges of their numbers, which SQLite reads from the
+    // index that holds what the condition reads: a few pages for every customer's many.
+    if (scansShop && indexed && m_in.narrowing &&
         sharedByMember(group, QStringLiteral("u.User_ID"), nullptr,
-                       select + QStringLiteral("INDEXED BY %1").arg(QLatin1String(holding)) + where,
+                       QStringLiteral("SELECT lumisalo_rows(?, u.User_ID, typeof(u.User_ID) = "
+                                      "'integer') FROM TblUser u") +
+                           where,
                        whereParams, panel, panelParams, Rows::BaseOnce))
         return;
     // The shop's customers by their key: the base set, or in a narrowing pass within it.
@@ -797,12 +796,12 @@ void PassRunner::line(const ParsedLine& p) {
         standard(g, conds.join(QStringLiteral(" OR ")), params);
         return;
     }
-    case 3: standard(g, QStringLiteral("u.User_Area = ?"), {lo}, true, kKinds); return;
-    case 4: standard(g, QStringLiteral("u.User_Sex = ?"), {p.sex}, true, kKinds); return;
+    case 3: standard(g, QStringLiteral("u.User_Area = ?"), {lo}, true, kIndexed); return;
+    case 4: standard(g, QStringLiteral("u.User_Sex = ?"), {p.sex}, true, kIndexed); return;
     case 5: items(p, 1); return;
     case 6: items(p, 2); return;
-    case 7: standard(g, QStringLiteral("u.User_Job = ?"), {lo}, true, kKinds); return;
-    case 8: standard(g, QStringLiteral("u.User_Tantou = ?"), {lo}, true, "TblUser_Tantou"); return;
+    case 7: standard(g, QStringLiteral("u.User_Job = ?"), {lo}, true, kIndexed); return;
+    case 8: standard(g, QStringLiteral("u.User_Tantou = ?"), {lo}, true, kIndexed); return;
     case 9: items(p, 3); return;
     case 10: {  // ﾒｰ: the text matches as typed, never as a pattern
         const QString has = QStringLiteral(
@@ -823,16 +822,16 @@ void PassRunner::line(const ParsedLine& p) {
     case 11: {  // 誕生
         if (p.withYear) {
             standard(g, QStringLiteral("u.User_Birth BETWEEN ? AND ?"), {p.textLow, p.textHigh},
-                     true, kKinds);
+                     true, kIndexed);
         } else if (p.textLow <= p.textHigh) {
             standard(g, QStringLiteral("substr(u.User_Birth, -5) BETWEEN ? AND ?"),
-                     {p.textLow, p.textHigh}, true, kKinds);
+                     {p.textLow, p.textHigh}, true, kIndexed);
         } else {
             // Over the year's end.
             standard(g,
                      QStringLiteral("substr(u.User_Birth, -5) BETWEEN ? AND '12/31' OR "
                                     "substr(u.User_Birth, -5) BETWEEN '01/00' AND ?"),
-                     {p.textLow, p.textHigh}, true, kKinds);
+                     {p.textLow, p.textHigh}, true, kIndexed);
         }
         return;
     }
@@ -845,7 +844,7 @@ void PassRunner::line(const ParsedLine& p) {
             "AND substr(u.User_Birth, 1, 4) <> '0000' AND ");
         const int mmdd = m_in.today.month() * 100 + m_in.today.day();
         standard(g, known + age + QStringLiteral(" BETWEEN ? AND ?"),
-                 {m_in.today.year(), mmdd, lo, hi}, true, kKinds);
+                 {m_in.today.year(), mmdd, lo, hi}, true, kIndexed);
         return;
     }
     case 13: {  // 来店
@@ -986,7 +985,7 @@ void PassRunner::line(const ParsedLine& p) {
         run(g, sql, params, baseOnceIfNarrowing());
         return;
     }
-    case 19: standard(g, QStringLiteral("u.User_Kikkake = ?"), {lo}, true, kKinds); return;
+    case 19: standard(g, QStringLiteral("u.User_Kikkake = ?"), {lo}, true, kIndexed); return;
     case 20: {  // サイ: every shop's sales, settled or not; the average interval in real days
         QString sql = QStringLiteral(
             "INSERT INTO WrkUserSurch SELECT Uriage_User, ? FROM TblUriage WHERE Uriage_User <> 0");

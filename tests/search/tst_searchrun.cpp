@@ -252,6 +252,8 @@ private slots:
         row("menu staff free", {"ﾒﾆｭｰ担当が「2:佐藤」フリー"}, none(), {2});
         row("a sex with visits in the window", {"性別が「女性」"},
             visited({2006, 9, 1}, {2006, 12, 31}), {2, 5});
+        row("a sex whose last visit is in the window", {"性別が「女性」"}, notVisited(3, 1),
+            {2, 3});
         row("an empty kind empties the pass", {"性別が「女性」", "地区が「40:無」"}, none(), {});
     }
     void passes() {

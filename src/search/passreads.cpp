@@ -67,6 +67,20 @@ void lineSalesStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
         t->read.kept = t->sales->add(sqlite3_value_int64(argv[1]), sqlite3_value_int64(argv[2]));
 }
 
+// A pass reads its members by the hundred thousand: straight into the vector.
+struct MembersTarget {
+    std::vector<qint64>* members;
+    bool whole;
+};
+void membersStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    MembersTarget* t = targetOf<MembersTarget>(ctx, argv[0]);
+    if (!t) return;
+    if (sqlite3_value_type(argv[1]) == SQLITE_INTEGER)
+        t->members->push_back(sqlite3_value_int64(argv[1]));
+    else
+        t->whole = false;
+}
+
 void rowsFinal(sqlite3_context* ctx) { sqlite3_result_null(ctx); }
 
 // Runs sql with a token for `target` bound first, the aggregate `name` defined on the
@@ -128,6 +142,13 @@ LineSalesRead addLineSales(Connection& db, const QString& sql, const Params& par
     LineSalesTarget target{&sales, {}};
     runWithTarget(db, "lumisalo_line_sales", 3, lineSalesStep, &target, sql, params);
     return target.read;
+}
+
+bool addMembers(Connection& db, const QString& sql, const Params& params,
+                std::vector<qint64>& members) {
+    MembersTarget target{&members, true};
+    runWithTarget(db, "lumisalo_members", 2, membersStep, &target, sql, params);
+    return target.whole;
 }
 
 bool SaleSet::add(qint64 shop, qint64 sale) {

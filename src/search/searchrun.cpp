@@ -173,8 +173,8 @@ private:
     // the members shared out between readers. False (nothing found) when the base set is
     // too small to share or holds a member number that is not a whole number.
     bool baseSalesShared(const SaleSet& lines, std::vector<qint64>& found);
-    // A statement over one row per member, `select` ("SELECT lumisalo_rows(?, <member>,
-    // <whether it is a whole number>) FROM ...", as readRows reads it), read in ranges shared out
+    // A statement over one row per member, `select` ("SELECT lumisalo_members(?, <member>)
+    // FROM ...", as addMembers reads it), read in ranges shared out
     // between readers, " AND <column> >= ? AND <column> < ?" put between `select` and `tail`:
     // ranges of the rowids of the table `rowidsOf` (its rows read in their order), or without it (a
     // narrowing pass only) of the base members' numbers; in a narrowing pass the rows of others are
@@ -226,23 +226,27 @@ void insertMembers(Connection& db, const std::vector<qint64>& members,
     const QString one = group ? QStringLiteral("(?, ?)") : QStringLiteral("(?)");
     const QString head = group ? QStringLiteral("INSERT INTO WrkUserSurch VALUES ")
                                : QStringLiteral("INSERT INTO WrkUserCount VALUES ");
+    const size_t perRow = group ? 2 : 1;
     std::optional<Statement> full;
     for (size_t at = 0; at < members.size(); at += kRows) {
         const size_t n = std::min(kRows, members.size() - at);
-        QStringList rows(qsizetype(n), one);
+        if (n == kRows) {
+            // Each number bound as it is, without a list of values made for it.
+            if (!full) full.emplace(db.handle(), head + QStringList(qsizetype(n), one).join(u','));
+            for (size_t i = 0; i < n; ++i) {
+                full->bindAt(int(i * perRow + 1), members[at + i]);
+                if (group) full->bindAt(int(i * perRow + 2), *group);
+            }
+            full->step();
+            continue;
+        }
         Params params;
-        params.reserve(qsizetype(n * (group ? 2 : 1)));
+        params.reserve(qsizetype(n * perRow));
         for (size_t i = at; i < at + n; ++i) {
             params << members[i];
             if (group) params << *group;
         }
-        if (n == kRows) {
-            if (!full) full.emplace(db.handle(), head + rows.join(u','));
-            full->bind(params);
-            full->step();
-        } else {
-            db.exec(head + rows.join(u','), params);
-        }
+        db.exec(head + QStringList(qsizetype(n), one).join(u','), params);
     }
 }
 
@@ -257,18 +261,12 @@ const std::vector<qint64>* PassRunner::baseMembers() {
     if (!m_baseRead) {
         m_baseRead = true;
         std::vector<qint64> base;
-        bool whole = true;
         // Where the base set is written from (the work tables' member columns are integer
         // alike, so the values are those written).
-        readRows(m_db,
-                 QStringLiteral("SELECT lumisalo_rows(?, %1, typeof(%1) = 'integer') ")
-                         .arg(m_base.member) +
-                     m_base.from,
-                 m_base.params, [&](const AggregateRow& row) {
-                     whole = whole && row.integer(1) != 0;
-                     base.push_back(row.integer(0));
-                 });
-        if (whole) {
+        if (addMembers(m_db,
+                       QStringLiteral("SELECT lumisalo_members(?, %1) ").arg(m_base.member) +
+                           m_base.from,
+                       m_base.params, base)) {
             std::sort(base.begin(), base.end());
             base.erase(std::unique(base.begin(), base.end()), base.end());
             m_baseMembers = std::move(base);
@@ -329,14 +327,16 @@ bool PassRunner::sharedByMember(int group, const QString& column, const char* ro
         Params params = selectParams;
         params << ranges[i].from << ranges[i].end;
         params += tailParams;
-        const qint64* keepFrom = base ? base->data() + ranges[i].a : nullptr;
-        const qint64* keepEnd = base ? base->data() + ranges[i].b : nullptr;
-        readRows(db, sql, params, [&](const AggregateRow& row) {
-            if (row.integer(1) == 0) odd[i] = 1;
-            const qint64 member = row.integer(0);
-            if (base && !std::binary_search(keepFrom, keepEnd, member)) return;
-            found[i].push_back(member);
-        });
+        std::vector<qint64>& part = found[i];
+        if (!addMembers(db, sql, params, part)) odd[i] = 1;
+        if (!base) return;
+        const qint64* keepFrom = base->data() + ranges[i].a;
+        const qint64* keepEnd = base->data() + ranges[i].b;
+        part.erase(std::remove_if(part.begin(), part.end(),
+                                  [&](qint64 member) {
+                                      return !std::binary_search(keepFrom, keepEnd, member);
+                                  }),
+                   part.end());
     });
     if (std::find(odd.begin(), odd.end(), 1) != odd.end()) return false;
     std::vector<qint64> members;
@@ -369,8 +369,7 @@ void PassRunner::standard(int group, const QString& cond, const Params& condPara
     // index that holds what the condition reads: a few pages for every customer's many.
     if (scansShop && indexed && m_in.narrowing &&
         sharedByMember(group, QStringLiteral("u.User_ID"), nullptr,
-                       QStringLiteral("SELECT lumisalo_rows(?, u.User_ID, typeof(u.User_ID) = "
-                                      "'integer') FROM TblUser u") +
+                       QStringLiteral("SELECT lumisalo_members(?, u.User_ID) FROM TblUser u") +
                            where,
                        whereParams, panel, panelParams, Rows::BaseOnce))
         return;
@@ -378,8 +377,8 @@ void PassRunner::standard(int group, const QString& cond, const Params& condPara
     // A selective condition goes by its index instead.
     if (scansShop &&
         sharedByMember(group, QStringLiteral("u.rowid"), "TblUser",
-                       QStringLiteral("SELECT lumisalo_rows(?, u.User_ID, typeof(u.User_ID) = "
-                                      "'integer') FROM TblUser u NOT INDEXED") +
+                       QStringLiteral("SELECT lumisalo_members(?, u.User_ID) FROM TblUser u NOT "
+                                      "INDEXED") +
                            where,
                        whereParams, panel, panelParams, Rows::BaseOnce))
         return;
@@ -387,18 +386,12 @@ void PassRunner::standard(int group, const QString& cond, const Params& condPara
         // A first pass's customers held in memory, not written to the work table and ordered
         // again there.
         std::vector<qint64> members;
-        bool whole = true;
         Params params = whereParams;
         params += panelParams;
-        readRows(m_db,
-                 QStringLiteral("SELECT lumisalo_rows(?, u.User_ID, typeof(u.User_ID) = "
-                                "'integer') FROM TblUser u") +
-                     where + panel,
-                 params, [&](const AggregateRow& row) {
-                     if (row.integer(1) == 0) whole = false;
-                     members.push_back(row.integer(0));
-                 });
-        if (whole) {
+        if (addMembers(m_db,
+                       QStringLiteral("SELECT lumisalo_members(?, u.User_ID) FROM TblUser u") +
+                           where + panel,
+                       params, members)) {
             hold(group, std::move(members), Rows::BaseOnce);
             return;
         }
@@ -859,8 +852,8 @@ void PassRunner::line(const ParsedLine& p) {
         } else if (!m_in.narrowing ||
                    !sharedByMember(
                        g, QStringLiteral("URaiten_User"), nullptr,
-                       QStringLiteral("SELECT lumisalo_rows(?, URaiten_User, typeof(URaiten_User) "
-                                      "= 'integer') FROM TblUserRaiten WHERE URaiten_TenpoCD = ? "
+                       QStringLiteral("SELECT lumisalo_members(?, URaiten_User) FROM TblUserRaiten "
+                                      "WHERE URaiten_TenpoCD = ? "
                                       "AND URaiten_User <> 0 AND URaiten_Suu > 0 AND URaiten_Suu "
                                       "%1 ?")
                            .arg(op(p.compare)),

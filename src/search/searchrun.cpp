@@ -80,10 +80,12 @@ ItemWay g_itemWay = ItemWay::Measured;
 // ...): TblUser_Kinds (sex, birthday, area, occupation, how found) or TblUser_Tantou.
 constexpr bool kIndexed = true;
 
-// Where a pass's base set comes from: its member column and "FROM ..." with its parameters.
+// Where a pass's base set comes from: its member column and "FROM ..." with its parameters,
+// and a statement that counts it.
 struct BaseSet {
     QString member, from;
     Params params;
+    QString count;
     QString insert() const {
         return QStringLiteral("INSERT INTO WrkUserSurch SELECT %1, 10000 ").arg(member) + from;
     }
@@ -1096,17 +1098,25 @@ PassBase evaluatePass(Connection& db, const PassInput& input) {
     // conditions read it where it is (a first pass's from TblUser itself, a narrowing pass's
     // members from WrkSurch), so it is written (within this transaction, the same rows) only
     // for a statement that reads it there, the count of several groups below or a reader
-    // after the pass.
+    // after the pass. Unwritten, the shop's customers are counted as every customer row (which
+    // SQLite counts from the pages of its smallest index) less those of the shops below and
+    // above it (a text, say) and its member 0, each found by the key: both columns are NOT
+    // NULL, so every other row is one of these.
     const BaseSet base =
         input.narrowing
-            ? BaseSet{QStringLiteral("WSurch_ID"), QStringLiteral("FROM WrkSurch"), {}}
+            ? BaseSet{QStringLiteral("WSurch_ID"),
+                      QStringLiteral("FROM WrkSurch"),
+                      {},
+                      QStringLiteral("SELECT COUNT(*) FROM WrkSurch")}
             : BaseSet{QStringLiteral("User_ID"),
                       QStringLiteral("FROM TblUser WHERE User_TenpoCD = ? AND User_ID <> 0"),
-                      {shop}};
-    const qint64 baseCount =
-        input.baseReadAfter
-            ? db.exec(base.insert(), base.params)
-            : db.scalar(QStringLiteral("SELECT COUNT(*) ") + base.from, base.params).toLongLong();
+                      {shop},
+                      QStringLiteral("SELECT (SELECT COUNT(*) FROM TblUser) - (SELECT COUNT(*) "
+                                     "FROM TblUser WHERE User_TenpoCD < ?1) - (SELECT COUNT(*) "
+                                     "FROM TblUser WHERE User_TenpoCD > ?1) - (SELECT COUNT(*) "
+                                     "FROM TblUser WHERE User_TenpoCD = ?1 AND User_ID = 0)")};
+    const qint64 baseCount = input.baseReadAfter ? db.exec(base.insert(), base.params)
+                                                 : db.scalar(base.count, base.params).toLongLong();
     PassRunner runner(db, input, shop, cycle, baseCount, callerHadTransaction, base,
                       input.baseReadAfter);
     for (const QString& line : input.lines) {

@@ -277,6 +277,25 @@ private slots:
                  (QList<int>{1, 2, 3, 4, 5, 6, 7, 9, 10}));
     }
 
+    // A first pass's base set is counted as a plain count of the shop's customers, whatever
+    // the other shops' codes and wherever the shop's member 0 is.
+    void theBaseCountIsThePlainCount() {
+        gcnDB->execScript(QStringLiteral(R"(
+INSERT INTO TblUser (User_TenpoCD, User_ID) VALUES (0, 0), (0, 3), (3, 1), (3, 2), (3, 0),
+ ('x', 1), (1.5, 4), (-2, 7);
+)"));
+        for (const QVariant& shop :
+             {QVariant(1), QVariant(0), QVariant(2), QVariant(3), QVariant(-2), QVariant(4)}) {
+            gcnDB->exec("UPDATE TblSystem SET System_Tenpo = ?", {shop});
+            for (const bool baseReadAfter : {false, true}) {
+                PassInput input = pass({"性別が「女性」"}, none());
+                input.baseReadAfter = baseReadAfter;
+                QCOMPARE(evaluatePass(*gcnDB, input).members,
+                         shopCustomerCount(*gcnDB, shop.toInt()));
+            }
+        }
+    }
+
     // A narrowing pass finds, within the result shown before it, what the same lines find
     // among all the shop's customers.
     void narrowingPasses_data() { passes_data(); }

@@ -158,6 +158,14 @@ private:
     // indexed: an index of (User_TenpoCD, User_ID, ...) holds every column `cond` reads.
     void standard(int group, const QString& cond, const Params& condParams, bool scansShop = true,
                   bool indexed = false);
+    // The panel's term of a customer `u` (" AND ..."), its values put into params.
+    QString customerPanel(Params& params) const;
+    // A first pass's readings between `from` and `past` (both beyond ASCII) that meet `cond`,
+    // read by the kana index in parts of that range shared out between readers and held for the
+    // group. False (nothing read) when the range is not worth cutting or a member number is
+    // not a whole number.
+    bool readingsInParts(int group, const QString& from, const QString& past, const QString& cond,
+                         const Params& condParams);
     // Lines of sales: the items bought, the staff who served.
     void items(const ParsedLine& p, int did);
     // Many lines: the sales that can count read once, each one's key looked up among the
@@ -347,26 +355,70 @@ bool PassRunner::sharedByMember(int group, const QString& column, const char* ro
     return true;
 }
 
+QString PassRunner::customerPanel(Params& params) const {
+    if (visited()) {
+        params << m_window.from << m_window.to;
+        return QStringLiteral(
+            " AND EXISTS (SELECT 1 FROM TblUriage s WHERE s.Uriage_TenpoCD = u.User_TenpoCD AND "
+            "s.Uriage_User = u.User_ID AND s.Uriage_Rezi IS NOT NULL AND s.Uriage_Date BETWEEN ? "
+            "AND ?)");
+    }
+    if (notVisited()) {
+        params << m_window.from << m_window.to;
+        return QStringLiteral(
+            " AND (SELECT f.URaiten_Last FROM TblUserRaiten f WHERE f.URaiten_User = u.User_ID AND "
+            "f.URaiten_TenpoCD = u.User_TenpoCD) BETWEEN ? AND ?");
+    }
+    return {};
+}
+
+bool PassRunner::readingsInParts(int group, const QString& from, const QString& past,
+                                 const QString& cond, const Params& condParams) {
+    // Cut points between the bounds: single characters after the first one's, up to the last
+    // bound's first; beyond ASCII and below the surrogates or above them alike, each is above
+    // `from` and below `past` in the stored order, which NOCASE keeps for them.
+    const char16_t a = from.front().unicode(), b = past.front().unicode();
+    const size_t readers = passReaders(m_baseCount, m_callerHadTransaction);
+    if (readers <= 1 || b <= a || (a < 0xE000 && b >= 0xD800)) return false;
+    const char16_t last = past.size() > 1 ? b : char16_t(b - 1);
+    std::vector<QString> points{from};
+    const int cuts = std::min<int>(int(readers) * 4 - 1, last - a);
+    for (int i = 1; i <= cuts; ++i) {
+        const auto c = char16_t(a + (last - a) * i / cuts);
+        if (QChar(c) != points.back()) points.push_back(QString(QChar(c)));
+    }
+    points.push_back(past);
+    if (points.size() < 3) return false;
+    Params panelParams;
+    const QString sql =
+        QStringLiteral("SELECT lumisalo_members(?, u.User_ID) FROM TblUser u WHERE u.User_TenpoCD "
+                       "= ? AND u.User_ID <> 0 AND (u.User_Kana COLLATE NOCASE >= ? AND "
+                       "u.User_Kana COLLATE NOCASE < ? AND (%1))")
+            .arg(cond) +
+        customerPanel(panelParams);
+    std::vector<std::vector<qint64>> found(points.size() - 1);
+    std::vector<char> odd(found.size(), 0);
+    readPassParts(m_db, found.size(), readers, [&](Connection& db, size_t i, size_t) {
+        Params params{m_shop, points[i], points[i + 1]};
+        params += condParams;
+        params += panelParams;
+        if (!addMembers(db, sql, params, found[i])) odd[i] = 1;
+    });
+    if (std::find(odd.begin(), odd.end(), 1) != odd.end()) return false;
+    std::vector<qint64> members;
+    for (const std::vector<qint64>& f : found) members.insert(members.end(), f.begin(), f.end());
+    hold(group, std::move(members), Rows::BaseOnce);
+    return true;
+}
+
 void PassRunner::standard(int group, const QString& cond, const Params& condParams, bool scansShop,
                           bool indexed) {
     const QString where =
         QStringLiteral(" WHERE u.User_TenpoCD = ? AND u.User_ID <> 0 AND (%1)").arg(cond);
     Params whereParams{m_shop};
     whereParams += condParams;
-    QString panel;
     Params panelParams;
-    if (visited()) {
-        panel = QStringLiteral(
-            " AND EXISTS (SELECT 1 FROM TblUriage s WHERE s.Uriage_TenpoCD = u.User_TenpoCD AND "
-            "s.Uriage_User = u.User_ID AND s.Uriage_Rezi IS NOT NULL AND s.Uriage_Date BETWEEN ? "
-            "AND ?)");
-        panelParams << m_window.from << m_window.to;
-    } else if (notVisited()) {
-        panel = QStringLiteral(
-            " AND (SELECT f.URaiten_Last FROM TblUserRaiten f WHERE f.URaiten_User = u.User_ID AND "
-            "f.URaiten_TenpoCD = u.User_TenpoCD) BETWEEN ? AND ?");
-        panelParams << m_window.from << m_window.to;
-    }
+    const QString panel = customerPanel(panelParams);
     // A narrowing pass's members in ranges of their numbers, which SQLite reads from the
     // index that holds what the condition reads: a few pages for every customer's many.
     if (scansShop && indexed && m_in.narrowing &&
@@ -734,19 +786,26 @@ void PassRunner::line(const ParsedLine& p) {
         // decide, and the first pass reads the index instead of every customer.
         QStringList seek;
         Params seekParams;
+        QString seekLow, seekPast;
         const auto seekFrom = [&](const QString& t) {
             if (!beyondAscii(t)) return;
             seek << QStringLiteral("u.User_Kana COLLATE NOCASE >= ?");
             seekParams << t;
+            seekLow = t;
         };
         const auto seekBelowBeginning = [&](const QString& t) {
             const QString past = pastBeginning(t);
             if (!beyondAscii(t) || past.isNull()) return;
             seek << QStringLiteral("u.User_Kana COLLATE NOCASE < ?");
             seekParams << past;
+            seekPast = past;
         };
         const auto withSeek = [&](const QString& cond, const Params& params) {
             if (seek.isEmpty()) return standard(g, cond, params);
+            // A long first pass's range read in parts of it, one after another.
+            if (!m_in.narrowing && !seekLow.isEmpty() && !seekPast.isEmpty() &&
+                readingsInParts(g, seekLow, seekPast, cond, params))
+                return;
             Params all = seekParams;
             all += params;
             standard(g, seek.join(QStringLiteral(" AND ")) + QStringLiteral(" AND (%1)").arg(cond),

@@ -194,6 +194,8 @@ private slots:
             visited({2006, 12, 1}, {2006, 12, 31}), {5});
         row("reading as a beginning", {"ふりがなが「ｶ」"}, none(), {2, 3});
         row("reading range takes voiced marks", {"ふりがなが「ｱ～ｶ」"}, none(), {1, 2, 3});
+        row("reading range over many first kana", {"ふりがなが「ｱ～ﾀ」"}, none(),
+            {1, 2, 3, 4, 5, 6});
         row("reading from", {"ふりがなが「ﾀ以降」"}, none(), {5, 6, 7, 9, 10});
         row("reading to", {"ふりがなが「ｶ以前」"}, none(), {1, 2, 3});
         row("telephone, two columns", {"電話番号が「5555」（TEL2,携帯）"}, none(), {2, 3});

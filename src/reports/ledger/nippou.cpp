@@ -3,19 +3,15 @@
 #include "common/decimalround.h"
 #include "common/vbformat.h"
 #include "data/connection.h"
+#include "data/readinparts.h"
 #include "data/recordset.h"
 
 #include <QHash>
 
 #include <algorithm>
 #include <atomic>
-#include <barrier>
-#include <exception>
-#include <memory>
 #include <optional>
 #include <span>
-#include <system_error>
-#include <thread>
 
 namespace {
 
@@ -178,14 +174,12 @@ struct NippouPart {
     std::vector<SaleMember> members;  // the sales' members, sale by sale
     std::vector<Line> lines;          // the sales' lines, each sale's a run of them
     qsizetype expected = 0;           // its share of the range's sales, settled or not
-    bool read = false;
 };
 
 // A run of the customers in the order of the member numbers, looked up by whichever
 // worker takes it next: the index pages of one run lie near one another.
 struct NippouShare {
     qsizetype firstCustomer = 0, endCustomer = 0;
-    bool counted = false;
 };
 
 // The settled sales of the shop in the part's days. Lineless sales are read too: they
@@ -330,7 +324,6 @@ void readSales(Connection& db, int shop, const QVector<typNippouBunrui>& skeleto
         line.sLines += int(l.integer(10));
     }
     if (!groups.isEmpty()) flush();
-    part.read = true;
 }
 
 // The members of the shop's settled sales after `to` and of those without a day, no more
@@ -360,10 +353,7 @@ bool readLater(Connection& db, int shop, const QDate& to, qint64 limit, QVector<
 // early, a long one costs more per visit than it saves, and all are counted.
 void lookUp(Connection& db, int shop, const QDate& from, bool fromTotals, int cap,
             std::vector<NippouCustomer>& customers, NippouShare& part) {
-    if (part.firstCustomer == part.endCustomer) {
-        part.counted = true;
-        return;
-    }
+    if (part.firstCustomer == part.endCustomer) return;
     Statement staff(db.handle(), QStringLiteral("SELECT User_Tantou FROM TblUser INDEXED BY "
                                                 "TblUser_Tantou WHERE User_TenpoCD = ? AND "
                                                 "User_ID = ?"));
@@ -410,11 +400,8 @@ void lookUp(Connection& db, int shop, const QDate& from, bool fromTotals, int ca
         }
         c.before = int(before);
     }
-    part.counted = true;
 }
 
-// How many helpers a read of `days` days gets: one per core beside this one, none
-// inside a write (a helper sees only what is committed) or for a single day.
 std::atomic<int> g_salesPerHelper{4000};
 std::atomic<bool> g_fromTotals{true};
 
@@ -477,19 +464,20 @@ QStringList piecesOf(const RangeDates& dates, const QDate& from, const QDate& to
     return bounds;
 }
 
-// A helper costs its connection and a wait at each meeting, which only a read of some
-// thousands of sales repays: one helper per 4000 sales of the range.
-int helpersFor(Connection& db, qint64 days, qint64 sales) {
-    if (db.inTransaction() || days < 2) return 0;
-    const int cores = int(std::thread::hardware_concurrency());
-    return int(std::clamp<qint64>(
-        std::min({qint64(cores - 1), days - 1, sales / std::max(1, g_salesPerHelper.load())}), 0,
-        7));
+// How many workers a read of `days` days gets, this thread's and the helpers': one helper
+// per 4000 sales of the range (a helper costs its connection and a wait between the
+// read's rounds, which only a read of some thousands of sales repays), one worker per core
+// and per day at most, eight at most; no helper inside a write (a helper sees only what is
+// committed) or for a single day.
+size_t workersFor(Connection& db, qint64 days, qint64 sales) {
+    if (db.inTransaction() || days < 2) return 1;
+    return std::min(size_t(days), readersFor(sales, g_salesPerHelper.load(), 8));
 }
 
-// One read transaction over a worker's statements: one lock of the file for all of them
-// instead of one per statement (a customer's count is a statement of its own), which the
-// workers' connections would otherwise queue for; and one snapshot. Not inside a write.
+// One read transaction over this thread's statements (the helpers' are each one too): one
+// lock of the file for all of them instead of one per statement (a customer's count is a
+// statement of its own), which the workers' connections would otherwise queue for; and one
+// snapshot. Not inside a write.
 class ReadTogether {
 public:
     explicit ReadTogether(Connection& db) : m_db(db) {
@@ -537,7 +525,7 @@ void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate&
     const qint64 days = std::max<qint64>(1, from.daysTo(to) + 1);
     const RangeDates dates = salesIn(db, shop, from, to);
     const qint64 salesOfRange = dates.count;
-    const int helpers = helpersFor(db, days, salesOfRange);
+    const size_t workers = workersFor(db, days, salesOfRange);
     const ReadTogether together(db);
     m_skeleton = skeletonOf(db);
     // The range is read in pieces of about as many sales by the workers, each on its own
@@ -546,7 +534,6 @@ void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate&
     // the machine runs slower reads fewer; then the customers are shared out and each
     // worker looks up its own. The earlier visits inside the range are counted here from
     // what was read.
-    const int workers = helpers + 1;
     const QStringList bounds = piecesOf(dates, from, to, workers == 1 ? 1 : 3 * qint64(workers));
     // Plain vectors: the workers reach their own elements at once, which a QVector's
     // detach check on every access would race on.
@@ -557,15 +544,8 @@ void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate&
         part.end = bounds[qsizetype(p) + 1];
         part.expected = qsizetype(salesOfRange / qint64(parts.size()));
     }
-    std::atomic<size_t> nextPiece{0};
-    // A piece whose read failed stays unread, and is read again here.
-    const auto readPieces = [&](Connection& c) {
-        for (size_t p; (p = nextPiece.fetch_add(1)) < parts.size();)
-            readSales(c, shop, m_skeleton, parts[p]);
-    };
     // The customers are looked up in runs taken the same way, by whichever worker is free.
-    std::vector<NippouShare> shares(static_cast<size_t>(workers == 1 ? 1 : 4 * workers));
-    std::atomic<size_t> nextShare{0};
+    std::vector<NippouShare> shares(workers == 1 ? 1 : 4 * workers);
 
     // The settled sales after the range and those without a day, whose members are
     // counted from the customers' figures: read when they are few beside the range (a
@@ -592,9 +572,6 @@ void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate&
         return otherAt.value(userKey(user), -1);
     };
     const auto shareOut = [&] {
-        // A piece no helper could read is read here.
-        for (NippouPart& part : parts)
-            if (!part.read) readSales(db, shop, m_skeleton, part);
         QVector<QVariant> others;
         size_t read = 0;
         for (const NippouPart& part : parts) read += part.sales.size();
@@ -629,12 +606,6 @@ void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate&
             shares[size_t(k)].endCustomer = n * (k + 1) / runs;
         }
     };
-    // A run whose look-up failed stays uncounted, and is looked up again here.
-    const auto lookUpRuns = [&](Connection& c) {
-        for (size_t k; (k = nextShare.fetch_add(1)) < shares.size();)
-            lookUp(c, shop, from, fromTotals, cap, customers, shares[k]);
-    };
-
     // The sales of each customer by day, for the earlier visits inside the range, and the
     // sales with lines by number: sorted while the customers are looked up, for neither
     // order depends on what the look-ups find (a customer is free or not as a whole).
@@ -670,78 +641,27 @@ void NippouSales::read(Connection& db, int shop, const QDate& from, const QDate&
                   [](const Place& a, const Place& b) { return a.id < b.id; });
     };
 
-    if (helpers == 0) {
-        readPieces(db);
-        readLaterSales();
-        shareOut();
-        lookUpRuns(db);
-        sortSales();
-    } else {
-        // Every worker waits at both meetings, whatever happened to it, so that none waits
-        // for ever; a failure is thrown on here once all have ended.
-        std::barrier meeting(workers);
-        std::vector<std::exception_ptr> failures(static_cast<size_t>(workers));
-        std::vector<std::thread> threads;
-        threads.reserve(size_t(helpers));
-        for (int w = 1; w < workers; ++w) {
-            try {
-                threads.emplace_back([&, w] {
-                    std::unique_ptr<Connection> reader;
-                    std::optional<ReadTogether> together;
-                    try {
-                        reader = std::make_unique<Connection>(db.path(),
-                                                              Connection::Mode::ReadOnlyThread);
-                        // A helper walks its pieces' pages once each: a small page cache
-                        // serves it as well, and spares it fresh memory page by page.
-                        reader->execScript(QStringLiteral("PRAGMA cache_size = 64"));
-                        together.emplace(*reader);
-                        readPieces(*reader);
-                    } catch (...) {
-                        failures[w] = std::current_exception();
-                    }
-                    meeting.arrive_and_wait();  // the customers are shared out
-                    meeting.arrive_and_wait();
-                    try {
-                        if (reader && !failures[w]) lookUpRuns(*reader);
-                    } catch (...) {
-                        failures[w] = std::current_exception();
-                    }
-                    together.reset();
-                    reader.reset();
-                });
-            } catch (const std::system_error&) {
-                // A helper the system will not start: its places at the meetings are given up,
-                // and its share is read and looked up here, as a helper's that failed.
-                for (int missing = w; missing < workers; ++missing) meeting.arrive_and_drop();
-                break;
-            }
-        }
-        try {
-            readLaterSales();
-            readPieces(db);
-        } catch (...) {
-            failures[0] = std::current_exception();
-        }
-        meeting.arrive_and_wait();
-        try {
-            if (!failures[0]) shareOut();
-        } catch (...) {
-            failures[0] = std::current_exception();
-        }
-        meeting.arrive_and_wait();
-        try {
-            if (!failures[0]) {
-                sortSales();  // while the helpers look the first runs up
-                lookUpRuns(db);
-            }
-        } catch (...) {
-            failures[0] = std::current_exception();
-        }
-        for (std::thread& t : threads) t.join();
-        if (failures[0]) std::rethrow_exception(failures[0]);
-        // A helper that could not open or read leaves its runs to this thread.
-        for (NippouShare& share : shares)
-            if (!share.counted) lookUp(db, shop, from, fromTotals, cap, customers, share);
+    {
+        // A part of the range or a run whose read failed in a helper is read again here;
+        // the helper takes no more. A helper walks its parts' pages once each: a small page
+        // cache serves it as well, and spares it fresh memory page by page.
+        PartReaders team(
+            db, workers,
+            {.onHelperFailure = PartReaders::OnHelperFailure::ReadHere,
+             .opened =
+                 [](Connection& c) { c.execScript(QStringLiteral("PRAGMA cache_size = 64")); },
+             .oneTransaction = true});
+        team.run(
+            parts.size(),
+            [&](Connection& c, size_t p, size_t) { readSales(c, shop, m_skeleton, parts[p]); },
+            readLaterSales);
+        shareOut();  // while the helpers wait
+        team.run(
+            shares.size(),
+            [&](Connection& c, size_t k, size_t) {
+                lookUp(c, shop, from, fromTotals, cap, customers, shares[k]);
+            },
+            sortSales);  // while the helpers look the first runs up
     }
 
     // The earlier visits inside the range: a customer's settled sales of earlier days, by

@@ -13,6 +13,12 @@
 
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace {
 const QDate kDay(2006, 12, 1);
 const QDate kPeriod(2006, 11, 26);  // closing day 25
@@ -507,6 +513,38 @@ private slots:
         QCOMPARE(one.days[1].Hiduke, kDay.addDays(-3));
         QCOMPARE(one.days[1].Kingaku[8], 32230.0);
         QCOMPARE(one.months[1].Kingaku[8], 32230.0);
+    }
+
+    // A part of the range a helper fails to read is read again by this thread, and the
+    // figures are those of a read by this thread alone: this thread holds its own first
+    // part back until a helper is at one, which then fails as a busy database would.
+    void aHelpersFailedReadIsDoneAgainHere() {
+        if (std::thread::hardware_concurrency() < 2) QSKIP("a single core: no helper");
+        const NippouSales alone(*gcnDB, 1, kPeriod, kDay);
+        const std::thread::id here = std::this_thread::get_id();
+        std::mutex lock;
+        std::condition_variable changed;
+        bool helperReading = false;
+        std::atomic<bool> failed = false;
+        const auto before = setStatementFault([&](const QString& sql) {
+            if (!sql.startsWith("SELECT Uriage_ID,")) return 0;
+            std::unique_lock hold(lock);
+            if (std::this_thread::get_id() == here) {
+                changed.wait_for(hold, std::chrono::seconds(20), [&] { return helperReading; });
+                return 0;
+            }
+            helperReading = true;
+            changed.notify_all();
+            return failed.exchange(true) ? 0 : 5;  // SQLITE_BUSY, once
+        });
+        const int perHelper = setNippouSalesPerHelper(1);
+        const NippouSales shared(*gcnDB, 1, kPeriod, kDay);
+        setNippouSalesPerHelper(perHelper);
+        setStatementFault(before);
+        QVERIFY(failed);
+        for (const QDate& from : {kPeriod, kDay})
+            QCOMPARE(everythingOf(shared.figures(from, kDay, {}, kSettings)),
+                     everythingOf(alone.figures(from, kDay, {}, kSettings)));
     }
 
     void theSettingsRow() {

@@ -87,6 +87,7 @@ qint64 passSampleRows();
 // The rows each helper must have before it is started (by default some tens of thousands);
 // answers the number it replaces. Tests set 1 to share even a small read.
 int setPassRowsPerHelper(int rows);
-// Whether the caller's connection takes parts beside the helpers (it does; tests leave every
-// part to the helpers that start). Answers the setting it replaces.
+// Whether the caller's connection takes parts beside the helpers (it does; tests have every
+// part read on a connection other than the caller's, this thread's on a read-only one of its
+// own). Answers the setting it replaces.
 bool setPassCallerReads(bool reads);

@@ -647,6 +647,10 @@ CREATE INDEX TblUriageMeisai_Nebiki ON TblUriageMeisai (UMeisai_TenpoCD, UMeisai
           UMeisai_SNebikiTax <> 0;
 -- The summary by main staff reads each customer's main staff without the customer's row.
 CREATE INDEX TblUser_Tantou ON TblUser (User_TenpoCD, User_ID, User_Tantou);
+-- The customer search narrows a shown result by sex, birthday, age, area, occupation or how
+-- the customer found the shop over ranges of member numbers from this index alone.
+CREATE INDEX TblUser_Kinds ON TblUser (User_TenpoCD, User_ID, User_Sex, User_Birth, User_Area,
+                                       User_Job, User_Kikkake);
 -- A product's stock and the item editors' "still in use" check read one item's lines; the
 -- search reads the keys of the sales an item was sold in from it alone.
 CREATE INDEX TblUriageMeisai_Item ON TblUriageMeisai (UMeisai_DID, UMeisai_TID, UMeisai_SID,

@@ -1,17 +1,14 @@
 #include "search/passreads.h"
 
 #include "data/connection.h"
+#include "data/readinparts.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
-#include <exception>
 #include <map>
-#include <memory>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 namespace {
 
@@ -65,6 +62,20 @@ void lineSalesStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
     ++t->read.rows;
     if (t->read.kept)
         t->read.kept = t->sales->add(sqlite3_value_int64(argv[1]), sqlite3_value_int64(argv[2]));
+}
+
+// A pass reads its members by the hundred thousand: straight into the vector.
+struct MembersTarget {
+    std::vector<qint64>* members;
+    bool whole;
+};
+void membersStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    MembersTarget* t = targetOf<MembersTarget>(ctx, argv[0]);
+    if (!t) return;
+    if (sqlite3_value_type(argv[1]) == SQLITE_INTEGER)
+        t->members->push_back(sqlite3_value_int64(argv[1]));
+    else
+        t->whole = false;
 }
 
 void rowsFinal(sqlite3_context* ctx) { sqlite3_result_null(ctx); }
@@ -130,6 +141,13 @@ LineSalesRead addLineSales(Connection& db, const QString& sql, const Params& par
     return target.read;
 }
 
+bool addMembers(Connection& db, const QString& sql, const Params& params,
+                std::vector<qint64>& members) {
+    MembersTarget target{&members, true};
+    runWithTarget(db, "lumisalo_members", 2, membersStep, &target, sql, params);
+    return target.whole;
+}
+
 bool SaleSet::add(qint64 shop, qint64 sale) {
     if (sale < 1 || sale > kLargest) return false;
     std::vector<quint64>& bits = m_shops[shop];
@@ -162,9 +180,7 @@ qint64 passSampleRows() { return std::clamp(g_rowsPerHelper.load(), 1, 4096); }
 
 size_t passReaders(qint64 rows, bool callerHadTransaction) {
     if (callerHadTransaction) return 1;
-    const qint64 cores = std::max(1, int(std::thread::hardware_concurrency()));
-    return size_t(std::clamp<qint64>(1 + rows / std::max(1, g_rowsPerHelper.load()), 1,
-                                     std::min<qint64>(cores, kMostReaders)));
+    return readersFor(rows, std::max(1, g_rowsPerHelper.load()), kMostReaders);
 }
 
 void readPassParts(Connection& db, size_t parts, size_t readers,
@@ -173,39 +189,11 @@ void readPassParts(Connection& db, size_t parts, size_t readers,
         for (size_t i = 0; i < parts; ++i) read(db, i, 0);
         return;
     }
-    std::atomic<size_t> next{0};
-    std::atomic<bool> failed{false};
-    // Plain vectors: each reader reaches only its own element.
-    std::vector<std::exception_ptr> failures(readers);
-    const auto take = [&](Connection& reader, size_t r) {
-        try {
-            for (size_t i = next++; i < parts && !failed; i = next++) read(reader, i, r);
-        } catch (...) {
-            failures[r] = std::current_exception();
-            failed = true;
-        }
-    };
-    std::vector<std::thread> helpers;
-    helpers.reserve(readers - 1);
-    for (size_t r = 1; r < readers; ++r) {
-        try {
-            helpers.emplace_back([&, r] {
-                std::unique_ptr<Connection> own;
-                try {
-                    own = std::make_unique<Connection>(db.path(), Connection::Mode::ReadOnlyThread);
-                } catch (...) {
-                    return;  // the others read its parts
-                }
-                take(*own, r);
-            });
-        } catch (const std::system_error&) {
-            break;  // the readers started read every part
-        }
+    if (g_callerReads) {
+        readInParts(db, parts, readers, read);
+        return;
     }
-    if (g_callerReads) take(db, 0);
-    for (std::thread& t : helpers) t.join();
-    // The parts no helper could read (none started, or none opened its connection).
-    take(db, 0);
-    for (const std::exception_ptr& f : failures)
-        if (f) std::rethrow_exception(f);
+    // Every part on a connection other than the caller's: this thread's on one of its own.
+    Connection own(db.path(), Connection::Mode::ReadOnlyThread);
+    readInParts(own, parts, readers, read);
 }

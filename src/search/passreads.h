@@ -60,6 +60,12 @@ struct LineSalesRead {
 LineSalesRead addLineSales(Connection& db, const QString& sql, const Params& params,
                            SaleSet& sales);
 
+// The member numbers read by `sql`, "SELECT lumisalo_members(?, <member>) FROM ...", as readRows
+// reads them, each appended to `members` in the order read without a call through a function
+// object. False when a value was not an integer (typeof 'integer'); it is not appended.
+bool addMembers(Connection& db, const QString& sql, const Params& params,
+                std::vector<qint64>& members);
+
 // How many connections share a read of about `rows` rows (the caller's first): one for a
 // read that no helper repays, or while the caller's connection has a transaction open
 // before the pass's own (its writes would be unseen by the helpers); else one per so many
@@ -81,6 +87,7 @@ qint64 passSampleRows();
 // The rows each helper must have before it is started (by default some tens of thousands);
 // answers the number it replaces. Tests set 1 to share even a small read.
 int setPassRowsPerHelper(int rows);
-// Whether the caller's connection takes parts beside the helpers (it does; tests leave every
-// part to the helpers that start). Answers the setting it replaces.
+// Whether the caller's connection takes parts beside the helpers (it does; tests have every
+// part read on a connection other than the caller's, this thread's on a read-only one of its
+// own). Answers the setting it replaces.
 bool setPassCallerReads(bool reads);

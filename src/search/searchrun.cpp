@@ -76,12 +76,35 @@ QString paddedUpper(const QString& hi) {
 
 ItemWay g_itemWay = ItemWay::Measured;
 
+// Whether the columns a customer kind reads are held by an index of (User_TenpoCD, User_ID,
+// ...): TblUser_Kinds (sex, birthday, area, occupation, how found) or TblUser_Tantou.
+constexpr bool kIndexed = true;
+
+// Where a pass's base set comes from: its member column and "FROM ..." with its parameters,
+// and a statement that counts it.
+struct BaseSet {
+    QString member, from;
+    Params params;
+    QString count;
+    QString insert() const {
+        return QStringLiteral("INSERT INTO WrkUserSurch SELECT %1, 10000 ").arg(member) + from;
+    }
+};
+
 class PassRunner {
 public:
     PassRunner(Connection& db, const PassInput& in, int shop, int cycle, qint64 baseCount,
-               bool callerHadTransaction)
+               bool callerHadTransaction, const BaseSet& base, bool baseWritten)
         : m_db(db), m_in(in), m_shop(shop), m_cycle(cycle), m_baseCount(baseCount),
-          m_callerHadTransaction(callerHadTransaction), m_window(searchWindow(in.panel, in.today)) {
+          m_callerHadTransaction(callerHadTransaction), m_window(searchWindow(in.panel, in.today)),
+          m_base(base), m_baseWritten(baseWritten) {}
+
+    // The base set as statements read it, group 10000 of WrkUserSurch: written when the
+    // first one needs it.
+    void writeBase() {
+        if (m_baseWritten) return;
+        m_baseWritten = true;
+        m_db.exec(m_base.insert(), m_base.params);
     }
 
     void line(const ParsedLine& p);
@@ -108,8 +131,9 @@ private:
     bool notVisited() const { return m_in.panel.raiten == 2; }
     // In a narrowing pass only the base set can match, so a kind looks no further than it:
     // " AND <column> IN (the base set)", nothing in a first pass.
-    QString inBase(const char* column) const {
+    QString inBase(const char* column) {
         if (!m_in.narrowing) return {};
+        writeBase();
         return QStringLiteral(" AND %1 IN (SELECT WUserSurch_UserID FROM WrkUserSurch WHERE "
                               "WUserSurch_Group = 10000)")
             .arg(QLatin1String(column));
@@ -130,8 +154,18 @@ private:
     }
     // The customers of the shop whose record meets `cond`, under the panel: with 有 a
     // settled sale of the shop in the window, with 無 the latest one in it.
-    // scansShop: no index narrows `cond` down (it is read for every customer of the shop).
-    void standard(int group, const QString& cond, const Params& condParams, bool scansShop = true);
+    // scansShop: no index narrows `cond` down (it is read for every customer of the shop);
+    // indexed: an index of (User_TenpoCD, User_ID, ...) holds every column `cond` reads.
+    void standard(int group, const QString& cond, const Params& condParams, bool scansShop = true,
+                  bool indexed = false);
+    // The panel's term of a customer `u` (" AND ..."), its values put into params.
+    QString customerPanel(Params& params) const;
+    // A first pass's readings between `from` and `past` (both beyond ASCII) that meet `cond`,
+    // read by the kana index in parts of that range shared out between readers and held for the
+    // group. False (nothing read) when the range is not worth cutting or a member number is
+    // not a whole number.
+    bool readingsInParts(int group, const QString& from, const QString& past, const QString& cond,
+                         const Params& condParams);
     // Lines of sales: the items bought, the staff who served.
     void items(const ParsedLine& p, int did);
     // Many lines: the sales that can count read once, each one's key looked up among the
@@ -149,8 +183,8 @@ private:
     // the members shared out between readers. False (nothing found) when the base set is
     // too small to share or holds a member number that is not a whole number.
     bool baseSalesShared(const SaleSet& lines, std::vector<qint64>& found);
-    // A statement over one row per member, `select` ("SELECT lumisalo_rows(?, <member>,
-    // <whether it is a whole number>) FROM ...", as readRows reads it), read in ranges shared out
+    // A statement over one row per member, `select` ("SELECT lumisalo_members(?, <member>)
+    // FROM ...", as addMembers reads it), read in ranges shared out
     // between readers, " AND <column> >= ? AND <column> < ?" put between `select` and `tail`:
     // ranges of the rowids of the table `rowidsOf` (its rows read in their order), or without it (a
     // narrowing pass only) of the base members' numbers; in a narrowing pass the rows of others are
@@ -173,7 +207,7 @@ private:
     }
     // "INSERT INTO WrkUserSurch SELECT s.Uriage_User, ? FROM" the base set's sales `s` of
     // every shop and their lines `m`: a narrowing pass's way to the lines of few customers.
-    static QString baseSalesLines();
+    QString baseSalesLines();
     // A query over the lines of sales `s` run under the panel and grouped by `groupBy`: with
     // 有 only the window's sales count, with 無 a member's latest one must lie in it.
     void lineSales(int group, QString sql, Params params, const QString& groupBy);
@@ -187,9 +221,11 @@ private:
     QSet<int> m_used;
     QHash<int, bool> m_baseOnce;
     std::map<int, std::vector<qint64>> m_held;
-    std::optional<std::vector<qint64>> m_base;
+    std::optional<std::vector<qint64>> m_baseMembers;
     bool m_baseRead = false;
     bool m_wroteRows = false;
+    const BaseSet& m_base;
+    bool m_baseWritten;
 };
 
 // Members into a one-column work table (or, with a group, into WrkUserSurch), some hundreds a
@@ -200,23 +236,27 @@ void insertMembers(Connection& db, const std::vector<qint64>& members,
     const QString one = group ? QStringLiteral("(?, ?)") : QStringLiteral("(?)");
     const QString head = group ? QStringLiteral("INSERT INTO WrkUserSurch VALUES ")
                                : QStringLiteral("INSERT INTO WrkUserCount VALUES ");
+    const size_t perRow = group ? 2 : 1;
     std::optional<Statement> full;
     for (size_t at = 0; at < members.size(); at += kRows) {
         const size_t n = std::min(kRows, members.size() - at);
-        QStringList rows(qsizetype(n), one);
+        if (n == kRows) {
+            // Each number bound as it is, without a list of values made for it.
+            if (!full) full.emplace(db.handle(), head + QStringList(qsizetype(n), one).join(u','));
+            for (size_t i = 0; i < n; ++i) {
+                full->bindAt(int(i * perRow + 1), members[at + i]);
+                if (group) full->bindAt(int(i * perRow + 2), *group);
+            }
+            full->step();
+            continue;
+        }
         Params params;
-        params.reserve(qsizetype(n * (group ? 2 : 1)));
+        params.reserve(qsizetype(n * perRow));
         for (size_t i = at; i < at + n; ++i) {
             params << members[i];
             if (group) params << *group;
         }
-        if (n == kRows) {
-            if (!full) full.emplace(db.handle(), head + rows.join(u','));
-            full->bind(params);
-            full->step();
-        } else {
-            db.exec(head + rows.join(u','), params);
-        }
+        db.exec(head + QStringList(qsizetype(n), one).join(u','), params);
     }
 }
 
@@ -231,22 +271,18 @@ const std::vector<qint64>* PassRunner::baseMembers() {
     if (!m_baseRead) {
         m_baseRead = true;
         std::vector<qint64> base;
-        bool whole = true;
-        readRows(m_db,
-                 QStringLiteral("SELECT lumisalo_rows(?, WUserSurch_UserID, "
-                                "typeof(WUserSurch_UserID) = 'integer') FROM WrkUserSurch WHERE "
-                                "WUserSurch_Group = 10000"),
-                 {}, [&](const AggregateRow& row) {
-                     whole = whole && row.integer(1) != 0;
-                     base.push_back(row.integer(0));
-                 });
-        if (whole) {
+        // Where the base set is written from (the work tables' member columns are integer
+        // alike, so the values are those written).
+        if (addMembers(m_db,
+                       QStringLiteral("SELECT lumisalo_members(?, %1) ").arg(m_base.member) +
+                           m_base.from,
+                       m_base.params, base)) {
             std::sort(base.begin(), base.end());
             base.erase(std::unique(base.begin(), base.end()), base.end());
-            m_base = std::move(base);
+            m_baseMembers = std::move(base);
         }
     }
-    return m_base ? &*m_base : nullptr;
+    return m_baseMembers ? &*m_baseMembers : nullptr;
 }
 
 bool PassRunner::sharedByMember(int group, const QString& column, const char* rowidsOf,
@@ -301,14 +337,16 @@ bool PassRunner::sharedByMember(int group, const QString& column, const char* ro
         Params params = selectParams;
         params << ranges[i].from << ranges[i].end;
         params += tailParams;
-        const qint64* keepFrom = base ? base->data() + ranges[i].a : nullptr;
-        const qint64* keepEnd = base ? base->data() + ranges[i].b : nullptr;
-        readRows(db, sql, params, [&](const AggregateRow& row) {
-            if (row.integer(1) == 0) odd[i] = 1;
-            const qint64 member = row.integer(0);
-            if (base && !std::binary_search(keepFrom, keepEnd, member)) return;
-            found[i].push_back(member);
-        });
+        std::vector<qint64>& part = found[i];
+        if (!addMembers(db, sql, params, part)) odd[i] = 1;
+        if (!base) return;
+        const qint64* keepFrom = base->data() + ranges[i].a;
+        const qint64* keepEnd = base->data() + ranges[i].b;
+        part.erase(std::remove_if(part.begin(), part.end(),
+                                  [&](qint64 member) {
+                                      return !std::binary_search(keepFrom, keepEnd, member);
+                                  }),
+                   part.end());
     });
     if (std::find(odd.begin(), odd.end(), 1) != odd.end()) return false;
     std::vector<qint64> members;
@@ -317,32 +355,84 @@ bool PassRunner::sharedByMember(int group, const QString& column, const char* ro
     return true;
 }
 
-void PassRunner::standard(int group, const QString& cond, const Params& condParams,
-                          bool scansShop) {
+QString PassRunner::customerPanel(Params& params) const {
+    if (visited()) {
+        params << m_window.from << m_window.to;
+        return QStringLiteral(
+            " AND EXISTS (SELECT 1 FROM TblUriage s WHERE s.Uriage_TenpoCD = u.User_TenpoCD AND "
+            "s.Uriage_User = u.User_ID AND s.Uriage_Rezi IS NOT NULL AND s.Uriage_Date BETWEEN ? "
+            "AND ?)");
+    }
+    if (notVisited()) {
+        params << m_window.from << m_window.to;
+        return QStringLiteral(
+            " AND (SELECT f.URaiten_Last FROM TblUserRaiten f WHERE f.URaiten_User = u.User_ID AND "
+            "f.URaiten_TenpoCD = u.User_TenpoCD) BETWEEN ? AND ?");
+    }
+    return {};
+}
+
+bool PassRunner::readingsInParts(int group, const QString& from, const QString& past,
+                                 const QString& cond, const Params& condParams) {
+    // Cut points between the bounds: single characters after the first one's, up to the last
+    // bound's first; beyond ASCII and below the surrogates or above them alike, each is above
+    // `from` and below `past` in the stored order, which NOCASE keeps for them.
+    const char16_t a = from.front().unicode(), b = past.front().unicode();
+    const size_t readers = passReaders(m_baseCount, m_callerHadTransaction);
+    if (readers <= 1 || b <= a || (a < 0xE000 && b >= 0xD800)) return false;
+    const char16_t last = past.size() > 1 ? b : char16_t(b - 1);
+    std::vector<QString> points{from};
+    const int cuts = std::min<int>(int(readers) * 4 - 1, last - a);
+    for (int i = 1; i <= cuts; ++i) {
+        const auto c = char16_t(a + (last - a) * i / cuts);
+        if (QChar(c) != points.back()) points.push_back(QString(QChar(c)));
+    }
+    points.push_back(past);
+    if (points.size() < 3) return false;
+    Params panelParams;
+    const QString sql =
+        QStringLiteral("SELECT lumisalo_members(?, u.User_ID) FROM TblUser u WHERE u.User_TenpoCD "
+                       "= ? AND u.User_ID <> 0 AND (u.User_Kana COLLATE NOCASE >= ? AND "
+                       "u.User_Kana COLLATE NOCASE < ? AND (%1))")
+            .arg(cond) +
+        customerPanel(panelParams);
+    std::vector<std::vector<qint64>> found(points.size() - 1);
+    std::vector<char> odd(found.size(), 0);
+    readPassParts(m_db, found.size(), readers, [&](Connection& db, size_t i, size_t) {
+        Params params{m_shop, points[i], points[i + 1]};
+        params += condParams;
+        params += panelParams;
+        if (!addMembers(db, sql, params, found[i])) odd[i] = 1;
+    });
+    if (std::find(odd.begin(), odd.end(), 1) != odd.end()) return false;
+    std::vector<qint64> members;
+    for (const std::vector<qint64>& f : found) members.insert(members.end(), f.begin(), f.end());
+    hold(group, std::move(members), Rows::BaseOnce);
+    return true;
+}
+
+void PassRunner::standard(int group, const QString& cond, const Params& condParams, bool scansShop,
+                          bool indexed) {
     const QString where =
         QStringLiteral(" WHERE u.User_TenpoCD = ? AND u.User_ID <> 0 AND (%1)").arg(cond);
     Params whereParams{m_shop};
     whereParams += condParams;
-    QString panel;
     Params panelParams;
-    if (visited()) {
-        panel = QStringLiteral(
-            " AND EXISTS (SELECT 1 FROM TblUriage s WHERE s.Uriage_TenpoCD = u.User_TenpoCD AND "
-            "s.Uriage_User = u.User_ID AND s.Uriage_Rezi IS NOT NULL AND s.Uriage_Date BETWEEN ? "
-            "AND ?)");
-        panelParams << m_window.from << m_window.to;
-    } else if (notVisited()) {
-        panel = QStringLiteral(
-            " AND (SELECT f.URaiten_Last FROM TblUserRaiten f WHERE f.URaiten_User = u.User_ID AND "
-            "f.URaiten_TenpoCD = u.User_TenpoCD) BETWEEN ? AND ?");
-        panelParams << m_window.from << m_window.to;
-    }
+    const QString panel = customerPanel(panelParams);
+    // A narrowing pass's members in ranges of their numbers, which SQLite reads from the
+    // index that holds what the condition reads: a few pages for every customer's many.
+    if (scansShop && indexed && m_in.narrowing &&
+        sharedByMember(group, QStringLiteral("u.User_ID"), nullptr,
+                       QStringLiteral("SELECT lumisalo_members(?, u.User_ID) FROM TblUser u") +
+                           where,
+                       whereParams, panel, panelParams, Rows::BaseOnce))
+        return;
     // The shop's customers by their key: the base set, or in a narrowing pass within it.
     // A selective condition goes by its index instead.
     if (scansShop &&
         sharedByMember(group, QStringLiteral("u.rowid"), "TblUser",
-                       QStringLiteral("SELECT lumisalo_rows(?, u.User_ID, typeof(u.User_ID) = "
-                                      "'integer') FROM TblUser u NOT INDEXED") +
+                       QStringLiteral("SELECT lumisalo_members(?, u.User_ID) FROM TblUser u NOT "
+                                      "INDEXED") +
                            where,
                        whereParams, panel, panelParams, Rows::BaseOnce))
         return;
@@ -350,18 +440,12 @@ void PassRunner::standard(int group, const QString& cond, const Params& condPara
         // A first pass's customers held in memory, not written to the work table and ordered
         // again there.
         std::vector<qint64> members;
-        bool whole = true;
         Params params = whereParams;
         params += panelParams;
-        readRows(m_db,
-                 QStringLiteral("SELECT lumisalo_rows(?, u.User_ID, typeof(u.User_ID) = "
-                                "'integer') FROM TblUser u") +
-                     where + panel,
-                 params, [&](const AggregateRow& row) {
-                     if (row.integer(1) == 0) whole = false;
-                     members.push_back(row.integer(0));
-                 });
-        if (whole) {
+        if (addMembers(m_db,
+                       QStringLiteral("SELECT lumisalo_members(?, u.User_ID) FROM TblUser u") +
+                           where + panel,
+                       params, members)) {
             hold(group, std::move(members), Rows::BaseOnce);
             return;
         }
@@ -376,6 +460,7 @@ void PassRunner::standard(int group, const QString& cond, const Params& condPara
 }
 
 QString PassRunner::baseSalesLines() {
+    writeBase();
     return QStringLiteral(
         "INSERT INTO WrkUserSurch SELECT s.Uriage_User, ? FROM (SELECT DISTINCT WUserSurch_UserID "
         "AS id FROM WrkUserSurch WHERE WUserSurch_Group = 10000) b CROSS JOIN TblUserRaiten f ON "
@@ -399,13 +484,15 @@ void PassRunner::items(const ParsedLine& p, int did) {
     // A few customers: their own sales, when they are far fewer than the item's lines (a
     // sale's look-up among the lines costs some sixteen lines read in order).
     qint64 enoughLines = std::numeric_limits<qint64>::max();
-    if (way == ItemWay::Measured && m_in.narrowing && m_baseCount <= 4096)
+    if (way == ItemWay::Measured && m_in.narrowing && m_baseCount <= 4096) {
+        writeBase();
         enoughLines =
             16 * m_db.scalar(QStringLiteral("SELECT ifnull(SUM(f.URaiten_Uriage), 0) FROM (SELECT "
                                             "DISTINCT WUserSurch_UserID AS id FROM WrkUserSurch "
                                             "WHERE WUserSurch_Group = 10000) b CROSS JOIN "
                                             "TblUserRaiten f ON f.URaiten_User = b.id"))
                      .toLongLong();
+    }
     if (way != ItemWay::ThroughLines && way != ItemWay::EachBaseSale) {
         // The item's lines by their sales' keys, from the item index alone.
         SaleSet lines;
@@ -540,17 +627,9 @@ bool PassRunner::restOfItemShared(const QString& cond, const Params& condParams,
 bool PassRunner::baseSalesShared(const SaleSet& lines, std::vector<qint64>& found) {
     // The members go in as a JSON list.
     if (sqlite3_compileoption_used("OMIT_JSON")) return false;
-    std::vector<qint64> base;
-    {
-        Statement st(m_db.handle(),
-                     QStringLiteral("SELECT DISTINCT WUserSurch_UserID, typeof(WUserSurch_UserID) "
-                                    "= 'integer' FROM WrkUserSurch WHERE WUserSurch_Group = 10000 "
-                                    "AND WUserSurch_UserID IS NOT NULL ORDER BY 1"));
-        while (st.step()) {
-            if (st.integer(1) == 0) return false;
-            base.push_back(st.integer(0));
-        }
-    }
+    const std::vector<qint64>* members = baseMembers();
+    if (!members) return false;
+    const std::vector<qint64>& base = *members;
     // Some sixteen sales a member, read in SQLite's own loop: a helper repays itself from
     // some ten thousand members.
     const size_t readers = passReaders(4 * qint64(base.size()), m_callerHadTransaction);
@@ -629,6 +708,7 @@ void PassRunner::itemsThroughSales(int group, const SaleSet& lines) {
     std::vector<qint64> found;
     std::map<qint64, QByteArray> latest;
     if (!m_in.narrowing || !baseSalesShared(lines, found)) {
+        if (m_in.narrowing) writeBase();
         Statement st(m_db.handle(), sql);
         st.bind(params);
         while (st.step()) {
@@ -706,19 +786,26 @@ void PassRunner::line(const ParsedLine& p) {
         // decide, and the first pass reads the index instead of every customer.
         QStringList seek;
         Params seekParams;
+        QString seekLow, seekPast;
         const auto seekFrom = [&](const QString& t) {
             if (!beyondAscii(t)) return;
             seek << QStringLiteral("u.User_Kana COLLATE NOCASE >= ?");
             seekParams << t;
+            seekLow = t;
         };
         const auto seekBelowBeginning = [&](const QString& t) {
             const QString past = pastBeginning(t);
             if (!beyondAscii(t) || past.isNull()) return;
             seek << QStringLiteral("u.User_Kana COLLATE NOCASE < ?");
             seekParams << past;
+            seekPast = past;
         };
         const auto withSeek = [&](const QString& cond, const Params& params) {
             if (seek.isEmpty()) return standard(g, cond, params);
+            // A long first pass's range read in parts of it, one after another.
+            if (!m_in.narrowing && !seekLow.isEmpty() && !seekPast.isEmpty() &&
+                readingsInParts(g, seekLow, seekPast, cond, params))
+                return;
             Params all = seekParams;
             all += params;
             standard(g, seek.join(QStringLiteral(" AND ")) + QStringLiteral(" AND (%1)").arg(cond),
@@ -763,12 +850,12 @@ void PassRunner::line(const ParsedLine& p) {
         standard(g, conds.join(QStringLiteral(" OR ")), params);
         return;
     }
-    case 3: standard(g, QStringLiteral("u.User_Area = ?"), {lo}); return;
-    case 4: standard(g, QStringLiteral("u.User_Sex = ?"), {p.sex}); return;
+    case 3: standard(g, QStringLiteral("u.User_Area = ?"), {lo}, true, kIndexed); return;
+    case 4: standard(g, QStringLiteral("u.User_Sex = ?"), {p.sex}, true, kIndexed); return;
     case 5: items(p, 1); return;
     case 6: items(p, 2); return;
-    case 7: standard(g, QStringLiteral("u.User_Job = ?"), {lo}); return;
-    case 8: standard(g, QStringLiteral("u.User_Tantou = ?"), {lo}); return;
+    case 7: standard(g, QStringLiteral("u.User_Job = ?"), {lo}, true, kIndexed); return;
+    case 8: standard(g, QStringLiteral("u.User_Tantou = ?"), {lo}, true, kIndexed); return;
     case 9: items(p, 3); return;
     case 10: {  // ﾒｰ: the text matches as typed, never as a pattern
         const QString has = QStringLiteral(
@@ -788,16 +875,17 @@ void PassRunner::line(const ParsedLine& p) {
     }
     case 11: {  // 誕生
         if (p.withYear) {
-            standard(g, QStringLiteral("u.User_Birth BETWEEN ? AND ?"), {p.textLow, p.textHigh});
+            standard(g, QStringLiteral("u.User_Birth BETWEEN ? AND ?"), {p.textLow, p.textHigh},
+                     true, kIndexed);
         } else if (p.textLow <= p.textHigh) {
             standard(g, QStringLiteral("substr(u.User_Birth, -5) BETWEEN ? AND ?"),
-                     {p.textLow, p.textHigh});
+                     {p.textLow, p.textHigh}, true, kIndexed);
         } else {
             // Over the year's end.
             standard(g,
                      QStringLiteral("substr(u.User_Birth, -5) BETWEEN ? AND '12/31' OR "
                                     "substr(u.User_Birth, -5) BETWEEN '01/00' AND ?"),
-                     {p.textLow, p.textHigh});
+                     {p.textLow, p.textHigh}, true, kIndexed);
         }
         return;
     }
@@ -810,7 +898,7 @@ void PassRunner::line(const ParsedLine& p) {
             "AND substr(u.User_Birth, 1, 4) <> '0000' AND ");
         const int mmdd = m_in.today.month() * 100 + m_in.today.day();
         standard(g, known + age + QStringLiteral(" BETWEEN ? AND ?"),
-                 {m_in.today.year(), mmdd, lo, hi});
+                 {m_in.today.year(), mmdd, lo, hi}, true, kIndexed);
         return;
     }
     case 13: {  // 来店
@@ -825,8 +913,8 @@ void PassRunner::line(const ParsedLine& p) {
         } else if (!m_in.narrowing ||
                    !sharedByMember(
                        g, QStringLiteral("URaiten_User"), nullptr,
-                       QStringLiteral("SELECT lumisalo_rows(?, URaiten_User, typeof(URaiten_User) "
-                                      "= 'integer') FROM TblUserRaiten WHERE URaiten_TenpoCD = ? "
+                       QStringLiteral("SELECT lumisalo_members(?, URaiten_User) FROM TblUserRaiten "
+                                      "WHERE URaiten_TenpoCD = ? "
                                       "AND URaiten_User <> 0 AND URaiten_Suu > 0 AND URaiten_Suu "
                                       "%1 ?")
                            .arg(op(p.compare)),
@@ -951,7 +1039,7 @@ void PassRunner::line(const ParsedLine& p) {
         run(g, sql, params, baseOnceIfNarrowing());
         return;
     }
-    case 19: standard(g, QStringLiteral("u.User_Kikkake = ?"), {lo}); return;
+    case 19: standard(g, QStringLiteral("u.User_Kikkake = ?"), {lo}, true, kIndexed); return;
     case 20: {  // サイ: every shop's sales, settled or not; the average interval in real days
         QString sql = QStringLiteral(
             "INSERT INTO WrkUserSurch SELECT Uriage_User, ? FROM TblUriage WHERE Uriage_User <> 0");
@@ -1065,20 +1153,31 @@ PassBase evaluatePass(Connection& db, const PassInput& input) {
     const bool callerHadTransaction = db.inTransaction();
     Transaction t(db);
     db.exec(QStringLiteral("DELETE FROM WrkUserSurch"));
-    // A first pass's base set is the shop's customers: its conditions read them from TblUser
-    // themselves, so it is written (within this transaction, the same rows) only for the
-    // count of several groups below or for a reader after the pass.
-    const QString shopBase = QStringLiteral("FROM TblUser WHERE User_TenpoCD = ? AND User_ID <> 0");
-    const bool baseWritten = input.narrowing || input.baseReadAfter;
-    const qint64 baseCount =
+    // The base set is the shown result in a narrowing pass, else the shop's customers. The
+    // conditions read it where it is (a first pass's from TblUser itself, a narrowing pass's
+    // members from WrkSurch), so it is written (within this transaction, the same rows) only
+    // for a statement that reads it there, the count of several groups below or a reader
+    // after the pass. Unwritten, the shop's customers are counted as every customer row (which
+    // SQLite counts from the pages of its smallest index) less those of the shops below and
+    // above it (a text, say) and its member 0, each found by the key: both columns are NOT
+    // NULL, so every other row is one of these.
+    const BaseSet base =
         input.narrowing
-            ? db.exec(QStringLiteral("INSERT INTO WrkUserSurch SELECT WSurch_ID, 10000 FROM "
-                                     "WrkSurch"))
-        : baseWritten
-            ? db.exec(QStringLiteral("INSERT INTO WrkUserSurch SELECT User_ID, 10000 ") + shopBase,
-                      {shop})
-            : db.scalar(QStringLiteral("SELECT COUNT(*) ") + shopBase, {shop}).toLongLong();
-    PassRunner runner(db, input, shop, cycle, baseCount, callerHadTransaction);
+            ? BaseSet{QStringLiteral("WSurch_ID"),
+                      QStringLiteral("FROM WrkSurch"),
+                      {},
+                      QStringLiteral("SELECT COUNT(*) FROM WrkSurch")}
+            : BaseSet{QStringLiteral("User_ID"),
+                      QStringLiteral("FROM TblUser WHERE User_TenpoCD = ? AND User_ID <> 0"),
+                      {shop},
+                      QStringLiteral("SELECT (SELECT COUNT(*) FROM TblUser) - (SELECT COUNT(*) "
+                                     "FROM TblUser WHERE User_TenpoCD < ?1) - (SELECT COUNT(*) "
+                                     "FROM TblUser WHERE User_TenpoCD > ?1) - (SELECT COUNT(*) "
+                                     "FROM TblUser WHERE User_TenpoCD = ?1 AND User_ID = 0)")};
+    const qint64 baseCount = input.baseReadAfter ? db.exec(base.insert(), base.params)
+                                                 : db.scalar(base.count, base.params).toLongLong();
+    PassRunner runner(db, input, shop, cycle, baseCount, callerHadTransaction, base,
+                      input.baseReadAfter);
     for (const QString& line : input.lines) {
         const ParsedLine p = parseConditionLine(line, input.freeNames);
         if (p.kind >= 0) runner.line(p);
@@ -1097,9 +1196,7 @@ PassBase evaluatePass(Connection& db, const PassInput& input) {
                     {*group});
     } else {
         runner.writeHeld();
-        if (!baseWritten)
-            db.exec(QStringLiteral("INSERT INTO WrkUserSurch SELECT User_ID, 10000 ") + shopBase,
-                    {shop});
+        runner.writeBase();
         const int required = 1 + int(runner.used().size());
         db.exec(QStringLiteral("INSERT INTO WrkUserCount SELECT WUserSurch_UserID FROM "
                                "WrkUserSurch GROUP BY WUserSurch_UserID HAVING COUNT(DISTINCT "

@@ -194,6 +194,8 @@ private slots:
             visited({2006, 12, 1}, {2006, 12, 31}), {5});
         row("reading as a beginning", {"ふりがなが「ｶ」"}, none(), {2, 3});
         row("reading range takes voiced marks", {"ふりがなが「ｱ～ｶ」"}, none(), {1, 2, 3});
+        row("reading range over many first kana", {"ふりがなが「ｱ～ﾀ」"}, none(),
+            {1, 2, 3, 4, 5, 6});
         row("reading from", {"ふりがなが「ﾀ以降」"}, none(), {5, 6, 7, 9, 10});
         row("reading to", {"ふりがなが「ｶ以前」"}, none(), {1, 2, 3});
         row("telephone, two columns", {"電話番号が「5555」（TEL2,携帯）"}, none(), {2, 3});
@@ -252,6 +254,8 @@ private slots:
         row("menu staff free", {"ﾒﾆｭｰ担当が「2:佐藤」フリー"}, none(), {2});
         row("a sex with visits in the window", {"性別が「女性」"},
             visited({2006, 9, 1}, {2006, 12, 31}), {2, 5});
+        row("a sex whose last visit is in the window", {"性別が「女性」"}, notVisited(3, 1),
+            {2, 3});
         row("an empty kind empties the pass", {"性別が「女性」", "地区が「40:無」"}, none(), {});
     }
     void passes() {
@@ -275,6 +279,25 @@ private slots:
                  (QList<int>{1, 2, 3, 4, 5, 6, 7, 9, 10}));
     }
 
+    // A first pass's base set is counted as a plain count of the shop's customers, whatever
+    // the other shops' codes and wherever the shop's member 0 is.
+    void theBaseCountIsThePlainCount() {
+        gcnDB->execScript(QStringLiteral(R"(
+INSERT INTO TblUser (User_TenpoCD, User_ID) VALUES (0, 0), (0, 3), (3, 1), (3, 2), (3, 0),
+ ('x', 1), (1.5, 4), (-2, 7);
+)"));
+        for (const QVariant& shop :
+             {QVariant(1), QVariant(0), QVariant(2), QVariant(3), QVariant(-2), QVariant(4)}) {
+            gcnDB->exec("UPDATE TblSystem SET System_Tenpo = ?", {shop});
+            for (const bool baseReadAfter : {false, true}) {
+                PassInput input = pass({"性別が「女性」"}, none());
+                input.baseReadAfter = baseReadAfter;
+                QCOMPARE(evaluatePass(*gcnDB, input).members,
+                         shopCustomerCount(*gcnDB, shop.toInt()));
+            }
+        }
+    }
+
     // A narrowing pass finds, within the result shown before it, what the same lines find
     // among all the shop's customers.
     void narrowingPasses_data() { passes_data(); }
@@ -290,12 +313,17 @@ private slots:
         for (int id : found)
             if (shown.contains(id)) expected << id;
         for (const ItemWay way : kItemWays)
-            for (const bool shared : kShared) {
-                const ItemWayFor scope(way);
-                const ReadsFor reads(shared);
-                evaluatePass(*gcnDB, input);
-                QCOMPARE(members(*gcnDB, "SELECT WUserCount_ID FROM WrkUserCount"), expected);
-            }
+            for (const bool shared : kShared)
+                for (const bool baseReadAfter : {false, true}) {
+                    const ItemWayFor scope(way);
+                    const ReadsFor reads(shared);
+                    // Without a reader after it, the base set is written only where the pass
+                    // reads it.
+                    input.baseReadAfter = baseReadAfter;
+                    QCOMPARE(evaluatePass(*gcnDB, input).members, qint64(shown.size()));
+                    QCOMPARE(members(*gcnDB, "SELECT WUserCount_ID FROM WrkUserCount"), expected);
+                }
+        // Only the base set stays behind.
         QCOMPARE(members(*gcnDB, "SELECT WUserSurch_UserID FROM WrkUserSurch"), shown);
     }
 

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBackingStore>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -150,6 +151,19 @@ void CaptionLabel::paintEvent(QPaintEvent*) {
 void drawOffScreen(QWidget* widget) {
     QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
     widget->render(&image);
+}
+
+void makeWindowPictureAhead(QWidget* window) {
+    QBackingStore* store = window->backingStore();
+    if (!store) return;
+    const QRect whole = window->rect();
+    store->resize(whole.size());
+    store->beginPaint(whole);
+    if (QPaintDevice* device = store->paintDevice()) {
+        QPainter p(device);
+        p.fillRect(whole, window->palette().window());
+    }
+    store->endPaint();
 }
 
 void drawGlyphsOffScreen(const QFont& font, const QStringList& texts) {

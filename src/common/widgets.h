@@ -66,6 +66,11 @@ protected:
 // fonts it uses are made, its captions laid out and the glyphs of its texts drawn once.
 void drawOffScreen(QWidget* widget);
 
+// Writes once the picture a top-level widget's window (made, not shown yet) will be painted
+// into: a fresh picture's memory is handed out page by page as the first paint touches it,
+// a few milliseconds the first show would wait for. For a screen made ahead.
+void makeWindowPictureAhead(QWidget* window);
+
 // Draws each distinct character of the texts once in the font, into an image thrown away,
 // at each of the four positions between two pixels that the glyph cache keeps apart (a
 // character's place in a text falls on any of them): a warm-up's way of making the glyphs a

@@ -11,10 +11,8 @@
 #include "data/connection.h"
 
 #include <QApplication>
-#include <QBackingStore>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -139,20 +137,8 @@ void frmRireki::start() {
 void frmRireki::prepare() {
     if (g_prepared) return;
     auto* history = new frmRireki(false);
-    // Its window made, not shown, with the picture it is painted into taken and written
-    // once: a fresh picture's memory is handed out page by page as the first paint
-    // touches it, a few milliseconds the opening would wait for.
     history->create();
-    if (QBackingStore* store = history->backingStore()) {
-        const QRect whole = history->rect();
-        store->resize(whole.size());
-        store->beginPaint(whole);
-        if (QPaintDevice* device = store->paintDevice()) {
-            QPainter p(device);
-            p.fillRect(whole, history->palette().window());
-        }
-        store->endPaint();
-    }
+    makeWindowPictureAhead(history);
     g_prepared = history;
     // A history never taken goes with the program.
     connect(qApp, &QCoreApplication::aboutToQuit, history, &QObject::deleteLater);

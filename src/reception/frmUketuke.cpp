@@ -18,7 +18,6 @@
 #include "reception/contracts.h"
 
 #include <QAccessible>
-#include <QBackingStore>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetrics>
@@ -382,20 +381,8 @@ void frmUketuke::prepare() {
             b->style()->drawControl(QStyle::CE_PushButtonBevel, &opt, &p, b);
         }
     }
-    // Its window made, not shown, with the picture it is painted into taken and written
-    // once: a fresh picture's memory is handed out page by page as the first paint
-    // touches it, a few milliseconds the opening would wait for.
     board->create();
-    if (QBackingStore* store = board->backingStore()) {
-        const QRect whole = board->rect();
-        store->resize(whole.size());
-        store->beginPaint(whole);
-        if (QPaintDevice* device = store->paintDevice()) {
-            QPainter p(device);
-            p.fillRect(whole, board->palette().window());
-        }
-        store->endPaint();
-    }
+    makeWindowPictureAhead(board);
     g_prepared = board;
     // A board never taken goes with the program.
     connect(qApp, &QCoreApplication::aboutToQuit, board, &QObject::deleteLater);

@@ -11,7 +11,6 @@
 #include "support/builders.h"
 #include "support/testsupport.h"
 
-#include <QPixmapCache>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -202,21 +201,6 @@ private slots:
             for (int n = 1; n <= frmRireki::kColumns; ++n) t << column(s, n);
             return t;
         };
-        // An update made in the last event pass is painted at the window's next update
-        // request: the window is given that long.
-        const auto shownAsDrawn = [](QWidget* w) {
-            return QTest::qWaitFor(
-                [w] {
-                    const QImage shown = w->screen()
-                                             ->grabWindow(w->winId())
-                                             .toImage()
-                                             .convertToFormat(QImage::Format_RGB32);
-                    QPixmapCache::clear();
-                    const QImage drawn = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
-                    return !shown.isNull() && shown == drawn;
-                },
-                3000);
-        };
         QStringList expected;
         {
             std::unique_ptr<frmRireki> fresh(open());
@@ -229,10 +213,10 @@ private slots:
         s->showModeless();
         QVERIFY(QTest::qWaitForWindowExposed(s.get()));
         QStringList shown = texts(s.get());
-        QVERIFY2(shownAsDrawn(s.get()), "opened");
+        QVERIFY2(windowShowsItDrawnAnew(s.get()), "opened");
         scrollRight(s.get());
         shown << texts(s.get());
-        QVERIFY2(shownAsDrawn(s.get()), "scrolled");
+        QVERIFY2(windowShowsItDrawnAnew(s.get()), "scrolled");
         QCOMPARE(shown, expected);
         std::unique_ptr<frmRireki> next(frmRireki::open());
         QVERIFY(next.get() != s.get());

@@ -28,7 +28,6 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
-#include <QPixmapCache>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -314,44 +313,27 @@ private slots:
                       .discount = i % 5 == 0});
         for (int i = 31; i <= 34; ++i)
             addVisit({.id = i, .time = QTime(9, i), .items = 1, .day = other});
-        // A change made in the last pass of the loop (the clock's tick) is painted at the
-        // window's next update request, a few milliseconds on: the window is given that
-        // long. An area left stale is never painted again and fails.
-        auto sameAsDrawn = [](QWidget* w) {
-            return QTest::qWaitFor(
-                [w] {
-                    const QImage shown = w->screen()
-                                             ->grabWindow(w->winId())
-                                             .toImage()
-                                             .convertToFormat(QImage::Format_RGB32);
-                    // Drawn anew: none of the looks the style kept from the paints before.
-                    QPixmapCache::clear();
-                    const QImage drawn = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
-                    return !shown.isNull() && shown == drawn;
-                },
-                3000);
-        };
         frmUketuke::prepare();
         board = frmUketuke::open();
         board->showModeless();
         QVERIFY(QTest::qWaitForWindowExposed(board));
-        QVERIFY2(sameAsDrawn(board), "opened");
+        QVERIFY2(windowShowsItDrawnAnew(board), "opened");
         setModalHandler([&](Screen* cal) {
             cal->findChild<QCalendarWidget*>("MonthView1")->setSelectedDate(other);
             click(cal, "cmdF1");
         });
         click(board, "lblDate");
         QCOMPARE(rowIds(board, 5), QString("34 33 32 31 ."));
-        QVERIFY2(sameAsDrawn(board), "another day");
+        QVERIFY2(windowShowsItDrawnAnew(board), "another day");
         setControlText(board, B::lblDate, formatWareki(kDay));
         click(board, "lblDate");
-        QVERIFY2(sameAsDrawn(board), "the day again");
+        QVERIFY2(windowShowsItDrawnAnew(board), "the day again");
         ctl<QScrollBar>(board, "VScroll1")->setValue(3);
-        QVERIFY2(sameAsDrawn(board), "scrolled");
+        QVERIFY2(windowShowsItDrawnAnew(board), "scrolled");
         click(board, "cmdNo");
-        QVERIFY2(sameAsDrawn(board), "sorted");
+        QVERIFY2(windowShowsItDrawnAnew(board), "sorted");
         QTest::keyClick(board, Qt::Key_F1);
-        QVERIFY2(sameAsDrawn(board), "a walk-in");
+        QVERIFY2(windowShowsItDrawnAnew(board), "a walk-in");
     }
 
     void theWarmUpTouchesNoDataAndLeavesNoWindow() {

@@ -10,7 +10,9 @@
 #include "settings/contracts.h"
 
 #include <QApplication>
+#include <QPixmapCache>
 #include <QPointer>
+#include <QScreen>
 #include <QCloseEvent>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -71,6 +73,20 @@ void pressCloseBox(QWidget* window) {
     QSpontaneKeyEvent::setSpontaneous(&ev);
     // notify() keeps the event spontaneous; sendEvent() would not.
     QApplication::instance()->notify(window, &ev);
+}
+
+bool windowShowsItDrawnAnew(QWidget* window) {
+    return QTest::qWaitFor(
+        [window] {
+            const QImage shown = window->screen()
+                                     ->grabWindow(window->winId())
+                                     .toImage()
+                                     .convertToFormat(QImage::Format_RGB32);
+            QPixmapCache::clear();
+            const QImage drawn = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            return !shown.isNull() && shown == drawn;
+        },
+        3000);
 }
 
 void click(QWidget* screen, const QString& name, int index) {

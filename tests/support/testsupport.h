@@ -82,6 +82,12 @@ private:
 // The window's close box, as the window manager sends it.
 void pressCloseBox(QWidget* window);
 
+// Whether what the window shows (the picture Qt painted, as the screen holds it) is the
+// window drawn whole and anew, with none of the looks the style kept from paints before.
+// An update made in the last event pass is painted at the window's next update request,
+// a few milliseconds on: the window is given that long. An area left stale never agrees.
+bool windowShowsItDrawnAnew(QWidget* window);
+
 // The failure sweep of a screen's save: save() does it as a person would (a key, a
 // click). With each write of it failing in turn, the database stays as it was,
 // the stop message "データの更新に失敗しました。" is shown, nothing ends the program and

@@ -30,6 +30,8 @@
 #include "settings/contracts.h"
 #include "pickers/frmMasterSelect.h"
 
+#include <QApplication>
+#include <QBackingStore>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -38,6 +40,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -63,9 +66,13 @@ QString grouped(qint64 v) {
     return v < 0 ? QStringLiteral("-") + digits : digits;
 }
 
+QPointer<frmUser> g_prepared;
+
 }  // namespace
 
-frmUser::frmUser() {
+frmUser::frmUser() : frmUser(true) {}
+
+frmUser::frmUser(bool reading) {
     setObjectName(frmUserContract::screen);
     setWindowTitle(QStringLiteral("お客様登録"));
     setFixedSize(800, 600);
@@ -229,15 +236,14 @@ frmUser::frmUser() {
     });
 
     for (int i = 0; i < 3; ++i) {
-        auto* title = new QLabel(gfunNullToEmpty(gsFreeName[i]), this);
-        title->setObjectName(QStringLiteral("lblUser%1").arg(i + 1));
-        title->setGeometry(8 + 205 * i, 440, 200, 20);
+        lblFreeTitle[i] = new QLabel(this);
+        lblFreeTitle[i]->setObjectName(QStringLiteral("lblUser%1").arg(i + 1));
+        lblFreeTitle[i]->setGeometry(8 + 205 * i, 440, 200, 20);
         cboFree[i] = new QComboBox(this);
         cboFree[i]->setObjectName(QStringLiteral("cboFree%1").arg(i + 1));
         cboFree[i]->setEditable(true);
         cboFree[i]->setInsertPolicy(QComboBox::NoInsert);
         cboFree[i]->setGeometry(8 + 205 * i, 460, 200, 24);
-        msFreeList[i] = readFreeList(*gcnDB, i + 1);
     }
 
     caption(QStringLiteral("備考"), QRect(8, 494, 70, 24));
@@ -295,7 +301,15 @@ frmUser::frmUser() {
     m_zip = new ZipCodeEntry(
         this, {txtZip1, txtZip2, txtAddress1, txtAddress2, dblZip, m_dm.frame, cmdZip});
     buildNavigation();
+    if (reading) start();
+}
 
+void frmUser::start() {
+    for (int i = 0; i < 3; ++i) {
+        lblFreeTitle[i]->setText(gfunNullToEmpty(gsFreeName[i]));
+        msFreeList[i] = readFreeList(*gcnDB, i + 1);
+    }
+    m_zip->openDirectory();
     mlTenpoCD = gcnDB->scalar(QStringLiteral("SELECT System_Tenpo FROM TblSystem")).toInt();
     lockScreen();
     connect(this, &Screen::activated, this, [this] {
@@ -303,6 +317,41 @@ frmUser::frmUser() {
         mbFirstActivate = false;
         onFirstActivation();
     });
+}
+
+void frmUser::prepare() {
+    if (g_prepared) return;
+    auto* screen = new frmUser(false);
+    // Its window made, not shown, with the picture it is painted into taken and written
+    // once: a fresh picture's memory is handed out page by page as the first paint
+    // touches it, a few milliseconds the opening would wait for.
+    screen->create();
+    if (QBackingStore* store = screen->backingStore()) {
+        const QRect whole = screen->rect();
+        store->resize(whole.size());
+        store->beginPaint(whole);
+        if (QPaintDevice* device = store->paintDevice()) {
+            QPainter p(device);
+            p.fillRect(whole, screen->palette().window());
+        }
+        store->endPaint();
+    }
+    g_prepared = screen;
+    // A screen never taken goes with the program.
+    connect(qApp, &QCoreApplication::aboutToQuit, screen, &QObject::deleteLater);
+}
+
+frmUser* frmUser::open() {
+    frmUser* screen = g_prepared.data();
+    g_prepared = nullptr;
+    if (!screen) return new frmUser;
+    try {
+        screen->start();
+    } catch (...) {
+        delete screen;  // as a new screen that failed to open
+        throw;
+    }
+    return screen;
 }
 
 void frmUser::warmUp() {

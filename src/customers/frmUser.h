@@ -35,6 +35,12 @@ public:
     // board's return caption too) and the glyphs of its fixed texts. Reads the settings
     // and lists as an opening does.
     static void warmUp();
+    // A screen made while the menu waits, for the next opening: its controls placed, its
+    // window made and the picture it is painted into written once. open() reads the
+    // shop, its lists and titles and the postal directory into it (or makes a new
+    // screen when none is made).
+    static void prepare();
+    static frmUser* open();
 
     // 0 nothing, 1 a new customer, 2 a stored one.
     int mode() const { return miMode; }
@@ -46,6 +52,12 @@ protected:
     bool eventFilter(QObject* obj, QEvent* event) override;
 
 private:
+    // A screen that has read nothing yet when reading is false (the prepared one).
+    explicit frmUser(bool reading);
+    // Reads what the screen shows and keeps while open: the free fields' titles and lists,
+    // the shop and the postal directory; then locks the screen to wait for a customer.
+    void start();
+
     // A choice group: a focusable frame with its label buttons.
     struct Group {
         QFrame* frame = nullptr;
@@ -126,6 +138,7 @@ private:
         *txtTel, *txtTel2, *txtKeitai, *txtMail, *txtMail2, *txtY, *txtM, *txtD, *txtOld,
         *txtSyoukai, *txtSyoukaiName;
     QPlainTextEdit* txtBikou = nullptr;
+    std::array<QLabel*, 3> lblFreeTitle{};
     std::array<QComboBox*, 3> cboFree{};
     std::array<QCheckBox*, 3> chkMail{};  // 1, 2
     QLabel *lblName, *lblFirst, *lblUpdate, *lblPicUpdate, *lblRaitenKaisuu, *lblSaisyuuRaiten,

@@ -6,9 +6,22 @@
 #include "customers/frmSyoukai.h"
 #include "customers/frmUser.h"
 
+namespace {
+// The screen the next opening takes, made while the menu waits; queued again at each
+// opening.
+void queuePreparedCustomerScreen() {
+    registerWarmUp(QStringLiteral("frmUser.prepared"), [] { frmUser::prepare(); });
+}
+}  // namespace
+
 void registerCustomerScreens() {
-    registerScreen(frmUserContract::screen, [] { return new frmUser; });
+    registerScreen(frmUserContract::screen, [] {
+        frmUser* screen = frmUser::open();
+        queuePreparedCustomerScreen();
+        return screen;
+    });
     registerWarmUp(frmUserContract::screen, [] { frmUser::warmUp(); });
+    queuePreparedCustomerScreen();
     registerScreen(frmSyoukaiContract::screen, [] { return new frmSyoukai; });
     registerScreen(QStringLiteral("frmSurchZip"), [] { return new frmSurchZip; });
 }

@@ -29,7 +29,6 @@ void zip1Refused() {
 
 ZipCodeEntry::ZipCodeEntry(QWidget* screen, ZipItems items)
     : QObject(screen), m_screen(screen), m_items(items) {
-    mcnZip = openZipDirectory(programPath(QStringLiteral("Zip.mdb")));
     for (QObject* o : {static_cast<QObject*>(items.zip1), static_cast<QObject*>(items.zip2),
                        static_cast<QObject*>(items.list)})
         o->installEventFilter(this);
@@ -41,6 +40,10 @@ ZipCodeEntry::ZipCodeEntry(QWidget* screen, ZipItems items)
 }
 
 ZipCodeEntry::~ZipCodeEntry() = default;
+
+void ZipCodeEntry::openDirectory() {
+    mcnZip = openZipDirectory(programPath(QStringLiteral("Zip.mdb")));
+}
 
 void ZipCodeEntry::fill(QWidget* screen, const ZipRow& row) {
     const ZipFill f = zipFill(row);

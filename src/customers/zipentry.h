@@ -2,7 +2,7 @@
 // The postal-code items of the customer screen: the keys in the two code boxes,
 // the lookup that Enter makes, the candidate list under the boxes and the address
 // search 住所から郵便番号検索. The screen hands over its items; this keeps the
-// directory's connection (mcnZip) from the screen's load to its unload.
+// directory's connection (mcnZip) from the screen's load (openDirectory) to its unload.
 #include "customers/zipdirectory.h"
 
 #include <QObject>
@@ -29,6 +29,9 @@ class ZipCodeEntry : public QObject {
 public:
     ZipCodeEntry(QWidget* screen, ZipItems items);
     ~ZipCodeEntry() override;
+
+    // Opens the directory's connection, as the screen loads.
+    void openDirectory();
 
     // Enter's steps in the two code boxes, as the screen's field navigator runs
     // them: false keeps the focus in the box; true moves it on, unless the step

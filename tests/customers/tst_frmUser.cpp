@@ -14,6 +14,7 @@
 #include "support/builders.h"
 #include "support/testsupport.h"
 #include "customers/userscreen.h"
+#include "customers/zipfixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,8 +25,11 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmapCache>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 class FrmUserTest : public QObject {
@@ -58,6 +62,76 @@ private slots:
     void theWarmUpTouchesNoDataAndLeavesNoWindow() {
         TestFolder folder;
         verifyWarmUpLeavesNothing(&frmUser::warmUp);
+    }
+
+    // The screen made ahead reads as it opens what a new one reads: the free fields' titles
+    // and lists, the shop and the postal directory, each changed after it was made. It shows
+    // what a new one shows, its window shows it drawn whole (nothing of the picture written
+    // ahead stays behind), and the opening after takes a new one.
+    void thePreparedScreenShowsWhatANewOneShows() {
+        TestFolder folder;
+        ScriptedMessages msgs;
+        addCustomer({.id = 3});
+        frmUser::prepare();
+        gsFreeName = {QStringLiteral("髪質"), QString(), QStringLiteral("血液型")};
+        gcnDB->exec("UPDATE TblSystem SET System_Tenpo = 2");
+        addCustomer({.shop = 2, .id = 3, .name = "鈴木 一郎", .kana = "ｽｽﾞｷ ｲﾁﾛｳ"});
+        gcnDB->exec("UPDATE TblUser SET User_Free1 = 'くせ毛', User_Free3 = 'A'");
+        makeTestZipDirectory();
+        const auto texts = [](QWidget* s) {
+            QStringList t;
+            for (QWidget* w : s->findChildren<QWidget*>()) {
+                QString v = w->objectName() + (w->isEnabled() ? "+" : "-");
+                if (auto* l = qobject_cast<QLabel*>(w)) v += l->text();
+                if (auto* e = qobject_cast<QLineEdit*>(w)) v += e->text();
+                if (auto* b = qobject_cast<QAbstractButton*>(w)) v += b->text();
+                if (auto* p = qobject_cast<QPlainTextEdit*>(w)) v += p->toPlainText();
+                if (auto* c = qobject_cast<QComboBox*>(w))
+                    for (int i = 0; i < c->count(); ++i) v += "|" + c->itemText(i);
+                t << v;
+            }
+            return t;
+        };
+        // An update made in the last event pass is painted at the window's next update
+        // request: the window is given that long.
+        const auto shownAsDrawn = [](QWidget* w) {
+            return QTest::qWaitFor(
+                [w] {
+                    const QImage shown = w->screen()
+                                             ->grabWindow(w->winId())
+                                             .toImage()
+                                             .convertToFormat(QImage::Format_RGB32);
+                    QPixmapCache::clear();
+                    const QImage drawn = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                    return !shown.isNull() && shown == drawn;
+                },
+                3000);
+        };
+        // Opened from the board's row, then a postal code typed and looked up.
+        const auto openAndLookUp = [&](QStringList& seen) {
+            Opened o = openFrom("frmUketuke", 3);
+            seen << texts(o.screen);
+            QVERIFY2(shownAsDrawn(o.screen), "opened");
+            box(o.screen, "txtZip1")->setFocus(Qt::TabFocusReason);
+            type(box(o.screen, "txtZip1"), "100");
+            box(o.screen, "txtZip1")->end(false);
+            press(Qt::Key_Right);
+            type(box(o.screen, "txtZip2"), "0001");
+            press(Qt::Key_Return);
+            seen << box(o.screen, "txtAddress1")->text();
+            QVERIFY2(shownAsDrawn(o.screen), "looked up");
+            press(Qt::Key_Escape);
+            QTRY_VERIFY(!o.screen);
+        };
+        QStringList shown;
+        openAndLookUp(shown);
+        QStringList expected;
+        openAndLookUp(expected);
+        for (const char* t : {"lblUser1+髪質", "cboFree1+||くせ毛", "txtName+鈴木 一郎"})
+            QVERIFY2(expected.contains(t), t);
+        QCOMPARE(expected.last(), "東京都千代田区千代田");
+        QCOMPARE(shown, expected);
+        QCOMPARE(msgs.texts(), QStringList());
     }
 
     void aCustomerIsTypedInWithEnterAloneFoundAgainAndChanged() {

@@ -54,7 +54,7 @@ inline Opened openFrom(const QString& opener, int id = 0) {
                                                        : makeStandIn(opener, {});
     gfrmUserCaller = o.opener.get();
     glID = id;
-    o.screen = new frmUser;
+    o.screen = frmUser::open();  // as the registry opens it
     o.screen->showModeless();
     if (!QTest::qWaitForWindowActive(o.screen))
         qWarning("the customer screen did not become active");

@@ -31,7 +31,6 @@
 #include "pickers/frmMasterSelect.h"
 
 #include <QApplication>
-#include <QBackingStore>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -40,7 +39,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -322,20 +320,8 @@ void frmUser::start() {
 void frmUser::prepare() {
     if (g_prepared) return;
     auto* screen = new frmUser(false);
-    // Its window made, not shown, with the picture it is painted into taken and written
-    // once: a fresh picture's memory is handed out page by page as the first paint
-    // touches it, a few milliseconds the opening would wait for.
     screen->create();
-    if (QBackingStore* store = screen->backingStore()) {
-        const QRect whole = screen->rect();
-        store->resize(whole.size());
-        store->beginPaint(whole);
-        if (QPaintDevice* device = store->paintDevice()) {
-            QPainter p(device);
-            p.fillRect(whole, screen->palette().window());
-        }
-        store->endPaint();
-    }
+    makeWindowPictureAhead(screen);
     g_prepared = screen;
     // A screen never taken goes with the program.
     connect(qApp, &QCoreApplication::aboutToQuit, screen, &QObject::deleteLater);

@@ -25,7 +25,6 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmapCache>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -92,26 +91,11 @@ private slots:
             }
             return t;
         };
-        // An update made in the last event pass is painted at the window's next update
-        // request: the window is given that long.
-        const auto shownAsDrawn = [](QWidget* w) {
-            return QTest::qWaitFor(
-                [w] {
-                    const QImage shown = w->screen()
-                                             ->grabWindow(w->winId())
-                                             .toImage()
-                                             .convertToFormat(QImage::Format_RGB32);
-                    QPixmapCache::clear();
-                    const QImage drawn = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
-                    return !shown.isNull() && shown == drawn;
-                },
-                3000);
-        };
         // Opened from the board's row, then a postal code typed and looked up.
         const auto openAndLookUp = [&](QStringList& seen) {
             Opened o = openFrom("frmUketuke", 3);
             seen << texts(o.screen);
-            QVERIFY2(shownAsDrawn(o.screen), "opened");
+            QVERIFY2(windowShowsItDrawnAnew(o.screen), "opened");
             box(o.screen, "txtZip1")->setFocus(Qt::TabFocusReason);
             type(box(o.screen, "txtZip1"), "100");
             box(o.screen, "txtZip1")->end(false);
@@ -119,7 +103,7 @@ private slots:
             type(box(o.screen, "txtZip2"), "0001");
             press(Qt::Key_Return);
             seen << box(o.screen, "txtAddress1")->text();
-            QVERIFY2(shownAsDrawn(o.screen), "looked up");
+            QVERIFY2(windowShowsItDrawnAnew(o.screen), "looked up");
             press(Qt::Key_Escape);
             QTRY_VERIFY(!o.screen);
         };

@@ -44,6 +44,17 @@ void registerWarmUp(const QString& name, std::function<void()> warm) {
     if (warm) warmUps().insert(name, std::move(warm));
 }
 
+void registerScreenMadeAhead(const QString& name, std::function<Screen*()> open,
+                             std::function<void()> prepare) {
+    const QString making = name + QStringLiteral(".prepared");
+    registerScreen(name, [making, open = std::move(open), prepare] {
+        Screen* screen = open();
+        registerWarmUp(making, prepare);
+        return screen;
+    });
+    registerWarmUp(making, std::move(prepare));
+}
+
 bool warmUpsPending() { return !warmUps().isEmpty(); }
 
 bool runNextWarmUp() {

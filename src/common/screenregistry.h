@@ -23,6 +23,11 @@ QStringList registeredScreens();
 // its captions laid out), done once while the program is idle right after the menu is
 // first painted. Registered by name: registering again replaces.
 void registerWarmUp(const QString& name, std::function<void()> warm);
+// A screen made ahead: `prepare` makes the next opening's screen while the program is
+// idle, `open` takes it (or makes a new one); each opening queues the making of the next,
+// for once the menu waits again.
+void registerScreenMadeAhead(const QString& name, std::function<Screen*()> open,
+                             std::function<void()> prepare);
 // Whether some warm-up has not run yet.
 bool warmUpsPending();
 // Runs one warm-up not run yet (each once); answers whether others are left.

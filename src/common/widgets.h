@@ -1,6 +1,7 @@
 #pragma once
 // Widgets and helpers every screen shares.
 #include <QColor>
+#include <QCoreApplication>
 #include <QFont>
 #include <QLabel>
 #include <QPointer>
@@ -70,6 +71,38 @@ void drawOffScreen(QWidget* widget);
 // into: a fresh picture's memory is handed out page by page as the first paint touches it,
 // a few milliseconds the first show would wait for. For a screen made ahead.
 void makeWindowPictureAhead(QWidget* window);
+
+// The screen of kind S made while the menu waits, for its next opening.
+template <class S> class ScreenAhead {
+public:
+    bool held() const { return !m_screen.isNull(); }
+    // Holds a screen made ahead (its controls placed, its window made, nothing read) and
+    // writes its picture; a screen never taken goes with the program.
+    void hold(S* screen) {
+        makeWindowPictureAhead(screen);
+        m_screen = screen;
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, screen,
+                         &QObject::deleteLater);
+    }
+    // The screen held, started by `start` (which reads what it shows), or a new screen
+    // when none is held. A held screen that fails to start is deleted, as a new one that
+    // failed to open would be, and the failure goes on.
+    S* take(void (S::*start)()) {
+        S* screen = m_screen.data();
+        m_screen = nullptr;
+        if (!screen) return new S;
+        try {
+            (screen->*start)();
+        } catch (...) {
+            delete screen;
+            throw;
+        }
+        return screen;
+    }
+
+private:
+    QPointer<S> m_screen;
+};
 
 // Draws each distinct character of the texts once in the font, into an image thrown away,
 // at each of the four positions between two pixels that the glyph cache keeps apart (a

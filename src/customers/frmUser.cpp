@@ -30,7 +30,6 @@
 #include "settings/contracts.h"
 #include "pickers/frmMasterSelect.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -64,7 +63,7 @@ QString grouped(qint64 v) {
     return v < 0 ? QStringLiteral("-") + digits : digits;
 }
 
-QPointer<frmUser> g_prepared;
+ScreenAhead<frmUser> g_prepared;
 
 }  // namespace
 
@@ -318,27 +317,13 @@ void frmUser::start() {
 }
 
 void frmUser::prepare() {
-    if (g_prepared) return;
+    if (g_prepared.held()) return;
     auto* screen = new frmUser(false);
     screen->create();
-    makeWindowPictureAhead(screen);
-    g_prepared = screen;
-    // A screen never taken goes with the program.
-    connect(qApp, &QCoreApplication::aboutToQuit, screen, &QObject::deleteLater);
+    g_prepared.hold(screen);
 }
 
-frmUser* frmUser::open() {
-    frmUser* screen = g_prepared.data();
-    g_prepared = nullptr;
-    if (!screen) return new frmUser;
-    try {
-        screen->start();
-    } catch (...) {
-        delete screen;  // as a new screen that failed to open
-        throw;
-    }
-    return screen;
-}
+frmUser* frmUser::open() { return g_prepared.take(&frmUser::start); }
 
 void frmUser::warmUp() {
     // The save converts the reading.

@@ -6,22 +6,11 @@
 #include "customers/frmSyoukai.h"
 #include "customers/frmUser.h"
 
-namespace {
-// The screen the next opening takes, made while the menu waits; queued again at each
-// opening.
-void queuePreparedCustomerScreen() {
-    registerWarmUp(QStringLiteral("frmUser.prepared"), [] { frmUser::prepare(); });
-}
-}  // namespace
-
 void registerCustomerScreens() {
-    registerScreen(frmUserContract::screen, [] {
-        frmUser* screen = frmUser::open();
-        queuePreparedCustomerScreen();
-        return screen;
-    });
+    // The screen the next opening takes is made while the menu waits.
+    registerScreenMadeAhead(
+        frmUserContract::screen, [] { return frmUser::open(); }, [] { frmUser::prepare(); });
     registerWarmUp(frmUserContract::screen, [] { frmUser::warmUp(); });
-    queuePreparedCustomerScreen();
     registerScreen(frmSyoukaiContract::screen, [] { return new frmSyoukai; });
     registerScreen(QStringLiteral("frmSurchZip"), [] { return new frmSurchZip; });
 }

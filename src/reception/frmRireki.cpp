@@ -10,7 +10,6 @@
 #include "customers/contracts.h"
 #include "data/connection.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
@@ -60,7 +59,7 @@ QPushButton* faceButton(QWidget* parent, const QString& name, const QString& tex
 
 const QString kLink = QStringLiteral("表　　示");
 
-QPointer<frmRireki> g_prepared;
+ScreenAhead<frmRireki> g_prepared;
 }  // namespace
 
 frmRireki::frmRireki() : frmRireki(true) {}
@@ -135,27 +134,13 @@ void frmRireki::start() {
 }
 
 void frmRireki::prepare() {
-    if (g_prepared) return;
+    if (g_prepared.held()) return;
     auto* history = new frmRireki(false);
     history->create();
-    makeWindowPictureAhead(history);
-    g_prepared = history;
-    // A history never taken goes with the program.
-    connect(qApp, &QCoreApplication::aboutToQuit, history, &QObject::deleteLater);
+    g_prepared.hold(history);
 }
 
-frmRireki* frmRireki::open() {
-    frmRireki* history = g_prepared.data();
-    g_prepared = nullptr;
-    if (!history) return new frmRireki;
-    try {
-        history->start();
-    } catch (...) {
-        delete history;  // as a new history that failed to open
-        throw;
-    }
-    return history;
-}
+frmRireki* frmRireki::open() { return g_prepared.take(&frmRireki::start); }
 
 void frmRireki::warmUp() {
     frmRireki history(false);

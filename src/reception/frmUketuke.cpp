@@ -350,11 +350,11 @@ void frmUketuke::start() {
 }
 
 namespace {
-QPointer<frmUketuke> g_prepared;
+ScreenAhead<frmUketuke> g_prepared;
 }  // namespace
 
 void frmUketuke::prepare() {
-    if (g_prepared) return;
+    if (g_prepared.held()) return;
     auto* board = new frmUketuke(false);
     // Its styles and fonts resolved, its controls placed and drawn once now rather than
     // at the first show; the headers lit as a build lights them. What the desktop's
@@ -382,24 +382,10 @@ void frmUketuke::prepare() {
         }
     }
     board->create();
-    makeWindowPictureAhead(board);
-    g_prepared = board;
-    // A board never taken goes with the program.
-    connect(qApp, &QCoreApplication::aboutToQuit, board, &QObject::deleteLater);
+    g_prepared.hold(board);
 }
 
-frmUketuke* frmUketuke::open() {
-    frmUketuke* board = g_prepared.data();
-    g_prepared = nullptr;
-    if (!board) return new frmUketuke;
-    try {
-        board->start();
-    } catch (...) {
-        delete board;  // as a new board that failed to open
-        throw;
-    }
-    return board;
-}
+frmUketuke* frmUketuke::open() { return g_prepared.take(&frmUketuke::start); }
 
 void frmUketuke::warmUp() {
     frmUketuke board(false);

@@ -9,6 +9,7 @@
 #include "data/recordset.h"
 #include "search/conditiontexts.h"
 
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,10 +18,25 @@
 frmFree::frmFree()
     : ConditionDialog(screen, gsFreeName[std::clamp<int>(giFreeNo, 1, 3) - 1], QSize(720, 420)),
       m_item(std::clamp<int>(giFreeNo, 1, 3)), m_title(gsFreeName[m_item - 1]) {
-    auto* cmdFree = new QPushButton(m_title, this);
-    cmdFree->setObjectName("cmdFree");
-    cmdFree->setGeometry(20, 80, 300, 24);
-    cmdFree->setFocusPolicy(Qt::NoFocus);
+    // Each list stands in its frame under its header; a header only takes the focus
+    // away, so that a box being typed in keeps its text.
+    Shape1 = new QFrame(this);
+    Shape1->setObjectName("Shape1");
+    Shape1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Shape1->setGeometry(14, 74, 332, 320);
+    Shape2 = new QFrame(this);
+    Shape2->setObjectName("Shape2");
+    Shape2->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Shape2->setGeometry(354, 74, 348, 320);
+    auto header = [this](const char* name, const QString& caption, const QRect& at) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(name);
+        b->setGeometry(at);
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QPushButton::clicked, this, [this] { focusHolder()->setFocus(); });
+    };
+    header("cmdFree", m_title, QRect(20, 80, 300, 24));
+    header("Command1", QStringLiteral("選択済みフリー項目"), QRect(360, 80, 260, 24));
 
     // Every value any customer of any shop has in the item, each once. The column is
     // one of three fixed names.
@@ -54,15 +70,31 @@ frmFree::frmFree()
             txtFree[i]->setFocus();
         });
     }
-    vsbBar =
-        listScrollBar(this, "vsbBar", QRect(322, 108, 18, kRows * 28), 1,
-                      std::max<int>(1, int(m_values.size()) - 9), 11, [this] { paintValues(); });
-    vsbBar2 = new QScrollBar(Qt::Vertical, this);
-    vsbBar2->setObjectName("vsbBar2");
-    vsbBar2->setGeometry(678, 108, 18, kRows * 28);
-    vsbBar2->setRange(1, 1);
-    vsbBar2->setFocusPolicy(Qt::NoFocus);
-    connect(vsbBar2, &QScrollBar::valueChanged, this, [this] { paintTexts(); });
+    auto bar = [this](const char* name, int x, int maximum) {
+        auto* b = new QScrollBar(Qt::Vertical, this);
+        b->setObjectName(name);
+        b->setGeometry(x, 108, 18, kRows * 28);
+        b->setRange(1, maximum);
+        b->setSingleStep(1);
+        b->setPageStep(11);
+        b->setFocusPolicy(Qt::NoFocus);
+        return b;
+    };
+    vsbBar = bar("vsbBar", 322, std::max<int>(1, int(m_values.size()) - 9));
+    connect(vsbBar, &QScrollBar::valueChanged, this, [this] { paintValues(); });
+    vsbBar2 = bar("vsbBar2", 678, 1);
+    // However the text list scrolls, the box being typed in keeps its text first.
+    connect(vsbBar2, &QScrollBar::valueChanged, this, [this] {
+        storeTexts();
+        paintTexts();
+    });
+    // The wheel scrolls the list it is over, frames included, and nothing elsewhere.
+    new WheelScroller(this, [this](const QPoint& p) -> QScrollBar* {
+        if (Shape1->geometry().contains(p)) return vsbBar;
+        if (Shape2->geometry().contains(p)) return vsbBar2;
+        return nullptr;
+    });
+    for (QFrame* f : {Shape1, Shape2}) f->lower();
     paintValues();
     paintTexts();
 }
@@ -96,11 +128,7 @@ void frmFree::paintTexts() {
     m_painting = false;
 }
 
-void frmFree::scrollTextsTo(int value) {
-    storeTexts();
-    vsbBar2->setValue(value);
-    paintTexts();
-}
+void frmFree::scrollTextsTo(int value) { vsbBar2->setValue(value); }
 
 void frmFree::grow() {
     storeTexts();
@@ -117,7 +145,9 @@ void frmFree::pick(int row) {
         if (!m_texts[i].trimmed().isEmpty()) k = i + 1;
     if (k == m_texts.size()) grow();
     m_texts[k] = m_values[p];
-    // The box that shows the entry: the list scrolls to it when it is out of view.
+    // The box that shows the entry: the list scrolls to it when it is out of view. The
+    // boxes are stored already, and one of them may still show the entry blank.
+    const QSignalBlocker quiet(vsbBar2);
     const int m = int(m_texts.size());
     int box = 0;
     if (m <= kRows) {

@@ -5,6 +5,7 @@
 
 #include <array>
 
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QScrollBar;
@@ -34,6 +35,8 @@ private:
     QStringList m_texts;  // the text list, at least ten entries
     std::array<LabelButton*, kRows + 1> lblSelect{};
     std::array<QLineEdit*, kRows + 1> txtFree{};
+    QFrame* Shape1 = nullptr;
+    QFrame* Shape2 = nullptr;
     QScrollBar* vsbBar = nullptr;
     QScrollBar* vsbBar2 = nullptr;
     bool m_painting = false;

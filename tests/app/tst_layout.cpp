@@ -59,6 +59,7 @@ const Allowed kAllowed[] = {
     {"frmSyoukai", "lblBar_*", "*", Kind::Holds, "the pale stripes lie behind the rows"},
     {"frmSyoukai", "lblSelect_*", "*", Kind::Holds, "a row's click area lies over its cells"},
     {"frmMain", "Shape1", "Line*", Kind::Holds, "the menu's frame holds its rules"},
+    {"frmFree", "Shape*", "*", Kind::Holds, "each list's frame holds its header, rows and bar"},
     {"frmKarute", "lblInfo", "*", Kind::Holds, "the information box holds its captions and fields"},
     {"frmKarute", "lblPictureTitle", "lblPictureNo", Kind::Holds,
      "the photo number stands at the right end of the photo caption"},

@@ -144,8 +144,9 @@ void frmBirthDay::chooseFlag(int flag) {
     for (ClickLabel* l :
          {lblDaySitei, lblDaySiteiFrom, lblDaySiteiTo, lblMonth, lblMonthFrom, lblMonthTo})
         l->clear();
+    // Emptying a year rewrites the active side without it; an empty year box leaves
+    // the sides empty.
     txtNen->clear();
-    rewrite();
     m_era = 0;
     for (int i = 1; i <= kWestern; ++i) lblNengou[i]->setChosen(false);
     for (int i = 1; i <= 2; ++i) lblNenFlg[i]->setChosen(i == flag);

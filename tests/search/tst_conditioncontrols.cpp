@@ -17,23 +17,26 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 void registerSearchScreens();
 
 namespace {
 
 // One action of a person on the open dialog:
-//   F1, ESC, Enter, BackSpace   that key where the focus is
+//   F1, ESC, Enter, BackSpace,
+//   Up, Down                    that key where the focus is
 //   keys:TEXT                   characters on the keyboard where the focus is
 //   type:BOX:TEXT               text typed into a box
 //   dbl:NAME                    a double-click
 //   bar:NAME:VALUE              a scroll bar moved there
+//   wheel:NAME:DELTA            the wheel turned over the middle of a control
 //   NAME                        a click
 void act(Screen* s, const QString& step) {
-    static const QHash<QString, Qt::Key> keys{{"F1", Qt::Key_F1},
-                                              {"ESC", Qt::Key_Escape},
-                                              {"Enter", Qt::Key_Return},
-                                              {"BackSpace", Qt::Key_Backspace}};
+    static const QHash<QString, Qt::Key> keys{
+        {"F1", Qt::Key_F1},        {"ESC", Qt::Key_Escape},
+        {"Enter", Qt::Key_Return}, {"BackSpace", Qt::Key_Backspace},
+        {"Up", Qt::Key_Up},        {"Down", Qt::Key_Down}};
     QWidget* focus =
         QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget*>(s);
     if (keys.contains(step)) {
@@ -52,6 +55,14 @@ void act(Screen* s, const QString& step) {
     } else if (step.startsWith("bar:")) {
         const QStringList parts = step.split(':');
         ctl<QScrollBar>(s, parts[1])->setValue(parts[2].toInt());
+    } else if (step.startsWith("wheel:")) {
+        const QStringList parts = step.split(':');
+        QWidget* w = ctl(s, parts[1]);
+        const QPoint at = w->rect().center();
+        QWheelEvent ev(QPointF(at), QPointF(w->mapToGlobal(at)), QPoint(),
+                       QPoint(0, parts[2].toInt()), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                       false);
+        QApplication::sendEvent(w, &ev);
     } else {
         click(s, step);
     }
@@ -218,6 +229,27 @@ private slots:
             << 21 << "frmFree" << QStringList{"F1", "lblSelect_2", "type:txtFree_3: 細い ", "F1"}
             << QStringList{"検索条件を入力してください"}
             << QStringList{"F1髪質が「 細い 」", "F1髪質が「直毛」", "性別が「男性」"};
+        // An eleventh entry is typed in box 10, and the list scrolls back while it has the
+        // focus: the typed text is kept, however the list scrolled.
+        const QStringList typedTwo{"F1髪質が「乙」", "F1髪質が「甲」", "性別が「男性」"};
+        QTest::newRow("free item typed, then scrolled by the bar")
+            << 21 << "frmFree"
+            << QStringList{"type:txtFree_10:甲", "Down", "type:txtFree_10:乙", "bar:vsbBar2:1",
+                           "F1"}
+            << none << typedTwo;
+        QTest::newRow("free item typed, then scrolled by the keys")
+            << 21 << "frmFree"
+            << QStringList{"type:txtFree_10:甲", "Down", "type:txtFree_1:丙", "Up", "F1"} << none
+            << QStringList{"F1髪質が「甲」", "F1髪質が「丙」", "性別が「男性」"};
+        QTest::newRow("free item typed, then scrolled by the wheel over its list only")
+            << 21 << "frmFree" << QStringList{"type:txtFree_10:甲", "Down",
+                                              "wheel:cmdF1:120",    "wheel:lblName_3:120",
+                                              "type:txtFree_10:乙", "wheel:txtFree_5:120",
+                                              "type:txtFree_10:丁", "F1"}
+            << none << QStringList{"F1髪質が「乙」", "F1髪質が「丁」", "性別が「男性」"};
+        QTest::newRow("birthday: an era, then no year, asks for the birthday")
+            << 11 << "frmBirthDay" << QStringList{"lblNengou_3", "lblNenFlg_2", "F1", "ESC"}
+            << QStringList{"誕生日を入力してください"} << before;
     }
     void dialogs() {
         QFETCH(int, kind);

@@ -238,3 +238,7 @@ ParsedLine parseConditionLine(const QString& line, const std::array<QString, 3>&
     }
     return p;
 }
+
+bool conditionLineUnreadable(const QString& line, const std::array<QString, 3>& freeNames) {
+    return conditionKindOfLine(line) >= 0 && parseConditionLine(line, freeNames).kind < 0;
+}

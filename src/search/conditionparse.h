@@ -33,3 +33,8 @@ struct ParsedLine {
 // unknown key, or a value the kind cannot read. The free items' current titles place
 // their lines' values.
 ParsedLine parseConditionLine(const QString& line, const std::array<QString, 3>& freeNames);
+
+// A line of a known kind whose value the search cannot read: evaluating without it
+// would find more customers than the line allows. Lines of earlier passes and lines
+// of no known kind are never read, and are not this.
+bool conditionLineUnreadable(const QString& line, const std::array<QString, 3>& freeNames);

@@ -104,6 +104,26 @@ private slots:
         QTEST(describe(parseConditionLine(line, {"髪質", "血液型", ""})), "read");
     }
 
+    // Which lines a saved search may not be run with: a known kind whose value does not
+    // read. Lines of earlier passes and of unknown kinds are never read.
+    void unreadable_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("unreadable");
+        QTest::newRow("member range in full-width digits") << "会員番号が「１２～３４」" << true;
+        QTest::newRow("area of a negative number") << "地区が「-1:北」" << true;
+        QTest::newRow("count without a number") << "来店回数が「回以上」" << true;
+        QTest::newRow("date cut short") << "最終来店日が「2006/9/5以前」（含む）" << true;
+        QTest::newRow("free item without its value") << "F2血液型" << true;
+        QTest::newRow("member range") << "会員番号が「12～34」" << false;
+        QTest::newRow("area") << "地区が「 5:北」" << false;
+        QTest::newRow("earlier pass") << "○会員番号が「１２」" << false;
+        QTest::newRow("unknown key") << "何かが「1」" << false;
+    }
+    void unreadable() {
+        QFETCH(QString, line);
+        QTEST(conditionLineUnreadable(line, {"髪質", "血液型", ""}), "unreadable");
+    }
+
     // A line written under an older title is read from where its value really starts.
     void freeItemTitles() {
         QCOMPARE(parseConditionLine("F1髪質が「直毛」", {"髪の質", "", ""}).text, QString("直毛"));

@@ -10,6 +10,7 @@
 #include "common/widgets.h"
 #include "pickers/frmMenuTantou.h"
 #include "pickers/frmTantouSelect.h"
+#include "search/conditionparse.h"
 #include "search/conditiontexts.h"
 #include "search/contracts.h"
 #include "search/frmSurchJyoukenGet.h"
@@ -20,6 +21,7 @@
 #include "data/connection.h"
 
 #include <QCheckBox>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -170,6 +172,7 @@ frmKokyakuSurch::frmKokyakuSurch() {
                                  QStringLiteral("～"));
     lblFromRed = placeLabel(Frame1, C::lblFromRed, QRect(56, 50, 182, 4));
     lblFromRed->setStyleSheet("background: red");
+    lblFromRed->hide();
     lblToRed = placeLabel(Frame1, "lblToRed", QRect(268, 50, 182, 4));
     lblToRed->setStyleSheet("background: red");
     lblToRed->hide();
@@ -204,32 +207,40 @@ frmKokyakuSurch::frmKokyakuSurch() {
                                                 Qt::AlignLeft, QStringLiteral("来店無し"));
     enablePanel();
 
-    // Counts, share and the chart of the passes: each pass's count against all customers.
+    // Counts, share and the chart of the passes: each pass's count against all customers,
+    // its bar from the 0% rule to at most the 100% rule.
+    constexpr int chartTop = 308, chartPitch = 16;
     for (int p = 1; p <= kPasses; ++p) {
-        placeLabel(this, {}, QRect(8, 308 + (p - 1) * 18, 50, 16), Qt::AlignLeft,
-                   QString::number(p) + QStringLiteral("回目"));
-        lblChartBar[p] =
-            placeLabel(this, controlName("lblChartBar", p), QRect(60, 309 + (p - 1) * 18, 0, 14));
-        lblChartBar[p]->setStyleSheet("background: #3060c0");
+        const int y = chartTop + (p - 1) * chartPitch;
+        lblChartKaisuu[p] =
+            placeLabel(this, controlName("lblChartKaisuu", p), QRect(4, y, 62, 16), Qt::AlignLeft,
+                       QString(QChar(u"１２３４５"[p - 1])) + QStringLiteral("回目"));
         lblChart[p] =
-            placeLabel(this, controlName("lblChart", p), QRect(280, 308 + (p - 1) * 18, 130, 16));
-        lblChartBar[p]->hide();
-        lblChart[p]->hide();
+            placeLabel(this, controlName("lblChart", p), QRect(kChartZero + 1, y + 3, 0, 9));
+        lblChart[p]->setStyleSheet("background: #3060c0");
+        lblChartKekka[p] =
+            placeLabel(this, controlName("lblChartKekka", p), QRect(kChartFull + 4, y, 130, 16));
+        for (QLabel* l : {lblChartKaisuu[p], lblChart[p], lblChartKekka[p]}) l->hide();
+    }
+    for (auto [name, x] : {std::pair{"lin0", kChartZero}, std::pair{"lin100", kChartFull}}) {
+        auto* rule = new QFrame(this);
+        rule->setObjectName(name);
+        rule->setFrameStyle(QFrame::VLine | QFrame::Plain);
+        rule->setGeometry(x, chartTop - 2, 1, kPasses * chartPitch + 2);
     }
     placeLabel(this, {}, QRect(430, 310, 60, 24), Qt::AlignLeft, QStringLiteral("該当者"));
     lblKekka = placeLabel(this, "lblKekka", QRect(490, 310, 100, 24), Qt::AlignRight,
                           QStringLiteral("0人"));
     Label10 = placeLabel(this, "Label10", QRect(430, 338, 160, 24), Qt::AlignLeft,
-                         QStringLiteral("検索前に対する割合"));
-    Label10->hide();
+                         QStringLiteral("全顧客に対する割合"));
     lblHiritu = placeLabel(this, "lblHiritu", QRect(590, 338, 80, 24), Qt::AlignRight,
                            QStringLiteral("0.0%"));
     lblUserKei = placeLabel(this, "lblUserKei", QRect(0, 0, 1, 1));
     lblUserKei->hide();
     lblShiborikomi = placeLabel(this, "lblShiborikomi", QRect(700, 310, 120, 24), Qt::AlignLeft,
                                 QStringLiteral("絞込み検索中"));
-    lblShibori1 = placeLabel(this, "lblShibori1", QRect(700, 338, 120, 24), Qt::AlignLeft,
-                             QStringLiteral("検索前の該当者"));
+    lblShibori1 = placeLabel(this, "lblShibori1", QRect(680, 338, 140, 24), Qt::AlignLeft,
+                             QStringLiteral("絞込み前の検索結果"));
     lblShiboriKekka = placeLabel(this, "lblShiboriKekka", QRect(820, 338, 100, 24), Qt::AlignRight);
     for (QLabel* l : {lblShiborikomi, lblShibori1, lblShiboriKekka}) l->hide();
 
@@ -422,11 +433,14 @@ void frmKokyakuSurch::untickKinds() {
     for (QCheckBox* b : ChkJyouken) b->setChecked(false);
 }
 
+// Each box ticked exactly while the current pass has a line of its kind.
 void frmKokyakuSurch::tickKindsOfLines() {
+    std::array<bool, 26> has{};
     for (const QString& line : conditionLines()) {
         const int k = conditionKindOfLine(line);
-        if (k >= 0) ChkJyouken[k]->setChecked(true);
+        if (k >= 0) has[k] = true;
     }
+    for (size_t k = 0; k < has.size(); ++k) ChkJyouken[k]->setChecked(has[k]);
 }
 
 void frmKokyakuSurch::clearLines() {
@@ -543,7 +557,7 @@ void frmKokyakuSurch::blankDefaultDates() {
 bool frmKokyakuSurch::runPass(bool showNobody) {
     if (ChkRaitenTrue->isChecked() && m_dateLabels[0]->text().isEmpty() &&
         m_dateLabels[3]->text().isEmpty()) {
-        msgBox(QStringLiteral("対象年月を指定してください"), vbOKOnly | vbExclamation);
+        msgBox(QStringLiteral("対象年月を指定してください"), vbOKOnly | vbCritical);
         return false;
     }
     fillBlankDates();
@@ -591,7 +605,7 @@ void frmKokyakuSurch::showResult(qint64 base) {
     const qint64 n = gcnDB->scalar(QStringLiteral("SELECT COUNT(*) FROM WrkSurch")).toLongLong();
     if (lblShiborikomi->isVisibleTo(this)) {
         lblShiborikomi->hide();
-        Label10->show();
+        Label10->setText(QStringLiteral("検索前に対する割合"));
     }
     lblUserKei->setText(QString::number(base));
     lblKekka->setText(QString::number(n) + u'人');
@@ -630,28 +644,27 @@ qint64 frmKokyakuSurch::shopCount() {
 }
 
 void frmKokyakuSurch::showPassChart(int pass, qint64 count) {
-    for (int p = pass; p <= kPasses; ++p) {
-        lblChartBar[p]->hide();
-        lblChart[p]->hide();
-    }
+    for (int p = pass; p <= kPasses; ++p)
+        for (QLabel* l : {lblChartKaisuu[p], lblChart[p], lblChartKekka[p]}) l->hide();
     if (pass < 1 || pass > kPasses) return;
     // Against all the shop's customers, whatever the pass; no bar for a zero base.
     const qint64 all = shopCount();
     const double ratio = all > 0 ? double(count) / double(all) : 0;
-    lblChart[pass]->setText(QString::number(count) + QStringLiteral("人 ") + shareText(count, all));
-    lblChart[pass]->show();
+    lblChartKekka[pass]->setText(QString::number(count) + QStringLiteral("人 ") +
+                                 shareText(count, all));
+    lblChartKaisuu[pass]->show();
+    lblChartKekka[pass]->show();
     if (all > 0) {
-        const int width = std::max(2, int(212 * ratio));
-        lblChartBar[pass]->resize(width, lblChartBar[pass]->height());
-        lblChartBar[pass]->setFrameShape(width >= 4 ? QFrame::Box : QFrame::NoFrame);
-        lblChartBar[pass]->show();
+        const int width = std::max(2, int((kChartFull - kChartZero - 1) * ratio));
+        lblChart[pass]->resize(width, lblChart[pass]->height());
+        lblChart[pass]->setFrameShape(width >= 4 ? QFrame::Box : QFrame::NoFrame);
+        lblChart[pass]->show();
     }
 }
 
 void frmKokyakuSurch::narrow() {
     if (mlKaisuu >= kPasses || !resultShown()) return;
     for (QLabel* l : {lblShiborikomi, lblShibori1, lblShiboriKekka}) l->show();
-    Label10->hide();
     lblShiboriKekka->setText(lblKekka->text());
     m_keys.setCaption("F4", QStringLiteral("しぼりこみ検索"));
     reset(false);
@@ -695,10 +708,9 @@ void frmKokyakuSurch::reset(bool full) {
     mlKaisuu = 1;
     maKaisuuJyouken = {};
     guardedSave([] { gcnDB->exec(QStringLiteral("DELETE FROM WrkUserCountBak")); });
-    for (QLabel* l : {lblShiborikomi, lblShibori1, lblShiboriKekka, Label10}) l->hide();
+    for (QLabel* l : {lblShiborikomi, lblShibori1, lblShiboriKekka}) l->hide();
+    Label10->setText(QStringLiteral("全顧客に対する割合"));
     Frame2->setTitle(QStringLiteral("条件指定：1回目"));
-    showPassChart(1, 0);
-    lblChart[1]->hide();
 }
 
 void frmKokyakuSurch::undo() {
@@ -742,9 +754,10 @@ void frmKokyakuSurch::undo() {
                             {q - 1})
                    .toLongLong();
         lblShiboriKekka->setText(QString::number(base) + u'人');
-        Label10->show();
+        Label10->setText(QStringLiteral("検索前に対する割合"));
     } else {
-        for (QLabel* l : {lblShiborikomi, lblShibori1, lblShiboriKekka, Label10}) l->hide();
+        for (QLabel* l : {lblShiborikomi, lblShibori1, lblShiboriKekka}) l->hide();
+        Label10->setText(QStringLiteral("全顧客に対する割合"));
     }
     if (!built) {
         reset(true);
@@ -776,14 +789,31 @@ void frmKokyakuSurch::replaySearch() {
     (new frmSurchJyoukenGet)->showModal();
     const QVector<SavedPass> passes = gaSavedPasses;
     if (passes.isEmpty()) return;
+    // A line left out would widen the search, so a search with a line the search cannot
+    // read is not run at all.
+    for (const SavedPass& pass : passes)
+        for (const QString& line : pass.lines)
+            if (conditionLineUnreadable(line, gsFreeName)) {
+                msgBox(QStringLiteral("次の条件が読み取れないため、検索条件を呼び出せません。") +
+                           QStringLiteral("\r\n") + line,
+                       vbOKOnly | vbCritical);
+                return;
+            }
     reset(true);
-    for (int p = 0; p < passes.size(); ++p) {
+    bool found = true;
+    for (int p = 0; p < passes.size() && found; ++p) {
         if (p > 0) narrow();
         setPanel(passes[p].settings);
         QStringList lines = conditionLines();
         for (const QString& l : passes[p].lines) lines.prepend(l);
         setConditionLines(lines);
-        if (!runPass(true)) break;
+        found = runPass(true);
+    }
+    if (!found) {
+        // The pass that found nobody stays open to be searched again, and another saved
+        // search may be called instead.
+        for (const char* k : {"F1", "F2", "F3", "F4", "F5", "F8"}) m_keys.setCaption(k, QString());
+        m_keys.setCaption("F7", QStringLiteral("条件呼出"));
     }
     tickKindsOfLines();
 }

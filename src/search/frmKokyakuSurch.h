@@ -100,8 +100,11 @@ private:
     QLabel* lblShiborikomi = nullptr;
     QLabel* lblShibori1 = nullptr;
     QLabel* lblShiboriKekka = nullptr;
-    std::array<QLabel*, kPasses + 1> lblChartBar{};
+    // The chart's 0% and 100% rules (lin0, lin100), in pixels from the screen's left.
+    static constexpr int kChartZero = 68, kChartFull = 280;
+    std::array<QLabel*, kPasses + 1> lblChartKaisuu{};
     std::array<QLabel*, kPasses + 1> lblChart{};
+    std::array<QLabel*, kPasses + 1> lblChartKekka{};
     // The list.
     std::array<QPushButton*, 12> m_sortButtons{};
     std::array<QCheckBox*, kRows + 1> ChkCheck{};

@@ -9,6 +9,7 @@
 #include "data/connection.h"
 #include "data/recordset.h"
 #include "mail/contracts.h"
+#include "search/savedsearches.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -49,6 +50,27 @@ class SearchScreenTest : public QObject {
         return ids;
     }
     void key(Qt::Key k) { QTest::keyClick(search, k); }
+    bool visible(const QString& name, int index = -1) const {
+        return ctl(search, name, index)->isVisibleTo(search);
+    }
+    QString caption(const char* key) const {
+        return ctl<QPushButton>(search, QString("cmd") + key)->text();
+    }
+    // A saved search in slot 1, recalled by 条件呼出.
+    void recall(const QVector<SavedPass>& passes) {
+        storeSavedSearch(*gcnDB, 1, "呼出", passes);
+        dialogs << [](Screen* s) {
+            click(s, "lblName", 1);
+            QTest::keyClick(s, Qt::Key_F1);
+        };
+        key(Qt::Key_F7);
+        QVERIFY(dialogs.isEmpty());
+    }
+    int passCount(int pass) const {
+        return gcnDB
+            ->scalar("SELECT COUNT(*) FROM WrkUserCountBak WHERE WUserCountBak_CntID = ?", {pass})
+            .toInt();
+    }
     // Ticks a kind box, whose dialog the next handler uses.
     void fileLine(int kind, std::function<void(Screen*)> inDialog) {
         dialogs << std::move(inDialog);
@@ -117,11 +139,20 @@ INSERT INTO TblUriage (Uriage_TenpoCD, Uriage_ID, Uriage_Date, Uriage_User, Uria
     }
 
     void passesUndoSaveReplay() {
+        // At rest: no date side marked, no pass drawn, the share against all customers.
+        QVERIFY(!visible("lblFromRed"));
+        for (int p = 1; p <= 5; ++p) QVERIFY(!visible("lblChartKaisuu", p));
+        QCOMPARE(text("Label10"), QString("全顧客に対する割合"));
         // Pass 1: the women.
         fileLine(4, [](Screen* s) { press(s, {"lblSex_2", "F1"}); });
         click(search, "cmdGo");
         QCOMPARE(text("lblKekka"), QString("4人"));
         QCOMPARE(text("lblHiritu"), QString("80.0%"));
+        QVERIFY(visible("Label10"));
+        QCOMPARE(text("Label10"), QString("全顧客に対する割合"));
+        QVERIFY(visible("lblChartKaisuu", 1));
+        QCOMPARE(text("lblChartKaisuu", 1), QString("１回目"));
+        QVERIFY(!visible("lblChartKaisuu", 2));
         QCOMPARE(shownIds(), (QStringList{"1", "2", "3", "5"}));  // by reading
         QCOMPARE(text("lblRireki", 3), QString());                // 上田 never came
         QCOMPARE(text("lblKingakuSum"), QString("7,875"));
@@ -136,6 +167,11 @@ INSERT INTO TblUriage (Uriage_TenpoCD, Uriage_ID, Uriage_Date, Uriage_User, Uria
         QCOMPARE(text("lblKekka"), QString("3人"));
         QCOMPARE(text("lblShiboriKekka"), QString("4人"));
         QCOMPARE(text("lblHiritu"), QString("75.0%"));
+        QCOMPARE(text("Label10"), QString("検索前に対する割合"));
+        QVERIFY(visible("lblShibori1"));
+        QCOMPARE(text("lblShibori1"), QString("絞込み前の検索結果"));
+        QCOMPARE(text("lblChartKaisuu", 2), QString("２回目"));
+        QCOMPARE(text("lblChartKekka", 2), QString("3人 60.0%"));
 
         // Pass 3: of those, the ones who did not come even once.
         key(Qt::Key_F2);
@@ -283,6 +319,12 @@ INSERT INTO TblUriage (Uriage_TenpoCD, Uriage_ID, Uriage_Date, Uriage_User, Uria
     void handOffAndDetail() {
         click(search, "cmdGo");
         QCOMPARE(text("lblKekka"), QString("5人"));
+        // Every customer: the bar runs from the 0% rule to the 100% rule.
+        const QRect bar = ctl(search, "lblChart", 1)->geometry();
+        QVERIFY(visible("lblChart", 1));
+        QCOMPARE(bar.left(), ctl(search, "lin0")->geometry().right() + 1);
+        QCOMPARE(bar.right() + 1, ctl(search, "lin100")->geometry().left());
+        QCOMPARE(text("lblChartKekka", 1), QString("5人 100.0%"));
         key(Qt::Key_F3);  // 全てﾁｪｯｸなし
         QCOMPARE(gcnDB->scalar("SELECT COUNT(*) FROM WrkSurch WHERE WSurch_Check <> 0").toInt(), 0);
         key(Qt::Key_F1);
@@ -303,6 +345,83 @@ INSERT INTO TblUriage (Uriage_TenpoCD, Uriage_ID, Uriage_Date, Uriage_User, Uria
         QCOMPARE(shownIds(), (QStringList{"1", "3", "4", "5"}));
         QCOMPARE(text("lblKekka"), QString("4人"));
         QCOMPARE(text("lblHiritu"), QString("100.0%"));
+    }
+
+    // 有 with neither date: refused with the stop icon, nothing searched.
+    void aVisitWindowNeedsADate() {
+        click(search, "ChkRaitenTrue");
+        click(search, "cmdGo");
+        QCOMPARE(msgs->texts(), QStringList{"対象年月を指定してください"});
+        QCOMPARE(msgs->shown[0].style, int(vbOKOnly | vbCritical));
+        QCOMPARE(text("lblKekka"), QString("0人"));
+        QVERIFY(ctl(search, "cmdGo")->isEnabled());
+    }
+
+    // 元に戻る takes the pass's lines back, and with them the ticks of their kinds.
+    void undoUnticksWhatItTookBack() {
+        click(search, "cmdGo");
+        key(Qt::Key_F2);
+        fileLine(4, [](Screen* s) { press(s, {"lblSex_2", "F1"}); });
+        click(search, "cmdGo");
+        QCOMPARE(text("lblKekka"), QString("4人"));
+        QVERIFY(ctl<QCheckBox>(search, "ChkJyouken", 4)->isChecked());
+        key(Qt::Key_F5);
+        QCOMPARE(text("lblKekka"), QString("5人"));
+        QVERIFY(lines().isEmpty());
+        QVERIFY(!ctl<QCheckBox>(search, "ChkJyouken", 4)->isChecked());
+        QCOMPARE(text("Label10"), QString("全顧客に対する割合"));
+        QVERIFY(!visible("lblShibori1"));
+    }
+
+    // A recalled search whose second pass finds nobody stops there: the message once,
+    // pass 3 not run, pass 2 open over pass 1's result, and another search may be recalled.
+    void aRecallThatStopsAtPassTwo() {
+        PassSettings plain;
+        recall({{plain, {"性別が「女性」"}},
+                {plain, {"来店回数が「9回以上」"}},
+                {plain, {"来店回数が「1回以上」"}}});
+        QCOMPARE(msgs->texts(), QStringList{"該当する顧客が見つかりませんでした。"});
+        QCOMPARE(lines(), (QStringList{"来店回数が「9回以上」", "○性別が「女性」"}));
+        QCOMPARE(ctl<QGroupBox>(search, "Frame2")->title(), QString("条件指定：2回目"));
+        QVERIFY(ctl(search, "cmdGo")->isEnabled());
+        QVERIFY(visible("lblShiborikomi"));
+        QCOMPARE(text("lblShiboriKekka"), QString("4人"));
+        QCOMPARE(passCount(1), 4);
+        QCOMPARE(gcnDB->scalar("SELECT COUNT(*) FROM WrkUserCountBak").toInt(), 4);
+        QVERIFY(ctl<QCheckBox>(search, "ChkJyouken", 13)->isChecked());
+        QVERIFY(!ctl<QCheckBox>(search, "ChkJyouken", 4)->isChecked());
+        for (const char* k : {"F1", "F2", "F3", "F4", "F5", "F8"})
+            QVERIFY2(caption(k).isEmpty(), k);
+        QCOMPARE(caption("F7"), QString("条件呼出"));
+        // F7 opens the recall again; left with 戻る, nothing changes.
+        dialogs << [](Screen* s) { QTest::keyClick(s, Qt::Key_Escape); };
+        key(Qt::Key_F7);
+        QVERIFY(dialogs.isEmpty());
+        QCOMPARE(lines(), (QStringList{"来店回数が「9回以上」", "○性別が「女性」"}));
+        // Searching pass 2 again narrows pass 1's result.
+        click(search, "cmdClear");
+        fileLine(13, [](Screen* s) { press(s, {"keys:1", "lblMaxMin_1", "F1"}); });
+        click(search, "cmdGo");
+        QCOMPARE(text("lblKekka"), QString("3人"));
+        QCOMPARE(caption("F4"), QString("再検索"));
+    }
+
+    // A saved line the search cannot read would be left out and widen the search: the
+    // recall is refused, naming the line, and nothing on the screen changes.
+    void anUnreadableStoredLineIsRefused() {
+        ctl<QListWidget>(search, "lstJyouken")->addItem("性別が「男性」");
+        PassSettings plain;
+        recall({{plain, {"性別が「女性」"}}, {plain, {"会員番号が「１２～３４」"}}});
+        QCOMPARE(msgs->texts(),
+                 QStringList{"次の条件が読み取れないため、検索条件を呼び出せません。\r\n"
+                             "会員番号が「１２～３４」"});
+        QCOMPARE(msgs->shown[0].style, int(vbOKOnly | vbCritical));
+        QCOMPARE(lines(), QStringList{"性別が「男性」"});
+        QCOMPARE(text("lblKekka"), QString("0人"));
+        QCOMPARE(gcnDB->scalar("SELECT COUNT(*) FROM WrkSurch").toInt(), 0);
+        QCOMPARE(gcnDB->scalar("SELECT COUNT(*) FROM WrkUserCountBak").toInt(), 0);
+        QVERIFY(ctl(search, "cmdGo")->isEnabled());
+        QCOMPARE(caption("F7"), QString("条件呼出"));
     }
 };
 

@@ -84,6 +84,7 @@ frmRenmeiMsg::frmRenmeiMsg() {
         QLabel* l = placeLabel(parent, QLatin1String(kValueNames[element]), r, Qt::AlignRight,
                                QStringLiteral("0"));
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        l->setIndent(4);  // the digits clear of the frame
     };
     int y[2] = {kFrameTop, kFrameTop};
     for (const Block& b : kBlocks) {

@@ -159,6 +159,10 @@ void writeCustomerCsv(bool contact) {
     if (gbFolderCancel || gsFolder.isEmpty()) return;
     const QString folder = gsFolder;
     gsFolder.clear();
+    const QString path = csvPath(folder, QStringLiteral("お客様情報.csv"));
+    // What a run killed while it wrote here left goes first, whatever this run does;
+    // one that cannot be removed now is tried again at the next run.
+    (void)removeStagedCopiesOf(path);
 
     // The recipients are read before anything is asked or written, so an old file is
     // never given up for a run that has nothing to write.
@@ -186,14 +190,14 @@ void writeCustomerCsv(bool contact) {
     int replaced = 0;
     const QByteArray bytes = csvFile(customerCsvHeader(contact), rows, &replaced);
 
-    const QString path = csvPath(folder, QStringLiteral("お客様情報.csv"));
     if (QFileInfo::exists(path) &&
         msgBox(QStringLiteral("過去に出力したお客様のＣＳＶファイルが存在します。削除しますか？"),
                vbYesNo, QStringLiteral("削除確認")) != vbYes)
         return;
     // A new file under a temporary name renamed over the old one: a failure leaves
-    // the old file as it was and no part of the new one.
-    const FileResult written = safeWrite(path, bytes);
+    // the old file as it was and no part of the new one; only a new file not in
+    // place is told as a failure.
+    const FileResult written = exportFile(path, bytes);
     if (!written.ok()) {
         msgBox(QString::number(written.code) + QStringLiteral("   ") + written.description,
                vbOKOnly | vbCritical);

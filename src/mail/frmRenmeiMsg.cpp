@@ -27,81 +27,92 @@ const char* const kValueNames[15] = {nullptr,
                                      "lblKobetuWidthNinzu",
                                      "lblKobetuAddNinzu"};
 
+// One row of counts: the people's element and, in a block that counts groups, the
+// groups' one. A block's only row has no caption of its own.
+struct CountRow {
+    const char* caption = nullptr;
+    int people = 0;  // 0: no row
+    int groups = 0;
+};
+// One block: its caption on the line of its column heads, then its rows. A block
+// with a toggle (its index) has one row, and 印刷 over the toggle.
+struct Block {
+    int frame;  // 0 the customers registered in a group, 1 the others
+    const char* caption;
+    bool groups;  // a グループ数 column
+    int toggle;   // -1: none
+    std::array<CountRow, 3> rows;
+};
+const Block kBlocks[] = {
+    {0, "連名印刷可能", true, 0, {{{nullptr, 1, 2}}}},
+    {0,
+     "連名印刷不可",
+     true,
+     -1,
+     {{{"縦幅オーバー", 3, 4}, {"横幅オーバー", 5, 6}, {"住所なし", 7, 8}}}},
+    {0, "連名印刷不可で個別印刷可能", false, 1, {{{nullptr, 9, 0}}}},
+    {0, "連名印刷不可で個別印刷不可", false, -1, {{{"横幅オーバー", 10, 0}, {"住所なし", 11, 0}}}},
+    {1, "個別印刷可能", false, 2, {{{nullptr, 12, 0}}}},
+    {1, "個別印刷不可", false, -1, {{{"横幅オーバー", 13, 0}, {"住所なし", 14, 0}}}},
+};
+
+// The columns inside a frame, in pixels: block captions, row captions, 人数,
+// グループ数, 印刷 (the toggle's two labels).
+constexpr int kCaptionX = 12, kCaptionW = 200;
+constexpr int kRowX = 36, kRowW = 170;
+constexpr int kPeopleX = 220, kPeopleW = 80;
+constexpr int kGroupsX = 308, kGroupsW = 90;
+constexpr int kPrintX = 406, kPrintW = 116, kToggleW = 56;
+constexpr int kHeadH = 20, kRowH = 24, kRowPitch = 28, kBlockGap = 6;
+constexpr int kFrameTop = 24;  // below the frame's caption
+
 }  // namespace
 
 frmRenmeiMsg::frmRenmeiMsg() {
     setObjectName(screen);
     setWindowTitle(QStringLiteral("連名ハガキ印刷"));
-    setFixedSize(560, 470);
     m_registered = new QGroupBox(this);
     m_registered->setObjectName(QStringLiteral("Frame1"));
-    m_registered->setGeometry(12, 8, 536, 290);
     m_unregistered = new QGroupBox(this);
     m_unregistered->setObjectName(QStringLiteral("Frame2"));
-    m_unregistered->setGeometry(12, 306, 536, 106);
+    QGroupBox* const frames[2] = {m_registered, m_unregistered};
 
-    auto label = [](QWidget* parent, const QString& text, const QRect& r,
-                    Qt::Alignment a = Qt::AlignLeft) {
-        return placeLabel(parent, QString(), r, a, text);
+    auto text = [](QWidget* parent, const char* caption, const QRect& r, Qt::Alignment a) {
+        placeLabel(parent, QString(), r, a, QString::fromUtf8(caption));
     };
     auto value = [](QWidget* parent, int element, const QRect& r) {
         QLabel* l = placeLabel(parent, QLatin1String(kValueNames[element]), r, Qt::AlignRight,
                                QStringLiteral("0"));
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        return l;
+        l->setIndent(4);  // the digits clear of the frame
     };
-    auto toggle = [this](QWidget* parent, int index, const char* name, const char* back, int x,
-                         int y) {
-        Toggle& t = m_toggles[index];
-        t.value = index == 0 ? 1 : index == 1 ? 10 : 100;
-        t.on = new LabelButton(parent, controlName(QLatin1String(name), 0),
-                               controlName(QLatin1String(back), 0), QStringLiteral("する"));
-        t.on->setGeometry(x, y, 56, 24);
-        t.off = new LabelButton(parent, controlName(QLatin1String(name), 1),
-                                controlName(QLatin1String(back), 1), QStringLiteral("しない"));
-        t.off->setGeometry(x + 60, y, 56, 24);
-        connect(t.on, &LabelButton::clicked, this, [this, index] { set(m_toggles[index], true); });
-        connect(t.off, &LabelButton::clicked, this,
-                [this, index] { set(m_toggles[index], false); });
-    };
-
-    QWidget* r = m_registered;
-    label(r, QStringLiteral("連名印刷可能"), QRect(12, 24, 150, 20));
-    label(r, QStringLiteral("人数"), QRect(170, 24, 70, 20), Qt::AlignCenter);
-    label(r, QStringLiteral("グループ数"), QRect(250, 24, 80, 20), Qt::AlignCenter);
-    label(r, QStringLiteral("印刷"), QRect(340, 24, 116, 20), Qt::AlignCenter);
-    value(r, 1, QRect(170, 46, 70, 24));
-    value(r, 2, QRect(250, 46, 80, 24));
-    toggle(r, 0, "lblRenmeiPrn", "lblRenmeiPrnBak", 340, 46);
-
-    label(r, QStringLiteral("連名印刷不可"), QRect(12, 80, 150, 20));
-    const char* rows[] = {"縦幅オーバー", "横幅オーバー", "住所なし"};
-    for (int k = 0; k < 3; ++k) {
-        label(r, QString::fromUtf8(rows[k]), QRect(40, 102 + 28 * k, 120, 24));
-        value(r, 3 + 2 * k, QRect(170, 102 + 28 * k, 70, 24));
-        value(r, 4 + 2 * k, QRect(250, 102 + 28 * k, 80, 24));
+    int y[2] = {kFrameTop, kFrameTop};
+    for (const Block& b : kBlocks) {
+        QWidget* f = frames[b.frame];
+        int& top = y[b.frame];
+        text(f, b.caption, QRect(kCaptionX, top, kCaptionW, kHeadH), Qt::AlignLeft);
+        text(f, "人数", QRect(kPeopleX, top, kPeopleW, kHeadH), Qt::AlignCenter);
+        if (b.groups)
+            text(f, "グループ数", QRect(kGroupsX, top, kGroupsW, kHeadH), Qt::AlignCenter);
+        if (b.toggle >= 0) text(f, "印刷", QRect(kPrintX, top, kPrintW, kHeadH), Qt::AlignCenter);
+        top += kHeadH + 2;
+        for (const CountRow& row : b.rows) {
+            if (row.people == 0) break;
+            if (row.caption) text(f, row.caption, QRect(kRowX, top, kRowW, kRowH), Qt::AlignLeft);
+            value(f, row.people, QRect(kPeopleX, top, kPeopleW, kRowH));
+            if (row.groups) value(f, row.groups, QRect(kGroupsX, top, kGroupsW, kRowH));
+            if (b.toggle >= 0) makeToggle(f, b.toggle, QPoint(kPrintX, top));
+            top += kRowPitch;
+        }
+        top += kBlockGap;
     }
-    label(r, QStringLiteral("連名印刷不可で個別印刷可能"), QRect(12, 190, 220, 20));
-    value(r, 9, QRect(250, 190, 80, 24));
-    toggle(r, 1, "lblRenmeiKobetuPrn", "lblRenmeiKobetuBak", 340, 190);
-    label(r, QStringLiteral("連名印刷不可で個別印刷不可"), QRect(12, 222, 220, 20));
-    label(r, QStringLiteral("横幅オーバー"), QRect(40, 244, 120, 20));
-    value(r, 10, QRect(170, 244, 70, 20));
-    label(r, QStringLiteral("住所なし"), QRect(40, 266, 120, 20));
-    value(r, 11, QRect(170, 266, 70, 20));
+    constexpr int kFrameX = 12, kFrameW = 536;
+    m_registered->setGeometry(kFrameX, 8, kFrameW, y[0] + 4);
+    m_unregistered->setGeometry(kFrameX, m_registered->geometry().bottom() + 9, kFrameW, y[1] + 4);
 
-    QWidget* u = m_unregistered;
-    label(u, QStringLiteral("個別印刷可能"), QRect(12, 24, 150, 24));
-    value(u, 12, QRect(170, 24, 70, 24));
-    toggle(u, 2, "lblKobetuPrn", "lblKobetuPrnBak", 340, 24);
-    label(u, QStringLiteral("個別印刷不可"), QRect(12, 54, 150, 20));
-    label(u, QStringLiteral("横幅オーバー"), QRect(40, 54, 120, 20));
-    value(u, 13, QRect(170, 54, 70, 20));
-    label(u, QStringLiteral("住所なし"), QRect(40, 78, 120, 20));
-    value(u, 14, QRect(170, 78, 70, 20));
-
+    const int keysTop = m_unregistered->geometry().bottom() + 11;
     auto* go = functionButton(this, QStringLiteral("cmdGo"), QStringLiteral("確    認"),
-                              QRect(300, 420, 116, 40));
+                              QRect(300, keysTop, 116, 40));
     connect(go, &QPushButton::clicked, this, [this] {
         qint32 code = 0;
         for (const Toggle& t : m_toggles)
@@ -109,8 +120,26 @@ frmRenmeiMsg::frmRenmeiMsg() {
         answer(code);
     });
     auto* cancel = functionButton(this, QStringLiteral("cmdCancel"), QStringLiteral("キャンセル"),
-                                  QRect(428, 420, 116, 40));
+                                  QRect(428, keysTop, 116, 40));
     connect(cancel, &QPushButton::clicked, this, [this] { answer(0); });
+    setFixedSize(560, keysTop + 40 + 10);
+}
+
+void frmRenmeiMsg::makeToggle(QWidget* parent, int index, const QPoint& at) {
+    static const char* const kNames[3][2] = {{"lblRenmeiPrn", "lblRenmeiPrnBak"},
+                                             {"lblRenmeiKobetuPrn", "lblRenmeiKobetuBak"},
+                                             {"lblKobetuPrn", "lblKobetuPrnBak"}};
+    Toggle& t = m_toggles[index];
+    t.value = index == 0 ? 1 : index == 1 ? 10 : 100;
+    const QString name = QLatin1String(kNames[index][0]), back = QLatin1String(kNames[index][1]);
+    t.on =
+        new LabelButton(parent, controlName(name, 0), controlName(back, 0), QStringLiteral("する"));
+    t.on->setGeometry(at.x(), at.y(), kToggleW, kRowH);
+    t.off = new LabelButton(parent, controlName(name, 1), controlName(back, 1),
+                            QStringLiteral("しない"));
+    t.off->setGeometry(at.x() + kPrintW - kToggleW, at.y(), kToggleW, kRowH);
+    connect(t.on, &LabelButton::clicked, this, [this, index] { set(m_toggles[index], true); });
+    connect(t.off, &LabelButton::clicked, this, [this, index] { set(m_toggles[index], false); });
 }
 
 void frmRenmeiMsg::set(Toggle& t, bool on) {

@@ -31,6 +31,7 @@ private:
         LabelButton* off = nullptr;  // しない
         int value = 0;
     };
+    void makeToggle(QWidget* parent, int index, const QPoint& at);
     void set(Toggle& t, bool on);
     void answer(qint32 code);
 

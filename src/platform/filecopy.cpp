@@ -256,6 +256,7 @@ FileResult StagedFile::commit() {
         // Once renamed, the temporary name is gone whatever the folder sync said.
         m_temp.clear();
         m_committed = true;
+        m_renamed = true;
     }
     return r;
 }
@@ -270,6 +271,13 @@ FileResult safeWrite(const QString& target, const QByteArray& bytes) {
     StagedFile f(target);
     FileResult r = f.write(bytes);
     return r.ok() ? f.commit() : r;
+}
+
+FileResult exportFile(const QString& target, const QByteArray& bytes) {
+    StagedFile f(target);
+    FileResult r = f.write(bytes);
+    if (r.ok()) r = f.commit();
+    return f.renamed() ? fileOk() : r;
 }
 
 FileResult safeRename(const QString& from, const QString& to) {
@@ -339,6 +347,18 @@ FileResult removeStagedLeftovers(const QString& folder) {
     const QDir dir(folder);
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         if (!isStagedName(name)) continue;
+        if (const FileResult r = removeFile(dir.filePath(name)); !r.ok()) last = r;
+    }
+    return last;
+}
+
+FileResult removeStagedCopiesOf(const QString& target) {
+    const QFileInfo info(target);
+    const QString stem = kStagedPrefix + info.fileName();
+    FileResult last;
+    const QDir dir(info.absolutePath());
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!name.startsWith(stem) || !endsInTempLetters(name, stem.size())) continue;
         if (const FileResult r = removeFile(dir.filePath(name)); !r.ok()) last = r;
     }
     return last;

@@ -52,6 +52,9 @@ public:
     void discard();
     // Lets the temporary file stay under its name for whoever renames it later.
     void release() { m_committed = true; }
+    // Whether commit renamed the new file over the target (even if the folder's
+    // sync then failed): the target then holds the new bytes, whole and synced.
+    bool renamed() const { return m_renamed; }
 
     QString target() const { return m_target; }
     QString tempPath() const { return m_temp; }
@@ -62,12 +65,19 @@ private:
     QString m_target;
     QString m_temp;
     bool m_committed = false;
+    bool m_renamed = false;
 };
 
 // source → target through a StagedFile.
 FileResult safeCopy(const QString& source, const QString& target);
 // bytes → target through a StagedFile.
 FileResult safeWrite(const QString& target, const QByteArray& bytes);
+// bytes → target through a StagedFile, for a file the user takes away (an export):
+// a failure is answered only when the new file is not in place. Once it is renamed
+// over the target, a failed sync of the folder is no failure: its bytes were synced
+// before the rename, so the folder holds the old file or the new one, whole, even
+// after a power cut. (Pair it with removeStagedCopiesOf for what a kill left.)
+FileResult exportFile(const QString& target, const QByteArray& bytes);
 // Renames from over to and syncs the folder of to.
 FileResult safeRename(const QString& from, const QString& to);
 // Syncs a file's bytes, or a folder's entries, to the medium.
@@ -97,6 +107,10 @@ bool isStagedName(const QString& fileName);
 // Removes the temporary files a crash left in a folder (nothing else); answers
 // the last failure, ok when every one went.
 FileResult removeStagedLeftovers(const QString& folder);
+// Removes the temporary copies of that one target a crash left beside it (their
+// names are the target's own after ".lumisalo-tmp.", with mkostemp's six letters
+// after it), nothing else: a folder of the user's own keeps every file of theirs.
+FileResult removeStagedCopiesOf(const QString& target);
 
 // Makes a folder and the missing ones above it readable by this account alone
 // (0700, whatever the umask); a folder already there is left as it is.

@@ -9,12 +9,22 @@
 #include "common/frmScanSelect.h"
 #include "common/frmSplash.h"
 #include "common/frmYearMonth.h"
+#include "common/photoview.h"
+#include "mail/frmDMMenu_Sub.h"
+#include "mail/frmRenmeiMsg.h"
 #include "pickers/frmMasterSelect.h"
 #include "pickers/frmMenuTantou.h"
 #include "pickers/frmNameSelect_Sub.h"
 #include "pickers/frmTantouSelect.h"
 #include "reception/frmKaruteSentaku.h"
+#include "reception/frmPicKakudai.h"
+#include "reports/analysis/frmChart.h"
+#include "search/frmSurchJyoukenGet.h"
+#include "search/frmSurchJyoukenSet.h"
+#include "search/savedsearches.h"
 #include "common/basTidewell.h"
+#include "common/globals.h"
+#include "data/connection.h"
 #include "common/messages.h"
 #include "common/screenregistry.h"
 #include "common/widgets.h"
@@ -24,6 +34,9 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDirIterator>
+#include <QFile>
+#include <QGroupBox>
 #include <QHash>
 #include <QLabel>
 #include <QPushButton>
@@ -246,9 +259,138 @@ const QHash<QString, std::function<Screen*()>> kDialogs = {
 
 }  // namespace
 
+// ---- The dialogs their callers make with new, filled as their callers fill them ----
+namespace {
+
+// The joint-print summary's counts: every element its own, one of four digits.
+std::array<qint32, 15> summaryCounts() {
+    std::array<qint32, 15> counts{};
+    for (int e = 1; e <= 14; ++e) counts[e] = e;
+    counts[7] = 1234;
+    return counts;
+}
+
+Screen* filledSummary() {
+    auto* s = new frmRenmeiMsg;
+    s->setWindowTitle(QStringLiteral("連名タック印刷"));
+    s->gfunSetData(summaryCounts());
+    return s;
+}
+
+Screen* chartWithBars() {
+    auto* s = new frmChart;
+    s->setModel({.title = QStringLiteral("期間別売上"),
+                 .subtitle = QStringLiteral("全体"),
+                 .categories = {QStringLiteral("1月"), QStringLiteral("2月")},
+                 .series = {QStringLiteral("技術"), QStringLiteral("商品")},
+                 .values = {{120, 80}, {30, 45}}});
+    return s;
+}
+
+Screen* enlargedPhoto() {
+    QImage photo(120, 60, QImage::Format_RGB32);
+    photo.fill(Qt::white);
+    PhotoView display(nullptr, QStringLiteral("Ik5Disp1"), QSizeF(5000, 6000));
+    display.showPhoto(photo, 1);
+    return new frmPicKakudai(display);
+}
+
+// The two saved-search lists over one stored search, with the screen's search handed over.
+Screen* savedSearches(bool store) {
+    gaSavedPasses = {SavedPass{.settings = {}, .lines = {QStringLiteral("性別：女")}}};
+    storeSavedSearch(*gcnDB, 3, QStringLiteral("夏のＤＭ　女性のお客様"), gaSavedPasses);
+    if (store) return new frmSurchJyoukenSet;
+    gaSavedPasses.clear();
+    return new frmSurchJyoukenGet;
+}
+
+const QHash<QString, std::function<Screen*()>> kMadeByCallers = {
+    {QStringLiteral("frmRenmeiMsg"), filledSummary},
+    {QStringLiteral("frmChart"), chartWithBars},
+    {QStringLiteral("frmMailer"), [] { return new frmMailer; }},
+    {QStringLiteral("frmPicKakudai"), enlargedPhoto},
+    {QStringLiteral("frmSurchJyoukenGet"), [] { return savedSearches(false); }},
+    {QStringLiteral("frmSurchJyoukenSet"), [] { return savedSearches(true); }},
+};
+
+// The screen classes in the program's sources: every one is opened by the check.
+QStringList screenClassesInSources() {
+    const QRegularExpression decl(QStringLiteral(R"(^class (frm\w+)\s*(final\s*)?:\s*public )"),
+                                  QRegularExpression::MultilineOption);
+    QStringList out;
+    QDirIterator it(QStringLiteral(LUMISALO_TESTS_DIR "/../src"), {QStringLiteral("*.h")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        auto m = decl.globalMatch(QString::fromUtf8(f.readAll()));
+        while (m.hasNext()) out << m.next().captured(1);
+    }
+    out.sort();
+    out.removeDuplicates();
+    return out;
+}
+
+const char* const kSummaryBlocks[] = {
+    "連名印刷可能", "連名印刷不可", "連名印刷不可で個別印刷可能", "連名印刷不可で個別印刷不可",
+    "個別印刷可能", "個別印刷不可"};
+const char* const kSummaryHeads[] = {"人数", "グループ数", "印刷"};
+
+bool isOneOf(const QString& text, const auto& list) {
+    for (const char* c : list)
+        if (text == QString::fromUtf8(c)) return true;
+    return false;
+}
+
+// The unnamed caption labels beside w in its frame.
+QList<QLabel*> captionsBeside(QWidget* w) {
+    QList<QLabel*> out;
+    for (auto* l : w->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (l->objectName().isEmpty() && l->isVisibleTo(w->window())) out << l;
+    return out;
+}
+
+// Where a count or a toggle of the joint-print summary stands: the frame, the block
+// caption nearest above it, the column head above it in that block, and the row
+// caption on its line at its left ("" when none).
+struct SummaryPlace {
+    QString frame, block, head, row;
+};
+
+SummaryPlace placeOf(QWidget* w) {
+    SummaryPlace p;
+    p.frame = w->parentWidget()->objectName();
+    const QRect g = w->geometry();
+    QLabel* block = nullptr;
+    for (QLabel* l : captionsBeside(w))
+        if (isOneOf(l->text(), kSummaryBlocks) && l->y() <= g.y() &&
+            (!block || l->y() > block->y()))
+            block = l;
+    if (!block) return p;
+    p.block = block->text();
+    QLabel* head = nullptr;
+    for (QLabel* l : captionsBeside(w))
+        if (isOneOf(l->text(), kSummaryHeads) && l->y() >= block->y() &&
+            l->geometry().bottom() < g.top() && l->x() <= g.center().x() &&
+            l->geometry().right() >= g.center().x() && (!head || l->y() > head->y()))
+            head = l;
+    if (head) p.head = head->text();
+    QLabel* row = nullptr;
+    for (QLabel* l : captionsBeside(w))
+        if (l != block && l->geometry().right() < g.left() && l->y() <= g.center().y() &&
+            l->geometry().bottom() >= g.center().y() && (!row || l->x() > row->x()))
+            row = l;
+    if (row) p.row = row->text();
+    return p;
+}
+
+}  // namespace
+// ---- end of the dialogs made by their callers ----
+
 class LayoutTest : public QObject {
     Q_OBJECT
     QStringList m_overlaps, m_broken, m_cut;
+    QStringList m_looked;  // the names opened, and the names the screens gave themselves
 
     // Opens each screen as the program does, with a fresh database, and looks at it.
     void look(const QString& name) {
@@ -257,8 +399,11 @@ class LayoutTest : public QObject {
         MissingControls missing;  // screens opened without their callers
         EndRecorder end;
         giTenpoCD = 1;
-        Screen* s = kDialogs.contains(name) ? kDialogs.value(name)() : createScreen(name);
+        Screen* s = kDialogs.contains(name)         ? kDialogs.value(name)()
+                    : kMadeByCallers.contains(name) ? kMadeByCallers.value(name)()
+                                                    : createScreen(name);
         QVERIFY2(s, qPrintable(name));
+        m_looked << name << s->objectName();
         s->showModeless();
         QCoreApplication::processEvents();
         m_overlaps << overlaps(s);
@@ -279,6 +424,8 @@ private slots:
         QStringList names = registeredScreens();
         for (const QString& d : kDialogs.keys())
             if (!names.contains(d)) names << d;
+        for (const QString& d : kMadeByCallers.keys())
+            if (!names.contains(d)) names << d;
         QVERIFY(names.size() > 1);
         for (const QString& name : names) look(name);
         setModalHandler(previous);
@@ -289,6 +436,66 @@ private slots:
         QVERIFY2(report(m_broken), "captions break inside a word");
     }
     void noCaptionIsCutOff() { QVERIFY2(report(m_cut), "captions are cut off"); }
+
+    // ---- The dialogs made by their callers ----
+    void everyScreenOfTheProgramIsLookedAt() {
+        QStringList missed;
+        for (const QString& c : screenClassesInSources())
+            if (!m_looked.contains(c)) missed << c;
+        QVERIFY2(missed.isEmpty(), qPrintable("never opened: " + missed.join(' ')));
+    }
+
+    // Each count of the joint-print summary stands in its frame and block, under the
+    // head of what it counts, on the line of its row's caption; each toggle under 印刷.
+    void theJointSummaryShowsEachCountUnderItsHead_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("frame");
+        QTest::addColumn<QString>("block");
+        QTest::addColumn<QString>("head");
+        QTest::addColumn<QString>("row");
+        struct Case {
+            const char *control, *frame, *block, *head, *row;
+        };
+        const Case cases[] = {
+            {"lblRenmeiNinzu", "Frame1", "連名印刷可能", "人数", ""},
+            {"lblRenmeiGroup", "Frame1", "連名印刷可能", "グループ数", ""},
+            {"lblRenmeiPrn_0", "Frame1", "連名印刷可能", "印刷", ""},
+            {"lblRenmeiPrn_1", "Frame1", "連名印刷可能", "印刷", ""},
+            {"lblRenmeiHeightNinzu", "Frame1", "連名印刷不可", "人数", "縦幅オーバー"},
+            {"lblRenmeiHeightGroup", "Frame1", "連名印刷不可", "グループ数", "縦幅オーバー"},
+            {"lblRenmeiWidthNinzu", "Frame1", "連名印刷不可", "人数", "横幅オーバー"},
+            {"lblRenmeiWidthGroup", "Frame1", "連名印刷不可", "グループ数", "横幅オーバー"},
+            {"lblRenmeiAddNinzu", "Frame1", "連名印刷不可", "人数", "住所なし"},
+            {"lblRenmeiAddGroup", "Frame1", "連名印刷不可", "グループ数", "住所なし"},
+            {"lblRenmeiKobetu", "Frame1", "連名印刷不可で個別印刷可能", "人数", ""},
+            {"lblRenmeiKobetuPrn_0", "Frame1", "連名印刷不可で個別印刷可能", "印刷", ""},
+            {"lblRenmeiKobetuPrn_1", "Frame1", "連名印刷不可で個別印刷可能", "印刷", ""},
+            {"lblRenmeiKobetuWidth", "Frame1", "連名印刷不可で個別印刷不可", "人数",
+             "横幅オーバー"},
+            {"lblRenmeiKobetuAdd", "Frame1", "連名印刷不可で個別印刷不可", "人数", "住所なし"},
+            {"lblKobetuNinzu", "Frame2", "個別印刷可能", "人数", ""},
+            {"lblKobetuPrn_0", "Frame2", "個別印刷可能", "印刷", ""},
+            {"lblKobetuPrn_1", "Frame2", "個別印刷可能", "印刷", ""},
+            {"lblKobetuWidthNinzu", "Frame2", "個別印刷不可", "人数", "横幅オーバー"},
+            {"lblKobetuAddNinzu", "Frame2", "個別印刷不可", "人数", "住所なし"},
+        };
+        for (const Case& c : cases)
+            QTest::newRow(c.control)
+                << QString(c.control) << QString(c.frame) << QString::fromUtf8(c.block)
+                << QString::fromUtf8(c.head) << QString::fromUtf8(c.row);
+    }
+    void theJointSummaryShowsEachCountUnderItsHead() {
+        QFETCH(QString, control);
+        std::unique_ptr<Screen> s(filledSummary());
+        s->showModeless();
+        QCoreApplication::processEvents();
+        const SummaryPlace p = placeOf(ctl(s.get(), control));
+        QTEST(p.frame, "frame");
+        QTEST(p.block, "block");
+        QTEST(p.head, "head");
+        QTEST(p.row, "row");
+    }
+    // ---- end of the dialogs made by their callers ----
 
     // A message box's lines in the program's font: a question too long for one line
     // breaks at its full stop or into even lines, never leaving 「か？」 alone.

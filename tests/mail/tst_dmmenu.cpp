@@ -11,6 +11,7 @@
 #include "mail/dmprint.h"
 #include "mail/frmDMMenu.h"
 #include "mail/frmDMMenu_Sub.h"
+#include "mail/dmoutputs.h"
 #include "mail/frmRenmeiMsg.h"
 #include "platform/filecopy.h"
 #include "platform/printers.h"
@@ -30,6 +31,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <cerrno>
 
 namespace {
 
@@ -131,6 +134,20 @@ private slots:
                  QString("連名登録されていないお客様：39名"));
         QCOMPARE(controlText(d, "lblRenmeiAddNinzu"), QString("1,234"));
         QCOMPARE(controlText(d, "lblKobetuAddNinzu"), QString("14"));
+        // Every count in its own label, elements 1 to 14 in order.
+        const char* values[] = {
+            "lblRenmeiNinzu",       "lblRenmeiGroup",      "lblRenmeiHeightNinzu",
+            "lblRenmeiHeightGroup", "lblRenmeiWidthNinzu", "lblRenmeiWidthGroup",
+            "lblRenmeiAddNinzu",    "lblRenmeiAddGroup",   "lblRenmeiKobetu",
+            "lblRenmeiKobetuWidth", "lblRenmeiKobetuAdd",  "lblKobetuNinzu",
+            "lblKobetuWidthNinzu",  "lblKobetuAddNinzu"};
+        for (int e = 1; e <= 14; ++e) {
+            auto* l = ctl<QLabel>(d, values[e - 1]);
+            QCOMPARE(l->text(), e == 7 ? QString("1,234") : QString::number(e));
+            QVERIFY(l->alignment() & Qt::AlignRight);
+        }
+        QVERIFY(ctl<LabelButton>(d, "lblRenmeiPrn", 0)->isChosen() &&
+                !ctl<LabelButton>(d, "lblRenmeiPrn", 1)->isChosen());
         clickOn(d, "lblRenmeiKobetuPrn", 1);  // the middle toggle to しない
         pressCloseBox(d);
         QVERIFY(!d->isUnloaded());
@@ -335,6 +352,79 @@ private slots:
         QCOMPARE(msgs->texts().last(), QString("お客様が選択されていません。"));
         QCOMPARE(msgs->shown.last().title, QString("選択データ無し"));
         QCOMPARE(readFile(csv()), QByteArray("old"));
+    }
+
+    // A fault at one file step of the CSV, a kill or an error: told as a failure only
+    // when the new file is not in place; then the next run into the folder writes it
+    // and leaves nothing of ours there, and every file of the user's stays.
+    void aCsvRunFailedOrKilledAtAStepLeavesNothingOfOurs_data() {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("error");     // 0: the program is killed there
+        QTest::addColumn<QString>("told");  // the start of the last box; "" when killed
+        QTest::addColumn<bool>("inPlace");
+        const int kill = 0;
+        const QString done = "処理が終了しました。";
+        QTest::newRow("killed at the write") << int(FileStep::Write) << kill << "" << false;
+        QTest::newRow("killed at the file's sync")
+            << int(FileStep::SyncFile) << kill << "" << false;
+        QTest::newRow("killed at the rename") << int(FileStep::Rename) << kill << "" << false;
+        QTest::newRow("killed after the rename") << int(FileStep::SyncFolder) << kill << "" << true;
+        QTest::newRow("I/O error at the write") << int(FileStep::Write) << EIO << "57" << false;
+        QTest::newRow("disk full at the file's sync")
+            << int(FileStep::SyncFile) << ENOSPC << "61" << false;
+        QTest::newRow("I/O error at the rename") << int(FileStep::Rename) << EIO << "57" << false;
+        QTest::newRow("I/O error at the folder's sync after the rename")
+            << int(FileStep::SyncFolder) << EIO << done << true;
+    }
+    void aCsvRunFailedOrKilledAtAStepLeavesNothingOfOurs() {
+        QFETCH(int, step);
+        QFETCH(int, error);
+        QFETCH(QString, told);
+        QFETCH(bool, inPlace);
+        addDm({.id = 1});
+        const QStringList users{".lumisalo-tmp.お客様情報.csv",
+                                "lumisalo-tmp.お客様情報.csv.Ab12Cd", "お客様情報.csv.Ab12Cd",
+                                "メモ.txt"};
+        for (const QString& name : users) writeFile(folder->file(name), "the user's");
+        writeFile(csv(), "old");
+        const QStringList before = folderEntries(folder->path());
+        chooseFolder();
+        bool killed = false;
+        {
+            const auto previous = setFileFaults([&](FileStep s, const QString&) {
+                if (int(s) != step) return 0;
+                if (error == 0) simulateKill();
+                return error;
+            });
+            msgs->answer(vbYes);
+            try {
+                writeCustomerCsv(false);
+            } catch (const SimulatedKill&) {
+                killed = true;
+            }
+            setFileFaults(previous);
+        }
+        QCOMPARE(killed, error == 0);
+        QCOMPARE(msgs->texts().first(),
+                 QString("過去に出力したお客様のＣＳＶファイルが存在します。削除しますか？"));
+        if (!killed) {
+            QVERIFY2(msgs->texts().last().startsWith(told), qPrintable(msgs->texts().last()));
+            QCOMPARE(msgs->texts().size(), 2);
+            QCOMPARE(folderEntries(folder->path()), before);  // nothing of ours left
+        } else if (!inPlace) {
+            QCOMPARE(folderEntries(folder->path()).size(), before.size() + 1);  // as killed
+        }
+        const QByteArray written = readFile(csv());
+        QVERIFY(written.startsWith(toCp932("会員番号,")) == inPlace);
+        if (!inPlace) QCOMPARE(written, QByteArray("old"));
+
+        // The next run into the folder: the new file, and of ours nothing else.
+        msgs->answer(vbYes);
+        writeCustomerCsv(false);
+        QCOMPARE(msgs->texts().last(), QString("処理が終了しました。"));
+        QVERIFY(readFile(csv()).startsWith(toCp932("会員番号,")));
+        QCOMPARE(folderEntries(folder->path()), before);
+        for (const QString& name : users) QCOMPARE(readFile(folder->file(name)), "the user's");
     }
 
     void aPostcardAsAPdfHasItsTextWhereTheLayoutPutsIt() {

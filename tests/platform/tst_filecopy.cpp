@@ -151,6 +151,50 @@ private slots:
         QCOMPARE(QFile::exists(dir.filePath(name)), !ours);
     }
 
+    // In a folder of the user's own, only the temporary copies of that one export go.
+    void anExportsLeftoversAreItsOwnOnly_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("its copy") << ".lumisalo-tmp.お客様情報.csv.aZ09xy" << true;
+        QTest::newRow("another file's copy") << ".lumisalo-tmp.売上.csv.aZ09xy" << false;
+        QTest::newRow("the database's copy") << ".lumisalo-tmp.Lumisalo.mdb.aZ09xy" << false;
+        QTest::newRow("a longer name") << ".lumisalo-tmp.お客様情報.csv.bak.aZ09xy" << false;
+        QTest::newRow("five letters") << ".lumisalo-tmp.お客様情報.csv.aZ09x" << false;
+        QTest::newRow("no letters") << ".lumisalo-tmp.お客様情報.csv" << false;
+        QTest::newRow("not hidden") << "lumisalo-tmp.お客様情報.csv.aZ09xy" << false;
+        QTest::newRow("the user's") << "お客様情報.csv.aZ09xy" << false;
+    }
+    void anExportsLeftoversAreItsOwnOnly() {
+        QFETCH(QString, name);
+        QFETCH(bool, removed);
+        QTemporaryDir dir;
+        writeFile(dir.filePath(name), "x");
+        writeFile(dir.filePath("お客様情報.csv"), "old");
+        QVERIFY(removeStagedCopiesOf(dir.filePath("お客様情報.csv")).ok());
+        QCOMPARE(QFile::exists(dir.filePath(name)), !removed);
+        QCOMPARE(readFile(dir.filePath("お客様情報.csv")), QByteArray("old"));
+    }
+
+    // An export fails only when its new file is not in place.
+    void anExportFailsOnlyWithoutItsNewFile_data() {
+        QTest::addColumn<FileStep>("step");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("the write") << FileStep::Write << 57 << QByteArray("old");
+        QTest::newRow("the file's sync") << FileStep::SyncFile << 57 << QByteArray("old");
+        QTest::newRow("the rename") << FileStep::Rename << 57 << QByteArray("old");
+        QTest::newRow("the folder's sync") << FileStep::SyncFolder << 0 << QByteArray("new");
+    }
+    void anExportFailsOnlyWithoutItsNewFile() {
+        QFETCH(FileStep, step);
+        QTemporaryDir dir;
+        writeFile(dir.filePath("out.csv"), "old");
+        setFileFaults([step](FileStep s, const QString&) { return s == step ? EIO : 0; });
+        QTEST(exportFile(dir.filePath("out.csv"), "new").code, "code");
+        QTEST(readFile(dir.filePath("out.csv")), "file");
+        QCOMPARE(folderEntries(dir.path()), QStringList{"out.csv"});
+    }
+
     void killedCopyLeavesItsTemporaryForTheNextRun() {
         QTemporaryDir dir;
         writeFile(dir.filePath("src"), QByteArray(200000, 'n'));

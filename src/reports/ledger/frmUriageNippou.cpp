@@ -74,6 +74,9 @@ QRect rowBox(int left, int top, int width) {
     return at;
 }
 
+// The top of item row i's labels on the panel.
+int itemRowY(int i) { return rowBox(0, 13500 + kRowTwips * (i - 1), 0).y(); }
+
 QLabel* caption(QWidget* parent, const QString& text, int left, int top, int width = 1900,
                 Qt::Alignment align = Qt::AlignLeft) {
     QLabel* l = placeLabel(parent, {}, rowBox(left, top, width), align, text);
@@ -597,12 +600,12 @@ void frmUriageNippou::mprcDispNippou() {
                 set("lblNRitu1", v, mfunRituStr(v, d.Ninzuu, base.Ninzuu));
             set("lblNMRitu", v, mfunRituStr(v, d.Ninzuu, m.Ninzuu));
             if (d.DID == 9) {
-                m_nebiki->move(m_nebiki->x(), twips(13500 + kRowTwips * (i + 1)));
+                m_nebiki->move(m_nebiki->x(), itemRowY(i + 2));
                 m_nebiki->show();
             }
         } else if (d.Syubetu <= 4) {
             QWidget* rule = m_lines[d.Syubetu - 1];
-            rule->move(rule->x(), twips(13500 + kRowTwips * (i - 1)));
+            rule->move(rule->x(), itemRowY(i));
             rule->show();
         }
         if (m.Syubetu <= 1) {

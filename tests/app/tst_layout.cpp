@@ -34,6 +34,7 @@
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QSet>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -350,23 +351,27 @@ QStringList cutPrintedTexts(const QString& what, const PrintDocument& doc) {
     return out;
 }
 
-// Writes the widest text into every shown label whose name matches a pattern.
+// Writes the widest text into every shown label whose name matches a pattern; answers
+// the patterns that found no label.
 struct Widest {
     QString names;  // a wildcard over the label's name
     QString text;
 };
-void fill(QWidget* screen, const QVector<Widest>& widest) {
+QStringList fill(QWidget* screen, const QVector<Widest>& widest) {
+    QSet<QString> unused;
+    for (const Widest& w : widest) unused << w.names;
     for (auto* l : screen->findChildren<QLabel*>()) {
-        if (!l->isVisibleTo(screen)) continue;
+        if (!l->isVisibleTo(screen) || l->objectName().isEmpty()) continue;
         for (const Widest& w : widest)
-            if (!l->objectName().isEmpty() &&
-                QRegularExpression(QRegularExpression::wildcardToRegularExpression(w.names))
+            if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(w.names))
                     .match(l->objectName())
                     .hasMatch()) {
                 l->setText(w.text);
+                unused.remove(w.names);
                 break;
             }
     }
+    return QStringList(unused.begin(), unused.end());
 }
 
 // The daily report's panel: amounts, counts and shares, bracketed on the bracketed rows.
@@ -477,7 +482,7 @@ QStringList printedScreen(const ScreenPrint& sp) {
     if (!s) return {QStringLiteral("%1: not made").arg(QLatin1String(sp.screen))};
     s->showModeless();
     sp.show(bench, s);
-    fill(s, sp.totals);
+    const QStringList unmatched = fill(s, sp.totals);
     QStringList out;
     int sheets = 0;
     const ScreenShotWatcher before = setScreenShotWatcher([&](QWidget* screen) {
@@ -491,6 +496,8 @@ QStringList printedScreen(const ScreenPrint& sp) {
     QTest::keyClick(s, Qt::Key_F4);
     setScreenShotWatcher(before);
     if (sheets == 0) out << QStringLiteral("%1: nothing printed").arg(s->objectName());
+    for (const QString& u : unmatched)
+        out << QStringLiteral("%1: no label %2 to fill").arg(s->objectName(), u);
     s->leave();
     delete s;
     return out;
@@ -563,6 +570,29 @@ private slots:
         QVector<Widest> staff = period;
         staff[0] = {"lblHed_*", QStringLiteral("長谷川　美奈子")};
         QTest::newRow("担当者別") << "frmResult2" << 5 << staff;
+        const QVector<Widest> category = {{"lblSuu_*", QStringLiteral("99999")},
+                                          {"lblKingaku_*", figures::kAmount},
+                                          {"lblNebiki_*", figures::kAmount},
+                                          {"lblHiritu_*", figures::kShare}};
+        QTest::newRow("分類１別") << "frmResult1" << 1
+                                  << (category +
+                                      QVector<Widest>{{"lblKei1", QStringLiteral("99,999,999")},
+                                                      {"lblkei2", figures::kShare},
+                                                      {"lblKei3", QStringLiteral("99999名")}});
+        QTest::newRow("担当者別分析")
+            << "frmResult5" << 3
+            << (category + QVector<Widest>{{"lbl*Uriage", figures::kAmount},
+                                           {"lbl*Nebiki", figures::kAmount},
+                                           {"lbl*Sasihiki", figures::kAmount},
+                                           {"lbl*Hiritu", figures::kShare},
+                                           {"lbl*Kyaku", figures::kCount},
+                                           {"lbl*Point", figures::kCount},
+                                           {"lblF[NOK]*", figures::kCount}});
+        QTest::newRow("売上一覧") << "frmResult4" << 1
+                                  << QVector<Widest>{{"lblKosuu_*", figures::kCount},
+                                                     {"lblKingaku_*", figures::kAmount},
+                                                     {"lblSum*", figures::kAmount},
+                                                     {"lblRaitenSuu", QStringLiteral("99999 名")}};
         QTest::newRow("売上日報") << "frmUriageNippou" << 0 << figures::nippouWidest();
         QTest::newRow("DM発行")
             << "frmDMMenu" << 0
@@ -581,11 +611,12 @@ private slots:
         Screen* s = createScreen(screen);
         QVERIFY(s);
         s->showModeless();
-        figures::fill(s, widest);
+        const QStringList unmatched = figures::fill(s, widest);
         QCoreApplication::processEvents();
         const QStringList cut = figures::cutLabels(s, false);
         s->leave();
         delete s;
+        QVERIFY2(unmatched.isEmpty(), qPrintable(unmatched.join(' ')));
         QVERIFY2(report(cut), "figures are cut");
     }
 

@@ -205,3 +205,10 @@ CaptionFit fitCaption(const QString& text, const std::function<double(const QStr
     fit.wordBreaks = best[bestK][m - 1].inWord;
     return fit;
 }
+
+double fittedSize(double size, double smallest, double step,
+                  const std::function<bool(double size)>& fits) {
+    for (double s = size; s >= smallest - 1e-9; s -= step)
+        if (fits(s)) return s;
+    return smallest;
+}

@@ -37,3 +37,8 @@ struct CaptionFit {
 // never splits a run of Latin letters or digits. maxLines 0: as many as needed.
 CaptionFit fitCaption(const QString& text, const std::function<double(const QString&)>& width,
                       double maxWidth, int maxLines = 0);
+
+// The largest type size from `size` down to `smallest`, in steps of `step`, at which
+// `fits` holds; `smallest` when none does. Captions and figures are set down so.
+double fittedSize(double size, double smallest, double step,
+                  const std::function<bool(double size)>& fits);

@@ -90,10 +90,12 @@ CaptionLayout tryCaption(const QStringList& paragraphs, const QFont& font, const
 CaptionLayout layOutCaptionOnce(const QString& text, const QFont& font, const QSize& box) {
     const QStringList paragraphs = captionParagraphs(text);
     const double full = sizeOf(font);
-    for (double size = full; size >= full * kSmallest - 1e-9; size -= kStep) {
-        CaptionLayout l = tryCaption(paragraphs, sized(font, size), box, false);
-        if (!l.lines.isEmpty()) return l;
-    }
+    CaptionLayout found;
+    fittedSize(full, full * kSmallest, kStep, [&](double size) {
+        found = tryCaption(paragraphs, sized(font, size), box, false);
+        return !found.lines.isEmpty();
+    });
+    if (!found.lines.isEmpty()) return found;
     return tryCaption(paragraphs, sized(font, full * kSmallest), box, true);
 }
 }  // namespace
@@ -146,6 +148,59 @@ void CaptionLabel::paintEvent(QPaintEvent*) {
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
     const QRect box = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
     drawCaption(p, box, captionLayout(), alignment());
+}
+
+QRectF textInk(const QFontMetricsF& fm, const QRectF& box, Qt::Alignment align,
+               const QString& text) {
+    const double advance = fm.horizontalAdvance(text);
+    double x = box.left();
+    if (align & Qt::AlignRight)
+        x = box.right() - advance;
+    else if (align & Qt::AlignHCenter)
+        x = box.left() + (box.width() - advance) / 2;
+    double y = box.top();
+    if (align & Qt::AlignBottom)
+        y = box.bottom() - fm.height();
+    else if (align & Qt::AlignVCenter)
+        y = box.top() + (box.height() - fm.height()) / 2;
+    return fm.tightBoundingRect(text).translated(x, y + fm.ascent());
+}
+
+bool inkInside(const QRectF& ink, const QRectF& box) {
+    // Glyph boxes are measured in whole pixels.
+    return ink.isEmpty() || box.adjusted(-1, -1, 1, 1).contains(ink);
+}
+
+QRectF FigureLabel::room() const {
+    return QRectF(contentsRect().adjusted(margin(), margin(), -margin(), -margin()));
+}
+
+QFont FigureLabel::shownFont() const {
+    QFont f = font();
+    const QString t = text();
+    if (t.isEmpty() || t.contains(QLatin1Char('\n')) || f.pointSizeF() <= 0) return f;
+    const QRectF box = room();
+    const double full = f.pointSizeF();
+    const double size = fittedSize(full, full / 2, 0.25, [&](double s) {
+        f.setPointSizeF(s);
+        return inkInside(textInk(QFontMetricsF(f), box, alignment(), t), box);
+    });
+    f.setPointSizeF(size);
+    return f;
+}
+
+void FigureLabel::paintEvent(QPaintEvent* event) {
+    const QFont shown = shownFont();
+    if (shown == font()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter p(this);
+    drawFrame(&p);
+    p.setFont(shown);
+    p.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+    p.drawText(room(), int(alignment()), text());
 }
 
 void drawOffScreen(QWidget* widget) {

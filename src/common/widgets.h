@@ -6,10 +6,12 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QRectF>
 #include <QWidget>
 
 #include <functional>
 
+class QFontMetricsF;
 class QPainter;
 class QScrollBar;
 
@@ -33,6 +35,29 @@ CaptionLayout layOutCaption(const QString& text, const QFont& font, const QSize&
 // Draws a caption laid out so, centred on its lines as the alignment says.
 void drawCaption(QPainter& painter, const QRect& box, const CaptionLayout& layout,
                  Qt::Alignment align);
+
+// Where a one-line text's glyphs fall when it is drawn in a box at an alignment (as
+// QPainter::drawText places it): the box's own measure of whether a figure shows whole.
+QRectF textInk(const QFontMetricsF& fm, const QRectF& box, Qt::Alignment align,
+               const QString& text);
+// The ink lies inside the box, but for the pixel a glyph's measured box may round out to.
+bool inkInside(const QRectF& ink, const QRectF& box);
+
+// A label for a figure (an amount, a count, a share): its text shows whole, in the
+// label's type set down as far as the text needs to fit the label (fittedSize).
+class FigureLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+    // The type the text is drawn in now.
+    QFont shownFont() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QRectF room() const;
+};
 
 // A button whose caption is laid out by layOutCaption inside its width, as the
 // fixed-width buttons of the shop's old screens were ("登録して戻　　る" shows as

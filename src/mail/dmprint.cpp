@@ -41,10 +41,12 @@ PrintPage postcardPage(const PostcardFace& face, const QPointF& origin) {
     auto add = [&](PrintText t) {
         if (!t.text.isEmpty()) page.items << t;
     };
+    // The code's line reaches down to the first address line: a 12-point line of the
+    // Gothic needs more than the old 255 twips to keep the foot of its digits.
     PrintText zip = text(face.zipLine, at(origin, 960, 2160), 12, p);
     zip.width = twipsToMm(1335);
-    zip.height = twipsToMm(255);
-    add(zip);
+    zip.height = twipsToMm(360);
+    add(fittedToBox(zip));
     for (int k = 0; k < 2; ++k) {
         // The address boxes wrap their text and cut off what does not fit.
         PrintText a =
@@ -75,21 +77,25 @@ PrintDocument customerListDocument(const QList<ListRow>& rows, const QStringList
     doc.title = QStringLiteral("顧客一覧印刷");
     const QString p = dmProportionalFace();
     const int pages = rows.isEmpty() ? 1 : int((rows.size() - 1) / kListRowsPerPage + 1);
+    // Heights in twips: the header's 12-point lines, the 11.25-point condition lines, and
+    // the 8.25-point heads and rows down to the rule under them.
+    constexpr int kHeadLine = 360, kConditionLine = 300, kRowLine = 232;
     struct Column {
-        int left, titleWidth, rowWidth;
+        int left, titleLeft, titleWidth, rowWidth;
         PrintAlign align;
         const char* title;
     };
-    static const Column columns[10] = {{60, 855, 855, PrintAlign::Right, "会員番号"},
-                                       {1020, 3135, 3135, PrintAlign::Left, "お　客　様　名"},
-                                       {4260, 555, 555, PrintAlign::Left, "担当"},
-                                       {4920, 375, 315, PrintAlign::Right, "年齢"},
-                                       {5340, 1215, 1215, PrintAlign::Left, "電話番号"},
-                                       {6660, 1005, 1005, PrintAlign::Centre, "初回来店日"},
-                                       {7740, 1005, 1005, PrintAlign::Centre, "最終来店日"},
-                                       {8820, 915, 915, PrintAlign::Right, "金額"},
-                                       {9840, 675, 615, PrintAlign::Right, "来店回数"},
-                                       {10560, 615, 615, PrintAlign::Right, "ポイント"}};
+    // 「ポイント」 takes the room up to the page's edge and back to 来店回数's title.
+    static const Column columns[10] = {{60, 60, 855, 855, PrintAlign::Right, "会員番号"},
+                                       {1020, 1020, 3135, 3135, PrintAlign::Left, "お　客　様　名"},
+                                       {4260, 4260, 555, 555, PrintAlign::Left, "担当"},
+                                       {4920, 4920, 375, 315, PrintAlign::Right, "年齢"},
+                                       {5340, 5340, 1215, 1215, PrintAlign::Left, "電話番号"},
+                                       {6660, 6660, 1005, 1005, PrintAlign::Centre, "初回来店日"},
+                                       {7740, 7740, 1005, 1005, PrintAlign::Centre, "最終来店日"},
+                                       {8820, 8820, 915, 915, PrintAlign::Right, "金額"},
+                                       {9840, 9840, 675, 615, PrintAlign::Right, "来店回数"},
+                                       {10560, 10530, 675, 615, PrintAlign::Right, "ポイント"}};
     QStringList heads = conditions.mid(0, 5);
     if (conditions.size() > 5) heads[4] += QStringLiteral("他");
     for (int pg = 1; pg <= pages; ++pg) {
@@ -101,20 +107,24 @@ PrintDocument customerListDocument(const QList<ListRow>& rows, const QStringList
             t.width = twipsToMm(w);
             t.height = twipsToMm(h);
             t.align = align;
-            page.items << t;
+            page.items << fittedToBox(t);
         };
         PrintText title = text(QStringLiteral(" お 客 様 一 覧 "), at(origin, 4305, 240), 18, p);
         title.bold = title.italic = title.underline = true;
         page.items << title;
-        add(formatWareki(today), 240, 840, 4695, 255, 12);
-        add(QStringLiteral("Ｐａｇｅ："), 8580, 720, 735, 255, 12);
-        add(formatYen(pg), 9420, 720, 615, 255, 12, PrintAlign::Right);
-        add(QStringLiteral("／"), 10140, 720, 255, 255, 12);
-        add(formatYen(pages), 10500, 720, 615, 255, 12);
-        add(QStringLiteral("検索条件"), 240, 1440, 1335, 255, 11.25);
-        for (int k = 0; k < heads.size(); ++k) add(heads[k], 240, 1680 + 240 * k, 4815, 255, 11.25);
+        // The Gothic's lines stand taller than the old face's: the boxes reach down as far
+        // as the feet of their glyphs (the page line to 1080, a condition line into the
+        // next line's leading), and 「Ｐａｇｅ：」 starts where its full-width letters fit.
+        add(formatWareki(today), 240, 840, 4695, kHeadLine, 12);
+        add(QStringLiteral("Ｐａｇｅ："), 8100, 720, 1215, kHeadLine, 12);
+        add(formatYen(pg), 9420, 720, 615, kHeadLine, 12, PrintAlign::Right);
+        add(QStringLiteral("／"), 10140, 720, 255, kHeadLine, 12);
+        add(formatYen(pages), 10500, 720, 615, kHeadLine, 12);
+        add(QStringLiteral("検索条件"), 240, 1440, 1335, kConditionLine, 11.25);
+        for (int k = 0; k < heads.size(); ++k)
+            add(heads[k], 240, 1680 + 240 * k, 4815, kConditionLine, 11.25);
         for (const Column& c : columns)
-            add(QString::fromUtf8(c.title), c.left, 3360, c.titleWidth, 195, 8.25,
+            add(QString::fromUtf8(c.title), c.titleLeft, 3360, c.titleWidth, kRowLine, 8.25,
                 PrintAlign::Centre);
         const auto rule = [&](double top, double pixels) {
             page.items << PrintLine{.from = at(origin, 0, top),
@@ -127,7 +137,7 @@ PrintDocument customerListDocument(const QList<ListRow>& rows, const QStringList
             if (n <= rows.size())
                 for (int c = 0; c < 10; ++c)
                     add(rows[n - 1][c], columns[c].left, 3660 + 300 * (i - 1), columns[c].rowWidth,
-                        195, 8.25, columns[c].align);
+                        kRowLine, 8.25, columns[c].align);
             rule(3900 + 300 * (i - 1), i == kListRowsPerPage ? 2 : 1);
         }
     }

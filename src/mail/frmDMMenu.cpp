@@ -62,9 +62,10 @@ frmDMMenu::frmDMMenu() {
     f.setPointSizeF(18);
     title->setFont(f);
     for (int k = 0; k < 2; ++k) {
-        QLabel* l = placeLabel(this, k == 0 ? QString(C::lblSentaku1) : QString(C::lblSentaku2),
-                               QRect(twips(2760), twips(1320 + 240 * k), twips(4335), twips(240)),
-                               Qt::AlignRight);
+        // A count's line is set down as far as its row needs to show it whole.
+        QLabel* l = placeLabel<FigureLabel>(
+            this, k == 0 ? QString(C::lblSentaku1) : QString(C::lblSentaku2),
+            QRect(twips(2760), twips(1320 + 240 * k), twips(4335), twips(240)), Qt::AlignRight);
         QFont lf = l->font();
         lf.setPointSizeF(11.25);
         l->setFont(lf);

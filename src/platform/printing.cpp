@@ -1,5 +1,6 @@
 #include "platform/printing.h"
 
+#include "common/captionbreak.h"
 #include "platform/filecopy.h"
 
 #include <QBuffer>
@@ -10,6 +11,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTextLayout>
 
 #include <cmath>
 #include <utility>
@@ -33,16 +35,7 @@ Scale scaleOf(const QPaintDevice& device) {
 }
 
 void drawText(QPainter& p, const Scale& s, const PrintText& t) {
-    QFont font;
-    if (!t.family.isEmpty()) font.setFamily(t.family);
-    font.setPointSizeF(t.points);
-    font.setBold(t.bold);
-    font.setItalic(t.italic);
-    font.setUnderline(t.underline);
-    // Hinting would fit glyphs to each device's pixel grid and move the text
-    // between the preview and the paper.
-    font.setHintingPreference(QFont::PreferNoHinting);
-    p.setFont(font);
+    p.setFont(printFont(t));
     p.setPen(Qt::black);
     int flags = Qt::AlignTop;
     switch (t.align) {
@@ -56,6 +49,17 @@ void drawText(QPainter& p, const Scale& s, const PrintText& t) {
     const QRectF box(s.at(t.pos),
                      QSizeF(std::max(t.width, 0.0) * s.x, std::max(t.height, 0.0) * s.y));
     p.drawText(box, flags, t.text);
+}
+
+// A device as fine as a printer's to measure printed texts on.
+const QImage& measureDevice() {
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        image.setDotsPerMeterX(qRound(1200 / 0.0254));
+        image.setDotsPerMeterY(qRound(1200 / 0.0254));
+        return image;
+    }();
+    return device;
 }
 
 // Widths are drawn as filled shapes worked out in millimetres, so a width is
@@ -118,6 +122,73 @@ QString sizeText(const QSizeF& mm) {
     return QStringLiteral("%1×%2mm").arg(mm.width()).arg(mm.height());
 }
 }  // namespace
+
+QFont printFont(const PrintText& t) {
+    QFont font;
+    if (!t.family.isEmpty()) font.setFamily(t.family);
+    font.setPointSizeF(t.points);
+    font.setBold(t.bold);
+    font.setItalic(t.italic);
+    font.setUnderline(t.underline);
+    // Hinting would fit glyphs to each device's pixel grid and move the text
+    // between the preview and the paper.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+QRectF printInk(const PrintText& t) {
+    const QImage& device = measureDevice();
+    const Scale s = scaleOf(device);
+    const QFont font = printFont(t);
+    const QFontMetricsF fm(font, &device);
+    QString text = t.text;
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(text, font, const_cast<QImage*>(&device));
+    QTextOption option;
+    option.setWrapMode(t.width > 0 ? QTextOption::WordWrap : QTextOption::ManualWrap);
+    layout.setTextOption(option);
+    const double width = std::max(t.width, 0.0) * s.x;
+    layout.beginLayout();
+    double y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(t.width > 0 ? width : 1e9);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    QRectF ink;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const QString part = text.mid(line.textStart(), line.textLength());
+        const double natural = line.naturalTextWidth();
+        double x = 0;
+        if (t.align == PrintAlign::Right)
+            x = width - natural;
+        else if (t.align == PrintAlign::Centre)
+            x = (width - natural) / 2;
+        const QRectF glyphs = fm.tightBoundingRect(part);
+        if (glyphs.isEmpty()) continue;
+        ink |= glyphs.translated(x, line.y() + line.ascent());
+    }
+    if (ink.isEmpty()) return {};
+    return QRectF(ink.left() / s.x, ink.top() / s.y, ink.width() / s.x, ink.height() / s.y)
+        .translated(t.pos);
+}
+
+QRectF printBox(const PrintText& t) {
+    if (t.width <= 0 || t.height <= 0) return {};
+    return QRectF(t.pos, QSizeF(t.width, t.height));
+}
+
+PrintText fittedToBox(PrintText t) {
+    const QRectF box = printBox(t);
+    if (box.isEmpty() || t.text.isEmpty()) return t;
+    t.points = fittedSize(t.points, t.points / 2, 0.25, [&](double points) {
+        t.points = points;
+        return box.contains(printInk(t));
+    });
+    return t;
+}
 
 void paintPage(QPainter& painter, const PrintPage& page) {
     const Scale s = scaleOf(*painter.device());

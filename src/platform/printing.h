@@ -12,6 +12,7 @@
 //     page.items.push_back(PrintLine{.from = {5, 20}, .to = {75, 20}});
 //     if (const PrintResult r = printDocument(doc, printer); !r.ok()) msgBox(r.reason);
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
@@ -91,6 +92,17 @@ struct PrintDocument {
     QString title{};  // the job's name in the print queue and the PDF's title
     bool operator==(const PrintDocument&) const = default;
 };
+
+// The type a text prints in.
+QFont printFont(const PrintText& text);
+// Where the text's glyphs fall on the paper, in mm, as it is drawn (wrapped in its
+// width, aligned); empty for a text of blanks.
+QRectF printInk(const PrintText& text);
+// The box a text with a width and a height is drawn in; empty for the others.
+QRectF printBox(const PrintText& text);
+// A text in a box, its type set down as far as its glyphs need to lie inside the box
+// (fittedSize); a text without a box as it is.
+PrintText fittedToBox(PrintText text);
 
 // The outcome of a print: empty reason when it went well, otherwise the
 // message the shop sees.

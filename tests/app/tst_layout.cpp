@@ -29,6 +29,14 @@
 #include "common/screenregistry.h"
 #include "common/widgets.h"
 #include "support/testsupport.h"
+// For the figures' check.
+#include "mail/dmprint.h"
+#include "platform/printing.h"
+#include "reports/analysis/reportbench.h"
+#include "reports/analysis/reportscreen.h"
+#include "reports/analysis/stafffixture.h"
+#include "reports/ledger/nippouprint.h"
+#include "support/printrecord.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -37,7 +45,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QGroupBox>
+#include <QFontMetricsF>
 #include <QHash>
+#include <QSet>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -387,6 +397,260 @@ SummaryPlace placeOf(QWidget* w) {
 }  // namespace
 // ---- end of the dialogs made by their callers ----
 
+// ---- Figures whole: filled grids and printed pages ----
+//
+// The widest value each field can hold at a salon ten times the largest (amounts in the
+// tens of millions of yen, counts of five digits), written as the field writes it, and
+// each text measured in the type it is drawn in: its glyphs inside its box, on the
+// screen, on the printed sheet and on the paper.
+namespace figures {
+
+const QString kAmount = QStringLiteral("-99,999,999");
+const QString kYen = QStringLiteral("-99,999,999円");
+const QString kCount = QStringLiteral("99,999");
+const QString kPeople = QStringLiteral("99999人");
+const QString kShare = QStringLiteral("100.0%");
+
+QString where(const QWidget* w, const QWidget* screen) {
+    return screen->objectName() + QStringLiteral(": ") + describe(w);
+}
+
+// Every shown label's text, in the type it is drawn in, inside the label; on a printed
+// screen inside the sheet too.
+QStringList cutLabels(QWidget* screen, bool printed) {
+    QStringList out;
+    for (auto* l : screen->findChildren<QLabel*>()) {
+        if (!l->isVisibleTo(screen) || qobject_cast<CaptionLabel*>(l) ||
+            qobject_cast<LabelButton*>(l) || l->textFormat() == Qt::RichText ||
+            Qt::mightBeRichText(l->text()) || l->text().isEmpty() ||
+            l->text().contains(QLatin1Char('\n')))
+            continue;
+        auto* figure = qobject_cast<FigureLabel*>(l);
+        const QFont font = figure ? figure->shownFont() : l->font();
+        const QFontMetricsF fm(font);
+        const QRectF room(
+            l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin()));
+        const QRectF ink = textInk(fm, room, l->alignment(), l->text());
+        const auto box = [](const QRectF& r) {
+            return QStringLiteral("(%1,%2 %3x%4)")
+                .arg(r.x(), 0, 'f', 1)
+                .arg(r.y(), 0, 'f', 1)
+                .arg(r.width(), 0, 'f', 1)
+                .arg(r.height(), 0, 'f', 1);
+        };
+        if (!inkInside(ink, room))
+            out << QStringLiteral("%1 「%2」 %3 pt: glyphs %4 outside %5")
+                       .arg(where(l, screen), l->text())
+                       .arg(font.pointSizeF())
+                       .arg(box(ink), box(room));
+        const QRectF onSheet = ink.translated(l->mapTo(screen, QPoint(0, 0)));
+        if (printed && !inkInside(onSheet, QRectF(screen->rect())))
+            out << QStringLiteral("%1 「%2」 glyphs %3 off the sheet")
+                       .arg(where(l, screen), l->text(), box(onSheet));
+    }
+    return out;
+}
+
+// Every text of every page inside its box (when it has one), on the paper, and clear of
+// the others.
+QStringList cutPrintedTexts(const QString& what, const PrintDocument& doc) {
+    QStringList out;
+    const QRectF paper(QPointF(0, 0), doc.pageSize);
+    const auto mm = [](const QRectF& r) {
+        return QStringLiteral("(%1,%2 %3x%4 mm)")
+            .arg(r.x(), 0, 'f', 2)
+            .arg(r.y(), 0, 'f', 2)
+            .arg(r.width(), 0, 'f', 2)
+            .arg(r.height(), 0, 'f', 2);
+    };
+    constexpr double kEdge = 0.01;  // a hundredth of a millimetre for the arithmetic
+    for (qsizetype p = 0; p < doc.pages.size(); ++p) {
+        const QVector<PrintText> texts = itemsOf<PrintText>(doc.pages[p]);
+        QVector<QRectF> inks;
+        for (const PrintText& t : texts) inks << printInk(t);
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            const PrintText& t = texts[i];
+            const QRectF& ink = inks[i];
+            if (ink.isEmpty()) continue;
+            const QString head = QStringLiteral("%1 page %2 「%3」 %4 pt")
+                                     .arg(what)
+                                     .arg(p + 1)
+                                     .arg(t.text)
+                                     .arg(t.points);
+            const QRectF box = printBox(t);
+            if (!box.isEmpty() && !box.adjusted(-kEdge, -kEdge, kEdge, kEdge).contains(ink))
+                out << QStringLiteral("%1: glyphs %2 outside its box %3")
+                           .arg(head, mm(ink), mm(box));
+            if (!paper.contains(ink))
+                out << QStringLiteral("%1: glyphs %2 off the paper").arg(head, mm(ink));
+            for (qsizetype j = 0; j < i; ++j)
+                if (!inks[j].isEmpty() &&
+                    ink.adjusted(kEdge, kEdge, -kEdge, -kEdge).intersects(inks[j]))
+                    out << QStringLiteral("%1: glyphs %2 over 「%3」 %4")
+                               .arg(head, mm(ink), texts[j].text, mm(inks[j]));
+        }
+    }
+    return out;
+}
+
+// Writes the widest text into every shown label whose name matches a pattern; answers
+// the patterns that found no label.
+struct Widest {
+    QString names;  // a wildcard over the label's name
+    QString text;
+};
+QStringList fill(QWidget* screen, const QVector<Widest>& widest) {
+    QSet<QString> unused;
+    for (const Widest& w : widest) unused << w.names;
+    for (auto* l : screen->findChildren<QLabel*>()) {
+        if (!l->isVisibleTo(screen) || l->objectName().isEmpty()) continue;
+        for (const Widest& w : widest)
+            if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(w.names))
+                    .match(l->objectName())
+                    .hasMatch()) {
+                l->setText(w.text);
+                unused.remove(w.names);
+                break;
+            }
+    }
+    return QStringList(unused.begin(), unused.end());
+}
+
+// The daily report's panel: amounts, counts and shares, bracketed on the bracketed rows.
+QVector<Widest> nippouWidest() {
+    QVector<Widest> out;
+    const QString bracket = QStringLiteral("(%1)");
+    for (int r : {5, 13, 15, 17, 20})
+        for (const char* name :
+             {"lblKin1_%1", "lblKin2_%1", "lblNin1_%1", "lblNin2_%1", "lblKRitu1_%1",
+              "lblKMRitu_%1", "lblNRitu1_%1", "lblNMRitu_%1", "lblKRitu2_%1", "lblNRitu2_%1"}) {
+            const QString n = QString::fromLatin1(name).arg(r);
+            const QString text = n.startsWith(QLatin1String("lblKin"))   ? kYen
+                                 : n.startsWith(QLatin1String("lblNin")) ? kPeople
+                                                                         : kShare;
+            out << Widest{n, bracket.arg(text)};
+        }
+    out << Widest{"lblKin*", kYen} << Widest{"lblNin*", kPeople} << Widest{"lbl*Ritu*", kShare}
+        << Widest{"lblNuki*", kYen} << Widest{"lblTax*", kYen} << Widest{"lblKomi*", kYen};
+    return out;
+}
+
+// The daily report with every figure at its widest, the new-return class and the item
+// analysis included.
+PrintDocument widestNippou() {
+    static typNippou day;
+    day.Hiduke = QDate(2026, 12, 31);
+    for (int r = 1; r <= 20; ++r) {
+        day.Kingaku[r] = -99999999;
+        day.Ninzuu[r] = 99999;
+    }
+    for (int k = 1; k <= 14; ++k) {
+        day.Nuki[k] = day.Komi[k] = -99999999;
+        day.Tax[k] = -9999999;
+    }
+    day.Bunrui = {typNippouBunrui{}};
+    const struct {
+        int did, syubetu;
+        const char* name;
+    } rows[] = {{1, 0, "カット"}, {4, 0, "値引"},       {0, 2, ""},     {1, 1, "小計"},
+                {0, 5, ""},       {2, 0, "シャンプー"}, {5, 0, "値引"}, {0, 3, ""},
+                {2, 1, "小計"},   {0, 5, ""},           {9, 1, "合計"}, {0, 5, ""},
+                {0, 5, ""},       {3, 0, "会員割引"},   {0, 4, ""},     {0, 1, "合計"}};
+    for (const auto& r : rows)
+        day.Bunrui << typNippouBunrui{.DID = r.did,
+                                      .Name = QString::fromUtf8(r.name),
+                                      .Kingaku = -99999999,
+                                      .Ninzuu = 99999,
+                                      .Syubetu = r.syubetu};
+    const QString family = nippouFamily();
+    return nippouDocument({.day = &day,
+                           .month = &day,
+                           .date = day.Hiduke,
+                           .sairai = 1,
+                           .byLines = true,
+                           .analysis = true},
+                          family, nippouMeasure(family));
+}
+
+PrintDocument postcard(bool joint) {
+    PostcardFace face =
+        singleFace(QStringLiteral("〒 530-0001"), QStringLiteral("大阪府大阪市北区梅田１丁目"),
+                   QStringLiteral("大阪駅前第３ビル１２３４号室"), QStringLiteral("長谷川 美奈子"));
+    if (joint) {
+        face.joint = true;
+        face.surnames = {QStringLiteral("長谷川"), QStringLiteral("長谷川")};
+        face.givenNames = {QStringLiteral("美奈子"), QStringLiteral("健太郎")};
+        face.honorifics = {QStringLiteral("様"), QStringLiteral("様")};
+    }
+    PrintDocument doc;
+    doc.pageSize = kPostcardMm;
+    doc.pages << postcardPage(face, QPointF(0, 0));
+    return doc;
+}
+
+PrintDocument customerList() {
+    const ListRow row = {QStringLiteral("99999999"),
+                         QStringLiteral("長谷川 美奈子"),
+                         QStringLiteral("佐藤"),
+                         QStringLiteral("99"),
+                         QStringLiteral("090-9999-9999"),
+                         QStringLiteral("2026/12/31"),
+                         QStringLiteral("2026/12/31"),
+                         kAmount,
+                         kCount,
+                         kCount};
+    QStringList conditions;
+    for (int k = 0; k < 6; ++k) conditions << QStringLiteral("○最終来店日が2026/1/1～2026/12/31");
+    return customerListDocument(QList<ListRow>(38, row), conditions, QDate(2026, 12, 31),
+                                QPointF(0, 0));
+}
+
+// A screen shown with its fixture, its result asked for and printed: each printed sheet
+// looked at as it is taken.
+struct ScreenPrint {
+    const char* screen;
+    int mode;
+    std::function<void()> fixture;
+    std::function<void(ReportBench&, Screen*)> show;
+    QVector<Widest> totals;  // the figures outside the grid, which the print keeps
+};
+
+QStringList printedScreen(const ScreenPrint& sp) {
+    ReportBench bench(kWeek.from);
+    giPrintTaxK = 1;
+    sp.fixture();
+    giResultMode = quint8(sp.mode);
+    Screen* s = createScreen(QLatin1String(sp.screen));
+    if (!s) return {QStringLiteral("%1: not made").arg(QLatin1String(sp.screen))};
+    s->showModeless();
+    sp.show(bench, s);
+    const QStringList unmatched = fill(s, sp.totals);
+    QStringList out;
+    int sheets = 0;
+    const ScreenShotWatcher before = setScreenShotWatcher([&](QWidget* screen) {
+        ++sheets;
+        // A row's band lies behind its cells while the row is lit.
+        static const QRegularExpression band(QStringLiteral("lblGyou\\d*(_\\d+)? \\("));
+        for (const QString& o : overlaps(screen))
+            if (!o.contains(band)) out << o;
+        out << cutLabels(screen, true);
+    });
+    QTest::keyClick(s, Qt::Key_F4);
+    setScreenShotWatcher(before);
+    if (sheets == 0) out << QStringLiteral("%1: nothing printed").arg(s->objectName());
+    for (const QString& u : unmatched)
+        out << QStringLiteral("%1: no label %2 to fill").arg(s->objectName(), u);
+    s->leave();
+    delete s;
+    return out;
+}
+
+}  // namespace figures
+
+Q_DECLARE_METATYPE(QVector<figures::Widest>)
+Q_DECLARE_METATYPE(std::function<PrintDocument()>)
+Q_DECLARE_METATYPE(figures::ScreenPrint)
+
 class LayoutTest : public QObject {
     Q_OBJECT
     QStringList m_overlaps, m_broken, m_cut;
@@ -496,6 +760,130 @@ private slots:
         QTEST(p.row, "row");
     }
     // ---- end of the dialogs made by their callers ----
+
+    // ---- Figures whole: filled grids and printed pages ----
+
+    // The grids and figure boxes filled with the widest values their fields hold.
+    void figuresFitTheirCells_data() {
+        using figures::Widest;
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QVector<Widest>>("widest");
+        const QVector<Widest> period = {{"lblHed_*", QStringLiteral("令和10年12月31日")},
+                                        {"lblHiritu_*", figures::kShare},
+                                        {"lblKyakusuu_*", figures::kCount},
+                                        {"lblShinkisuu_*", figures::kCount},
+                                        {"lbl[GSKT]*_*", figures::kAmount}};
+        QTest::newRow("日別") << "frmResult2" << 1 << period;
+        QVector<Widest> staff = period;
+        staff[0] = {"lblHed_*", QStringLiteral("長谷川　美奈子")};
+        QTest::newRow("担当者別") << "frmResult2" << 5 << staff;
+        const QVector<Widest> category = {{"lblSuu_*", QStringLiteral("99999")},
+                                          {"lblKingaku_*", figures::kAmount},
+                                          {"lblNebiki_*", figures::kAmount},
+                                          {"lblHiritu_*", figures::kShare}};
+        QTest::newRow("分類１別") << "frmResult1" << 1
+                                  << (category +
+                                      QVector<Widest>{{"lblKei1", QStringLiteral("99,999,999")},
+                                                      {"lblkei2", figures::kShare},
+                                                      {"lblKei3", QStringLiteral("99999名")}});
+        QTest::newRow("担当者別分析")
+            << "frmResult5" << 3
+            << (category + QVector<Widest>{{"lbl*Uriage", figures::kAmount},
+                                           {"lbl*Nebiki", figures::kAmount},
+                                           {"lbl*Sasihiki", figures::kAmount},
+                                           {"lbl*Hiritu", figures::kShare},
+                                           {"lbl*Kyaku", figures::kCount},
+                                           {"lbl*Point", figures::kCount},
+                                           {"lblF[NOK]*", figures::kCount}});
+        QTest::newRow("売上一覧") << "frmResult4" << 1
+                                  << QVector<Widest>{{"lblKosuu_*", figures::kCount},
+                                                     {"lblKingaku_*", figures::kAmount},
+                                                     {"lblSum*", figures::kAmount},
+                                                     {"lblRaitenSuu", QStringLiteral("99999 名")}};
+        QTest::newRow("売上日報") << "frmUriageNippou" << 0 << figures::nippouWidest();
+        QTest::newRow("DM発行")
+            << "frmDMMenu" << 0
+            << QVector<Widest>{{"lblSentaku1", QStringLiteral("99999名のお客様がＤＭ発行可能")},
+                               {"lblSentaku2", QStringLiteral("99999名のお客様がメール送信可能")}};
+    }
+    void figuresFitTheirCells() {
+        QFETCH(QString, screen);
+        QFETCH(int, mode);
+        QFETCH(QVector<figures::Widest>, widest);
+        TestFolder folder;
+        ScriptedMessages msgs;
+        MissingControls missing;
+        giTenpoCD = 1;
+        giResultMode = quint8(mode);
+        Screen* s = createScreen(screen);
+        QVERIFY(s);
+        s->showModeless();
+        const QStringList unmatched = figures::fill(s, widest);
+        QCoreApplication::processEvents();
+        const QStringList cut = figures::cutLabels(s, false);
+        s->leave();
+        delete s;
+        QVERIFY2(unmatched.isEmpty(), qPrintable(unmatched.join(' ')));
+        QVERIFY2(report(cut), "figures are cut");
+    }
+
+    // The printouts with their widest texts, read back from the recording printer.
+    void printedTextsFitTheirBoxes_data() {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<std::function<PrintDocument()>>("document");
+        QTest::newRow("はがき（個別）")
+            << "postcard" << std::function([] { return figures::postcard(false); });
+        QTest::newRow("はがき（連名）")
+            << "joint postcard" << std::function([] { return figures::postcard(true); });
+        QTest::newRow("顧客一覧") << "customer list" << std::function(figures::customerList);
+        QTest::newRow("売上日報") << "daily report" << std::function(figures::widestNippou);
+    }
+    void printedTextsFitTheirBoxes() {
+        QFETCH(QString, what);
+        QFETCH(std::function<PrintDocument()>, document);
+        QVERIFY2(report(figures::cutPrintedTexts(what, document())), "printed texts are cut");
+    }
+
+    // The report screens' prints: each sheet as it is taken, its figures at their widest.
+    void printedScreensKeepTheirFigures_data() {
+        using figures::ScreenPrint;
+        using figures::Widest;
+        QTest::addColumn<ScreenPrint>("print");
+        const auto week = [](ReportBench& bench, Screen* s) {
+            bench.daysOn = 6;
+            click(s, "lblDayTo");
+            QTest::keyClick(s, Qt::Key_F1);
+        };
+        QTest::newRow("分類１別") << ScreenPrint{"frmResult1",
+                                                 1,
+                                                 salesFixture,
+                                                 week,
+                                                 {{"lblKei1", QStringLiteral("99,999,999")},
+                                                  {"lblkei2", figures::kShare},
+                                                  {"lblKei3", QStringLiteral("99999名")}}};
+        QTest::newRow("日別") << ScreenPrint{"frmResult2", 1, salesFixture, week, {}};
+        QTest::newRow("担当者別") << ScreenPrint{"frmResult2", 5, salesFixture, week, {}};
+        const auto stylist = [week](ReportBench& bench, Screen* s) {
+            bench.onDialog = [](Screen* picker) {
+                QTest::mouseClick(ctl(picker, "lblTantou", 1), Qt::LeftButton);
+                QTest::keyClick(picker, Qt::Key_F1);
+            };
+            click(s, "lblTantou");
+            week(bench, s);
+        };
+        QTest::newRow("担当者別分析") << ScreenPrint{"frmResult5", 3, staffFixture, stylist, {}};
+        QTest::newRow("売上一覧") << ScreenPrint{"frmResult4",
+                                                 1,
+                                                 salesFixture,
+                                                 week,
+                                                 {{"lblSum*", QStringLiteral("99,999,999")},
+                                                  {"lblRaitenSuu", QStringLiteral("99999 名")}}};
+    }
+    void printedScreensKeepTheirFigures() {
+        QFETCH(figures::ScreenPrint, print);
+        QVERIFY2(report(figures::printedScreen(print)), "printed screens cut their figures");
+    }
 
     // A message box's lines in the program's font: a question too long for one line
     // breaks at its full stop or into even lines, never leaving 「か？」 alone.

@@ -12,6 +12,7 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(PrintAlign)
+Q_DECLARE_METATYPE(PrintText)
 
 namespace {
 PrintDocument onePage(const QSizeF& size, const QVector<PrintItem>& items) {
@@ -145,6 +146,74 @@ private slots:
         QVERIFY2(qAbs(at - edge) < 0.5, qPrintable(QStringLiteral("ink at %1 mm").arg(at)));
         QVERIFY(ink.top() * mm >= 10);                // the top of the text is at pos
         QVERIFY((ink.bottom() + 1) * mm < 10 + 4.3);  // 12 pt is 4.2 mm
+    }
+
+    // The measured glyphs are where the page draws them: the figures' check and the
+    // fitting stand on it.
+    void inkIsMeasuredWhereItIsDrawn_data() {
+        QTest::addColumn<PrintText>("text");
+        QTest::newRow("on a point")
+            << PrintText{.text = QStringLiteral("〒 530-0001"), .pos = {5, 5}, .points = 12};
+        QTest::newRow("right in a box") << PrintText{.text = QStringLiteral("-99,999,999円"),
+                                                     .pos = {5, 10},
+                                                     .width = 40,
+                                                     .points = 10,
+                                                     .align = PrintAlign::Right};
+        QTest::newRow("wrapped and centred") << PrintText{.text = QStringLiteral("検索条件 他"),
+                                                          .pos = {5, 20},
+                                                          .width = 12,
+                                                          .points = 11.25,
+                                                          .align = PrintAlign::Centre};
+    }
+    void inkIsMeasuredWhereItIsDrawn() {
+        QFETCH(PrintText, text);
+        const QImage image = renderPage(onePage({60, 40}, {text}), 0, 600);
+        const QRect ink = inkIn(image, {0, 0, 60, 40});
+        // Glyph boxes may reach a little past the drawn ink, never short of it.
+        const QRectF measured = printInk(text);
+        const double sx = image.logicalDpiX() / 25.4;
+        const QRectF drawn(ink.left() / sx, ink.top() / sx, ink.width() / sx, ink.height() / sx);
+        QVERIFY2(measured.adjusted(-0.05, -0.05, 0.05, 0.05).contains(drawn) &&
+                     drawn.adjusted(-0.25, -0.25, 0.25, 0.25).contains(measured),
+                 qPrintable(describe(image, ink, measured)));
+    }
+
+    // A text wider or taller than its box is set down until its glyphs lie inside;
+    // one that fits keeps its size, and a text without a box is left as it is.
+    void aTextIsSetDownToItsBox_data() {
+        QTest::addColumn<PrintText>("text");
+        QTest::addColumn<bool>("setDown");
+        const PrintText code{.text = QStringLiteral("〒 530-0001"),
+                             .pos = {10, 10},
+                             .width = 23.55,
+                             .height = 6.35,
+                             .family = QStringLiteral("Noto Sans CJK JP"),
+                             .points = 12};
+        QTest::newRow("fits") << code << false;
+        PrintText low = code;
+        low.height = 4.5;  // the foot of its digits below the box
+        QTest::newRow("too low") << low << true;
+        PrintText narrow = code;
+        narrow.width = 15;
+        QTest::newRow("too wide") << narrow << true;
+        PrintText free = code;
+        free.width = free.height = 0;
+        QTest::newRow("no box") << free << false;
+    }
+    void aTextIsSetDownToItsBox() {
+        QFETCH(PrintText, text);
+        QFETCH(bool, setDown);
+        const PrintText fitted = fittedToBox(text);
+        QCOMPARE(fitted.points < text.points, setDown);
+        if (printBox(text).isEmpty()) return;
+        QVERIFY(printBox(text).contains(printInk(fitted)));
+        const QImage image = renderPage(onePage({60, 40}, {fitted}), 0, 600);
+        const QRect ink = inkIn(image, {0, 0, 60, 40});
+        const QRectF box = printBox(text);
+        const double sx = image.logicalDpiX() / 25.4;
+        QVERIFY2(ink.left() >= box.left() * sx - 1 && ink.right() <= box.right() * sx + 1 &&
+                     ink.top() >= box.top() * sx - 1 && ink.bottom() <= box.bottom() * sx + 1,
+                 qPrintable(describe(image, ink, box)));
     }
 
     void lineBreaksStackAndABoxClips() {

@@ -75,6 +75,9 @@ frmResult1::frmResult1()
         placeLabel(this, QStringLiteral("lblkei2"), QRect(706, ty + 28, 136, 24), Qt::AlignRight);
     lblKei3 =
         placeLabel(this, QStringLiteral("lblKei3"), QRect(846, ty + 28, 136, 24), Qt::AlignRight);
+    // The totals take the bottom right corner: the page number prints at the bottom just
+    // left of them.
+    lblPage->setGeometry(406, ty + 28, 140, 24);
     txtKakushi = placeLabel(this, QStringLiteral("txtKakushi"), QRect(560, ty - 2, 430, 58));
     txtKakushi->setAutoFillBackground(true);
     txtKakushi->setPalette(palette().color(QPalette::Window));

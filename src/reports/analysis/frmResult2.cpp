@@ -14,11 +14,17 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace {
 constexpr int kRows = 24;
 constexpr int kRowHeight = 20;
 constexpr int kGridTop = 200;
 constexpr int kHedWidth = 150;
+// The eleven amount columns take what the screen has left for them; an amount of tens
+// of millions is set down to fit (FigureLabel). The share and the counts need less.
+constexpr int kAmountWidth = 59;
+constexpr int kAmountColumns = 11;
 constexpr int kCellWidth = 56;
 constexpr int kLeft = 16;
 
@@ -47,8 +53,14 @@ const Column kColumns[] = {
     {"lblShinkisuu", "cmdShinkisuu", "Result2_Shinkisuu", "新規客", true},
 };
 constexpr int kColumnCount = int(std::size(kColumns));
-int columnLeft(int c) { return c == 0 ? kLeft : kLeft + kHedWidth + (c - 1) * kCellWidth; }
-int columnWidth(int c) { return c == 0 ? kHedWidth : kCellWidth; }
+int columnLeft(int c) {
+    if (c == 0) return kLeft;
+    const int amounts = std::min(c - 1, kAmountColumns);
+    return kLeft + kHedWidth + amounts * kAmountWidth + (c - 1 - amounts) * kCellWidth;
+}
+int columnWidth(int c) {
+    return c == 0 ? kHedWidth : c <= kAmountColumns ? kAmountWidth : kCellWidth;
+}
 
 const char* const kHeadings[] = {"日付", "年月", "来店時間帯", "曜日", "担当者"};
 
@@ -80,7 +92,7 @@ frmResult2::frmResult2() : ReportScreen(frmResult2Contract::screen, kRows) {
         auto* b = new QPushButton(QString::fromUtf8(g.caption), this);
         b->setObjectName(QLatin1String(g.name));
         b->setGeometry(columnLeft(g.first), groupTop,
-                       columnLeft(g.last) + kCellWidth - columnLeft(g.first), 26);
+                       columnLeft(g.last) + columnWidth(g.last) - columnLeft(g.first), 26);
         connect(b, &QPushButton::clicked, this, [this] { focusHolder()->setFocus(); });
     }
     for (int c = 0; c < kColumnCount; ++c) {
@@ -109,10 +121,12 @@ frmResult2::frmResult2() : ReportScreen(frmResult2Contract::screen, kRows) {
         band->hide();
         m_bands << band;
         QVector<QLabel*> cells;
-        for (int c = 0; c < kColumnCount; ++c)
-            cells << placeLabel(this, controlName(QLatin1String(kColumns[c].label), i),
-                                QRect(columnLeft(c) + 2, y, columnWidth(c) - 4, kRowHeight),
-                                c == 0 ? Qt::AlignLeft : Qt::AlignRight);
+        for (int c = 0; c < kColumnCount; ++c) {
+            const QString name = controlName(QLatin1String(kColumns[c].label), i);
+            const QRect at(columnLeft(c) + 2, y, columnWidth(c) - 4, kRowHeight);
+            cells << (c == 0 ? placeLabel(this, name, at, Qt::AlignLeft)
+                             : placeLabel<FigureLabel>(this, name, at, Qt::AlignRight));
+        }
         m_cells << cells;
     }
     m_bar = listScrollBar(this, QStringLiteral("VScroll1"),

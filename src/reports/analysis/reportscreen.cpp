@@ -15,14 +15,28 @@
 
 #include <QScrollBar>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 constexpr quint32 kBand = 0xFFFF80;
 constexpr quint32 kRed = 0x0000FF;
-// 3960 twips.
+// 3960 twips, as far as the page holds the moved controls.
 constexpr int kPrintShift = 264;
+constexpr int kPrintMargin = 8;
+
+ScreenShotWatcher& shotWatcher() {
+    static ScreenShotWatcher watcher;
+    return watcher;
+}
 }  // namespace
 
+ScreenShotWatcher setScreenShotWatcher(ScreenShotWatcher watcher) {
+    return std::exchange(shotWatcher(), std::move(watcher));
+}
+
 PrintPage screenShotPage(QWidget* screen) {
+    if (shotWatcher()) shotWatcher()(screen);
     const double w = screen->width() * 15 / 1440.0 * 25.4;
     const double h = screen->height() * 15 / 1440.0 * 25.4;
     return PrintPage{.items = {PrintImage{.image = screen->grab().toImage(),
@@ -204,7 +218,12 @@ void ReportScreen::printScreen(int rowCount, const PrintSetup& setup) {
             wasShown << w;
             w->hide();
         }
-    for (QWidget* w : setup.shifted) w->move(w->pos() + QPoint(kPrintShift, 0));
+    // The moved date area makes room for the title; where the screen lays it out further
+    // right than the title needs, it moves only as far as its end stays on the page.
+    int right = 0;
+    for (QWidget* w : setup.shifted) right = std::max(right, w->geometry().right() + 1);
+    const int shift = std::clamp(width() - kPrintMargin - right, 0, kPrintShift);
+    for (QWidget* w : setup.shifted) w->move(w->pos() + QPoint(shift, 0));
     lblTitle->show();
     lblPage->show();
     PrintDocument doc;
@@ -223,7 +242,7 @@ void ReportScreen::printScreen(int rowCount, const PrintSetup& setup) {
     for (QWidget* cover : setup.covers) cover->hide();
     lblTitle->hide();
     lblPage->hide();
-    for (QWidget* w : setup.shifted) w->move(w->pos() - QPoint(kPrintShift, 0));
+    for (QWidget* w : setup.shifted) w->move(w->pos() - QPoint(shift, 0));
     for (QWidget* w : wasShown) w->show();
     setTopRow(m_bar->value());
     printScreenShots(doc);

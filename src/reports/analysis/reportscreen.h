@@ -9,6 +9,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 class QLabel;
 class QScrollBar;
 struct PrintDocument;
@@ -17,6 +19,10 @@ struct PrintPage;
 // A sheet of a screen print: the screen as it is drawn now, at its own size (15 twips to
 // a pixel), in the middle of an A4 landscape page.
 PrintPage screenShotPage(QWidget* screen);
+// Is shown each screen as its sheet is taken, in the state it prints in (tests look at
+// the printed screen through it); answers the watcher it replaces.
+using ScreenShotWatcher = std::function<void(QWidget* screen)>;
+ScreenShotWatcher setScreenShotWatcher(ScreenShotWatcher watcher);
 // Prints the sheets on the current printer; its failure is told.
 void printScreenShots(const PrintDocument& doc);
 

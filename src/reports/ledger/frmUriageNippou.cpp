@@ -38,11 +38,13 @@ struct Column {
     int left;
     int width;
 };
+// The count columns take the room between their neighbours' widest forms (the bracketed
+// rows' ratios reach 120 twips further left): a count of five digits shows whole.
 constexpr Column kColumns[] = {{"lblKin1", 2460, 1575},  {"lblKRitu1", 4200, 735},
-                               {"lblKMRitu", 5100, 735}, {"lblNin1", 6000, 615},
+                               {"lblKMRitu", 5100, 735}, {"lblNin1", 5850, 795},
                                {"lblNRitu1", 6780, 735}, {"lblNMRitu", 7680, 735},
                                {"lblKin2", 8580, 1575},  {"lblKRitu2", 10320, 735},
-                               {"lblNin2", 11220, 615},  {"lblNRitu2", 12000, 735}};
+                               {"lblNin2", 11070, 795},  {"lblNRitu2", 12000, 735}};
 constexpr Column kAverageColumns[] = {{"lblNuki1", 2460, 1515}, {"lblTax1", 4020, 1515},
                                       {"lblKomi1", 5580, 1515}, {"lblRitu", 7140, 735},
                                       {"lblNuki2", 7920, 1515}, {"lblTax2", 9480, 1515},
@@ -64,9 +66,20 @@ QFont valueFont() {
     return f;
 }
 
+// A row's label stands a pixel higher than its row and reaches down to the next: the
+// Gothic's line is taller than the old 195-twip labels held.
+QRect rowBox(int left, int top, int width) {
+    QRect at = tw(left, top, width);
+    at.adjust(0, -1, 0, twips(240) - at.height() - 1);
+    return at;
+}
+
+// The top of item row i's labels on the panel.
+int itemRowY(int i) { return rowBox(0, 13500 + kRowTwips * (i - 1), 0).y(); }
+
 QLabel* caption(QWidget* parent, const QString& text, int left, int top, int width = 1900,
                 Qt::Alignment align = Qt::AlignLeft) {
-    QLabel* l = placeLabel(parent, {}, tw(left, top, width), align, text);
+    QLabel* l = placeLabel(parent, {}, rowBox(left, top, width), align, text);
     l->setFont(captionFont());
     return l;
 }
@@ -218,8 +231,9 @@ frmUriageNippou::frmUriageNippou() {
 
 QLabel* frmUriageNippou::value(QWidget* parent, const char* name, int index, int left, int top,
                                int width) {
-    QLabel* l = placeLabel(parent, controlName(QLatin1String(name), index), tw(left, top, width),
-                           Qt::AlignRight);
+    // The longest figures are set down to fit.
+    QLabel* l = placeLabel<FigureLabel>(parent, controlName(QLatin1String(name), index),
+                                        rowBox(left, top, width), Qt::AlignRight);
     l->setFont(valueFont());
     return l;
 }
@@ -586,12 +600,12 @@ void frmUriageNippou::mprcDispNippou() {
                 set("lblNRitu1", v, mfunRituStr(v, d.Ninzuu, base.Ninzuu));
             set("lblNMRitu", v, mfunRituStr(v, d.Ninzuu, m.Ninzuu));
             if (d.DID == 9) {
-                m_nebiki->move(m_nebiki->x(), twips(13500 + kRowTwips * (i + 1)));
+                m_nebiki->move(m_nebiki->x(), itemRowY(i + 2));
                 m_nebiki->show();
             }
         } else if (d.Syubetu <= 4) {
             QWidget* rule = m_lines[d.Syubetu - 1];
-            rule->move(rule->x(), twips(13500 + kRowTwips * (i - 1)));
+            rule->move(rule->x(), itemRowY(i));
             rule->show();
         }
         if (m.Syubetu <= 1) {

@@ -1,5 +1,6 @@
 #include "reports/ledger/nippouprint.h"
 
+#include "common/captionbreak.h"
 #include "common/vbformat.h"
 #include "register/receiptprint.h"
 
@@ -19,26 +20,36 @@ void gprcSetPrintOffset(double top, double left) {
 void gprcPrintAlign(PrintCursor& c, const QString& text, double x, double y, int align,
                     double width, double height) {
     const QString code = QString::number(align);
+    const QChar horizontal = code.back();
+    // A text aligned in a box keeps inside it: a figure wider than its column is set
+    // down in size rather than printed over its neighbour.
+    const double room = horizontal == QLatin1Char('1') ? width - 1 : width;
+    const double points =
+        width > 0 && (horizontal == QLatin1Char('0') || horizontal == QLatin1Char('1') ||
+                      horizontal == QLatin1Char('2'))
+            ? fittedSize(c.points, c.points / 2, 0.25,
+                         [&](double p) { return c.measure.width(text, p) <= room; })
+            : c.points;
     double px = c.position.x();
     double py = c.position.y();
-    switch (code.back().unicode()) {
+    switch (horizontal.unicode()) {
     case '0': px = x + gdOffsetX; break;
-    case '1': px = x + width - c.measure.width(text, c.points) - 1 + gdOffsetX; break;
-    case '2': px = x + (width - c.measure.width(text, c.points)) / 2 + gdOffsetX; break;
+    case '1': px = x + width - c.measure.width(text, points) - 1 + gdOffsetX; break;
+    case '2': px = x + (width - c.measure.width(text, points)) / 2 + gdOffsetX; break;
     default: break;
     }
     if (align < 10) {
         py = y + gdOffsetY;
     } else if (code.front() == QLatin1Char('1')) {
-        py = y + height - c.measure.height(c.points) - 0.5 + gdOffsetY;
+        py = y + height - c.measure.height(points) - 0.5 + gdOffsetY;
     } else if (code.front() == QLatin1Char('2')) {
-        py = y + (height - c.measure.height(c.points)) / 2 + gdOffsetY;
+        py = y + (height - c.measure.height(points)) / 2 + gdOffsetY;
     }
     const QPointF at(px, py);
     if (c.page)
         c.page->items.push_back(
-            PrintText{.text = text, .pos = at, .family = c.family, .points = c.points});
-    c.position = QPointF(at.x() + c.measure.width(text, c.points), at.y());
+            PrintText{.text = text, .pos = at, .family = c.family, .points = points});
+    c.position = QPointF(at.x() + c.measure.width(text, points), at.y());
 }
 
 namespace {
@@ -147,7 +158,11 @@ void mainPage(Page& p, const NippouPrint& n) {
                              QStringLiteral("（内　分類2のみ）"), QStringLiteral("分類2値引"),
                              QStringLiteral("分類2消費税")};
     for (int s = 1; s <= 7; ++s) {
-        p.label(sales[s - 1], s == 5 ? 8 : 4, 25 + 5 * s);
+        // The bracketed row's caption stands further in and keeps clear of the amounts.
+        if (s == 5)
+            p.text(sales[s - 1], 8, 25 + 5 * s, 20, 35 - 8, 5);
+        else
+            p.label(sales[s - 1], 4, 25 + 5 * s);
         slotRow(p, n, s, 8, 25 + 5 * s, true);
     }
     p.doubleRule(67);

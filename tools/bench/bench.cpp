@@ -730,12 +730,15 @@ int menuOpen(int argc, char** argv, const QString& folder, int item) {
     QElapsedTimer clock;
     clock.start();
     clickOn(button);
+    const qint64 shown = clock.nsecsElapsed() / 1000;
     const QList<Screen*> open = ::openScreens();
     Screen* s = open.isEmpty() ? nullptr : open.last();
     if (!s || s == menu) return 1;
     waitPainted(s);
     printMicros(clock);
-    std::fprintf(stderr, "%s: %s\n", qPrintable(button->text()), qPrintable(s->objectName()));
+    std::fprintf(stderr, "%s: %s, %d widgets, made and shown in %lld µs\n",
+                 qPrintable(button->text()), qPrintable(s->objectName()),
+                 int(s->findChildren<QWidget*>().size()), static_cast<long long>(shown));
     delete s;
     closeScreens();
     return 0;

@@ -69,6 +69,19 @@ NewShopResult setUpNewShop(const QString& folder, const QString& shipped) {
     return r;
 }
 
+void makeDataFolderPrivate(const QString& folder) {
+    keepToOwner(folder);
+    const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    for (const QFileInfo& entry : QDir(folder).entryInfoList(all)) {
+        if (entry.isSymLink()) continue;
+        keepToOwner(entry.filePath());
+        // The photo folders hold their files flat: one level down is all the shop has.
+        if (entry.isDir())
+            for (const QFileInfo& inner : QDir(entry.filePath()).entryInfoList(all))
+                keepToOwner(inner.filePath());
+    }
+}
+
 namespace {
 
 // Whether a file is a postal-code directory with or without codes; nothing when it

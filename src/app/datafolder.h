@@ -23,6 +23,11 @@ struct NewShopResult {
 // database is missing (the program then says so).
 NewShopResult setUpNewShop(const QString& folder, const QString& shipped);
 
+// A shop's folder brought from elsewhere (a copy, an archive unpacked under another umask) is
+// made the account's alone at start-up: the folder, everything in it and what is in the
+// folders in it lose the group's and others' access (see keepToOwner). Links are not followed.
+void makeDataFolderPrivate(const QString& folder);
+
 // A shop whose Zip.mdb holds no postal codes (earlier versions shipped it empty)
 // gets the shipped directory, copied safely over it; a directory with codes, a
 // missing one or one that cannot be read is left alone. Answers why the copy

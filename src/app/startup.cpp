@@ -164,6 +164,8 @@ bool startUp(frmMain& menu) {
         endProgram(0);
         return false;
     }
+    // A shop's folder brought from elsewhere may have come with everyone's access.
+    makeDataFolderPrivate(programFolder());
     bool ours = true;
     QString cannotOpen;
     const bool opened = guarded([&] {

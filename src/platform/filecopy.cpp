@@ -427,3 +427,11 @@ void makePrivate(const QString& path) {
     if (::lstat(native(path).constData(), &st) != 0 || S_ISLNK(st.st_mode)) return;
     (void)::chmod(native(path).constData(), S_ISDIR(st.st_mode) ? kPrivateFolder : kPrivateFile);
 }
+
+void keepToOwner(const QString& path) {
+    struct stat st {};
+    if (::lstat(native(path).constData(), &st) != 0 || S_ISLNK(st.st_mode)) return;
+    const mode_t mode = st.st_mode & 07777;
+    const mode_t kept = mode & (S_ISDIR(st.st_mode) ? kPrivateFolder : kPrivateFile);
+    if (kept != mode) (void)::chmod(native(path).constData(), kept);
+}

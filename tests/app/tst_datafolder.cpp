@@ -11,6 +11,9 @@
 #include <QTest>
 
 #include <cerrno>
+#include <utility>
+
+#include <sys/stat.h>
 
 class DataFolderTest : public QObject {
     Q_OBJECT
@@ -120,6 +123,44 @@ private slots:
         writeFile(target, "not a database");
         QCOMPARE(fillEmptyZipDirectory(shop, dir.filePath("shipped")), QString());
         QCOMPARE(readFile(target), QByteArray("not a database"));
+    }
+
+    // A shop's folder brought from elsewhere loses everyone else's access, two levels deep;
+    // the owner's own access stays as it was, and a link and what it names are left alone.
+    void aBroughtFolderBecomesTheAccountsAlone() {
+        QTemporaryDir dir;
+        const QString shop = dir.filePath("shop");
+        const QString outside = dir.filePath("outside.txt");
+        writeFile(outside, "not the shop's");
+        writeFile(shop + "/Lumisalo.mdb", "db");
+        writeFile(shop + "/Zip.mdb", "zip");
+        writeFile(shop + "/UserPicture/12.jpg", "photo");
+        writeFile(shop + "/UserPicture/old/1.jpg", "deeper");
+        QVERIFY(QFile::link(outside, shop + "/link.txt"));
+        const mode_t open = 0644, folderOpen = 0755;
+        for (const char* f : {"", "/UserPicture", "/UserPicture/old"})
+            QVERIFY(::chmod(qPrintable(shop + f), folderOpen) == 0);
+        for (const char* f : {"/Lumisalo.mdb", "/UserPicture/12.jpg", "/UserPicture/old/1.jpg"})
+            QVERIFY(::chmod(qPrintable(shop + f), open) == 0);
+        QVERIFY(::chmod(qPrintable(shop + "/Zip.mdb"), 0444) == 0);
+        QVERIFY(::chmod(qPrintable(outside), open) == 0);
+
+        makeDataFolderPrivate(shop);
+        auto mode = [](const QString& path) {
+            struct stat st {};
+            return ::lstat(qPrintable(path), &st) == 0 ? int(st.st_mode & 07777) : -1;
+        };
+        const std::pair<QString, int> expected[] = {
+            {shop, 0700},
+            {shop + "/Lumisalo.mdb", 0600},
+            {shop + "/Zip.mdb", 0400},  // read-only stays read-only
+            {shop + "/UserPicture", 0700},
+            {shop + "/UserPicture/12.jpg", 0600},
+            {shop + "/UserPicture/old", 0700},
+            {shop + "/UserPicture/old/1.jpg", 0644},  // deeper than the shop's folders go
+            {outside, 0644},
+        };
+        for (const auto& [path, want] : expected) QCOMPARE(mode(path), want);
     }
 };
 

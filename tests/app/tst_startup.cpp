@@ -14,6 +14,10 @@
 #include <QLockFile>
 #include <QTest>
 
+#include <utility>
+
+#include <sys/stat.h>
+
 namespace {
 void touch(const QString& path, const QByteArray& bytes = {}) {
     QFile f(path);
@@ -72,6 +76,29 @@ private slots:
         QCOMPARE(gsFreeName[2], QString());
         QCOMPARE(menu.currentPage(), qint16(1));
         QVERIFY(menu.mbFirstActivate);
+    }
+
+    // A shop's folder copied in with everyone's access is the account's alone once started.
+    void aBroughtShopFolderIsMadePrivate() {
+        TestFolder folder(false);
+        makeDatabase(folder.file("Lumisalo.mdb"));
+        QDir(folder.path()).mkdir("KarutePicture");
+        touch(folder.file("KarutePicture/1.jpg"));
+        const std::pair<QString, int> modes[] = {{folder.path(), 0755},
+                                                 {folder.file("KarutePicture"), 0755},
+                                                 {folder.file("Lumisalo.mdb"), 0644},
+                                                 {folder.file("KarutePicture/1.jpg"), 0644}};
+        for (const auto& [path, open] : modes)
+            QVERIFY(::chmod(qPrintable(path), mode_t(open)) == 0);
+        ScriptedMessages msgs;
+        EndRecorder end;
+        frmMain menu;
+        QVERIFY(startUp(menu));
+        for (const auto& [path, open] : modes) {
+            struct stat st {};
+            QVERIFY(::stat(qPrintable(path), &st) == 0);
+            QCOMPARE(int(st.st_mode & 07777), open == 0755 ? 0700 : 0600);
+        }
     }
 
     void secondCopyIsRefused() {

@@ -27,6 +27,13 @@
 //                                                 a menu item and sex): each pass's evaluation,
 //                                                 result, snapshot, count, order, sums and
 //                                                 the rows shown
+//   lumisalo_bench searchscreen FOLDER            the same five passes on the search screen
+//                                                 opened from the menu and left a second for
+//                                                 the conditions: 検索実行 (しぼりこみ検索
+//                                                 untimed before each narrowing pass) to the
+//                                                 result list painted, the five summed
+//   lumisalo_bench menuopen FOLDER N              item N of the menu's 集計表・グラフ page
+//                                                 clicked, to the screen it opens painted
 //   lumisalo_bench analysis FOLDER FROM TO        every sales summary over the days FROM..TO
 //   lumisalo_bench staff FOLDER FROM TO           the staff analysis of every stylist, FROM..TO
 //                                                 (category, period, staff): the slowest
@@ -78,6 +85,7 @@
 #include "reports/ledger/frmUriageNippou.h"
 #include "reports/ledger/frmResult4.h"
 #include "search/resultbuild.h"
+#include "search/frmKokyakuSurch.h"
 #include "search/searchrun.h"
 #include "platform/drives.h"
 #include "settings/csvexport.h"
@@ -116,7 +124,7 @@ struct TellingMessages : MessageService {
 int usage() {
     std::fprintf(stderr, "usage: lumisalo_bench startup|masters|users|sales|exit|kana|kanafirst|"
                          "board|boarddata|boarddate|customer|commit|search|nippou|analysis|staff|"
-                         "yoy|saleslist|zip FOLDER ...\n");
+                         "yoy|saleslist|searchscreen|menuopen|zip FOLDER ...\n");
     return 2;
 }
 
@@ -628,23 +636,120 @@ int salesList(int argc, char** argv, const QString& folder, int mode, const QDat
     return rows > 0 ? 0 : 1;
 }
 
-// The five passes of a campaign search, as the search screen runs them after 検索実行
-// and しぼりこみ検索. The menu item is the most sold service, chosen untimed.
-int search(const QString& folder) {
-    openDatabase(folder);
+// The salon's last day with sales, read before the program starts: the day whose evening the
+// rows that open screens from the menu take for today.
+QDate salonLastDay(const QString& folder) {
+    Connection db(QDir(folder).filePath(QStringLiteral("Lumisalo.mdb")),
+                  Connection::Mode::ReadOnly);
+    return isoDay(db.scalar(QStringLiteral("SELECT substr(MAX(Uriage_Date), 1, 10) FROM TblUriage"))
+                      .toString());
+}
+
+// The condition lines of the five passes, the newest of each pass first: a kana range,
+// then narrowed by visits, birthday, the most sold service (chosen untimed) and sex.
+// Empty when the salon sold no service.
+QStringList searchPasses() {
     const Recordset item = gcnDB->query(QStringLiteral(
         "SELECT m.UMeisai_TID, m.UMeisai_SID, ifnull(s.SBunrui_Name, '') FROM TblUriageMeisai m "
         "LEFT JOIN TblSyoBunrui s ON s.SBunrui_DID = 1 AND s.SBunrui_TID = m.UMeisai_TID AND "
         "s.SBunrui_SID = m.UMeisai_SID WHERE m.UMeisai_DID = 1 GROUP BY m.UMeisai_TID, "
         "m.UMeisai_SID ORDER BY COUNT(*) DESC LIMIT 1"));
-    if (item.recordCount() == 0) return 1;
+    if (item.recordCount() == 0) return {};
     const QString menuLine = QStringLiteral("分１ﾒﾆｭｰが「%1%2:%3」")
                                  .arg(item.value(0, 0).toInt(), 2)
                                  .arg(item.value(0, 1).toInt(), 2)
                                  .arg(item.value(0, 2).toString());
-    const QStringList passes{
-        QStringLiteral("ふりがなが「ｱ～ｻ」"), QStringLiteral("来店回数が「3回以上」"),
-        QStringLiteral("誕生日が「04月～09月」"), menuLine, QStringLiteral("性別が「女性」")};
+    return {QStringLiteral("ふりがなが「ｱ～ｻ」"), QStringLiteral("来店回数が「3回以上」"),
+            QStringLiteral("誕生日が「04月～09月」"), menuLine, QStringLiteral("性別が「女性」")};
+}
+
+// The program started, its menu idle, ＤＭ発行・メール送信 clicked and the search left a
+// second, as the user takes at least that to set the first conditions; then each pass's
+// lines filed and 検索実行 clicked, to the result list painted (しぼりこみ検索 before a
+// narrowing pass is untimed). The five passes' sum; each pass and the counts on stderr.
+int searchScreen(int argc, char** argv, const QString& folder) {
+    QApplication app(argc, argv);
+    TellingMessages messages;
+    setMessageService(&messages);
+    frmMain* menu = openScreens(folder, salonLastDay(folder));
+    if (!menu) return 1;
+    const QStringList passes = searchPasses();
+    if (passes.isEmpty()) return 1;
+    clickOn(menu->findChild<QWidget*>(controlName(QStringLiteral("MnuClick"), 2)));
+    auto* s = static_cast<frmKokyakuSurch*>(findScreen(QStringLiteral("frmKokyakuSurch")));
+    if (!s) return 1;
+    waitPainted(s);
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    auto* go = s->findChild<QPushButton*>(QStringLiteral("cmdGo"));
+    auto* found = s->findChild<QLabel*>(QStringLiteral("lblKekka"));
+    qint64 total = 0;
+    QStringList counts;
+    QStringList times;
+    for (int p = 1; p <= passes.size(); ++p) {
+        if (p > 1) {
+            s->functionKey(Qt::Key_F2);
+            QCoreApplication::processEvents();
+        }
+        // The earlier passes' lines, marked ○ by しぼりこみ検索, under the new one.
+        QStringList lines = s->conditionLines();
+        lines.prepend(passes[p - 1]);
+        s->setConditionLines(lines);
+        QElapsedTimer clock;
+        clock.start();
+        clickOn(go);
+        QCoreApplication::processEvents();
+        const qint64 us = clock.nsecsElapsed() / 1000;
+        if (!s->resultShown()) return 1;
+        total += us;
+        counts << found->text();
+        times << QString::number(double(us) / 1000, 'f', 1);
+    }
+    std::fprintf(stderr, "found %s; the passes %s ms\n",
+                 qPrintable(counts.join(QStringLiteral(" > "))), qPrintable(times.join(u'/')));
+    std::printf("%lld\n", static_cast<long long>(total));
+    delete s;
+    closeScreens();
+    return 0;
+}
+
+// The program started, its menu idle, 集計表・グラフ clicked and the page idle again; then
+// the page's item N clicked, to the screen it opens shown and painted.
+int menuOpen(int argc, char** argv, const QString& folder, int item) {
+    QApplication app(argc, argv);
+    TellingMessages messages;
+    setMessageService(&messages);
+    frmMain* menu = openScreens(folder, salonLastDay(folder));
+    if (!menu) return 1;
+    clickOn(menu->findChild<QWidget*>(controlName(QStringLiteral("MnuClick"), 3)));
+    QCoreApplication::processEvents();
+    while (warmUpsPending()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    auto* button = menu->findChild<QPushButton*>(controlName(QStringLiteral("cmdClick"), item));
+    if (!button || !button->isVisible()) return 1;
+    QElapsedTimer clock;
+    clock.start();
+    clickOn(button);
+    const qint64 shown = clock.nsecsElapsed() / 1000;
+    const QList<Screen*> open = ::openScreens();
+    Screen* s = open.isEmpty() ? nullptr : open.last();
+    if (!s || s == menu) return 1;
+    waitPainted(s);
+    printMicros(clock);
+    std::fprintf(stderr, "%s: %s, %d widgets, made and shown in %lld µs\n",
+                 qPrintable(button->text()), qPrintable(s->objectName()),
+                 int(s->findChildren<QWidget*>().size()), static_cast<long long>(shown));
+    delete s;
+    closeScreens();
+    return 0;
+}
+
+// The five passes of a campaign search, as the search screen runs them after 検索実行
+// and しぼりこみ検索. The menu item is the most sold service, chosen untimed.
+int search(const QString& folder) {
+    openDatabase(folder);
+    const QStringList passes = searchPasses();
+    if (passes.isEmpty()) return 1;
     clearSearchWork(*gcnDB);
     {
         // As the screen does when it opens, while the user sets the conditions.
@@ -787,6 +892,9 @@ int main(int argc, char** argv) {
     if (op == QLatin1String("commit")) return commit(argc, argv, folder);
     if (op == QLatin1String("nippou")) return nippou(argc, argv, folder);
     if (op == QLatin1String("search")) return search(folder);
+    if (op == QLatin1String("searchscreen")) return searchScreen(argc, argv, folder);
+    if (op == QLatin1String("menuopen") && argc == 4)
+        return menuOpen(argc, argv, folder, arg(3).toInt());
     if (op == QLatin1String("analysis") && argc == 5)
         return analysis(folder, QDate::fromString(arg(3), Qt::ISODate),
                         QDate::fromString(arg(4), Qt::ISODate));

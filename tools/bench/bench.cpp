@@ -50,6 +50,7 @@
 #include "app/backup.h"
 #include "app/frmMain.h"
 #include "app/japanese.h"
+#include "app/schemaupgrade.h"
 #include "app/screens.h"
 #include "app/startup.h"
 #include "common/cp932.h"
@@ -116,7 +117,7 @@ struct TellingMessages : MessageService {
 int usage() {
     std::fprintf(stderr, "usage: lumisalo_bench startup|masters|users|sales|exit|kana|kanafirst|"
                          "board|boarddata|boarddate|customer|commit|search|nippou|analysis|staff|"
-                         "yoy|saleslist|zip FOLDER ...\n");
+                         "yoy|saleslist|zip|upgrade|upgradesql FOLDER ...\n");
     return 2;
 }
 
@@ -360,6 +361,32 @@ int startup(int argc, char** argv, const QString& folder) {
     return 0;
 }
 
+// The upgrade of an earlier version's database as the start-up makes it, with its
+// progress window: the copy beside the file, the objects and the kept figures. Tells on
+// stderr how often the window was drawn.
+int upgrade(int argc, char** argv, const QString& folder) {
+    QApplication app(argc, argv);
+    app.setFont(programFont());
+    useJapanese();
+    TellingMessages messages;
+    setMessageService(&messages);
+    setProgramFolder(folder);
+    const QString path = programPath(QStringLiteral("Lumisalo.mdb"));
+    int paints = 0;
+    QElapsedTimer clock;
+    clock.start();
+    const UpgradeResult r = upgradeWithProgressWindow(path, &paints);
+    const qint64 us = clock.nsecsElapsed() / 1000;
+    if (!r.ok) {
+        std::fprintf(stderr, "%s\n", qPrintable(upgradeFailedText(path, r)));
+        return 1;
+    }
+    std::fprintf(stderr, "the progress window drawn %d times\n", paints);
+    std::printf("%lld\n", static_cast<long long>(us));
+    setMessageService(nullptr);
+    return 0;
+}
+
 // Every key of the pad once, then the readings of a hundred customers typed key by
 // key: each key is one search and the forty cells painted anew. A first pass loads
 // what the first customers of a day load (the glyphs of the names shown); the second
@@ -421,13 +448,18 @@ QVariant lastSaleDay() {
 // discounts allocated over the others, and both whole-bill discounts, so that the row takes
 // its continuation row. The board and the bill are made untimed; the reading of the board's
 // rows, the commit in its transaction and the rewritten rows are timed. Microseconds.
-int commit(int argc, char** argv, const QString& folder) {
+int commit(int argc, char** argv, const QString& folder, bool walkIn) {
     QApplication app(argc, argv);
     TellingMessages messages;
     setMessageService(&messages);
     openDatabase(folder);
-    // The last day of the salon, every other sale before it.
-    const QVariant lastDay = lastSaleDay();
+    // The last day of the salon, every other sale before it; for a walk-in, the last day
+    // a walk-in came.
+    const QVariant lastDay =
+        walkIn ? gcnDB->scalar(QStringLiteral("SELECT MAX(Uriage_Date) FROM TblUriage WHERE "
+                                              "Uriage_TenpoCD = ? AND Uriage_User = 0"),
+                               {giTenpoCD})
+               : lastSaleDay();
     const Recordset staff = gcnDB->query(
         QStringLiteral("SELECT Tantou_ID, Tantou_Sei FROM TblTantou WHERE Tantou_TenpoCD = ? AND "
                        "Tantou_ID BETWEEN 1 AND 99 ORDER BY Tantou_Sort LIMIT 1"),
@@ -443,9 +475,17 @@ int commit(int argc, char** argv, const QString& folder) {
     if (lastDay.isNull() || staff.recordCount() == 0 || items.recordCount() < 10) return 1;
     const QDate day = lastDay.toDateTime().date();
     (void)setClock([day] { return QDateTime(day, QTime(20, 0)); });
-    // The visit on the board's top row, settled before when it is not yet.
+    // The visit on the board's top row (a walk-in's: the first walk-in's row), settled
+    // before when it is not yet.
     frmUketuke board;
-    const int row = 1;
+    int row = 1;
+    while (walkIn && row < 15 &&
+           !gcnDB
+                ->scalar(QStringLiteral("SELECT Uriage_User = 0 FROM TblUriage WHERE "
+                                        "Uriage_TenpoCD = ? AND Uriage_ID = ?"),
+                         {giTenpoCD, controlText(&board, frmUketukeContract::lblID, row).toInt()})
+                .toBool())
+        ++row;
     const qint32 sale = controlText(&board, frmUketukeContract::lblID, row).toInt();
     if (sale == 0) return 1;
     gcnDB->exec(QStringLiteral("UPDATE TblUriage SET Uriage_Rezi = ? WHERE Uriage_TenpoCD = ? AND "
@@ -784,7 +824,19 @@ int main(int argc, char** argv) {
     auto arg = [&](int i) { return i < argc ? QString::fromLocal8Bit(argv[i]) : QString(); };
     if (op == QLatin1String("startup")) return startup(argc, argv, folder);
     if (op == QLatin1String("kana")) return kana(argc, argv, folder);
-    if (op == QLatin1String("commit")) return commit(argc, argv, folder);
+    if (op == QLatin1String("commit"))
+        return commit(argc, argv, folder, arg(3) == QLatin1String("walkin"));
+    if (op == QLatin1String("upgrade")) return upgrade(argc, argv, folder);
+    if (op == QLatin1String("upgradesql")) {
+        // What the upgrade of the folder's database would run, for the sqlite3 shell.
+        const SchemaCheck c = [&] {
+            Connection db(QDir(folder).filePath(QStringLiteral("Lumisalo.mdb")));
+            return checkSchema(db);
+        }();
+        if (c.state != SchemaCheck::Older) return 1;
+        std::printf("%s", qPrintable(upgradeScript(c)));
+        return 0;
+    }
     if (op == QLatin1String("nippou")) return nippou(argc, argv, folder);
     if (op == QLatin1String("search")) return search(folder);
     if (op == QLatin1String("analysis") && argc == 5)

@@ -100,6 +100,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <tuple>
 #include <cstdio>
 
@@ -473,20 +474,28 @@ int commit(int argc, char** argv, const QString& folder, bool walkIn) {
         "t.TBunrui_DID = s.SBunrui_DID AND t.TBunrui_TID = s.SBunrui_TID WHERE s.SBunrui_DID = 3 "
         "LIMIT 2)"));
     if (lastDay.isNull() || staff.recordCount() == 0 || items.recordCount() < 10) return 1;
-    const QDate day = lastDay.toDateTime().date();
-    (void)setClock([day] { return QDateTime(day, QTime(20, 0)); });
-    // The visit on the board's top row (a walk-in's: the first walk-in's row), settled
-    // before when it is not yet.
-    frmUketuke board;
+    QDate day = lastDay.toDateTime().date();
+    (void)setClock([&day] { return QDateTime(day, QTime(20, 0)); });
+    // The visit on the board's top row, settled before when it is not yet; for a walk-in,
+    // the first walk-in's row of the latest board that shows one.
+    auto board = std::make_unique<frmUketuke>();
     int row = 1;
-    while (walkIn && row < 15 &&
-           !gcnDB
-                ->scalar(QStringLiteral("SELECT Uriage_User = 0 FROM TblUriage WHERE "
-                                        "Uriage_TenpoCD = ? AND Uriage_ID = ?"),
-                         {giTenpoCD, controlText(&board, frmUketukeContract::lblID, row).toInt()})
-                .toBool())
-        ++row;
-    const qint32 sale = controlText(&board, frmUketukeContract::lblID, row).toInt();
+    auto walkInAt = [&](int r) {
+        const int id = controlText(board.get(), frmUketukeContract::lblID, r).toInt();
+        return id != 0 && gcnDB->scalar(QStringLiteral("SELECT Uriage_User FROM TblUriage WHERE "
+                                                       "Uriage_TenpoCD = ? AND Uriage_ID = ?"),
+                                        {giTenpoCD, id})
+                                  .toInt() == 0;
+    };
+    for (int tries = 0; walkIn; ++tries) {
+        row = 1;
+        while (row <= 15 && !walkInAt(row)) ++row;
+        if (row <= 15) break;
+        if (tries == 60) return 1;
+        day = day.addDays(-1);
+        board = std::make_unique<frmUketuke>();
+    }
+    const qint32 sale = controlText(board.get(), frmUketukeContract::lblID, row).toInt();
     if (sale == 0) return 1;
     gcnDB->exec(QStringLiteral("UPDATE TblUriage SET Uriage_Rezi = ? WHERE Uriage_TenpoCD = ? AND "
                                "Uriage_ID = ? AND Uriage_Rezi IS NULL"),
@@ -533,7 +542,7 @@ int commit(int argc, char** argv, const QString& folder, bool walkIn) {
 
     QElapsedTimer clock;
     clock.start();
-    const BoardRows before = readBoardRows(&board, row);
+    const BoardRows before = readBoardRows(board.get(), row);
     const CommittedSale done = commitSale(*gcnDB, c);
     BoardRows after = before;
     rewriteBoardRows(after, {.sale = sale,
@@ -541,7 +550,7 @@ int commit(int argc, char** argv, const QString& folder, bool walkIn) {
                              .cells = done.cells,
                              .reziSei = done.reziSei,
                              .kingaku = done.sums.amount + done.sums.tax});
-    writeBoardRows(&board, before, after);
+    writeBoardRows(board.get(), before, after);
     const qint64 us = clock.nsecsElapsed() / 1000;
     std::fprintf(stderr, "sale %d on row %d, archive %d\n", sale, row, done.archive.value_or(0));
     std::printf("%lld\n", static_cast<long long>(us));

@@ -164,6 +164,9 @@ private slots:
                                                 << "ルミサロのデータベースではありません。";
         QTest::newRow("a shop table missing") << "DROP TABLE TblKarute"
                                               << "ルミサロのデータベースではありません。";
+        QTest::newRow("a shop table without a column the program reads")
+            << "DROP TABLE TblKarute; CREATE TABLE TblKarute (Karute_UriageID INTEGER)"
+            << "データベースの形が、この版のルミサロと合いません（TblKarute.Karute_User）";
     }
     // Told in the shop's words; the file and its folder are left exactly as they were.
     void laterFilesAreRefusedUnopened() {
@@ -180,6 +183,25 @@ private slots:
         QVERIFY2(msgs.texts()[0].contains(told), qPrintable(msgs.texts()[0]));
         QCOMPARE(readFile(db), bytes);
         QCOMPARE(readFile(beforeUpgradeCopy(db)), QByteArray("<missing>"));
+        releaseInstanceLock();
+    }
+
+    // A work table is the program's own: one missing from a file is made again, and the
+    // board builds in its copy for the run as on any file.
+    void aMissingWorkTableIsMadeAgain() {
+        TestFolder folder;
+        fillSalon();
+        laterFile(folder, "DROP TABLE WrkUketuke");
+        ScriptedMessages msgs;
+        EndRecorder end;
+        QVERIFY(start());
+        QCOMPARE(msgs.texts(), QStringList());
+        QCOMPARE(gcnDB->scalar("SELECT COUNT(*) FROM main.sqlite_master WHERE name = 'WrkUketuke'")
+                     .toInt(),
+                 1);
+        buildUketuke(*gcnDB, 1, kDay1);
+        QCOMPARE(dayTotals(*gcnDB, 1, kDay1).raiten, 3);
+        QCOMPARE(gcnDB->scalar("SELECT COUNT(*) FROM main.WrkUketuke").toInt(), 0);
         releaseInstanceLock();
     }
 

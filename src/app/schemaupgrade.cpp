@@ -38,12 +38,20 @@ bool isShopTable(const SchemaObject& o) {
 
 QString key(const QString& name) { return name.toLower(); }
 
+const QByteArray& schemaText() {
+    static const QByteArray text = [] {
+        QFile f(QStringLiteral(":/db/schema.sql"));
+        if (!f.open(QIODevice::ReadOnly))
+            throw std::runtime_error("the program's schema is missing");
+        return f.readAll();
+    }();
+    return text;
+}
+
 // The schema's text, run into a database in memory: SQLite itself reads its statements,
 // and sqlite_master then holds each object as a file made from it holds it.
 ShippedSchema parseSchema() {
-    QFile f(QStringLiteral(":/db/schema.sql"));
-    if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("the program's schema is missing");
-    const QByteArray text = f.readAll();
+    const QByteArray& text = schemaText();
     sqlite3* db = nullptr;
     auto fail = [&db](const char* what) {
         const std::string msg = std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "?");
@@ -163,14 +171,36 @@ int markLevel(int applicationId) {
     return applicationId & 0xFFFF;
 }
 
+bool plainlyCurrent(Connection& db) {
+    static const auto [mark, statements] = [] {
+        const QByteArray& text = schemaText();
+        const QByteArray pragma = "\nPRAGMA application_id = ";
+        const qsizetype at = text.lastIndexOf(pragma);
+        const qsizetype from = at + pragma.size();
+        const int mark = at < 0 ? -1 : text.mid(from, text.indexOf(';', from) - from).toInt();
+        return std::pair{mark, int(text.count("\nCREATE "))};
+    }();
+    if (db.scalar(QStringLiteral("PRAGMA main.application_id")).toInt() != mark) return false;
+    const Recordset rs = db.query(QStringLiteral(
+        "SELECT sql FROM main.sqlite_master WHERE name NOT LIKE 'sqlite_%' AND sql IS NOT NULL"));
+    if (rs.recordCount() != statements) return false;
+    for (int i = 0; i < rs.recordCount(); ++i)
+        if (!schemaText().contains(rs.value(i, 0).toString().toUtf8() + ';')) return false;
+    return true;
+}
+
 const ShippedSchema& shippedSchema() {
     static const ShippedSchema s = parseSchema();
     return s;
 }
 
 SchemaCheck checkSchema(Connection& db) {
-    const ShippedSchema& ours = shippedSchema();
     SchemaCheck c;
+    if (plainlyCurrent(db)) {
+        c.level = markLevel(db.scalar(QStringLiteral("PRAGMA main.application_id")).toInt());
+        return c;
+    }
+    const ShippedSchema& ours = shippedSchema();
     c.level = markLevel(db.scalar(QStringLiteral("PRAGMA main.application_id")).toInt());
     auto answer = [&c](SchemaCheck::State state, const QString& detail) {
         c.state = state;

@@ -61,6 +61,11 @@ struct SchemaCheck {
     QString detail;  // the object or table concerned, for the messages
 };
 SchemaCheck checkSchema(Connection& db);
+// The start-up's quick look, which needs no reading of the schema into a database: a file
+// made or brought up by this program has the schema's mark and as many objects as the schema
+// has statements, each of them one of its statements word for word. When it says no,
+// checkSchema looks into the file.
+bool plainlyCurrent(Connection& db);
 
 // Every statement the upgrade of a file runs in its transaction, the check and the mark
 // included, as one script (the benchmark's peer runs it in the sqlite3 shell).

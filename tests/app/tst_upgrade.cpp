@@ -119,6 +119,7 @@ private slots:
             QCOMPARE(figures, salonFigures(today));
         }
         QCOMPARE(checkSchema(*gcnDB).state, SchemaCheck::Current);
+        QVERIFY(plainlyCurrent(*gcnDB));
         QVERIFY(start());
         QCOMPARE(readFile(beforeUpgradeCopy(shop.db())), shop.oldBytes);
         releaseInstanceLock();
@@ -173,6 +174,7 @@ private slots:
         QFETCH(QString, change);
         QFETCH(QString, told);
         TestFolder folder;
+        QVERIFY(plainlyCurrent(*gcnDB));
         const QString db = laterFile(folder, change);
         const QByteArray bytes = readFile(db);
         ScriptedMessages msgs;

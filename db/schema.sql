@@ -1,5 +1,10 @@
--- Every table of Lumisalo.mdb. The program never creates, alters or drops a table;
--- the build and the tests make their databases from this file and shipped.sql.
+-- Every table of Lumisalo.mdb. The program never alters or drops a table the shop's data
+-- lives in, nor creates one; the build and the tests make their databases from this file and
+-- shipped.sql. What the program itself adds beside the shop's tables (the indexes, the view
+-- and triggers, the derived TblUserRaiten and the work tables Wrk*) it brings at start-up
+-- into a file made by an earlier version, from this file's own text (src/app/schemaupgrade.h).
+-- A change here raises the mark at the end and adds a fixture of the schema before it
+-- (tests/app/schemas).
 
 -- Shop settings: exactly one row, System_ID = 1, shipped with the database.
 CREATE TABLE TblSystem (
@@ -714,19 +719,25 @@ BEGIN
             excluded.URaiten_Last > URaiten_Last THEN excluded.URaiten_Last
             ELSE URaiten_Last END;
 END;
+-- Member 0 (a walk-in) has no kept figures: a walk-in's sale changed wakes nothing, and a
+-- sale moved from or to member 0 counts again only the member's side (each statement's own
+-- guard is on OLD or NEW alone, so SQLite skips it before it reads a row).
 CREATE TRIGGER TblUriage_RaitenUpdate AFTER UPDATE OF Uriage_TenpoCD, Uriage_User, Uriage_Date,
     Uriage_Rezi, Uriage_Goukei1, Uriage_Tax1, Uriage_Point ON TblUriage
+    WHEN OLD.Uriage_User <> 0 OR NEW.Uriage_User <> 0
 BEGIN
-    DELETE FROM TblUserRaiten WHERE URaiten_User = OLD.Uriage_User AND
+    DELETE FROM TblUserRaiten WHERE OLD.Uriage_User <> 0 AND URaiten_User = OLD.Uriage_User AND
         URaiten_TenpoCD = OLD.Uriage_TenpoCD;
     INSERT INTO TblUserRaiten SELECT * FROM UserRaitenRecount
-        WHERE Uriage_TenpoCD = OLD.Uriage_TenpoCD AND Uriage_User = OLD.Uriage_User;
+        WHERE OLD.Uriage_User <> 0 AND Uriage_TenpoCD = OLD.Uriage_TenpoCD AND
+            Uriage_User = OLD.Uriage_User;
     -- A sale moved to another customer or shop: the figures it joined.
-    DELETE FROM TblUserRaiten WHERE URaiten_User = NEW.Uriage_User AND
+    DELETE FROM TblUserRaiten WHERE NEW.Uriage_User <> 0 AND URaiten_User = NEW.Uriage_User AND
         URaiten_TenpoCD = NEW.Uriage_TenpoCD AND (NEW.Uriage_TenpoCD IS NOT OLD.Uriage_TenpoCD OR
         NEW.Uriage_User IS NOT OLD.Uriage_User);
     INSERT INTO TblUserRaiten SELECT * FROM UserRaitenRecount
-        WHERE Uriage_TenpoCD = NEW.Uriage_TenpoCD AND Uriage_User = NEW.Uriage_User AND
+        WHERE NEW.Uriage_User <> 0 AND Uriage_TenpoCD = NEW.Uriage_TenpoCD AND
+            Uriage_User = NEW.Uriage_User AND
             (NEW.Uriage_TenpoCD IS NOT OLD.Uriage_TenpoCD OR NEW.Uriage_User IS NOT OLD.Uriage_User);
 END;
 CREATE TRIGGER TblUriage_RaitenDelete AFTER DELETE ON TblUriage WHEN OLD.Uriage_User <> 0
@@ -736,3 +747,9 @@ BEGIN
     INSERT INTO TblUserRaiten SELECT * FROM UserRaitenRecount
         WHERE Uriage_TenpoCD = OLD.Uriage_TenpoCD AND Uriage_User = OLD.Uriage_User;
 END;
+
+-- The mark of the program's own additions above: 'LS' (0x4C53) in the high half, the level of
+-- the additions in the low half, raised with every change to them. A file without a mark
+-- (0) was made before marks, by an earlier version; a file of a higher level by a later one,
+-- which this program refuses rather than open.
+PRAGMA application_id = 1280507905;  -- 0x4C530001: level 1

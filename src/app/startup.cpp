@@ -6,8 +6,10 @@
 #include "app/backup.h"
 #include "app/datafolder.h"
 #include "app/frmMain.h"
+#include "app/schemaupgrade.h"
 #include "common/basTidewell.h"
 #include "common/filejournal.h"
+#include "common/frmSplash.h"
 #include "common/helpers.h"
 #include "common/messages.h"
 #include "common/services.h"
@@ -17,6 +19,9 @@
 #include "settings/systemrecord.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
 #include <QFileInfo>
 #include <QLockFile>
 
@@ -133,6 +138,34 @@ QString replaceShopPlaceholder(const QString& text) {
 
 void releaseInstanceLock() { g_lock.reset(); }
 
+UpgradeResult upgradeWithProgressWindow(const QString& path, int* paints) {
+    auto* splash = new frmSplash;
+    splash->lblMsg1->setText(
+        QStringLiteral("データベースをこの版のルミサロに合わせています．．．"));
+    splash->showModeless();
+    splash->redraw();
+    struct Unload {
+        frmSplash* s;
+        ~Unload() { s->unload(); }
+    } unload{splash};
+    // Drawn again at most every tenth of a second: a long step calls back far more often.
+    QElapsedTimer sinceDrawn;
+    sinceDrawn.start();
+    int lastDone = -1;
+    return upgradeDatabase(path, [&](int done, int total, const QString& what) {
+        if (done == lastDone && sinceDrawn.elapsed() < 100) return;
+        lastDone = done;
+        splash->prgBar->setMaximum(total);
+        splash->prgBar->setValue(done);
+        splash->lblNow->setText(QString::number(done));
+        splash->lblTotal->setText(QString::number(total));
+        splash->lblMsg2->setText(what);
+        splash->redraw();
+        sinceDrawn.restart();
+        if (paints) ++*paints;
+    });
+}
+
 bool startUp(frmMain& menu) {
     setAppTitle(QStringLiteral("Lumisalo"));
     switch (takeInstanceLock()) {
@@ -182,9 +215,44 @@ bool startUp(frmMain& menu) {
     });
     if (!opened) return false;
     if (!cannotOpen.isEmpty()) return refuse(cannotOpen, vbOKOnly | vbCritical);
-    if (!ours)
-        return refuse(QStringLiteral("ルミサロのデータベースではありません。\r\n") + gsDBPath,
-                      vbOKOnly | vbExclamation);
+    const QString notOurs = QStringLiteral("ルミサロのデータベースではありません。\r\n") + gsDBPath;
+    if (!ours) return refuse(notOurs, vbOKOnly | vbExclamation);
+    // A file of an earlier version is brought up to today's schema before anything reads
+    // it; one of a later version is refused unopened, as is one without a shop table.
+    SchemaCheck schema;
+    const bool checked = guarded([&] {
+        try {
+            schema = checkSchema(*gcnDB);
+        } catch (const DbError& e) {
+            cannotOpen = dbOpenFailureText(gsDBPath, e, {});
+        }
+    });
+    if (!checked) return false;
+    if (!cannotOpen.isEmpty() || schema.state != SchemaCheck::Current) gcnDB.reset();
+    if (!cannotOpen.isEmpty()) return refuse(cannotOpen, vbOKOnly | vbCritical);
+    switch (schema.state) {
+    case SchemaCheck::Current: break;
+    case SchemaCheck::Newer: return refuse(newerDatabaseText(gsDBPath), vbOKOnly | vbCritical);
+    case SchemaCheck::NotOurs: return refuse(notOurs, vbOKOnly | vbExclamation);
+    case SchemaCheck::Unusable:
+        return refuse(unusableDatabaseText(gsDBPath, schema.detail), vbOKOnly | vbCritical);
+    case SchemaCheck::Older: {
+        UpgradeResult upgraded;
+        if (!guarded([&] { upgraded = upgradeWithProgressWindow(gsDBPath); })) return false;
+        if (!upgraded.ok)
+            return refuse(upgradeFailedText(gsDBPath, upgraded), vbOKOnly | vbCritical);
+        const bool reopened = guarded([&] {
+            try {
+                gcnDB = std::make_unique<Connection>(gsDBPath);
+            } catch (const DbError& e) {
+                cannotOpen = dbOpenFailureText(gsDBPath, e, {});
+            }
+        });
+        if (!reopened) return false;
+        if (!cannotOpen.isEmpty()) return refuse(cannotOpen, vbOKOnly | vbCritical);
+        break;
+    }
+    }
     // A database that opens can still refuse: a damaged page, a read-only file, no
     // settings row. Each is told in the shop's words, before anything is shown.
     QString refusal;

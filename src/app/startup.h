@@ -5,6 +5,7 @@
 #include <QString>
 
 class frmMain;
+struct UpgradeResult;
 
 // Runs the start-up into the menu; false when the program ended instead.
 bool startUp(frmMain& menu);
@@ -14,3 +15,7 @@ QString replaceShopPlaceholder(const QString& text);
 
 // Lets go of the single-copy lock (tests; the end of the program).
 void releaseInstanceLock();
+
+// Brings a closed database of an earlier version up to today's schema (app/schemaupgrade.h)
+// while the progress window says what it does; paints, when given, counts its drawings.
+UpgradeResult upgradeWithProgressWindow(const QString& path, int* paints = nullptr);

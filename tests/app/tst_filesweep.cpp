@@ -10,6 +10,8 @@
 #include "app/datafolder.h"
 #include "app/frmMain.h"
 #include "app/frmRestore.h"
+#include "app/oldshop.h"
+#include "app/schemaupgrade.h"
 #include "app/inifile.h"
 #include "app/startup.h"
 #include "common/filejournal.h"
@@ -320,6 +322,29 @@ PhotoSave photoSave(const QString& name) {
             sale + cartes + "users: "};
 }
 
+// After an upgrade cut short or done, and after the next start: the file the old one or
+// today's, never between; the copy beside it, when there is one, the old file whole; the
+// next start brings it up to today and leaves nothing of ours behind.
+bool startAgain();
+void checkUpgradeAndTheNextStart(const oldshop::OldShop& shop, bool fired, bool killed,
+                                 const UpgradeResult& r, const QByteArray& where) {
+    const QByteArray state = oldshop::stateOf(shop.db(), shop.oldBytes, shop.today);
+    QVERIFY2(state == "old" || state == "upgraded", where + ": " + state);
+    if (fired && !killed) QVERIFY2(!r.ok && state == "old", where + ": told " + r.reason.toUtf8());
+    if (!fired) QVERIFY2(r.ok && state == "upgraded", where + ": not upgraded, " + state);
+    const QByteArray copy = readFile(beforeUpgradeCopy(shop.db()));
+    QVERIFY2(copy == "<missing>" || copy == shop.oldBytes, where + ": the copy is not whole");
+    QVERIFY2(startAgain(), where + ": the next start failed");
+    gcnDB.reset();
+    releaseInstanceLock();
+    QVERIFY2(oldshop::stateOf(shop.db(), shop.oldBytes, shop.today) == "upgraded",
+             where + ": the next start did not upgrade");
+    QVERIFY2(readFile(beforeUpgradeCopy(shop.db())) == shop.oldBytes, where + ": no copy");
+    const QStringList hidden =
+        folderEntries(shop.folder.path()).filter(QRegularExpression("^\\.|journal"));
+    QVERIFY2(hidden.isEmpty(), where + ": left " + hidden.join(' ').toUtf8());
+}
+
 // The next start, as the program makes it.
 bool startAgain() {
     ScriptedMessages quiet;
@@ -472,6 +497,64 @@ private slots:
             QVERIFY2(hidden.isEmpty(), where + ": left " + hidden.join(' ').toUtf8());
         });
         QVERIFY(steps > 3);
+    }
+
+    // The upgrade of a file of the first shipped schema with a fault at each step of its
+    // copy beside the file.
+    void upgradeAtEveryFileStep() {
+        const int steps = sweep([](int n, Fault fault, bool& fired) {
+            const QByteArray where = "upgrade " + QByteArray::number(n) + " " + nameOf(fault);
+            oldshop::OldShop shop(oldshop::kSchemas[0]);
+            UpgradeResult r;
+            bool killed = false;
+            {
+                FaultAt at(n, fault);
+                try {
+                    r = upgradeDatabase(shop.db());
+                } catch (const SimulatedKill&) {
+                    killed = true;
+                }
+                fired = at.fired;
+            }
+            checkUpgradeAndTheNextStart(shop, fired, killed, r, where);
+        });
+        QVERIFY(steps > 4);
+    }
+
+    // ... and at each of its statements: an I/O error, a full disk, or the program killed.
+    void upgradeAtEveryStatement() {
+        int n = 1;
+        for (bool reached = true; reached && !QTest::currentTestFailed(); ++n) {
+            reached = false;
+            for (const int rc : {10, 13, 0}) {
+                if (!fullSweep() && rc != (n % 3 == 0 ? 0 : n % 3 == 1 ? 10 : 13)) continue;
+                const QByteArray where = "upgrade statement " + QByteArray::number(n) + " " +
+                                         (rc == 10   ? "I/O error"
+                                          : rc == 13 ? "disk full"
+                                                     : "kill");
+                oldshop::OldShop shop(oldshop::kSchemas[0]);
+                UpgradeResult r;
+                bool killed = false, fired = false;
+                {
+                    StatementFaults faults;
+                    if (rc)
+                        faults.failAt(n, rc);
+                    else
+                        faults.killAt(n);
+                    try {
+                        r = upgradeDatabase(shop.db());
+                    } catch (const SimulatedKill&) {
+                        killed = true;
+                    }
+                    fired = faults.fired;
+                }
+                (void)setFileFaults(nullptr);  // forgets the kill
+                reached = reached || fired;
+                checkUpgradeAndTheNextStart(shop, fired, killed, r, where);
+                if (QTest::currentTestFailed()) return;
+            }
+        }
+        QVERIFY(n > 20);
     }
 
     // The exit's backup holds the customer photos, and the restore brings them back

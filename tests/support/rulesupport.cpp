@@ -143,6 +143,7 @@ StatementFaults::StatementFaults() {
         ++seen;
         if (m_failAt == 0 || seen != m_failAt) return 0;
         fired = true;
+        if (m_kill) simulateKill();
         return m_rc;
     });
 }
@@ -152,8 +153,14 @@ StatementFaults::~StatementFaults() { setStatementFault(m_previous); }
 void StatementFaults::failAt(int n, int rc) {
     m_failAt = n;
     m_rc = rc;
+    m_kill = false;
     seen = 0;
     fired = false;
+}
+
+void StatementFaults::killAt(int n) {
+    failAt(n, 0);
+    m_kill = true;
 }
 
 int sweepStatementFaults(const std::function<void()>& attempt,

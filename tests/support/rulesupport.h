@@ -87,6 +87,8 @@ public:
     StatementFaults& operator=(const StatementFaults&) = delete;
     // 13 is SQLITE_FULL, the disk being full.
     void failAt(int n, int rc = 13);
+    // The program killed just before the nth write (simulateKill: SimulatedKill thrown).
+    void killAt(int n);
     // No fault; the counting goes on.
     void clear() { m_failAt = 0; }
     int seen = 0;        // writes run since the last failAt
@@ -95,6 +97,7 @@ public:
 private:
     int m_failAt = 0;
     int m_rc = 0;
+    bool m_kill = false;
     std::function<int(const QString&)> m_previous;
 };
 

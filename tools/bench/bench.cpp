@@ -57,6 +57,7 @@
 #include "app/backup.h"
 #include "app/frmMain.h"
 #include "app/japanese.h"
+#include "app/schemaupgrade.h"
 #include "app/screens.h"
 #include "app/startup.h"
 #include "common/cp932.h"
@@ -107,6 +108,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <tuple>
 #include <cstdio>
 
@@ -124,7 +126,7 @@ struct TellingMessages : MessageService {
 int usage() {
     std::fprintf(stderr, "usage: lumisalo_bench startup|masters|users|sales|exit|kana|kanafirst|"
                          "board|boarddata|boarddate|customer|commit|search|nippou|analysis|staff|"
-                         "yoy|saleslist|searchscreen|menuopen|zip FOLDER ...\n");
+                         "yoy|saleslist|searchscreen|menuopen|zip|upgrade|upgradesql FOLDER ...\n");
     return 2;
 }
 
@@ -368,6 +370,32 @@ int startup(int argc, char** argv, const QString& folder) {
     return 0;
 }
 
+// The upgrade of an earlier version's database as the start-up makes it, with its
+// progress window: the copy beside the file, the objects and the kept figures. Tells on
+// stderr how often the window was drawn.
+int upgrade(int argc, char** argv, const QString& folder) {
+    QApplication app(argc, argv);
+    app.setFont(programFont());
+    useJapanese();
+    TellingMessages messages;
+    setMessageService(&messages);
+    setProgramFolder(folder);
+    const QString path = programPath(QStringLiteral("Lumisalo.mdb"));
+    int paints = 0;
+    QElapsedTimer clock;
+    clock.start();
+    const UpgradeResult r = upgradeWithProgressWindow(path, &paints);
+    const qint64 us = clock.nsecsElapsed() / 1000;
+    if (!r.ok) {
+        std::fprintf(stderr, "%s\n", qPrintable(upgradeFailedText(path, r)));
+        return 1;
+    }
+    std::fprintf(stderr, "the progress window drawn %d times\n", paints);
+    std::printf("%lld\n", static_cast<long long>(us));
+    setMessageService(nullptr);
+    return 0;
+}
+
 // Every key of the pad once, then the readings of a hundred customers typed key by
 // key: each key is one search and the forty cells painted anew. A first pass loads
 // what the first customers of a day load (the glyphs of the names shown); the second
@@ -429,13 +457,18 @@ QVariant lastSaleDay() {
 // discounts allocated over the others, and both whole-bill discounts, so that the row takes
 // its continuation row. The board and the bill are made untimed; the reading of the board's
 // rows, the commit in its transaction and the rewritten rows are timed. Microseconds.
-int commit(int argc, char** argv, const QString& folder) {
+int commit(int argc, char** argv, const QString& folder, bool walkIn) {
     QApplication app(argc, argv);
     TellingMessages messages;
     setMessageService(&messages);
     openDatabase(folder);
-    // The last day of the salon, every other sale before it.
-    const QVariant lastDay = lastSaleDay();
+    // The last day of the salon, every other sale before it; for a walk-in, the last day
+    // a walk-in came.
+    const QVariant lastDay =
+        walkIn ? gcnDB->scalar(QStringLiteral("SELECT MAX(Uriage_Date) FROM TblUriage WHERE "
+                                              "Uriage_TenpoCD = ? AND Uriage_User = 0"),
+                               {giTenpoCD})
+               : lastSaleDay();
     const Recordset staff = gcnDB->query(
         QStringLiteral("SELECT Tantou_ID, Tantou_Sei FROM TblTantou WHERE Tantou_TenpoCD = ? AND "
                        "Tantou_ID BETWEEN 1 AND 99 ORDER BY Tantou_Sort LIMIT 1"),
@@ -449,12 +482,28 @@ int commit(int argc, char** argv, const QString& folder) {
         "t.TBunrui_DID = s.SBunrui_DID AND t.TBunrui_TID = s.SBunrui_TID WHERE s.SBunrui_DID = 3 "
         "LIMIT 2)"));
     if (lastDay.isNull() || staff.recordCount() == 0 || items.recordCount() < 10) return 1;
-    const QDate day = lastDay.toDateTime().date();
-    (void)setClock([day] { return QDateTime(day, QTime(20, 0)); });
-    // The visit on the board's top row, settled before when it is not yet.
-    frmUketuke board;
-    const int row = 1;
-    const qint32 sale = controlText(&board, frmUketukeContract::lblID, row).toInt();
+    QDate day = lastDay.toDateTime().date();
+    (void)setClock([&day] { return QDateTime(day, QTime(20, 0)); });
+    // The visit on the board's top row, settled before when it is not yet; for a walk-in,
+    // the first walk-in's row of the latest board that shows one.
+    auto board = std::make_unique<frmUketuke>();
+    int row = 1;
+    auto walkInAt = [&](int r) {
+        const int id = controlText(board.get(), frmUketukeContract::lblID, r).toInt();
+        return id != 0 && gcnDB->scalar(QStringLiteral("SELECT Uriage_User FROM TblUriage WHERE "
+                                                       "Uriage_TenpoCD = ? AND Uriage_ID = ?"),
+                                        {giTenpoCD, id})
+                                  .toInt() == 0;
+    };
+    for (int tries = 0; walkIn; ++tries) {
+        row = 1;
+        while (row <= 15 && !walkInAt(row)) ++row;
+        if (row <= 15) break;
+        if (tries == 60) return 1;
+        day = day.addDays(-1);
+        board = std::make_unique<frmUketuke>();
+    }
+    const qint32 sale = controlText(board.get(), frmUketukeContract::lblID, row).toInt();
     if (sale == 0) return 1;
     gcnDB->exec(QStringLiteral("UPDATE TblUriage SET Uriage_Rezi = ? WHERE Uriage_TenpoCD = ? AND "
                                "Uriage_ID = ? AND Uriage_Rezi IS NULL"),
@@ -501,7 +550,7 @@ int commit(int argc, char** argv, const QString& folder) {
 
     QElapsedTimer clock;
     clock.start();
-    const BoardRows before = readBoardRows(&board, row);
+    const BoardRows before = readBoardRows(board.get(), row);
     const CommittedSale done = commitSale(*gcnDB, c);
     BoardRows after = before;
     rewriteBoardRows(after, {.sale = sale,
@@ -509,7 +558,7 @@ int commit(int argc, char** argv, const QString& folder) {
                              .cells = done.cells,
                              .reziSei = done.reziSei,
                              .kingaku = done.sums.amount + done.sums.tax});
-    writeBoardRows(&board, before, after);
+    writeBoardRows(board.get(), before, after);
     const qint64 us = clock.nsecsElapsed() / 1000;
     std::fprintf(stderr, "sale %d on row %d, archive %d\n", sale, row, done.archive.value_or(0));
     std::printf("%lld\n", static_cast<long long>(us));
@@ -889,7 +938,19 @@ int main(int argc, char** argv) {
     auto arg = [&](int i) { return i < argc ? QString::fromLocal8Bit(argv[i]) : QString(); };
     if (op == QLatin1String("startup")) return startup(argc, argv, folder);
     if (op == QLatin1String("kana")) return kana(argc, argv, folder);
-    if (op == QLatin1String("commit")) return commit(argc, argv, folder);
+    if (op == QLatin1String("commit"))
+        return commit(argc, argv, folder, arg(3) == QLatin1String("walkin"));
+    if (op == QLatin1String("upgrade")) return upgrade(argc, argv, folder);
+    if (op == QLatin1String("upgradesql")) {
+        // What the upgrade of the folder's database would run, for the sqlite3 shell.
+        const SchemaCheck c = [&] {
+            Connection db(QDir(folder).filePath(QStringLiteral("Lumisalo.mdb")));
+            return checkSchema(db);
+        }();
+        if (c.state != SchemaCheck::Older) return 1;
+        std::printf("%s", qPrintable(upgradeScript(c)));
+        return 0;
+    }
     if (op == QLatin1String("nippou")) return nippou(argc, argv, folder);
     if (op == QLatin1String("search")) return search(folder);
     if (op == QLatin1String("searchscreen")) return searchScreen(argc, argv, folder);

@@ -1,0 +1,373 @@
+#include "app/schemaupgrade.h"
+
+#include "common/failures.h"
+#include "data/connection.h"
+#include "data/recordset.h"
+#include "data/transaction.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSet>
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+// The derived tables: their rows are counted from the shop's by the view beside them.
+struct Derived {
+    const char* table;
+    const char* recount;
+};
+constexpr Derived kDerived[] = {{"TblUserRaiten", "UserRaitenRecount"}};
+
+bool isDerived(const QString& table) {
+    for (const Derived& d : kDerived)
+        if (table.compare(QLatin1String(d.table), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// The work tables hold nothing of the shop's between two uses.
+bool isWork(const QString& table) { return table.startsWith(QLatin1String("Wrk")); }
+
+bool isShopTable(const SchemaObject& o) {
+    return o.type == QLatin1String("table") && !isDerived(o.name) && !isWork(o.name);
+}
+
+QString key(const QString& name) { return name.toLower(); }
+
+const QByteArray& schemaText() {
+    static const QByteArray text = [] {
+        QFile f(QStringLiteral(":/db/schema.sql"));
+        if (!f.open(QIODevice::ReadOnly))
+            throw std::runtime_error("the program's schema is missing");
+        return f.readAll();
+    }();
+    return text;
+}
+
+// The schema's text, run into a database in memory: SQLite itself reads its statements,
+// and sqlite_master then holds each object as a file made from it holds it.
+ShippedSchema parseSchema() {
+    const QByteArray& text = schemaText();
+    sqlite3* db = nullptr;
+    auto fail = [&db](const char* what) {
+        const std::string msg = std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "?");
+        sqlite3_close(db);
+        throw std::runtime_error(msg);
+    };
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) fail("open");
+    if (sqlite3_exec(db, text.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) fail("schema");
+    ShippedSchema s;
+    auto each = [&](const char* sql, auto&& row) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) fail(sql);
+        while (sqlite3_step(st) == SQLITE_ROW) row(st);
+        sqlite3_finalize(st);
+    };
+    auto text_ = [](sqlite3_stmt* st, int i) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+    };
+    each("PRAGMA application_id",
+         [&](sqlite3_stmt* st) { s.level = markLevel(sqlite3_column_int(st, 0)); });
+    each("SELECT type, name, tbl_name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' "
+         "ORDER BY rowid",
+         [&](sqlite3_stmt* st) {
+             s.objects.append({text_(st, 0), text_(st, 1), text_(st, 2), text_(st, 3), {}});
+         });
+    for (SchemaObject& o : s.objects) {
+        if (o.type != QLatin1String("table")) continue;
+        const QByteArray sql = "SELECT name FROM pragma_table_info('" + o.name.toUtf8() + "')";
+        each(sql.constData(), [&](sqlite3_stmt* st) { o.columns << text_(st, 0); });
+    }
+    sqlite3_close(db);
+    return s;
+}
+
+QString quoted(const QString& name) {
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}
+
+QString dropOf(const SchemaObject& o) {
+    return QStringLiteral("DROP %1 main.%2").arg(o.type.toUpper(), quoted(o.name));
+}
+
+QString creatingText(const SchemaObject& o) {
+    if (o.type == QLatin1String("index"))
+        return QStringLiteral("索引を作っています（%1）").arg(o.name);
+    if (o.type == QLatin1String("table"))
+        return QStringLiteral("表を作っています（%1）").arg(o.name);
+    return QStringLiteral("集計の仕組みを入れています（%1）").arg(o.name);
+}
+
+QString droppingText(const SchemaObject& o) {
+    return QStringLiteral("古い定義を外しています（%1）").arg(o.name);
+}
+
+const QString kFillText = QStringLiteral("来店の集計を売上から作っています");
+const QString kCheckText = QStringLiteral("来店の集計を売上と照らし合わせています");
+const QString kCommitText = QStringLiteral("更新を書き込んでいます");
+const QString kCopyText = QStringLiteral("更新前のデータベースを写しています");
+
+// The derived rows counted again from the shop's, whole.
+QVector<SchemaCheck::Step> fillSteps() {
+    QVector<SchemaCheck::Step> out;
+    for (const Derived& d : kDerived) {
+        out.append({QStringLiteral("DELETE FROM main.%1").arg(QLatin1String(d.table)), kFillText});
+        out.append({QStringLiteral("INSERT INTO main.%1 SELECT * FROM main.%2")
+                        .arg(QLatin1String(d.table), QLatin1String(d.recount)),
+                    kFillText});
+    }
+    return out;
+}
+
+// The rows of the derived tables that their recount does not give, and the other way.
+QString checkSql() {
+    QStringList parts;
+    for (const Derived& d : kDerived)
+        for (const auto& [a, b] : {std::pair{d.table, d.recount}, std::pair{d.recount, d.table}})
+            parts << QStringLiteral("(SELECT COUNT(*) FROM (SELECT * FROM main.%1 EXCEPT "
+                                    "SELECT * FROM main.%2))")
+                         .arg(QLatin1String(a), QLatin1String(b));
+    return QStringLiteral("SELECT ") + parts.join(QStringLiteral(" + "));
+}
+
+// Calls back about every ops steps of SQLite's machine while a statement of the connection
+// runs, so that a long one (an index made over the years of sales) keeps the window drawn.
+class ProgressCalls {
+public:
+    ProgressCalls(Connection& db, int ops, std::function<void()> call)
+        : m_db(db), m_call(std::move(call)) {
+        sqlite3_progress_handler(
+            m_db.handle(), ops,
+            [](void* self) {
+                static_cast<ProgressCalls*>(self)->m_call();
+                return 0;
+            },
+            this);
+    }
+    ~ProgressCalls() { sqlite3_progress_handler(m_db.handle(), 0, nullptr, nullptr); }
+    ProgressCalls(const ProgressCalls&) = delete;
+    ProgressCalls& operator=(const ProgressCalls&) = delete;
+
+private:
+    Connection& m_db;
+    std::function<void()> m_call;
+};
+
+QString markSql() {
+    return QStringLiteral("PRAGMA main.application_id = %1")
+        .arg((kSchemaMark << 16) | shippedSchema().level);
+}
+
+}  // namespace
+
+int markLevel(int applicationId) {
+    if (applicationId == 0) return 0;
+    if (((unsigned(applicationId) >> 16) & 0xFFFF) != unsigned(kSchemaMark)) return -1;
+    return applicationId & 0xFFFF;
+}
+
+bool plainlyCurrent(Connection& db) {
+    static const auto [mark, statements] = [] {
+        const QByteArray& text = schemaText();
+        const QByteArray pragma = "\nPRAGMA application_id = ";
+        const qsizetype at = text.lastIndexOf(pragma);
+        const qsizetype from = at + pragma.size();
+        const int mark = at < 0 ? -1 : text.mid(from, text.indexOf(';', from) - from).toInt();
+        return std::pair{mark, int(text.count("\nCREATE "))};
+    }();
+    if (db.scalar(QStringLiteral("PRAGMA main.application_id")).toInt() != mark) return false;
+    const Recordset rs = db.query(QStringLiteral(
+        "SELECT sql FROM main.sqlite_master WHERE name NOT LIKE 'sqlite_%' AND sql IS NOT NULL"));
+    if (rs.recordCount() != statements) return false;
+    for (int i = 0; i < rs.recordCount(); ++i)
+        if (!schemaText().contains(rs.value(i, 0).toString().toUtf8() + ';')) return false;
+    return true;
+}
+
+const ShippedSchema& shippedSchema() {
+    static const ShippedSchema s = parseSchema();
+    return s;
+}
+
+SchemaCheck checkSchema(Connection& db) {
+    SchemaCheck c;
+    if (plainlyCurrent(db)) {
+        c.level = markLevel(db.scalar(QStringLiteral("PRAGMA main.application_id")).toInt());
+        return c;
+    }
+    const ShippedSchema& ours = shippedSchema();
+    c.level = markLevel(db.scalar(QStringLiteral("PRAGMA main.application_id")).toInt());
+    auto answer = [&c](SchemaCheck::State state, const QString& detail) {
+        c.state = state;
+        c.detail = detail;
+        c.steps.clear();
+        return c;
+    };
+    if (c.level < 0) return answer(SchemaCheck::NotOurs, QString());
+    if (c.level > ours.level) return answer(SchemaCheck::Newer, QString());
+    QHash<QString, SchemaObject> file;
+    const Recordset rs = db.query(QStringLiteral(
+        "SELECT type, name, tbl_name, sql FROM main.sqlite_master WHERE name NOT LIKE 'sqlite_%'"));
+    for (int i = 0; i < rs.recordCount(); ++i)
+        file.insert(key(rs.value(i, 1).toString()), {rs.value(i, 0).toString(),
+                                                     rs.value(i, 1).toString(),
+                                                     rs.value(i, 2).toString(),
+                                                     rs.value(i, 3).toString(),
+                                                     {}});
+    QHash<QString, const SchemaObject*> known;
+    for (const SchemaObject& o : ours.objects) known.insert(key(o.name), &o);
+    const bool sameLevel = c.level == ours.level;
+
+    // The shop's tables are taken as they are, or the file is not used.
+    for (const SchemaObject& o : ours.objects) {
+        if (!isShopTable(o)) continue;
+        const auto f = file.constFind(key(o.name));
+        if (f == file.cend() || f->type != QLatin1String("table"))
+            return answer(SchemaCheck::NotOurs, o.name);
+        QStringList columns;
+        const Recordset cols =
+            db.query(QStringLiteral("SELECT name FROM pragma_table_info(?, 'main')"), {o.name});
+        for (int i = 0; i < cols.recordCount(); ++i)
+            columns << cols.value(i, 0).toString().toLower();
+        for (const QString& col : o.columns)
+            if (!columns.contains(col.toLower()))
+                return answer(SchemaCheck::Unusable, o.name + QLatin1Char('.') + col);
+        if (columns.size() > o.columns.size()) return answer(SchemaCheck::Newer, o.name);
+    }
+
+    // What the file holds of the program's own that is not today's: dropped, or, in a file
+    // of this program's level, a later version's addition.
+    QVector<SchemaCheck::Step> drops, creates;
+    QSet<QString> gone;  // dropped, and what goes with a dropped table
+    for (auto f = file.cbegin(); f != file.cend(); ++f) {
+        const SchemaObject* o = known.value(f.key());
+        if (o && isShopTable(*o)) continue;
+        const bool differs = !o || o->type != f->type || o->sql != f->sql;
+        if (!differs) continue;
+        if (!o && f->type == QLatin1String("table")) {
+            // A table this program does not know is never dropped.
+            if (sameLevel) return answer(SchemaCheck::Newer, f->name);
+            continue;
+        }
+        if (!o && sameLevel) return answer(SchemaCheck::Newer, f->name);
+        gone.insert(f.key());
+    }
+    // Indexes and triggers go with their table.
+    for (auto f = file.cbegin(); f != file.cend(); ++f)
+        if (f->type != QLatin1String("table") && gone.contains(key(f->table)) &&
+            file.value(key(f->table)).type == QLatin1String("table"))
+            gone.insert(f.key());
+    // Triggers before the views they read, views and indexes before the tables.
+    for (const char* type : {"trigger", "view", "index", "table"})
+        for (auto f = file.cbegin(); f != file.cend(); ++f) {
+            if (f->type != QLatin1String(type) || !gone.contains(f.key())) continue;
+            // An index or trigger of a dropped table goes with it.
+            if (f->type != QLatin1String("table") && f->type != QLatin1String("view") &&
+                gone.contains(key(f->table)) &&
+                file.value(key(f->table)).type == QLatin1String("table"))
+                continue;
+            drops.append({dropOf(*f), droppingText(*f)});
+        }
+    for (const SchemaObject& o : ours.objects) {
+        if (isShopTable(o)) continue;
+        if (file.contains(key(o.name)) && !gone.contains(key(o.name))) continue;
+        creates.append({o.sql, creatingText(o)});
+    }
+    if (drops.isEmpty() && creates.isEmpty() && sameLevel) return c;
+    c.state = SchemaCheck::Older;
+    c.steps = drops + creates + fillSteps();
+    return c;
+}
+
+QString upgradeScript(const SchemaCheck& check) {
+    QString out = QStringLiteral("BEGIN;\n");
+    for (const SchemaCheck::Step& s : check.steps) out += s.sql + QStringLiteral(";\n");
+    out += checkSql() + QStringLiteral(";\n") + markSql() + QStringLiteral(";\nCOMMIT;\n");
+    return out;
+}
+
+QString beforeUpgradeCopy(const QString& databasePath) {
+    return databasePath + QStringLiteral(".before-upgrade");
+}
+
+UpgradeResult upgradeDatabase(const QString& path, const UpgradeProgress& progress) {
+    UpgradeResult r;
+    auto tell = [&progress](int done, int total, const QString& what) {
+        if (progress) progress(done, total, what);
+    };
+    try {
+        SchemaCheck check;
+        {
+            Connection db(path);
+            check = checkSchema(db);
+        }
+        if (check.state == SchemaCheck::Current) {
+            r.ok = true;
+            return r;
+        }
+        if (check.state != SchemaCheck::Older) {
+            r.reason = check.detail;
+            return r;
+        }
+        // The copy, then the steps, the check and the commit.
+        const int total = int(check.steps.size()) + 3;
+        tell(0, total, kCopyText);
+        // The database is closed while it is copied; the copy is synced, folder and all,
+        // before the first write.
+        r.copy = safeCopy(path, beforeUpgradeCopy(path));
+        if (!r.copy.ok()) return r;
+        Connection db(path);
+        int done = 1;
+        QString what;
+        const ProgressCalls calls(db, 100000, [&] { tell(done, total, what); });
+        Transaction t(db);
+        for (const SchemaCheck::Step& s : check.steps) {
+            what = s.what;
+            tell(done, total, what);
+            db.exec(s.sql);
+            ++done;
+        }
+        what = kCheckText;
+        tell(done, total, what);
+        if (db.scalar(checkSql()).toLongLong() != 0)
+            throw DbError(SQLITE_CORRUPT,
+                          QStringLiteral("the kept figures differ from the recount"));
+        ++done;
+        what = kCommitText;
+        tell(done, total, what);
+        db.exec(markSql());
+        t.commit();
+        tell(total, total, what);
+        r.ok = true;
+    } catch (const DbError& e) {
+        r.reason = dbFailureReason(e);
+    }
+    return r;
+}
+
+QString newerDatabaseText(const QString& path) {
+    return QStringLiteral("このデータベースは、より新しい版のルミサロで使われています。この版の"
+                          "ルミサロでは開けません。新しい版のルミサロをお使いください。\r\n") +
+           path;
+}
+
+QString unusableDatabaseText(const QString& path, const QString& table) {
+    return QStringLiteral("データベースの形が、この版のルミサロと合いません（%1）。バックアップから"
+                          "復旧してください。\r\n")
+               .arg(table) +
+           path;
+}
+
+QString upgradeFailedText(const QString& path, const UpgradeResult& result) {
+    const QString why = !result.copy.ok() ? result.copy.description + QStringLiteral("\r\n") +
+                                                beforeUpgradeCopy(path)
+                                          : result.reason;
+    return QStringLiteral("データベースをこの版のルミサロに合わせられませんでした。データベースは"
+                          "元のままです。\r\n") +
+           why + QStringLiteral("\r\n") + path;
+}

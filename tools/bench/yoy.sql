@@ -1,8 +1,7 @@
 -- The year-on-year report's one statement over both years as the sqlite3 shell runs it at
 -- its best: one date range for the two years, each sale's customer once, the customer's
--- column from the narrow index; ./bench puts the first day of the year earlier and the day
--- after the period in place of @from and @to, and the key columns (and their number in
--- the grouping) in place of @keys and @group.
+-- column from the narrow index. ./bench fills in the key columns, their numbers in the
+-- grouping, the first day of the year earlier and the day after the period.
 SELECT @keys, substr(h.Uriage_Date, 1, 7) AS U_Date,
        SUM(m.UMeisai_Kosuu * m.UMeisai_Kingaku) AS U_Kin
 FROM TblUriage h

@@ -18,8 +18,6 @@
 #include <system_error>
 #include <utility>
 
-#include <sqlite3.h>
-
 namespace {
 const QString kDb = QStringLiteral("Lumisalo.mdb");
 const QString kIni = QStringLiteral("Lumisalo.ini");
@@ -68,15 +66,6 @@ FileResult finishRestore(const QString& folder) {
     // A journal that stays names nothing that is there; the next start removes it.
     if (removeFile(journal).ok()) (void)syncFolder(folder);
     return fileOk();
-}
-
-// Lets a flag that turns true interrupt what the connection runs.
-void stopWhenAsked(Connection& c, const std::atomic<bool>* stop) {
-    if (!stop) return;
-    sqlite3_progress_handler(
-        c.handle(), 1000,
-        [](void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0; },
-        const_cast<std::atomic<bool>*>(stop));
 }
 
 // Removes the compaction's copy and any journal of it; false when one stays.

@@ -44,4 +44,10 @@ frmSplash::frmSplash() {
     connect(cmdESC, &QPushButton::clicked, this, [this] { m_tag.clear(); });
 }
 
+bool frmSplash::functionKey(int key) {
+    if (key != Qt::Key_Escape || cmdESC->isHidden() || !cmdESC->isEnabled()) return false;
+    cmdESC->click();
+    return true;
+}
+
 void frmSplash::redraw() { repaint(); }

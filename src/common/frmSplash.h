@@ -29,8 +29,8 @@ public:
     // Draws the window now, for jobs that do not let pending input be processed.
     void redraw();
 
-    // The window has no keys of its own.
-    bool functionKey(int) override { return false; }
+    // Esc is キャンセル while the job shows it; the window has no other keys.
+    bool functionKey(int key) override;
 
     QLabel* lblMsg1;
     QLabel* lblMsg2;

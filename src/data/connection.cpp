@@ -374,6 +374,14 @@ qint64 Connection::lastInsertId() const { return sqlite3_last_insert_rowid(m_db)
 
 bool Connection::inTransaction() const { return sqlite3_get_autocommit(m_db) == 0; }
 
+void stopWhenAsked(Connection& c, const std::atomic<bool>* stop) {
+    if (!stop) return;
+    sqlite3_progress_handler(
+        c.handle(), 1000,
+        [](void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0; },
+        const_cast<std::atomic<bool>*>(stop));
+}
+
 // ---- Transaction ----
 
 Transaction::Transaction(Connection& db) : m_db(db) {

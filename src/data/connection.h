@@ -29,6 +29,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <atomic>
 #include <functional>
 #include <stdexcept>
 
@@ -147,6 +148,10 @@ private:
     QStringList m_columns;
     bool m_done = false;
 };
+
+// Lets a flag that turns true interrupt what the connection runs: its statement fails
+// (SQLITE_INTERRUPT) soon after. The flag outlives the connection's use of it.
+void stopWhenAsked(Connection& c, const std::atomic<bool>* stop);
 
 // Raises a DbError from the connection's last error.
 [[noreturn]] void throwDbError(sqlite3* db, int rc);

@@ -172,6 +172,11 @@ void PartReaders::run(size_t parts, const PartRead& read, const std::function<vo
         if (f) std::rethrow_exception(f);
 }
 
+size_t PartReaders::helpers() const {
+    const std::lock_guard hold(m_team->lock);
+    return m_team->live;
+}
+
 void readInParts(Connection& db, size_t parts, size_t readers, const PartRead& read) {
     PartReaders(db, readers).run(parts, read);
 }

@@ -12,7 +12,9 @@
 //   });
 //
 // A read in several rounds (the caller works on what one round read before the next) keeps
-// its helpers and their connections with a PartReaders over the rounds.
+// its helpers and their connections with a PartReaders over the rounds. A caller that must
+// stay free (a screen's events while it reads) does its own work in `first` and waits there
+// while helpers() are reading.
 #include <QtGlobal>
 
 #include <functional>
@@ -67,6 +69,11 @@ public:
     // while the helpers take the first parts), then takes parts as the helpers do. With one
     // reader, or no helper left, this thread reads them all, in order.
     void run(size_t parts, const PartRead& read, const std::function<void()>& first = {});
+
+    // The helpers that can still take parts: started, their connections open (or being
+    // opened) and no read of theirs failed. A caller that only waits in `first` while
+    // the helpers read waits while this is above 0.
+    size_t helpers() const;
 
 private:
     struct Team;

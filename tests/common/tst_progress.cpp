@@ -1,4 +1,4 @@
-// The progress window's cancel flag.
+// The progress window's cancel flag, raised by キャンセル or Esc while the job offers it.
 #include "common/frmSplash.h"
 #include "support/testsupport.h"
 
@@ -17,12 +17,15 @@ private slots:
         QVERIFY(s->cmdESC->isHidden());
         QCOMPARE(s->lblBar->text(), QStringLiteral("/"));
         s->setTag("frmResult3");
-        s->cmdESC->show();
         s->showModeless();
         s->prgBar->setMaximum(3);
         s->prgBar->setValue(1);
-        QTest::keyClick(s, Qt::Key_Escape);  // no keys of its own
+        QTest::keyClick(s, Qt::Key_Escape);  // no cancel offered: no keys of its own
         QCOMPARE(s->tag(), QStringLiteral("frmResult3"));
+        s->cmdESC->show();
+        QTest::keyClick(s, Qt::Key_Escape);  // Esc is the cancel offered
+        QCOMPARE(s->tag(), QString());
+        s->setTag("frmResult3");
         QTest::mouseClick(s->cmdESC, Qt::LeftButton);
         QCOMPARE(s->tag(), QString());
         QVERIFY(!s->isUnloaded());

@@ -265,6 +265,37 @@ private slots:
         QCOMPARE(reads.wrongPlaces(*gcnDB), QString());
     }
 
+    // A caller that only waits while helpers() can read: the helpers read every part; with
+    // none able to open its connection helpers() falls to 0 and this thread reads them all.
+    void aCallerThatOnlyWaits_data() {
+        QTest::addColumn<bool>("helpersOpen");
+        QTest::newRow("helpers open") << true;
+        QTest::newRow("no helper opens") << false;
+    }
+    void aCallerThatOnlyWaits() {
+        QFETCH(bool, helpersOpen);
+        const auto before = setStatementFault([helpersOpen](const QString& sql) {
+            return !helpersOpen && sql.startsWith("PRAGMA schema_version") ? 14 : 0;
+        });
+        Reads reads;
+        std::atomic<size_t> read = 0;
+        PartReaders team(*gcnDB, 3);
+        team.run(
+            8,
+            [&](Connection& c, size_t part, size_t reader) {
+                reads.add(c, part, reader);
+                ++read;
+            },
+            [&] {
+                while (read < 8 && team.helpers() > 0) std::this_thread::yield();
+            });
+        setStatementFault(before);
+        QCOMPARE(reads.notOnce(8), QString());
+        QCOMPARE(team.helpers(), size_t(helpersOpen ? 2 : 0));
+        QCOMPARE(reads.connections.count(0), size_t(helpersOpen ? 0 : 1));
+        QCOMPARE(reads.wrongPlaces(*gcnDB), QString());
+    }
+
     // The helpers keep their connections from round to round, set up once each, inside one
     // read transaction when asked.
     void roundsKeepTheHelpersConnections() {

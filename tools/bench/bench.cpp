@@ -99,6 +99,7 @@
 #include <QFile>
 #include <QFont>
 #include <QCalendarWidget>
+#include <QCryptographicHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -644,8 +645,20 @@ int yoy(int argc, char** argv, const QString& folder, const QDate& from, const Q
         screen.repaint();
         const qint64 us = clock.nsecsElapsed() / 1000;
         groups = int(screen.result().groups.size());
-        std::fprintf(stderr, "%d groups, %d rows in the first\n", groups,
-                     groups ? int(screen.result().groups[0].rows.size()) : 0);
+        // Every figure of every group in a short digest, to tell two builds' figures apart.
+        QCryptographicHash figures(QCryptographicHash::Sha1);
+        for (const YoyGroup& g : screen.result().groups) {
+            figures.addData(g.name.toUtf8());
+            for (const YoyRow& row : g.rows) {
+                QStringList cells{row.name};
+                for (int m = 0; m < kMonthColumns; ++m)
+                    cells << QString::number(row.mae[m]) << QString::number(row.now[m]);
+                figures.addData(cells.join(QLatin1Char(',')).toUtf8());
+            }
+        }
+        std::fprintf(stderr, "%d groups, %d rows in the first, figures %s\n", groups,
+                     groups ? int(screen.result().groups[0].rows.size()) : 0,
+                     figures.result().toHex().left(12).constData());
         std::printf("%lld\n", static_cast<long long>(us));
     }
     gcnDB.reset();

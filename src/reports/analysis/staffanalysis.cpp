@@ -265,9 +265,10 @@ bool fillStaffDetail(Connection& db, int shop, int staff, const SalesPeriod& per
 }
 
 StaffVisits staffVisits(Connection& db, int shop, int staff, const SalesPeriod& period) {
-    // Each visit with its customer and whether the customer is new: without a settled
-    // sale of the shop before the range. New customers count once, by their number as
-    // stored (its type and value, as DISTINCT tells them apart).
+    // Each visit with its customer and whether the customer is new: no sale row of their
+    // member number before the range, in any shop, settled or not (each member number's
+    // first sale row per shop is kept in TblUserRaiten). New customers count once, by
+    // their number as stored (its type and value, as DISTINCT tells them apart).
     struct Part {
         qint64 visits = 0;
         QSet<QString> fresh;
@@ -275,12 +276,12 @@ StaffVisits staffVisits(Connection& db, int shop, int staff, const SalesPeriod& 
     const SpanPlan spans = summarySpans(db, shop, period);
     std::vector<Part> parts(spans.readers);
     readSpans(db, spans, [&](Connection& reader, const SalesPeriod& span, size_t i) {
-        Params p{shop, period.from.toString(Qt::ISODate)};
+        Params p{period.from.toString(Qt::ISODate)};
         p << rangeParams(span, shop) << staff;
         Cursor c(reader,
-                 QStringLiteral("SELECT c.User_ID, NOT EXISTS (SELECT 1 FROM TblUriage e WHERE "
-                                "e.Uriage_TenpoCD = ? AND e.Uriage_User = c.User_ID AND "
-                                "e.Uriage_Rezi IS NOT NULL AND e.Uriage_Date < ?) FROM "
+                 QStringLiteral("SELECT c.User_ID, NOT EXISTS (SELECT 1 FROM TblUserRaiten e "
+                                "WHERE e.URaiten_User = c.User_ID AND e.URaiten_UriageFirst < "
+                                "?) FROM "
                                 "TblUriage u INDEXED BY TblUriage_Date JOIN TblUser c ON "
                                 "c.User_TenpoCD = u.Uriage_TenpoCD AND c.User_ID = u.Uriage_User "
                                 "WHERE ") +

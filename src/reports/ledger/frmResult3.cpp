@@ -193,6 +193,12 @@ frmResult3::frmResult3() {
     gfunCenterForm(this);
 }
 
+bool frmResult3::functionKey(int key) {
+    // While the figures are read only the progress window's cancel acts, by Esc too.
+    if (m_running) return m_splash && m_splash->functionKey(key);
+    return Screen::functionKey(key);
+}
+
 QDate frmResult3::monthOf(int side) const {
     return QDate(m_year[side]->text().toInt(), m_month[side]->text().toInt(), 1);
 }
@@ -238,7 +244,8 @@ void frmResult3::cmdF1_Click() {
         BusyCursor busy;
         fraHeader->setEnabled(false);
         lockDates(true);
-        QPointer<frmSplash> splash = new frmSplash;
+        m_splash = new frmSplash;
+        QPointer<frmSplash>& splash = m_splash;
         splash->setTag(QString::fromLatin1(frmResult3Contract::screen));
         splash->lblMsg1->setText(QStringLiteral("データ集計中．．．"));
         splash->lblMsg2->hide();
@@ -257,23 +264,36 @@ void frmResult3::cmdF1_Click() {
                 s->m_running = false;
             }
         } restore{this, splash};
-        r = yearOnYear(*gcnDB, lblSyukei->text(), first, last, [&](int done, int total) {
-            if (!splash) return false;
-            if (done == 0) {
-                splash->prgBar->setMaximum(total);
-                splash->lblNow->setText(QStringLiteral("0"));
-                splash->lblTotal->setText(QString::number(total));
-                splash->redraw();
-                return true;
-            }
-            if (splash->prgBar->maximum() >= done) splash->prgBar->setValue(done);
-            splash->lblNow->setText(QString::number(done));
-            // The cancel is seen per record.
-            QCoreApplication::processEvents();
-            return splash && !splash->tag().isEmpty();
-        });
+        r = yearOnYear(
+            *gcnDB, lblSyukei->text(), first, last,
+            [&](int done, int total) {
+                if (!splash) return false;
+                if (done == 0) {
+                    splash->prgBar->setMaximum(total);
+                    splash->lblNow->setText(QStringLiteral("0"));
+                    splash->lblTotal->setText(QString::number(total));
+                    splash->redraw();
+                    return true;
+                }
+                if (splash->prgBar->maximum() >= done) splash->prgBar->setValue(done);
+                splash->lblNow->setText(QString::number(done));
+                // The cancel is seen per record.
+                QCoreApplication::processEvents();
+                return splash && !splash->tag().isEmpty();
+            },
+            [&](int monthsRead, int months) {
+                // While the months are read: the window drawn and its bar moving, the cancel seen.
+                if (!splash) return false;
+                splash->prgBar->setMaximum(months);
+                splash->prgBar->setValue(monthsRead);
+                QCoreApplication::processEvents();
+                return splash && !splash->tag().isEmpty();
+            });
     }
-    if (r.cancelled) return;
+    if (r.cancelled) {
+        msgBox(kYoyCancelled, vbOKOnly | vbInformation);
+        return;
+    }
     if (r.groups.isEmpty()) {
         msgBox(kYoyNoData, vbOKOnly | vbCritical);
         return;

@@ -3,14 +3,21 @@
 #include "common/money.h"
 #include "common/vbformat.h"
 #include "data/connection.h"
+#include "data/readinparts.h"
 #include "data/recordset.h"
 #include "reports/analysis/salesanalysis.h"
 
-#include <QHash>
 #include <QMap>
+#include <QScopeGuard>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -201,7 +208,114 @@ QString groupText(const KeyColumn& col, qint64 v, int did, int tid, const Master
     return {};
 }
 
+// The months read one by one: each month of the year earlier, then each of the period.
+struct MonthPart {
+    QDate from;
+    int column;
+    bool now;
+};
+
+QVector<MonthPart> monthParts(const QDate& firstMonth, const QDate& lastMonth) {
+    QVector<MonthPart> parts;
+    const int months = monthsBetween(firstMonth, lastMonth) + 1;
+    for (const bool now : {false, true})
+        for (int m = 0; m < months; ++m)
+            parts << MonthPart{firstMonth.addYears(now ? 0 : -1).addMonths(m), m, now};
+    return parts;
+}
+
+// The customer's columns the keys read, each from the narrowest index that holds them all
+// (the customer's row is wide and the sales reach it in no order); the age is in no index.
+QString customerSource(const KeyColumns& kc) {
+    bool tantou = false, kinds = false, row = false;
+    for (const KeyColumn& c : kc.columns) {
+        if (c.key == GroupKey::Tantou) tantou = true;
+        if (c.key == GroupKey::Sex || c.key == GroupKey::Area || c.key == GroupKey::Job)
+            kinds = true;
+        if (c.key == GroupKey::Old) row = true;
+    }
+    if (row || (tantou && kinds)) return QStringLiteral("TblUser u");
+    if (kinds) return QStringLiteral("TblUser u INDEXED BY TblUser_Kinds");
+    return QStringLiteral("TblUser u INDEXED BY TblUser_Tantou");
+}
+
+// One month's sums by the key columns: a sale of the month with its customer, its lines.
+QString partStatement(const KeyColumns& kc) {
+    QStringList select, group;
+    for (int i = 0; i < kc.columns.size(); ++i) {
+        select << kc.columns[i].expr + QStringLiteral(" AS ") + kc.columns[i].name;
+        group << QString::number(i + 1);
+    }
+    return QStringLiteral("SELECT %1, SUM(m.UMeisai_Kosuu * m.UMeisai_Kingaku) AS U_Kin FROM "
+                          "TblUriage h INDEXED BY TblUriage_Date CROSS JOIN %2 ON u.User_TenpoCD "
+                          "= h.Uriage_TenpoCD AND u.User_ID = h.Uriage_User CROSS JOIN "
+                          "TblUriageMeisai m ON m.UMeisai_TenpoCD = h.Uriage_TenpoCD AND "
+                          "m.UMeisai_ID = h.Uriage_ID WHERE h.Uriage_Date >= ? AND h.Uriage_Date "
+                          "< ? AND h.Uriage_User <> 0 GROUP BY %3")
+        .arg(select.join(QStringLiteral(", ")), customerSource(kc),
+             group.join(QStringLiteral(", ")));
+}
+
+// A sum of one month by the key columns, as read.
+struct YoyRecord {
+    QVector<QVariant> keys;
+    QVariant kin;
+    int column = 0;
+    bool now = false;
+};
+
+std::vector<YoyRecord> readMonth(Connection& c, const QString& sql, const MonthPart& part,
+                                 int keyCount) {
+    std::vector<YoyRecord> out;
+    Cursor cur(c, sql, {part.from, part.from.addMonths(1)});
+    while (cur.next()) {
+        YoyRecord rec;
+        rec.column = part.column;
+        rec.now = part.now;
+        rec.keys.reserve(keyCount);
+        for (int k = 0; k < keyCount; ++k) rec.keys << cur.value(k);
+        rec.kin = cur.value(keyCount);
+        out.push_back(std::move(rec));
+    }
+    return out;
+}
+
+// SQLite's order of values without a collation: Null, numbers, texts (by their bytes), blobs.
+int sqlKind(const QVariant& v) {
+    if (v.isNull()) return 0;
+    switch (v.typeId()) {
+    case QMetaType::QString: return 2;
+    case QMetaType::QByteArray: return 3;
+    default: return 1;
+    }
+}
+
+int sqlCompare(const QVariant& a, const QVariant& b) {
+    const int ka = sqlKind(a), kb = sqlKind(b);
+    if (ka != kb) return ka < kb ? -1 : 1;
+    if (ka == 0) return 0;
+    if (ka == 1) {
+        if (a.typeId() == QMetaType::LongLong && b.typeId() == QMetaType::LongLong)
+            return a.toLongLong() < b.toLongLong() ? -1 : a.toLongLong() > b.toLongLong();
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : x > y;
+    }
+    const QByteArray x = ka == 2 ? a.toString().toUtf8() : a.toByteArray();
+    const QByteArray y = kb == 2 ? b.toString().toUtf8() : b.toByteArray();
+    return x < y ? -1 : x > y;
+}
+
+// A helper repays its connection over a few months; more than four add little.
+constexpr qint64 kPartsPerHelper = 4;
+constexpr size_t kMostHelpers = 4;
+
+std::function<void(int)> g_partSeam;
+
 }  // namespace
+
+std::function<void(int)> setYoyPartSeam(std::function<void(int part)> seam) {
+    return std::exchange(g_partSeam, std::move(seam));
+}
 
 QString checkMonthPeriod(const QDate& firstMonth, const QDate& lastMonth) {
     if (lastMonth < firstMonth) return QStringLiteral("対象日付順が正しくありません。");
@@ -259,7 +373,8 @@ QVector<int> yoyPrintPages(int rowCount) {
 int yoyScrollMaximum(int rowCount) { return rowCount > 8 ? (rowCount + 7) / 8 * 8 : 8; }
 
 YoyResult yearOnYear(Connection& db, const QString& chain, const QDate& firstMonth,
-                     const QDate& lastMonth, const YoyProgress& progress) {
+                     const QDate& lastMonth, const YoyProgress& progress,
+                     const YoyReading& reading) {
     YoyResult r;
     r.months = monthColumns(firstMonth, lastMonth);
     QVector<GroupKey> keys;
@@ -268,46 +383,106 @@ YoyResult yearOnYear(Connection& db, const QString& chain, const QDate& firstMon
     if (keys.isEmpty()) return r;
     r.innerKey = groupKeyName(keys.last());
     const KeyColumns kc = keyColumns(keys);
-    const Masters ms(db, kc.inner == GroupKey::Old);
+    const QVector<MonthPart> parts = monthParts(firstMonth, lastMonth);
+    const QString sql = partStatement(kc);
+    const int keyCount = int(kc.columns.size());
 
-    QStringList select, order;
-    for (int i = 0; i < kc.columns.size(); ++i) {
-        select << kc.columns[i].expr + QStringLiteral(" AS ") + kc.columns[i].name;
-        order << QString::number(i + 1);
+    // The months are read by helpers on connections of their own while this thread
+    // reads the masters and then only tells how far they are, so that the screen's
+    // window keeps moving and its cancel acts at once. Within a write the months are
+    // read here, telling between them.
+    std::vector<std::vector<YoyRecord>> read(size_t(parts.size()));
+    std::atomic<bool> stop{false};
+    std::mutex lock;
+    std::condition_variable partDone;
+    int partsRead = 0, failures = 0;  // under the lock
+    const auto tell = [&] {
+        if (!reading) return true;
+        int n = 0;
+        {
+            const std::lock_guard hold(lock);
+            n = partsRead;
+        }
+        return reading(n, int(parts.size()));
+    };
+    const auto seam = g_partSeam;
+    const size_t helpers =
+        db.inTransaction() ? 0 : readersFor(parts.size(), kPartsPerHelper, kMostHelpers);
+    std::optional<Masters> ms;
+    try {
+        PartReaders team(db, helpers + 1,
+                         {.opened = [&stop](Connection& c) { stopWhenAsked(c, &stop); },
+                          .oneTransaction = true});
+        team.run(
+            size_t(parts.size()),
+            [&](Connection& c, size_t part, size_t reader) {
+                if (stop) return;
+                if (seam) seam(int(part));
+                {
+                    bool done = false;
+                    const auto count = qScopeGuard([&] {
+                        {
+                            const std::lock_guard hold(lock);
+                            (done ? partsRead : failures) += 1;
+                        }
+                        partDone.notify_all();
+                    });
+                    read[part] = readMonth(c, sql, parts[int(part)], keyCount);
+                    done = true;
+                }
+                if (reader == 0 && !tell()) stop = true;
+            },
+            [&] {
+                if (!tell()) {
+                    stop = true;
+                    return;
+                }
+                ms.emplace(db, kc.inner == GroupKey::Old);
+                for (;;) {
+                    if (!tell()) {
+                        stop = true;
+                        return;
+                    }
+                    std::unique_lock hold(lock);
+                    // A failed read ends the round; with no helper left this thread
+                    // reads what is left.
+                    if (partsRead >= parts.size() || failures > 0 || team.helpers() == 0) return;
+                    partDone.wait_for(hold, std::chrono::milliseconds(20));
+                }
+            });
+    } catch (const DbError&) {
+        if (!stop) throw;  // else the cancel interrupted a helper's statement
     }
-    order << QString::number(kc.columns.size() + 1);
-    const QString sql =
-        QStringLiteral("SELECT %1, substr(h.Uriage_Date, 1, 7) AS U_Date, "
-                       "SUM(m.UMeisai_Kosuu * m.UMeisai_Kingaku) AS U_Kin FROM TblUriage h "
-                       "JOIN TblUriageMeisai m ON m.UMeisai_TenpoCD = h.Uriage_TenpoCD AND "
-                       "m.UMeisai_ID = h.Uriage_ID JOIN TblUser u ON u.User_TenpoCD = "
-                       "h.Uriage_TenpoCD AND u.User_ID = h.Uriage_User WHERE ((h.Uriage_Date >= "
-                       "? AND h.Uriage_Date < ?) OR (h.Uriage_Date >= ? AND h.Uriage_Date < ?)) "
-                       "AND h.Uriage_User <> 0 GROUP BY %2 ORDER BY %2")
-            .arg(select.join(QStringLiteral(", ")), order.join(QStringLiteral(", ")));
-    const QDate end = lastMonth.addMonths(1);
-    const Recordset rs = db.query(
-        sql, {firstMonth, end, firstMonth.addYears(-1), QDate(end.year() - 1, end.month(), 1)});
+    if (stop) {
+        r.cancelled = true;
+        return r;
+    }
 
-    const int total = rs.recordCount();
+    // In the order of one statement over both years: by the key columns as SQLite orders
+    // them, then by month.
+    std::vector<YoyRecord> records;
+    for (std::vector<YoyRecord>& part : read)
+        records.insert(records.end(), std::make_move_iterator(part.begin()),
+                       std::make_move_iterator(part.end()));
+    std::stable_sort(records.begin(), records.end(), [](const YoyRecord& a, const YoyRecord& b) {
+        for (int c = 0; c < a.keys.size(); ++c)
+            if (const int o = sqlCompare(a.keys[c], b.keys[c]); o != 0) return o < 0;
+        return false;
+    });
+
+    const int total = int(records.size());
     if (total == 0) return r;
     if (progress && !progress(0, total)) {
         r.cancelled = true;
         return r;
     }
-    const int outer = int(kc.columns.size()) - kc.innerColumns;
-    const int cDid = rs.columnIndex(QStringLiteral("UMeisai_DID"));
-    const int cTid = rs.columnIndex(QStringLiteral("UMeisai_TID"));
-    const int cLast = int(kc.columns.size()) - 1;
-    const int cDate = cLast + 1, cKin = cLast + 2;
-    // Where each month lands: a year earlier, or this year; by its "YYYY-MM".
-    QHash<QString, std::pair<int, bool>> monthSlot;
-    for (int m = 0; m < kMonthColumns; ++m) {
-        if (r.months[m].isEmpty()) continue;
-        const QDate d = firstMonth.addMonths(m);
-        monthSlot.insert(d.toString(QStringLiteral("yyyy-MM")), {m, true});
-        monthSlot.insert(d.addYears(-1).toString(QStringLiteral("yyyy-MM")), {m, false});
+    const int outer = keyCount - kc.innerColumns;
+    int cDid = -1, cTid = -1;
+    for (int c = 0; c < keyCount; ++c) {
+        if (cDid < 0 && kc.columns[c].name == QLatin1String("UMeisai_DID")) cDid = c;
+        if (cTid < 0 && kc.columns[c].name == QLatin1String("UMeisai_TID")) cTid = c;
     }
+    const int cLast = keyCount - 1;
     std::map<Ids, int> rowAt;  // of the last group
     const auto openGroup = [&](const QVector<qint64>& values, const QString& name) {
         std::optional<int> did, tid;
@@ -316,7 +491,7 @@ YoyResult yearOnYear(Connection& db, const QString& chain, const QDate& firstMon
             if (kc.inner == GroupKey::Menu && kc.columns[c].name == QLatin1String("UMeisai_TID"))
                 tid = int(values[c]);
         }
-        YoyGroup g{.name = name, .keys = values, .rows = keyRows(kc.inner, ms, did, tid)};
+        YoyGroup g{.name = name, .keys = values, .rows = keyRows(kc.inner, *ms, did, tid)};
         rowAt.clear();
         for (int i = int(g.rows.size()) - 1; i >= 0; --i)
             rowAt[{g.rows[i].id1, g.rows[i].id2, g.rows[i].id3}] = i;
@@ -325,7 +500,8 @@ YoyResult yearOnYear(Connection& db, const QString& chain, const QDate& firstMon
     if (outer == 0) openGroup({}, QString());
 
     for (int i = 0; i < total; ++i) {
-        const auto num = [&](int c) { return rs.value(i, c).toLongLong(); };
+        const YoyRecord& rec = records[size_t(i)];
+        const auto num = [&](int c) { return rec.keys[c].toLongLong(); };
         if (outer > 0) {
             QVector<qint64> values;
             for (int c = 0; c < outer; ++c) values << num(c);
@@ -333,7 +509,7 @@ YoyResult yearOnYear(Connection& db, const QString& chain, const QDate& firstMon
                 QStringList texts;
                 for (int c = 0; c < outer; ++c) {
                     const QString t = groupText(kc.columns[c], values[c], cDid < 0 ? 0 : num(cDid),
-                                                cTid < 0 ? 0 : num(cTid), ms);
+                                                cTid < 0 ? 0 : num(cTid), *ms);
                     if (!t.isEmpty()) texts << t;
                 }
                 openGroup(values, texts.join(QStringLiteral(" > ")));
@@ -342,11 +518,10 @@ YoyResult yearOnYear(Connection& db, const QString& chain, const QDate& firstMon
         Ids ids{int(num(cLast)), 0, 0};
         if (kc.inner == GroupKey::Tyu) ids = {int(num(cDid)), int(num(cLast)), 0};
         if (kc.inner == GroupKey::Menu) ids = {int(num(cDid)), int(num(cTid)), int(num(cLast))};
-        const auto row = rs.value(i, cLast).isNull() ? rowAt.end() : rowAt.find(ids);
-        const auto slot = monthSlot.find(rs.value(i, cDate).toString());
-        if (row != rowAt.end() && slot != monthSlot.end()) {
+        const auto row = rec.keys[cLast].isNull() ? rowAt.end() : rowAt.find(ids);
+        if (row != rowAt.end()) {
             YoyRow& target = r.groups.last().rows[row->second];
-            (slot->second ? target.now : target.mae)[slot->first] = manTenths(num(cKin));
+            (rec.now ? target.now : target.mae)[rec.column] = manTenths(rec.kin.toLongLong());
         }
         if (progress && !progress(i + 1, total)) {
             r.cancelled = true;

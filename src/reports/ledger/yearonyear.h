@@ -58,9 +58,20 @@ struct YoyResult {
 // false stops the reading there.
 using YoyProgress = std::function<bool(int done, int total)>;
 
-// The report of a chain over a checked period.
+// Told while the sales are read, in the calling thread, at the start, after each month
+// read and every few hundredths of a second between: the months read of all (both years).
+// Answering false stops the reading; the result is then cancelled with no group.
+using YoyReading = std::function<bool(int monthsRead, int months)>;
+
+// The report of a chain over a checked period. Outside a write the months are read by
+// helper threads on connections of their own, the calling thread only telling `reading`.
 YoyResult yearOnYear(Connection& db, const QString& chain, const QDate& firstMonth,
-                     const QDate& lastMonth, const YoyProgress& progress = {});
+                     const QDate& lastMonth, const YoyProgress& progress = {},
+                     const YoyReading& reading = {});
+
+// Tests hold the reading at a month: called in the thread that reads it, before it is
+// read (months numbered as `reading` counts them). Answers the one it replaces.
+std::function<void(int)> setYoyPartSeam(std::function<void(int month)> seam);
 
 // How many age rows the report lists (the bands and 指定なし) for the greatest stored age.
 int ageRowCount(const QVariant& greatestAge);
@@ -77,6 +88,7 @@ QString yoyRatioText(qint64 now, qint64 mae);
 inline const QString kYoyTotal = QStringLiteral("合　　　　　計");
 inline const QString kYoyNoChain = QStringLiteral("条件を指定してください。");
 inline const QString kYoyNoData = QStringLiteral("データは存在しませんでした");
+inline const QString kYoyCancelled = QStringLiteral("集計を中止しました。");
 
 // The pages of a group's printout, eight rows to a page from the first: the scroll
 // value of each (the number of the page's bottom row), ending with the page that holds

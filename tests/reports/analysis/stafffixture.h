@@ -1,7 +1,8 @@
 #pragma once
 // A month of two stylists' sales, chosen for the edges of one member's analysis:
 // staff 1's customers, one new in the month who came twice and one who came before
-// it; staff 2's customer, whose open visit before the month is no visit; a walk-in;
+// it; staff 2's customer, whose open visit before the month is no visit but makes them
+// no new customer; a walk-in;
 // designated and free visits and lines; a discount allocated to a line, one taken off
 // each class as a whole, one that carries nothing, the register's discount without a
 // catalogue row; a line whose item is gone; points. Never counted: an open visit,

@@ -175,16 +175,24 @@ private slots:
 
     void visits_data() {
         QTest::addColumn<int>("staff");
+        QTest::addColumn<bool>("otherShopBefore");
         QTest::addColumn<StaffVisits>("expected");
         // Customer 1 came twice, first in the month; customer 2 had come before it.
-        QTest::newRow("new and existing") << 1 << StaffVisits{.newCustomers = 1, .visits = 3};
-        // Customer 3's open visit before the month is no visit.
-        QTest::newRow("settled visits decide") << 2 << StaffVisits{.newCustomers = 1, .visits = 1};
-        QTest::newRow("no customers of their own") << 3 << StaffVisits{};
+        QTest::newRow("new and existing")
+            << 1 << false << StaffVisits{.newCustomers = 1, .visits = 3};
+        // Customer 3's open visit before the month is no visit, but their first sale row.
+        QTest::newRow("an open visit before is a first sale")
+            << 2 << false << StaffVisits{.newCustomers = 0, .visits = 1};
+        // Member number 1 had a sale in shop 2 before the month: customer 1 is not new.
+        QTest::newRow("another shop's sale before is a first sale")
+            << 1 << true << StaffVisits{.newCustomers = 0, .visits = 3};
+        QTest::newRow("no customers of their own") << 3 << false << StaffVisits{};
     }
     void visits() {
         QFETCH(int, staff);
+        QFETCH(bool, otherShopBefore);
         QFETCH(StaffVisits, expected);
+        if (otherShopBefore) addSale({.shop = 2, .id = 11, .date = at(11, 25, 10), .user = 1});
         const StaffVisits v = staffVisits(*gcnDB, 1, staff, kMonth);
         QCOMPARE(v, expected);
         QCOMPARE(v.existing(), expected.visits - expected.newCustomers);

@@ -428,13 +428,21 @@ private slots:
         addCustomer({.id = 5, .tantou = 1});
         addSale({.id = 10, .date = at(11, 20, 11), .user = 5, .goukei1 = 1000});
         addSale({.id = 11, .date = at(12, 2, 11), .user = 5, .goukei1 = 1000});
+        // Customer 6's only row before the week is open, customer 8's is another shop's:
+        // neither is new.
+        addCustomer({.id = 6, .tantou = 1});
+        addSale({.id = 12, .date = at(11, 25, 11), .user = 6, .rezi = std::nullopt});
+        addSale({.id = 13, .date = at(12, 3, 11), .user = 6, .goukei1 = 1000});
+        addCustomer({.id = 8, .tantou = 1});
+        addSale({.shop = 2, .id = 12, .date = at(11, 26, 11), .user = 8, .goukei1 = 1000});
+        addSale({.id = 14, .date = at(12, 3, 12), .user = 8, .goukei1 = 1000});
         const ReadWay way(shared);
         for (const int staff : {0, 1, 7}) {
             const StaffVisits v = staffVisits(*gcnDB, 1, staff, kWeek);
             const Recordset rs = gcnDB->query(
                 "SELECT COUNT(*), COUNT(DISTINCT CASE WHEN NOT EXISTS (SELECT 1 FROM TblUriage e "
-                "WHERE e.Uriage_TenpoCD = 1 AND e.Uriage_User = c.User_ID AND e.Uriage_Rezi IS "
-                "NOT NULL AND e.Uriage_Date < '2026-11-30') THEN c.User_ID END) FROM TblUriage u "
+                "WHERE e.Uriage_User = c.User_ID AND e.Uriage_Date < '2026-11-30') THEN "
+                "c.User_ID END) FROM TblUriage u "
                 "JOIN TblUser c ON c.User_TenpoCD = 1 AND c.User_ID = u.Uriage_User WHERE "
                 "u.Uriage_TenpoCD = 1 AND u.Uriage_Rezi IS NOT NULL AND u.Uriage_Date >= "
                 "'2026-11-30' AND u.Uriage_Date < '2026-12-07' AND c.User_Tantou = ?",
@@ -447,7 +455,7 @@ private slots:
                     .arg(rs.value(0, 1).toLongLong()));
         }
         const StaffVisits mine = staffVisits(*gcnDB, 1, 1, kWeek);
-        QCOMPARE(mine.visits, 3);
+        QCOMPARE(mine.visits, 5);
         QCOMPARE(mine.newCustomers, 1);
     }
 

@@ -1,7 +1,7 @@
 // The year-on-year report on the screen over three months of two years: the key chooser
 // driven by clicks, the months picked, the groups paged, a row charted, a group printed
 // from the first page whatever the view, the groups chosen printed at once, a cancelled
-// run, and a new search.
+// run, Esc while the months are read, and a new search.
 #include "common/basTidewell.h"
 #include "common/globals.h"
 #include "common/messages.h"
@@ -25,6 +25,9 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTest>
+
+#include <atomic>
+#include <future>
 
 void registerLedgerScreens();
 
@@ -60,6 +63,25 @@ QString block(QWidget* s, int i) {
 QColor backOf(QWidget* s, int i) {
     return ctl(s, "lblSelect", i)->palette().color(QPalette::Window);
 }
+// The names of the widgets painted in a window of the given name while it lives.
+class PaintedIn : public QObject {
+public:
+    explicit PaintedIn(const QString& window) : m_window(window) { qApp->installEventFilter(this); }
+    QStringList names() const { return m_names; }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            if (auto* w = qobject_cast<QWidget*>(o);
+                w && w->window()->objectName() == m_window && !m_names.contains(w->objectName()))
+                m_names << w->objectName();
+        return false;
+    }
+
+private:
+    QString m_window;
+    QStringList m_names;
+};
 }  // namespace
 
 class TestFrmResult3 : public QObject {
@@ -290,7 +312,7 @@ private slots:
         QVERIFY(splashShown);
         QVERIFY(!findScreen("frmSplash"));
         QCOMPARE(text(screen, "cmdF1"), QString("表　　示"));
-        QVERIFY(msgs->texts().isEmpty());
+        QCOMPARE(msgs->texts(), QStringList{"集計を中止しました。"});
         QVERIFY(ctl(screen, "fraHeader")->isEnabled());
         QVERIFY(ctl(screen, "lblYearCall")->autoFillBackground());
         // Nothing in the period: the message, the screen as it was.
@@ -302,8 +324,59 @@ private slots:
         click(screen, "lblYearFrom");
         click(screen, "lblYearTo");
         QTest::keyClick(screen, Qt::Key_F1);
-        QCOMPARE(msgs->texts(), QStringList{"データは存在しませんでした"});
+        QCOMPARE(msgs->texts(),
+                 (QStringList{"集計を中止しました。", "データは存在しませんでした"}));
         QCOMPARE(text(screen, "cmdF1"), QString("表　　示"));
+    }
+
+    // While the first month is still being read the progress window is drawn with its
+    // text, bar and キャンセル, and Esc, on the report or on the window, cancels: nothing
+    // shown, the screen given back; the next 表示 reads afresh.
+    void escWhileTheMonthsAreRead_data() {
+        QTest::addColumn<bool>("onTheWindow");
+        QTest::newRow("Esc on the report") << false;
+        QTest::newRow("Esc on the progress window") << true;
+    }
+    void escWhileTheMonthsAreRead() {
+        QFETCH(bool, onTheWindow);
+        open();
+        choose("職業", {});
+        PaintedIn painted("frmSplash");
+        std::atomic<bool> held{false};
+        std::promise<void> go;
+        const std::shared_future<void> going = go.get_future().share();
+        const auto seam = setYoyPartSeam([&](int month) {
+            if (month != 0) return;
+            held = true;
+            going.wait();
+        });
+        QStringList drawn;
+        std::function<void()> whenHeld = [&] {
+            if (!held) {  // the month not reached yet: look again at the next events
+                QMetaObject::invokeMethod(qApp, whenHeld, Qt::QueuedConnection);
+                return;
+            }
+            Screen* splash = findScreen("frmSplash");
+            drawn = painted.names();
+            drawn << text(splash, "lblMsg1");
+            QTest::keyClick(onTheWindow ? static_cast<QWidget*>(splash) : screen.data(),
+                            Qt::Key_Escape);
+            go.set_value();
+        };
+        QMetaObject::invokeMethod(qApp, whenHeld, Qt::QueuedConnection);
+        QTest::keyClick(screen, Qt::Key_F1);
+        setYoyPartSeam(seam);
+        QVERIFY2(drawn.contains("lblMsg1") && drawn.contains("prgBar") &&
+                     drawn.contains("cmdESC") && drawn.contains("データ集計中．．．"),
+                 qPrintable(drawn.join(' ')));
+        QVERIFY(!findScreen("frmSplash"));
+        QCOMPARE(msgs->texts(), QStringList{"集計を中止しました。"});
+        QCOMPARE(text(screen, "cmdF1"), QString("表　　示"));
+        QVERIFY(screen->result().groups.isEmpty());
+        QVERIFY(ctl(screen, "fraHeader")->isEnabled());
+        QTest::keyClick(screen, Qt::Key_F1);
+        QCOMPARE(text(screen, "cmdF1"), QString("新規検索"));
+        QCOMPARE(screen->result().groups.size(), 1);
     }
 
     // Twenty groups: the list scrolls to 20, showing groups 7 to 20 at the end.

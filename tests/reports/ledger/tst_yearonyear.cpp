@@ -1,11 +1,20 @@
 // The year-on-year figures over three months of two years, grouped by each key and by
-// chains of keys; the age bands; the period checks and the month columns; cancelling;
+// chains of keys; the age bands; the period checks and the month columns; the months read
+// in helpers or here; cancelling while they are read and after;
 // the texts in 万円 and the pages of a group's printout.
+#include "data/transaction.h"
 #include "reports/ledger/yearonyear.h"
 #include "reports/ledger/yoyfixture.h"
 #include "support/rulesupport.h"
 
 #include <QTest>
+
+#include <algorithm>
+#include <atomic>
+#include <future>
+#include <mutex>
+#include <set>
+#include <thread>
 
 namespace {
 // A group as "[name]" and its rows "name|前年,当年|..." for the months of the period.
@@ -229,6 +238,75 @@ private slots:
         QCOMPARE(r.groups.size(), 1);
         QCOMPARE(r.groups[0].rows.size(), 3);
         QCOMPARE(r.groups[0].rows[0].mae[0], 60);
+    }
+
+    // The months are read in helper threads, or in this thread within a write: the
+    // figures alike; each month once.
+    void readInHelpersOrHere() {
+        std::mutex lock;
+        std::set<std::thread::id> threads;
+        QVector<int> months;
+        const auto seam = setYoyPartSeam([&](int month) {
+            const std::lock_guard hold(lock);
+            threads.insert(std::this_thread::get_id());
+            months << month;
+        });
+        const QString chain = "性別 > 中分類 > メニュー";
+        const QStringList byHelpers = shown(yearOnYear(*gcnDB, chain, kYoyFrom, kYoyTo));
+        QVERIFY(!threads.count(std::this_thread::get_id()));
+        std::sort(months.begin(), months.end());
+        QCOMPARE(months, (QVector<int>{0, 1, 2, 3, 4, 5}));
+        threads.clear();
+        {
+            Transaction t(*gcnDB);
+            QCOMPARE(shown(yearOnYear(*gcnDB, chain, kYoyFrom, kYoyTo)), byHelpers);
+        }
+        QCOMPARE(threads, std::set<std::thread::id>{std::this_thread::get_id()});
+        setYoyPartSeam(seam);
+    }
+
+    // Told while the months are read, up to all of them; answering false stops the read,
+    // also while a month is being read: cancelled, nothing counted.
+    void readingToldAndStopped() {
+        QVector<int> told;
+        yearOnYear(*gcnDB, "大分類", kYoyFrom, kYoyTo, {}, [&](int read, int all) {
+            told << read;
+            return all == 6;
+        });
+        QVERIFY(!told.isEmpty());
+        QCOMPARE(told.last(), 6);
+        QVERIFY(std::is_sorted(told.begin(), told.end()));
+
+        int records = 0;
+        const auto counted = [&](int, int) {
+            ++records;
+            return true;
+        };
+        YoyResult r =
+            yearOnYear(*gcnDB, "大分類", kYoyFrom, kYoyTo, counted, [](int, int) { return false; });
+        QVERIFY(r.cancelled);
+        QVERIFY(r.groups.isEmpty());
+
+        std::atomic<bool> held{false};
+        std::promise<void> go;
+        const std::shared_future<void> going = go.get_future().share();
+        const auto seam = setYoyPartSeam([&](int month) {
+            if (month != 0) return;
+            held = true;
+            going.wait();
+        });
+        bool released = false;
+        r = yearOnYear(*gcnDB, "大分類", kYoyFrom, kYoyTo, counted, [&](int, int) {
+            if (!held || released) return !released;
+            released = true;
+            go.set_value();
+            return false;
+        });
+        setYoyPartSeam(seam);
+        QVERIFY(released);
+        QVERIFY(r.cancelled);
+        QVERIFY(r.groups.isEmpty());
+        QCOMPARE(records, 0);
     }
 
     void nothingFound() {

@@ -59,12 +59,6 @@ bool refuse(const QString& text, int style) {
     return false;
 }
 
-bool holdsTables(Connection& db) {
-    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND "
-                                    "name = 'TblSystem'"))
-               .toInt() > 0;
-}
-
 void createFolders() {
     for (const char* name : {"work", "KarutePicture", "SendBk", "UserPicture"}) {
         const QString path = programPath(QString::fromLatin1(name));
@@ -199,24 +193,22 @@ bool startUp(frmMain& menu) {
     }
     // A shop's folder brought from elsewhere may have come with everyone's access.
     makeDataFolderPrivate(programFolder());
-    bool ours = true;
     QString cannotOpen;
-    const bool opened = guarded([&] {
-        try {
-            gcnDB = std::make_unique<Connection>(gsDBPath);
-        } catch (const DbError& e) {
-            QFile f(gsDBPath);
-            const QByteArray head = f.open(QIODevice::ReadOnly) ? f.read(32) : QByteArray();
-            cannotOpen = dbOpenFailureText(gsDBPath, e, head);
-            return;
-        }
-        ours = holdsTables(*gcnDB);
-        if (!ours) gcnDB.reset();
-    });
-    if (!opened) return false;
+    // Opens the shop's database as gcnDB; false when the program ends, or with cannotOpen
+    // set when the file does not open.
+    auto openShopDatabase = [&cannotOpen] {
+        return guarded([&cannotOpen] {
+            try {
+                gcnDB = std::make_unique<Connection>(gsDBPath);
+            } catch (const DbError& e) {
+                QFile f(gsDBPath);
+                const QByteArray head = f.open(QIODevice::ReadOnly) ? f.read(32) : QByteArray();
+                cannotOpen = dbOpenFailureText(gsDBPath, e, head);
+            }
+        });
+    };
+    if (!openShopDatabase()) return false;
     if (!cannotOpen.isEmpty()) return refuse(cannotOpen, vbOKOnly | vbCritical);
-    const QString notOurs = QStringLiteral("ルミサロのデータベースではありません。\r\n") + gsDBPath;
-    if (!ours) return refuse(notOurs, vbOKOnly | vbExclamation);
     // A file of an earlier version is brought up to today's schema before anything reads
     // it; one of a later version is refused unopened, as is one without a shop table.
     SchemaCheck schema;
@@ -233,7 +225,9 @@ bool startUp(frmMain& menu) {
     switch (schema.state) {
     case SchemaCheck::Current: break;
     case SchemaCheck::Newer: return refuse(newerDatabaseText(gsDBPath), vbOKOnly | vbCritical);
-    case SchemaCheck::NotOurs: return refuse(notOurs, vbOKOnly | vbExclamation);
+    case SchemaCheck::NotOurs:
+        return refuse(QStringLiteral("ルミサロのデータベースではありません。\r\n") + gsDBPath,
+                      vbOKOnly | vbExclamation);
     case SchemaCheck::Unusable:
         return refuse(unusableDatabaseText(gsDBPath, schema.detail), vbOKOnly | vbCritical);
     case SchemaCheck::Older: {
@@ -241,14 +235,7 @@ bool startUp(frmMain& menu) {
         if (!guarded([&] { upgraded = upgradeWithProgressWindow(gsDBPath); })) return false;
         if (!upgraded.ok)
             return refuse(upgradeFailedText(gsDBPath, upgraded), vbOKOnly | vbCritical);
-        const bool reopened = guarded([&] {
-            try {
-                gcnDB = std::make_unique<Connection>(gsDBPath);
-            } catch (const DbError& e) {
-                cannotOpen = dbOpenFailureText(gsDBPath, e, {});
-            }
-        });
-        if (!reopened) return false;
+        if (!openShopDatabase()) return false;
         if (!cannotOpen.isEmpty()) return refuse(cannotOpen, vbOKOnly | vbCritical);
         break;
     }

@@ -93,6 +93,8 @@ FileResult exportFile(const QString& target, const QByteArray& bytes) {
 }
 
 FileResult removeUnfinishedExports() {
+    // A note that a kill cut short while it was written.
+    (void)removeStagedCopiesOf(notePath());
     QStringList noted;
     if (FileResult r = readNoted(noted); !r.ok()) return r;
     if (noted.isEmpty()) return removeFile(notePath());

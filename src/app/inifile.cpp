@@ -264,7 +264,8 @@ int mprcPutIni(const QString& section, const QList<QPair<QString, QString>>& val
     int replaced = 0;
     for (const auto& [key, value] : values) replaced += file.setValue(section, key, value);
     if (info.exists() && file.bytes() == old) return replaced;
-    const FileResult r = safeWrite(path, file.bytes());
+    // Once the new file is in place, a failed sync of the folder is no failed save.
+    const FileResult r = replaceFile(path, file.bytes());
     if (!r.ok()) throw Failure(r.code, r.description + QLatin1Char(' ') + path);
     return replaced;
 }

@@ -8,6 +8,7 @@
 #include "app/frmMain.h"
 #include "app/schemaupgrade.h"
 #include "common/basTidewell.h"
+#include "common/exportfile.h"
 #include "common/filejournal.h"
 #include "common/frmSplash.h"
 #include "common/helpers.h"
@@ -180,6 +181,8 @@ bool startUp(frmMain& menu) {
                       vbOKOnly | vbExclamation);
     // A restore or a copy that a crash cut short is settled before the database is looked at.
     if (!guarded([] { finishInterruptedWork(programFolder()); })) return false;
+    // What a kill left of an export in the user's folders goes, wherever it is.
+    (void)removeUnfinishedExports();
     // A directory an earlier version left without codes gets the shipped one.
     if (const QString failed = fillEmptyZipDirectory(programFolder(), shippedFolder());
         !failed.isEmpty())

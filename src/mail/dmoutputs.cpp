@@ -1,6 +1,7 @@
 #include "mail/dmoutputs.h"
 
 #include "common/cp932.h"
+#include "common/exportfile.h"
 #include "common/frmFolderSelect.h"
 #include "common/globals.h"
 #include "common/helpers.h"
@@ -13,7 +14,6 @@
 #include "mail/frmRenmeiMsg.h"
 #include "mail/jointnames.h"
 #include "mail/recipients.h"
-#include "platform/filecopy.h"
 #include "platform/printers.h"
 #include "settings/csvexport.h"
 
@@ -160,9 +160,6 @@ void writeCustomerCsv(bool contact) {
     const QString folder = gsFolder;
     gsFolder.clear();
     const QString path = csvPath(folder, QStringLiteral("お客様情報.csv"));
-    // What a run killed while it wrote here left goes first, whatever this run does;
-    // one that cannot be removed now is tried again at the next run.
-    (void)removeStagedCopiesOf(path);
 
     // The recipients are read before anything is asked or written, so an old file is
     // never given up for a run that has nothing to write.
@@ -195,8 +192,8 @@ void writeCustomerCsv(bool contact) {
                vbYesNo, QStringLiteral("削除確認")) != vbYes)
         return;
     // A new file under a temporary name renamed over the old one: a failure leaves
-    // the old file as it was and no part of the new one; only a new file not in
-    // place is told as a failure.
+    // the old file as it was and no part of the new one (a kill's part goes at the
+    // next start); only a new file not in place is told as a failure.
     const FileResult written = exportFile(path, bytes);
     if (!written.ok()) {
         msgBox(QString::number(written.code) + QStringLiteral("   ") + written.description,

@@ -138,11 +138,17 @@ FileResult errnoFailure(int err, int notFoundCode) {
 StagedFile::StagedFile(const QString& target) : m_target(QFileInfo(target).absoluteFilePath()) {}
 
 StagedFile::~StagedFile() {
+    closeOpen();
     // A killed program removes nothing; the next run clears what it left.
     if (!m_committed && !g_killed) discard();
 }
 
+void StagedFile::closeOpen() {
+    if (m_fd >= 0) ::close(std::exchange(m_fd, -1));
+}
+
 void StagedFile::discard() {
+    closeOpen();
     if (!m_temp.isEmpty()) ::unlink(native(m_temp).constData());
     m_temp.clear();
 }
@@ -234,15 +240,31 @@ FileResult StagedFile::copyFrom(const QString& source) {
 }
 
 FileResult StagedFile::write(const QByteArray& bytes) {
-    int fd = -1;
-    FileResult r = create(fd);
-    Fd out(fd);
+    FileResult r = begin();
+    if (r.ok()) r = append(bytes);
+    return r.ok() ? end() : r;
+}
+
+FileResult StagedFile::begin() {
+    FileResult r = create(m_fd);
     if (!r.ok()) return r;
-    (void)::fchmod(out.get(), kPrivateFile);
-    int e = writeAll(out.get(), bytes.constData(), bytes.size(), m_target);
-    if (!e) e = syncAndClose(out, m_target);
-    if (e) {
-        out.close();
+    (void)::fchmod(m_fd, kPrivateFile);
+    return fileOk();
+}
+
+FileResult StagedFile::append(const QByteArray& bytes) {
+    if (m_fd < 0) return errnoFailure(EBADF);
+    if (const int e = writeAll(m_fd, bytes.constData(), bytes.size(), m_target)) {
+        discard();
+        return errnoFailure(e);
+    }
+    return fileOk();
+}
+
+FileResult StagedFile::end() {
+    if (m_fd < 0) return errnoFailure(EBADF);
+    Fd out(std::exchange(m_fd, -1));
+    if (const int e = syncAndClose(out, m_target)) {
         discard();
         return errnoFailure(e);
     }
@@ -273,11 +295,15 @@ FileResult safeWrite(const QString& target, const QByteArray& bytes) {
     return r.ok() ? f.commit() : r;
 }
 
-FileResult exportFile(const QString& target, const QByteArray& bytes) {
+FileResult StagedFile::commitInPlace() {
+    const FileResult r = commit();
+    return m_renamed ? fileOk() : r;
+}
+
+FileResult replaceFile(const QString& target, const QByteArray& bytes) {
     StagedFile f(target);
-    FileResult r = f.write(bytes);
-    if (r.ok()) r = f.commit();
-    return f.renamed() ? fileOk() : r;
+    const FileResult r = f.write(bytes);
+    return r.ok() ? f.commitInPlace() : r;
 }
 
 FileResult safeRename(const QString& from, const QString& to) {

@@ -46,8 +46,19 @@ public:
     FileResult copyFrom(const QString& source);
     // Fills the temporary file with bytes and syncs it.
     FileResult write(const QByteArray& bytes);
+    // The same in pieces, for a file made as its rows are read: begin makes the
+    // temporary file, each append adds bytes, end syncs and closes it. A failed step
+    // removes the temporary file.
+    FileResult begin();
+    FileResult append(const QByteArray& bytes);
+    FileResult end();
     // Renames the temporary file over the target and syncs the folder.
     FileResult commit();
+    // The same for a file whose folder sync after the rename is no failure (an export,
+    // the settings file): its bytes were synced before the rename, so the folder holds
+    // the old file or the new one, whole, even after a power cut. A failure is answered
+    // only while the new file is not in place.
+    FileResult commitInPlace();
     // Removes the temporary file now (a failed or unwanted copy).
     void discard();
     // Lets the temporary file stay under its name for whoever renames it later.
@@ -62,8 +73,10 @@ public:
 private:
     // Makes the temporary file; fd is its one descriptor, for the caller to close.
     FileResult create(int& fd);
+    void closeOpen();
     QString m_target;
     QString m_temp;
+    int m_fd = -1;  // the temporary file while begin's pieces are written
     bool m_committed = false;
     bool m_renamed = false;
 };
@@ -72,12 +85,10 @@ private:
 FileResult safeCopy(const QString& source, const QString& target);
 // bytes → target through a StagedFile.
 FileResult safeWrite(const QString& target, const QByteArray& bytes);
-// bytes → target through a StagedFile, for a file the user takes away (an export):
-// a failure is answered only when the new file is not in place. Once it is renamed
-// over the target, a failed sync of the folder is no failure: its bytes were synced
-// before the rename, so the folder holds the old file or the new one, whole, even
-// after a power cut. (Pair it with removeStagedCopiesOf for what a kill left.)
-FileResult exportFile(const QString& target, const QByteArray& bytes);
+// bytes → target through a StagedFile committed in place: a failure is answered
+// only when the new file is not in place (for the settings file; the exports in the
+// user's folders go through common/exportfile.h).
+FileResult replaceFile(const QString& target, const QByteArray& bytes);
 // Renames from over to and syncs the folder of to.
 FileResult safeRename(const QString& from, const QString& to);
 // Syncs a file's bytes, or a folder's entries, to the medium.

@@ -499,81 +499,40 @@ QString csvPath(const QString& folder, const QString& name) {
 
 namespace {
 
-[[noreturn]] void fileFailure(const QString& path, QFileDevice::FileError error) {
-    const QFileInfo folder(QFileInfo(path).absolutePath());
-    if (!folder.isDir()) throw vbFailure(76);
-    if (error == QFileDevice::ResourceError) throw vbFailure(61);
-    if (error == QFileDevice::PermissionsError || !folder.isWritable() ||
-        (QFileInfo::exists(path) && !QFileInfo(path).isWritable()))
-        throw vbFailure(70);
-    throw vbFailure(75);
+[[noreturn]] void fileFailure(const FileResult& r) { throw Failure(r.code, r.description); }
+
+void check(const FileResult& r) {
+    if (!r.ok()) fileFailure(r);
 }
 
-}  // namespace
-
-void writeCsvFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) fileFailure(path, f.error());
-    if (f.write(bytes) != bytes.size() || !f.flush()) {
-        const QFileDevice::FileError error = f.error();
-        f.close();
-        fileFailure(path, error);
-    }
-    f.close();
-    if (f.error() != QFileDevice::NoError) fileFailure(path, f.error());
-}
-
-namespace {
 // Lines are written out in pieces of about this size.
 constexpr qsizetype kWriteChunk = 256 * 1024;
+
 }  // namespace
 
 CsvFileWriter::CsvFileWriter(const QString& path, const QStringList& header)
     : m_path(path), m_header(header), m_file(path) {}
 
-CsvFileWriter::~CsvFileWriter() {
-    if (m_finished || !m_file.isOpen()) return;
-    m_file.close();
-    m_file.remove();
-}
-
 void CsvFileWriter::add(const QStringList& fields) {
-    if (!m_file.isOpen()) {
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            fileFailure(m_path, m_file.error());
-        m_pending = csvLine(m_header, &m_replaced);
-    }
+    if (m_rows == 0) m_pending = csvLine(m_header, &m_replaced);
     m_pending += csvLine(fields, &m_replaced);
     ++m_rows;
     if (m_pending.size() >= kWriteChunk) writeOut();
 }
 
 void CsvFileWriter::writeOut() {
-    if (m_file.write(m_pending) != m_pending.size() || !m_file.flush()) {
-        const QFileDevice::FileError error = m_file.error();
-        m_file.close();
-        m_file.remove();
-        fileFailure(m_path, error);
-    }
+    check(m_file.append(m_pending));
     m_pending.resize(0);  // the room stays for the next piece
 }
 
 void CsvFileWriter::finish() {
     if (m_finished) return;
-    if (m_file.isOpen()) {
+    if (m_rows == 0) {
+        // No rows, no file: an old one of the name goes, as its replacement was agreed to.
+        check(removeFile(m_path));
+    } else {
         writeOut();
-        m_file.close();
-        if (m_file.error() != QFileDevice::NoError) {
-            const QFileDevice::FileError error = m_file.error();
-            m_file.remove();
-            fileFailure(m_path, error);
-        }
+        check(m_file.commit());
     }
     m_finished = true;
-}
-
-void deleteCsvFile(const QString& path) {
-    QFile f(path);
-    if (f.remove() || !QFileInfo::exists(path)) return;
-    fileFailure(path, f.error());
 }

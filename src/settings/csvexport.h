@@ -3,8 +3,8 @@
 // the rows read for each file, the sales file's name, and writing the bytes.
 // No widget header.
 //
-// Rows are handed over one at a time as they are read and written straight to the
-// file, so an export holds one row and a buffer, whatever the size of the shop:
+// Rows are handed over one at a time as they are read and written out in pieces, so
+// an export holds one row and a buffer, whatever the size of the shop:
 //
 //   CsvFileWriter out(path, userHeader(gsFreeName));
 //   userRows(db, [&](const QStringList& fields) { out.add(fields); });
@@ -15,14 +15,14 @@
 // written as "、", CP932, CR LF after every line including the last. A line break
 // or another control character in a value is written as a blank, so one record is
 // always one line; a character CP932 cannot hold is written as 〓 and counted.
+#include "common/exportfile.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
-
-#include <QFile>
 
 #include <array>
 #include <functional>
@@ -86,22 +86,20 @@ QStringList uriageCsvNames(Connection& db, int id);
 void storeUriageCsvChoice(Connection& db, const QStringList& names);
 
 // ---- Files ----
-// Writes the bytes to the path, replacing a file there. Throws Failure with the
-// number and text the shop's old messages used (61 disk full, 70 no write, 75, 76).
-void writeCsvFile(const QString& path, const QByteArray& bytes);
-// Writes a file line by line: the header, then each row added. The file is made
-// with the first row, so an export without rows makes none. Failures as writeCsvFile's;
-// a file not finished (a failure while the rows were read or written) is removed,
-// never left behind cut short.
+// Writes a file line by line: the header, then each row added. The file is written
+// under a temporary name beside its own and put in place whole by finish (common/
+// exportfile.h): a failure or a kill at any step leaves the old file of the name or
+// the whole new one, never a part. Without rows no file is made, and finish removes
+// one of the name (the user agreed to its replacement). Failures throw Failure with
+// the shop's numbers (57 I/O, 61 disk full, 75 access, 76 no folder).
 class CsvFileWriter {
 public:
     CsvFileWriter(const QString& path, const QStringList& header);
-    ~CsvFileWriter();
     CsvFileWriter(const CsvFileWriter&) = delete;
     CsvFileWriter& operator=(const CsvFileWriter&) = delete;
 
     void add(const QStringList& fields);
-    // Writes what is still held and closes the file.
+    // Writes what is still held and puts the file in place.
     void finish();
     qint64 rows() const { return m_rows; }
     // The characters written as 〓 so far, header included.
@@ -111,13 +109,12 @@ private:
     void writeOut();
     QString m_path;
     QStringList m_header;
-    QFile m_file;
+    ExportFile m_file;
     QByteArray m_pending;
     qint64 m_rows = 0;
     bool m_finished = false;
     int m_replaced = 0;
 };
-// Deletes a file; throws Failure when it stays.
-void deleteCsvFile(const QString& path);
+
 // The folder joined with a file name ("/" as the root stays one "/").
 QString csvPath(const QString& folder, const QString& name);

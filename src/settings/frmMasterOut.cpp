@@ -138,13 +138,7 @@ void frmMasterOut::run() {
                 busy.emplace();
                 continue;  // the old file stays; on with the next item
             }
-            try {
-                deleteCsvFile(path);
-            } catch (const Failure& f) {
-                msgBox(f.message());  // the run ends; files already written stay
-                tellReplaced();
-                return;
-            }
+            // The old file stays until the new one takes its place whole.
         }
         // The writer shows the busy pointer itself, and its messages the normal one.
         busy.reset();

@@ -212,12 +212,20 @@ void frmUriageCsv::confirm() {
                 return;
             }
             busy.emplace();
-            deleteCsvFile(path);
         }
-        CsvFileWriter out(path, msSelect);
-        salesRows(*gcnDB, msSelect, from, to, [&](const QStringList& row) { out.add(row); });
-        out.finish();
-        const int replaced = out.replaced();
+        // The old file stays until the new one takes its place whole. A file that cannot
+        // be written is told as the master files' are, and the screen stays open.
+        int replaced = 0;
+        try {
+            CsvFileWriter out(path, msSelect);
+            salesRows(*gcnDB, msSelect, from, to, [&](const QStringList& row) { out.add(row); });
+            out.finish();
+            replaced = out.replaced();
+        } catch (const Failure& f) {
+            busy.reset();
+            msgBox(QString::number(f.code()) + QStringLiteral("   ") + f.message());
+            return;
+        }
         busy.reset();
         if (replaced > 0) msgBox(getaReplacementText(replaced), vbOKOnly | vbInformation);
         unload();

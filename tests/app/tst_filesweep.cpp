@@ -14,7 +14,10 @@
 #include "app/schemaupgrade.h"
 #include "app/inifile.h"
 #include "app/startup.h"
+#include "common/cp932.h"
+#include "common/exportfile.h"
 #include "common/filejournal.h"
+#include "common/frmFolderSelect.h"
 #include "customers/usercascade.h"
 #include "customers/userrecord.h"
 #include "common/globals.h"
@@ -25,6 +28,9 @@
 #include "platform/filecopy.h"
 #include "reception/board.h"
 #include "reception/cartestore.h"
+#include "settings/contracts.h"
+#include "settings/csvexport.h"
+#include "settings/frmMasterOut.h"
 #include "support/builders.h"
 #include "support/testsupport.h"
 
@@ -36,6 +42,8 @@
 
 #include <cerrno>
 #include <functional>
+#include <optional>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -355,6 +363,37 @@ bool startAgain() {
     return startUp(menu);
 }
 
+// A shop with one item of class 1, one customer and one sale today, and the sales
+// file's columns chosen.
+void exportShop() {
+    addItem({.did = 1, .tid = 1, .sid = 1, .name = "カット", .price = 4000, .tax = 400});
+    addCustomer({.id = 15});
+    addSale({.id = 12, .date = kNow, .user = 15});
+    storeUriageCsvChoice(*gcnDB, {"売上番号", "会員番号", "来店日時"});
+}
+
+// The settings' export of one item into a folder as the shop runs it on the master
+// export screen: the folder chosen, the sales screen confirmed (and left with ESC when
+// it stays open after a failure). The boxes are answered by the caller.
+void runSettingsExport(int item, const QString& folder) {
+    const auto previous = setModalHandler([folder](Screen* s) {
+        if (auto* chooser = qobject_cast<frmFolderSelect*>(s)) {
+            chooser->openFolder(folder);
+            QTest::keyClick(s, Qt::Key_F1);
+        } else if (s->objectName() == frmUriageCsvContract::screen) {
+            QTest::keyClick(s, Qt::Key_F1);
+            if (!s->isUnloaded()) QTest::keyClick(s, Qt::Key_Escape);
+        }
+    });
+    auto* s = new frmMasterOut;
+    s->showModeless();
+    click(s, "lblKoumoku", item);
+    QTest::keyClick(s, Qt::Key_F1);
+    QTest::keyClick(s, Qt::Key_Escape);
+    setModalHandler(previous);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 }  // namespace
 
 class FileSweepTest : public QObject {
@@ -519,6 +558,82 @@ private slots:
             checkUpgradeAndTheNextStart(shop, fired, killed, r, where);
         });
         QVERIFY(steps > 4);
+    }
+
+    void settingsExportsAtEveryStep_data() {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("分類１") << 2 << "分類１.csv";
+        QTest::newRow("お客様マスタ") << 5 << "User.csv";
+        QTest::newRow("売上データ") << 1 << "売上データ 2026年12月15日.csv";
+    }
+    // Each settings export over an old file, with a fault at each file step: the file
+    // of its name is the old one or the whole new one, never a part of it; a failure is
+    // told with its own number, only when the new file is not in place, and leaves
+    // nothing of ours in the folder; what a kill left there goes at the next start.
+    void settingsExportsAtEveryStep() {
+        QFETCH(int, item);
+        QFETCH(QString, file);
+        setClock([] { return kNow; });
+        QByteArray whole;  // the new file, as a run without a fault writes it
+        auto run = [&](std::optional<std::pair<int, Fault>> fault, bool* fired, bool* killed) {
+            QTemporaryDir out;
+            const QString path = QDir(out.path()).filePath(file);
+            writeFile(path, "old");
+            writeFile(QDir(out.path()).filePath("メモ.txt"), "the user's");
+            const QStringList before = folderEntries(out.path());
+            Answers msgs;
+            EndRecorder end;
+            if (fault) {
+                FaultAt at(fault->first, fault->second);
+                runSettingsExport(item, out.path());
+                *fired = at.fired;
+                *killed = fileStepsKilled();
+            } else {
+                runSettingsExport(item, out.path());
+                whole = readFile(path);
+            }
+            const QByteArray where =
+                file.toUtf8() + " " +
+                (fault ? QByteArray::number(fault->first) + " " + nameOf(fault->second)
+                       : QByteArray("without a fault"));
+            const QByteArray now = readFile(path);
+            QVERIFY2(now == "old" || now == whole, where + ": " + now.left(40));
+            const QString told = msgs.texts().join('|');
+            if (!*killed) {
+                const bool failed = fault && now == "old";
+                const QString expected = !failed ? "処理が終了しました。"
+                                         : fault->second == Fault::Io
+                                             ? "57   デバイス I/O エラーです。"
+                                             : "61   ディスクの空き容量が不足しています。";
+                QVERIFY2(msgs.texts().last() == expected, where + ": told " + told.toUtf8());
+                QVERIFY2(end.count == 0, where + ": the program ended");
+                QVERIFY2(folderEntries(out.path()) == before,
+                         where + ": left " + folderEntries(out.path()).join(' ').toUtf8());
+            }
+            QVERIFY2(startAgain(), where + ": the next start failed");
+            QVERIFY2(folderEntries(out.path()) == before,
+                     where + ": left " + folderEntries(out.path()).join(' ').toUtf8());
+            QVERIFY2(readFile(path) == now, where + ": the next start changed the file");
+            QVERIFY2(!QFile::exists(programPath(unfinishedExportsNote())), where + ": noted");
+        };
+        {
+            TestFolder folder;
+            exportShop();
+            bool fired = false, killed = false;
+            run(std::nullopt, &fired, &killed);
+        }
+        QVERIFY(whole.startsWith(toCp932(item == 1   ? "売上番号,"
+                                         : item == 2 ? "分類コード,"
+                                                     : "店舗,")));
+        const int steps = sweep([&](int n, Fault fault, bool& fired) {
+            TestFolder folder;
+            exportShop();
+            bool killed = false;
+            run(std::pair{n, fault}, &fired, &killed);
+        });
+        setClock(nullptr);
+        QVERIFY(steps > 8);
     }
 
     // ... and at each of its statements: an I/O error, a full disk, or the program killed.

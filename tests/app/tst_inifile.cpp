@@ -207,6 +207,37 @@ private slots:
         QVERIFY(QFileInfo(dir.filePath("folder.ini")).isDir());
         QCOMPARE(mfunGetIni("AppTitle", "Name", dir.filePath("folder.ini")), QString());
     }
+
+    // An error at a step before the new file is in place fails the save and leaves the
+    // old file; one at the folder's sync after the rename does not: the new file is
+    // there, whole, and the save is done.
+    void aSaveFailsOnlyWithoutItsNewFile_data() {
+        QTest::addColumn<FileStep>("step");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("the write") << FileStep::Write << 57 << "花";
+        QTest::newRow("the file's sync") << FileStep::SyncFile << 57 << "花";
+        QTest::newRow("the rename") << FileStep::Rename << 57 << "花";
+        QTest::newRow("the folder's sync") << FileStep::SyncFolder << 0 << "新";
+    }
+    void aSaveFailsOnlyWithoutItsNewFile() {
+        QFETCH(FileStep, step);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Lumisalo.ini");
+        mprcPutIni("AppTitle", "Name", "花", path);
+        setFileFaults([step](FileStep s, const QString&) { return s == step ? EIO : 0; });
+        int told = 0;
+        try {
+            mprcPutIni("AppTitle", "Name", "新", path);
+        } catch (const Failure& e) {
+            told = e.code();
+        }
+        setFileFaults(nullptr);
+        QTEST(told, "code");
+        QTEST(mfunGetIni("AppTitle", "Name", path), "name");
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"Lumisalo.ini"});
+    }
 };
 
 QTEST_APPLESS_MAIN(IniFileTest)

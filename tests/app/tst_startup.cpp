@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "common/basTidewell.h"
 #include "common/cp932.h"
+#include "common/exportfile.h"
 #include "common/screen.h"
 #include "common/services.h"
 #include "support/testsupport.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLockFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <utility>
@@ -277,6 +279,30 @@ private slots:
         kept.sort();
         left.sort();
         QCOMPARE(left, kept);
+    }
+
+    // An export a kill cut short left its temporary file in a folder of the user's, and
+    // its note in the data folder: the next start removes that file, and nothing of the
+    // user's; a folder that is not there now (a medium taken out) stays noted.
+    void anExportsLeftoverGoesAtTheNextStartWhereverItIs() {
+        TestFolder folder(false);
+        makeDatabase(folder.file("Lumisalo.mdb"));
+        QTemporaryDir own;
+        const QString csv = QDir(own.path()).filePath("分類１.csv");
+        const QString gone = QDir(own.path()).filePath("stick/User.csv");
+        writeFile(csv, "old");
+        writeFile(QDir(own.path()).filePath(".lumisalo-tmp.分類１.csv.a1B2c3"), "part");
+        writeFile(QDir(own.path()).filePath(".lumisalo-tmp.分類２.csv.a1B2c3"), "not noted");
+        writeFile(folder.file(unfinishedExportsNote()), (csv + "\n" + gone + "\n").toUtf8());
+        ScriptedMessages msgs;
+        EndRecorder end;
+        frmMain menu;
+        QVERIFY(startUp(menu));
+        QVERIFY(msgs.shown.isEmpty());
+        QCOMPARE(folderEntries(own.path()),
+                 (QStringList{".lumisalo-tmp.分類２.csv.a1B2c3", "分類１.csv"}));
+        QCOMPARE(readFile(csv), QByteArray("old"));
+        QCOMPARE(readFile(folder.file(unfinishedExportsNote())), (gone + "\n").toUtf8());
     }
 
     void restoreCutShortIsFinished() {

@@ -2,6 +2,7 @@
 // single and joint-name postcards, the customer list and the two CSV files, by clicks
 // as a person would, printed to the recording printer and once to a PDF.
 #include "common/cp932.h"
+#include "common/exportfile.h"
 #include "common/frmFolderSelect.h"
 #include "common/globals.h"
 #include "common/screen.h"
@@ -354,9 +355,10 @@ private slots:
         QCOMPARE(readFile(csv()), QByteArray("old"));
     }
 
-    // A fault at one file step of the CSV, a kill or an error: told as a failure only
-    // when the new file is not in place; then the next run into the folder writes it
-    // and leaves nothing of ours there, and every file of the user's stays.
+    // A fault at one file step of the CSV in a folder of the user's, a kill or an error:
+    // told as a failure only when the new file is not in place; what a kill left there
+    // goes at the next start; the next run writes the file and leaves nothing of ours,
+    // and every file of the user's stays.
     void aCsvRunFailedOrKilledAtAStepLeavesNothingOfOurs_data() {
         QTest::addColumn<int>("step");
         QTest::addColumn<int>("error");     // 0: the program is killed there
@@ -382,17 +384,24 @@ private slots:
         QFETCH(QString, told);
         QFETCH(bool, inPlace);
         addDm({.id = 1});
+        QTemporaryDir own;
+        const QString csv = QDir(own.path()).filePath("お客様情報.csv");
         const QStringList users{".lumisalo-tmp.お客様情報.csv",
                                 "lumisalo-tmp.お客様情報.csv.Ab12Cd", "お客様情報.csv.Ab12Cd",
                                 "メモ.txt"};
-        for (const QString& name : users) writeFile(folder->file(name), "the user's");
-        writeFile(csv(), "old");
-        const QStringList before = folderEntries(folder->path());
-        chooseFolder();
+        for (const QString& name : users) writeFile(QDir(own.path()).filePath(name), "the user's");
+        writeFile(csv, "old");
+        const QStringList before = folderEntries(own.path());
+        const QString path = own.path();
+        dialogs->drive["frmFolderSelect"] = [path](Screen* s) {
+            qobject_cast<frmFolderSelect*>(s)->openFolder(path);
+            QTest::keyClick(s, Qt::Key_F1);
+        };
         bool killed = false;
         {
-            const auto previous = setFileFaults([&](FileStep s, const QString&) {
-                if (int(s) != step) return 0;
+            // The steps in the user's folder; the data folder's note has its own sweep.
+            const auto previous = setFileFaults([&](FileStep s, const QString& at) {
+                if (int(s) != step || !at.startsWith(path)) return 0;
                 if (error == 0) simulateKill();
                 return error;
             });
@@ -410,11 +419,15 @@ private slots:
         if (!killed) {
             QVERIFY2(msgs->texts().last().startsWith(told), qPrintable(msgs->texts().last()));
             QCOMPARE(msgs->texts().size(), 2);
-            QCOMPARE(folderEntries(folder->path()), before);  // nothing of ours left
-        } else if (!inPlace) {
-            QCOMPARE(folderEntries(folder->path()).size(), before.size() + 1);  // as killed
+            QCOMPARE(folderEntries(own.path()), before);  // nothing of ours left
+        } else {
+            if (!inPlace) QCOMPARE(folderEntries(own.path()).size(), before.size() + 1);
+            // The next start.
+            QVERIFY(removeUnfinishedExports().ok());
+            QVERIFY(!QFile::exists(folder->file(unfinishedExportsNote())));
+            QCOMPARE(folderEntries(own.path()), before);
         }
-        const QByteArray written = readFile(csv());
+        const QByteArray written = readFile(csv);
         QVERIFY(written.startsWith(toCp932("会員番号,")) == inPlace);
         if (!inPlace) QCOMPARE(written, QByteArray("old"));
 
@@ -422,9 +435,10 @@ private slots:
         msgs->answer(vbYes);
         writeCustomerCsv(false);
         QCOMPARE(msgs->texts().last(), QString("処理が終了しました。"));
-        QVERIFY(readFile(csv()).startsWith(toCp932("会員番号,")));
-        QCOMPARE(folderEntries(folder->path()), before);
-        for (const QString& name : users) QCOMPARE(readFile(folder->file(name)), "the user's");
+        QVERIFY(readFile(csv).startsWith(toCp932("会員番号,")));
+        QCOMPARE(folderEntries(own.path()), before);
+        for (const QString& name : users)
+            QCOMPARE(readFile(QDir(own.path()).filePath(name)), "the user's");
     }
 
     void aPostcardAsAPdfHasItsTextWhereTheLayoutPutsIt() {

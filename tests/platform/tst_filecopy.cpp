@@ -175,7 +175,7 @@ private slots:
         QCOMPARE(readFile(dir.filePath("お客様情報.csv")), QByteArray("old"));
     }
 
-    // An export fails only when its new file is not in place.
+    // A file replaced in place (the settings file) fails only when its new file is not there.
     void anExportFailsOnlyWithoutItsNewFile_data() {
         QTest::addColumn<FileStep>("step");
         QTest::addColumn<int>("code");
@@ -190,7 +190,7 @@ private slots:
         QTemporaryDir dir;
         writeFile(dir.filePath("out.csv"), "old");
         setFileFaults([step](FileStep s, const QString&) { return s == step ? EIO : 0; });
-        QTEST(exportFile(dir.filePath("out.csv"), "new").code, "code");
+        QTEST(replaceFile(dir.filePath("out.csv"), "new").code, "code");
         QTEST(readFile(dir.filePath("out.csv")), "file");
         QCOMPARE(folderEntries(dir.path()), QStringList{"out.csv"});
     }

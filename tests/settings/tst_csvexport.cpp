@@ -3,6 +3,7 @@
 #include "common/globals.h"
 #include "data/connection.h"
 #include "common/vbformat.h"
+#include "common/exportfile.h"
 #include "settings/csvexport.h"
 #include "support/builders.h"
 #include "support/rulesupport.h"
@@ -10,6 +11,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QTest>
+
+#include <cerrno>
 
 class CsvExportTest : public QObject {
     Q_OBJECT
@@ -178,6 +181,7 @@ private slots:
     }
 
     void writerStreamsAndLeavesNoPartFile() {
+        DataFolder data(false);
         QTemporaryDir dir;
         const QString path = csvPath(dir.path(), "a.csv");
         {
@@ -198,30 +202,97 @@ private slots:
             QCOMPARE(w.rows(), 30000);
         }
         QCOMPARE(readFile(path), expected);
-        // A read that fails half way leaves no file cut short.
+        // A read that fails half way leaves the old file as it was, and nothing beside it.
         try {
             CsvFileWriter w(path, {"h"});
-            w.add({"1"});
+            for (int i = 0; i < 30000; ++i) w.add({"1"});
             throw DbError(10, "disk I/O error");
         } catch (const DbError&) {
         }
-        QVERIFY(!QFile::exists(path));
+        QCOMPARE(readFile(path), expected);
+        QCOMPARE(folderEntries(dir.path()), QStringList{"a.csv"});
+        // Without rows the old file goes: the user agreed to its replacement.
+        {
+            CsvFileWriter w(path, {"h"});
+            w.finish();
+        }
+        QVERIFY(folderEntries(dir.path()).isEmpty());
+        QVERIFY(folderEntries(data.path()).isEmpty());  // nothing noted stays
     }
 
-    void fileFailuresCarryTheirNumbers() {
+    // A file of several pieces with the program killed at each file step in turn: the
+    // file of its name is the old one or the whole new one, and what the kill left in
+    // the folder goes at the next start.
+    void aWriterKilledAtAnyStepLeavesTheOldFileOrTheWholeNew() {
+        DataFolder data(false);
         QTemporaryDir dir;
-        const QString path = csvPath(dir.path() + "/gone", "User.csv");
+        const QString path = csvPath(dir.path(), "売上.csv");
+        auto write = [&] {
+            CsvFileWriter w(path, {"h"});
+            for (int i = 0; i < 60000; ++i) w.add({QString::number(i), "山田"});
+            w.finish();
+        };
+        write();
+        const QByteArray whole = readFile(path);
+        int n = 1;
+        for (bool killed = true; killed; ++n) {
+            writeFile(path, "old");
+            int seen = 0;
+            setFileFaults([&](FileStep, const QString&) -> int {
+                if (++seen == n) simulateKill();
+                return 0;
+            });
+            try {
+                write();
+            } catch (const SimulatedKill&) {
+            }
+            killed = fileStepsKilled();
+            setFileFaults(nullptr);
+            const QByteArray now = readFile(path);
+            QVERIFY2(now == "old" || now == whole, qPrintable(QString::number(n)));
+            QVERIFY(removeUnfinishedExports().ok());  // the next start
+            QCOMPARE(folderEntries(dir.path()), QStringList{"売上.csv"});
+            QVERIFY(folderEntries(data.path()).isEmpty());
+            if (!killed) QCOMPARE(now, whole);
+        }
+        QVERIFY2(n > 12, qPrintable(QString::number(n)));  // a step for each piece
+    }
+
+    // A failure carries the number the shop's messages show, and leaves the old file.
+    void fileFailuresCarryTheirNumbers_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no such folder") << "gone" << 0 << 76 << "パスが見つかりません。";
+        QTest::newRow("I/O error") << "" << EIO << 57 << "デバイス I/O エラーです。";
+        QTest::newRow("disk full") << "" << ENOSPC << 61 << "ディスクの空き容量が不足しています。";
+    }
+    void fileFailuresCarryTheirNumbers() {
+        QFETCH(QString, folder);
+        QFETCH(int, error);
+        DataFolder data(false);
+        QTemporaryDir dir;
+        const QString path = csvPath(folder.isEmpty() ? dir.path() : dir.filePath(folder), "a.csv");
+        if (folder.isEmpty()) writeFile(path, "old");
+        setFileFaults([&](FileStep step, const QString& at) {
+            return step == FileStep::Write && at == path ? error : 0;
+        });
         try {
-            writeCsvFile(path, "x\r\n");
+            CsvFileWriter w(path, {"h"});
+            w.add({"1"});
+            w.finish();
             QFAIL("no failure");
         } catch (const Failure& f) {
-            QCOMPARE(f.code(), 76);
-            QCOMPARE(f.message(), QString("パスが見つかりません。"));
+            QTEST(f.code(), "code");
+            QTEST(f.message(), "message");
         }
+        setFileFaults(nullptr);
+        QCOMPARE(readFile(path), QByteArray(folder.isEmpty() ? "old" : "<missing>"));
+        QCOMPARE(folderEntries(dir.path()),
+                 folder.isEmpty() ? QStringList{"a.csv"} : QStringList{});
+        QVERIFY(folderEntries(data.path()).isEmpty());
         QCOMPARE(csvPath("/", "a.csv"), QString("/a.csv"));
-        writeCsvFile(csvPath(dir.path(), "a.csv"), "x\r\n");
-        deleteCsvFile(csvPath(dir.path(), "a.csv"));
-        QVERIFY(!QFile::exists(csvPath(dir.path(), "a.csv")));
     }
 };
 

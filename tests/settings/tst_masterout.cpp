@@ -534,7 +534,7 @@ private slots:
         QCOMPARE(msgs.shown[0].title, appTitle());
         QVERIFY(!QFile::exists(out.filePath("gone/User.csv")));
 
-        // An old file that cannot be deleted ends the run with the failure's description.
+        // An old file that cannot be replaced ends the run with the writer's failure.
         msgs.shown.clear();
         QVERIFY(QDir().mkpath(out.filePath("User.csv/inside")));
         dialogs.chooseFolder(out.path());
@@ -543,7 +543,8 @@ private slots:
         QTest::keyClick(s, Qt::Key_F1);
         QCOMPARE(msgs.texts(),
                  (QStringList{"過去に出力したお客様情報のファイルが存在します。削除しますか？",
-                              "パス/ファイル アクセス エラーです。"}));
+                              "75   パス/ファイル アクセス エラーです。"}));
+        QVERIFY(QFileInfo::exists(out.filePath("User.csv/inside")));
         QCOMPARE(msgs.shown[1].style, int(vbOKOnly));
     }
 };

@@ -208,8 +208,8 @@ private:
     void composition(const QInputMethodEvent& ime) {
         const QString result = ime.commitString();
         const std::optional<Pending> refused = std::exchange(m_pending, std::nullopt);
-        const QString reading = readingOfPreedit(std::exchange(m_reading, QString()));
         if (!result.isEmpty()) {
+            const QString reading = readingOfPreedit(std::exchange(m_reading, QString()));
             m_pending = Pending{result, reading, caretPosition(m_name),
                                 int(m_name->text().size() - m_name->selectedText().size())};
             // A box's length limit refuses a commit that does not fit and sends what
@@ -232,7 +232,7 @@ private:
         const QString kept = p.commit.left(length);
         QString taken;
         if (gfunIsSingleByte(toHalfWidth(kept)) || isKanaReading(kept))
-            taken = kept;  // letters, digits, symbols and kana are their own reading
+            taken = toKatakana(kept);  // letters, digits, symbols and kana are their own reading
         else if (kept.size() == p.commit.size())
             taken = toKatakana(p.reading);
         // A conversion cut by the box's length: which part of the reading the kept

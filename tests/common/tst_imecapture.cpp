@@ -59,7 +59,7 @@ QList<QJsonObject> recorded(const QString& stack, const QString& id) {
     return events;
 }
 
-QInputMethodEvent recordedImeEvent(const QJsonObject& e) {
+void sendRecordedImeEvent(QLineEdit* box, const QJsonObject& e) {
     QList<QInputMethodEvent::Attribute> attrs;
     for (const QJsonValue& v : e.value(QLatin1String("attrs")).toArray()) {
         const QJsonArray a = v.toArray();
@@ -77,7 +77,7 @@ QInputMethodEvent recordedImeEvent(const QJsonObject& e) {
     const QJsonArray replace = e.value(QLatin1String("replace")).toArray();
     ev.setCommitString(e.value(QLatin1String("commit")).toString(), replace.at(0).toInt(),
                        replace.at(1).toInt());
-    return ev;
+    QApplication::sendEvent(box, &ev);
 }
 
 // The customer screen's name and kana boxes, limited as there.
@@ -102,8 +102,7 @@ struct RecordedScreen {
             auto* box = screen.findChild<QLineEdit*>(e.value(QLatin1String("to")).toString());
             if (!box) continue;
             if (e.contains(QLatin1String("preedit"))) {
-                QInputMethodEvent ev = recordedImeEvent(e);
-                QApplication::sendEvent(box, &ev);
+                sendRecordedImeEvent(box, e);
             } else if (e.contains(QLatin1String("key"))) {
                 const QKeyCombination key =
                     QKeySequence::fromString(e.value(QLatin1String("key")).toString())[0];
@@ -272,7 +271,126 @@ private slots:
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("nameAfter");
         QTest::addColumn<QString>("kanaAfter");
-        // RECORDED-TABLE
+        QTest::newRow("fcitx5-mozc yamada") << "fcitx5-mozc"
+                                            << "yamada"
+                                            << "ヤマダ"
+                                            << "ﾔﾏﾀﾞ";
+        QTest::newRow("fcitx5-mozc ken") << "fcitx5-mozc"
+                                         << "ken"
+                                         << "県"
+                                         << "ｹﾝ";
+        QTest::newRow("fcitx5-mozc full-name-jun") << "fcitx5-mozc"
+                                                   << "full-name-jun"
+                                                   << "ヤマダ　順"
+                                                   << "ﾔﾏﾀﾞ ｼﾞｭﾝ";
+        QTest::newRow("fcitx5-mozc hiragana") << "fcitx5-mozc"
+                                              << "hiragana"
+                                              << "さとう"
+                                              << "ｻﾄｳ";
+        QTest::newRow("fcitx5-mozc hiragana-n") << "fcitx5-mozc"
+                                                << "hiragana-n"
+                                                << "けｎ"
+                                                << "ｹn";
+        QTest::newRow("fcitx5-mozc katakana") << "fcitx5-mozc"
+                                              << "katakana"
+                                              << "ヤマダ"
+                                              << "ﾔﾏﾀﾞ";
+        QTest::newRow("fcitx5-mozc caret-at-start") << "fcitx5-mozc"
+                                                    << "caret-at-start"
+                                                    << "ヤマダ花子"
+                                                    << "ﾔﾏﾀﾞﾊﾅｺ";
+        QTest::newRow("fcitx5-mozc length-cut") << "fcitx5-mozc"
+                                                << "length-cut"
+                                                << "あああああああああああああああああああや"
+                                                << "ｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱﾔ";
+        QTest::newRow("fcitx5-mozc click-while-composing") << "fcitx5-mozc"
+                                                           << "click-while-composing"
+                                                           << "すずき"
+                                                           << "ｽｽﾞｷ";
+        QTest::newRow("fcitx5-mozc prediction") << "fcitx5-mozc"
+                                                << "prediction"
+                                                << "ヤマダは"
+                                                << "ﾔﾏﾀﾞﾊ";
+        QTest::newRow("fcitx5-anthy yamada") << "fcitx5-anthy"
+                                             << "yamada"
+                                             << "山田"
+                                             << "ﾔﾏﾀﾞ";
+        QTest::newRow("fcitx5-anthy ken") << "fcitx5-anthy"
+                                          << "ken"
+                                          << "件"
+                                          << "ｹﾝ";
+        QTest::newRow("fcitx5-anthy full-name-jun") << "fcitx5-anthy"
+                                                    << "full-name-jun"
+                                                    << "山田　純"
+                                                    << "ﾔﾏﾀﾞ ｼﾞｭﾝ";
+        QTest::newRow("fcitx5-anthy hiragana") << "fcitx5-anthy"
+                                               << "hiragana"
+                                               << "さとう"
+                                               << "ｻﾄｳ";
+        QTest::newRow("fcitx5-anthy hiragana-n") << "fcitx5-anthy"
+                                                 << "hiragana-n"
+                                                 << "けん"
+                                                 << "ｹﾝ";
+        QTest::newRow("fcitx5-anthy katakana") << "fcitx5-anthy"
+                                               << "katakana"
+                                               << "ヤマダ"
+                                               << "ﾔﾏﾀﾞ";
+        QTest::newRow("fcitx5-anthy caret-at-start") << "fcitx5-anthy"
+                                                     << "caret-at-start"
+                                                     << "山田花子"
+                                                     << "ﾔﾏﾀﾞﾊﾅｺ";
+        QTest::newRow("fcitx5-anthy length-cut") << "fcitx5-anthy"
+                                                 << "length-cut"
+                                                 << "あああああああああああああああああああや"
+                                                 << "ｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱﾔ";
+        QTest::newRow("fcitx5-anthy click-while-composing") << "fcitx5-anthy"
+                                                            << "click-while-composing"
+                                                            << "すずき"
+                                                            << "ｽｽﾞｷ";
+        QTest::newRow("fcitx5-anthy prediction") << "fcitx5-anthy"
+                                                 << "prediction"
+                                                 << "やまだは"
+                                                 << "ﾔﾏﾀﾞﾊ";
+        QTest::newRow("ibus-mozc yamada") << "ibus-mozc"
+                                          << "yamada"
+                                          << "ヤマダ"
+                                          << "ﾔﾏﾀﾞ";
+        QTest::newRow("ibus-mozc ken") << "ibus-mozc"
+                                       << "ken"
+                                       << "県"
+                                       << "ｹﾝ";
+        QTest::newRow("ibus-mozc full-name-jun") << "ibus-mozc"
+                                                 << "full-name-jun"
+                                                 << "ヤマダ　順"
+                                                 << "ﾔﾏﾀﾞ ｼﾞｭﾝ";
+        QTest::newRow("ibus-mozc hiragana") << "ibus-mozc"
+                                            << "hiragana"
+                                            << "さとう"
+                                            << "ｻﾄｳ";
+        QTest::newRow("ibus-mozc hiragana-n") << "ibus-mozc"
+                                              << "hiragana-n"
+                                              << "けｎ"
+                                              << "ｹn";
+        QTest::newRow("ibus-mozc katakana") << "ibus-mozc"
+                                            << "katakana"
+                                            << "ヤマダ"
+                                            << "ﾔﾏﾀﾞ";
+        QTest::newRow("ibus-mozc caret-at-start") << "ibus-mozc"
+                                                  << "caret-at-start"
+                                                  << "ヤマダ花子"
+                                                  << "ﾔﾏﾀﾞﾊﾅｺ";
+        QTest::newRow("ibus-mozc length-cut") << "ibus-mozc"
+                                              << "length-cut"
+                                              << "あああああああああああああああああああや"
+                                              << "ｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱﾔ";
+        QTest::newRow("ibus-mozc click-while-composing") << "ibus-mozc"
+                                                         << "click-while-composing"
+                                                         << "すずき"
+                                                         << "ｽｽﾞｷ";
+        QTest::newRow("ibus-mozc prediction") << "ibus-mozc"
+                                              << "prediction"
+                                              << "ヤマダは"
+                                              << "ﾔﾏﾀﾞﾊ";
     }
     void recordedInputMethods() {
         QFETCH(QString, stack);

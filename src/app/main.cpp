@@ -3,6 +3,7 @@
 #include "app/japanese.h"
 #include "app/screens.h"
 #include "app/startup.h"
+#include "common/imecapture.h"
 #include "common/services.h"
 #include "common/widgets.h"
 
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
     app.setApplicationName(QStringLiteral("Lumisalo"));
     app.setFont(programFont());
     useJapanese();
+    guardImeClickCommits();
     setProgramFolder(dataFolder(args));
     registerAllScreens();
 

@@ -7,5 +7,10 @@ class QLineEdit;
 
 // Attaches the capture to a name box and its kana box with its own conversion code
 // (vbNarrow, vbWide); once per pair: calling it again for the same name box changes
-// nothing.
+// nothing. Attached after the name box's typed-length limit (limitTyped), it sees a
+// commit before the limit cuts it.
 void gprcImeCapture(QLineEdit* nameBox, QLineEdit* kanaBox, qint32 conversion);
+
+// Keeps a click while the ibus input method composes from committing the text twice
+// (Qt's ibus plugin commits it, then ibus again); nothing under other input methods.
+void guardImeClickCommits();

@@ -1,12 +1,20 @@
 // The input method's reading into the kana box, driven by the events a Linux
-// input method sends, and the kana conversions behind it.
+// input method sends (written here, and recorded from the real ones), and the
+// kana conversions behind it.
 #include "common/imecapture.h"
 #include "common/kanaconv.h"
+#include "common/typedlimit.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QInputMethodEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextCharFormat>
 #include <QWidget>
 
 namespace {
@@ -31,6 +39,84 @@ struct Pair {
     QLineEdit* name = new QLineEdit(&screen);
     QLineEdit* kana = new QLineEdit(&screen);
     Pair() { gprcImeCapture(name, kana, vbNarrow); }
+};
+
+// The events one case of a recording sent (imerecordings/README.md), up to its read-back.
+QList<QJsonObject> recorded(const QString& stack, const QString& id) {
+    QFile file(QStringLiteral(LUMISALO_TESTS_DIR "/common/imerecordings/%1.jsonl").arg(stack));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QList<QJsonObject> events;
+    bool inCase = false;
+    while (!file.atEnd()) {
+        const QJsonObject e = QJsonDocument::fromJson(file.readLine()).object();
+        if (e.contains(QLatin1String("case")))
+            inCase = e.value(QLatin1String("case")) == id;
+        else if (inCase && e.contains(QLatin1String("end")))
+            break;
+        else if (inCase)
+            events << e;
+    }
+    return events;
+}
+
+void sendRecordedImeEvent(QLineEdit* box, const QJsonObject& e) {
+    QList<QInputMethodEvent::Attribute> attrs;
+    for (const QJsonValue& v : e.value(QLatin1String("attrs")).toArray()) {
+        const QJsonArray a = v.toArray();
+        const auto type = QInputMethodEvent::AttributeType(a.at(0).toInt());
+        QVariant value;
+        if (type == QInputMethodEvent::TextFormat) {
+            QTextCharFormat f;
+            f.setUnderlineStyle(QTextCharFormat::UnderlineStyle(a.at(3).toInt()));
+            if (a.at(4).toBool()) f.setBackground(Qt::darkBlue);
+            value = QVariant::fromValue(QTextFormat(f));
+        }
+        attrs.append({type, a.at(1).toInt(), a.at(2).toInt(), value});
+    }
+    QInputMethodEvent ev(e.value(QLatin1String("preedit")).toString(), attrs);
+    const QJsonArray replace = e.value(QLatin1String("replace")).toArray();
+    ev.setCommitString(e.value(QLatin1String("commit")).toString(), replace.at(0).toInt(),
+                       replace.at(1).toInt());
+    QApplication::sendEvent(box, &ev);
+}
+
+// The customer screen's name and kana boxes, limited as there.
+struct RecordedScreen {
+    QWidget screen;
+    QLineEdit* name = new QLineEdit(&screen);
+    QLineEdit* kana = new QLineEdit(&screen);
+    RecordedScreen() {
+        name->setObjectName(QStringLiteral("txtName"));
+        kana->setObjectName(QStringLiteral("txtKana"));
+        name->setGeometry(10, 10, 250, 24);
+        kana->setGeometry(10, 40, 250, 24);
+        limitTyped(name, 40, TypedMeasure::HalfWidthUnits);
+        limitTyped(kana, 20, TypedMeasure::HalfWidthKana);
+        gprcImeCapture(name, kana, vbNarrow);
+    }
+
+    // Input-method events and keys go to the box that got them; a click goes to its
+    // window, as the desktop sends it.
+    void replay(const QList<QJsonObject>& events) {
+        for (const QJsonObject& e : events) {
+            auto* box = screen.findChild<QLineEdit*>(e.value(QLatin1String("to")).toString());
+            if (!box) continue;
+            if (e.contains(QLatin1String("preedit"))) {
+                sendRecordedImeEvent(box, e);
+            } else if (e.contains(QLatin1String("key"))) {
+                const QKeyCombination key =
+                    QKeySequence::fromString(e.value(QLatin1String("key")).toString())[0];
+                const QString text = e.value(QLatin1String("text")).toString();
+                QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers(), text);
+                QKeyEvent release(QEvent::KeyRelease, key.key(), key.keyboardModifiers(), text);
+                QApplication::sendEvent(box, &press);
+                QApplication::sendEvent(box, &release);
+            } else if (e.contains(QLatin1String("click"))) {
+                QTest::mouseClick(screen.windowHandle(), Qt::LeftButton, {},
+                                  box->geometry().center());
+            }
+        }
+    }
 };
 
 }  // namespace
@@ -166,6 +252,162 @@ private slots:
         p.kana->setText(QStringLiteral("ｽｽﾞｷ"));
         p.name->setText(QString());
         QCOMPARE(p.kana->text(), QStringLiteral("ｽｽﾞｷ"));
+    }
+
+    // Which part of a conversion's reading its kept characters have is not known.
+    void aConversionCutByTheLengthAddsNoReading() {
+        RecordedScreen p;
+        p.name->setText(QString(19, u'あ'));
+        p.kana->setText(QString(19, u'ｱ'));
+        sendIme(p.name, {"p:やまだ", "p:山田", "c:山田"});
+        QCOMPARE(p.name->text(), QString(19, u'あ') + u'山');
+        QCOMPARE(p.kana->text(), QString(19, u'ｱ'));
+    }
+
+    // fcitx5 with mozc and with anthy, ibus with mozc, typed key by key into the
+    // customer screen by scripts/ime-check --record.
+    void recordedInputMethods_data() {
+        QTest::addColumn<QString>("stack");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("nameAfter");
+        QTest::addColumn<QString>("kanaAfter");
+        QTest::newRow("fcitx5-mozc yamada") << "fcitx5-mozc"
+                                            << "yamada"
+                                            << "ヤマダ"
+                                            << "ﾔﾏﾀﾞ";
+        QTest::newRow("fcitx5-mozc ken") << "fcitx5-mozc"
+                                         << "ken"
+                                         << "県"
+                                         << "ｹﾝ";
+        QTest::newRow("fcitx5-mozc full-name-jun") << "fcitx5-mozc"
+                                                   << "full-name-jun"
+                                                   << "ヤマダ　順"
+                                                   << "ﾔﾏﾀﾞ ｼﾞｭﾝ";
+        QTest::newRow("fcitx5-mozc hiragana") << "fcitx5-mozc"
+                                              << "hiragana"
+                                              << "さとう"
+                                              << "ｻﾄｳ";
+        QTest::newRow("fcitx5-mozc hiragana-n") << "fcitx5-mozc"
+                                                << "hiragana-n"
+                                                << "けｎ"
+                                                << "ｹn";
+        QTest::newRow("fcitx5-mozc katakana") << "fcitx5-mozc"
+                                              << "katakana"
+                                              << "ヤマダ"
+                                              << "ﾔﾏﾀﾞ";
+        QTest::newRow("fcitx5-mozc caret-at-start") << "fcitx5-mozc"
+                                                    << "caret-at-start"
+                                                    << "ヤマダ花子"
+                                                    << "ﾔﾏﾀﾞﾊﾅｺ";
+        QTest::newRow("fcitx5-mozc length-cut") << "fcitx5-mozc"
+                                                << "length-cut"
+                                                << "あああああああああああああああああああや"
+                                                << "ｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱﾔ";
+        QTest::newRow("fcitx5-mozc click-while-composing") << "fcitx5-mozc"
+                                                           << "click-while-composing"
+                                                           << "すずき"
+                                                           << "ｽｽﾞｷ";
+        QTest::newRow("fcitx5-mozc prediction") << "fcitx5-mozc"
+                                                << "prediction"
+                                                << "ヤマダは"
+                                                << "ﾔﾏﾀﾞﾊ";
+        QTest::newRow("fcitx5-anthy yamada") << "fcitx5-anthy"
+                                             << "yamada"
+                                             << "山田"
+                                             << "ﾔﾏﾀﾞ";
+        QTest::newRow("fcitx5-anthy ken") << "fcitx5-anthy"
+                                          << "ken"
+                                          << "件"
+                                          << "ｹﾝ";
+        QTest::newRow("fcitx5-anthy full-name-jun") << "fcitx5-anthy"
+                                                    << "full-name-jun"
+                                                    << "山田　純"
+                                                    << "ﾔﾏﾀﾞ ｼﾞｭﾝ";
+        QTest::newRow("fcitx5-anthy hiragana") << "fcitx5-anthy"
+                                               << "hiragana"
+                                               << "さとう"
+                                               << "ｻﾄｳ";
+        QTest::newRow("fcitx5-anthy hiragana-n") << "fcitx5-anthy"
+                                                 << "hiragana-n"
+                                                 << "けん"
+                                                 << "ｹﾝ";
+        QTest::newRow("fcitx5-anthy katakana") << "fcitx5-anthy"
+                                               << "katakana"
+                                               << "ヤマダ"
+                                               << "ﾔﾏﾀﾞ";
+        QTest::newRow("fcitx5-anthy caret-at-start") << "fcitx5-anthy"
+                                                     << "caret-at-start"
+                                                     << "山田花子"
+                                                     << "ﾔﾏﾀﾞﾊﾅｺ";
+        QTest::newRow("fcitx5-anthy length-cut") << "fcitx5-anthy"
+                                                 << "length-cut"
+                                                 << "あああああああああああああああああああや"
+                                                 << "ｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱﾔ";
+        QTest::newRow("fcitx5-anthy click-while-composing") << "fcitx5-anthy"
+                                                            << "click-while-composing"
+                                                            << "すずき"
+                                                            << "ｽｽﾞｷ";
+        QTest::newRow("fcitx5-anthy prediction") << "fcitx5-anthy"
+                                                 << "prediction"
+                                                 << "やまだは"
+                                                 << "ﾔﾏﾀﾞﾊ";
+        QTest::newRow("ibus-mozc yamada") << "ibus-mozc"
+                                          << "yamada"
+                                          << "ヤマダ"
+                                          << "ﾔﾏﾀﾞ";
+        QTest::newRow("ibus-mozc ken") << "ibus-mozc"
+                                       << "ken"
+                                       << "県"
+                                       << "ｹﾝ";
+        QTest::newRow("ibus-mozc full-name-jun") << "ibus-mozc"
+                                                 << "full-name-jun"
+                                                 << "ヤマダ　順"
+                                                 << "ﾔﾏﾀﾞ ｼﾞｭﾝ";
+        QTest::newRow("ibus-mozc hiragana") << "ibus-mozc"
+                                            << "hiragana"
+                                            << "さとう"
+                                            << "ｻﾄｳ";
+        QTest::newRow("ibus-mozc hiragana-n") << "ibus-mozc"
+                                              << "hiragana-n"
+                                              << "けｎ"
+                                              << "ｹn";
+        QTest::newRow("ibus-mozc katakana") << "ibus-mozc"
+                                            << "katakana"
+                                            << "ヤマダ"
+                                            << "ﾔﾏﾀﾞ";
+        QTest::newRow("ibus-mozc caret-at-start") << "ibus-mozc"
+                                                  << "caret-at-start"
+                                                  << "ヤマダ花子"
+                                                  << "ﾔﾏﾀﾞﾊﾅｺ";
+        QTest::newRow("ibus-mozc length-cut") << "ibus-mozc"
+                                              << "length-cut"
+                                              << "あああああああああああああああああああや"
+                                              << "ｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱｱﾔ";
+        QTest::newRow("ibus-mozc click-while-composing") << "ibus-mozc"
+                                                         << "click-while-composing"
+                                                         << "すずき"
+                                                         << "ｽｽﾞｷ";
+        QTest::newRow("ibus-mozc prediction") << "ibus-mozc"
+                                              << "prediction"
+                                              << "ヤマダは"
+                                              << "ﾔﾏﾀﾞﾊ";
+    }
+    void recordedInputMethods() {
+        QFETCH(QString, stack);
+        QFETCH(QString, id);
+        const QList<QJsonObject> events = recorded(stack, id);
+        QVERIFY2(!events.isEmpty(), qPrintable(stack + QLatin1Char('/') + id));
+        // The program guards against the ibus plugin's second commit where ibus is the
+        // input method; the other recordings show no such commit for it to drop.
+        qputenv("QT_IM_MODULE", "ibus");
+        guardImeClickCommits();
+        RecordedScreen s;
+        s.screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s.screen));
+        s.name->setFocus();
+        s.replay(events);
+        QTEST(s.name->text(), "nameAfter");
+        QTEST(s.kana->text(), "kanaAfter");
     }
 
     void eachCaptureConvertsByItsOwnCode() {

@@ -19,13 +19,16 @@ namespace {
 class TypedLimit : public QObject {
 public:
     TypedLimit(int max, TypedMeasure measure, QLineEdit* box)
-        : QObject(box), m_max(max), m_measure(measure) {}
+        : QObject(box), m_max(max), m_measure(measure) {
+        setObjectName(kName);
+    }
 
-    // One filter a box: a later call changes the one the box has.
+    // One filter a box: a later call changes the one the box has. Found by its name, as
+    // the box has other children and this class no meta-object of its own.
     static TypedLimit* of(QLineEdit* box) {
-        auto* limit = box->findChild<TypedLimit*>(QString(), Qt::FindDirectChildrenOnly);
-        if (limit) return limit;
-        limit = new TypedLimit(-1, TypedMeasure::Characters, box);
+        if (QObject* own = box->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly))
+            return static_cast<TypedLimit*>(own);
+        auto* limit = new TypedLimit(-1, TypedMeasure::Characters, box);
         box->installEventFilter(limit);
         box->setAcceptDrops(false);
         return limit;
@@ -112,6 +115,7 @@ private:
     }
     QString converted(const QString& text) const { return m_rule ? m_rule(text) : text; }
 
+    static constexpr const char* kName = "typedLimit";
     int m_max;
     TypedMeasure m_measure;
     TypedRule m_rule = nullptr;

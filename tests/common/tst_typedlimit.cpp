@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -50,9 +51,25 @@ void insertInto(QLineEdit* box, Way way, const QString& text) {
         QApplication::sendEvent(box, &commit);
         break;
     }
-    case Way::Keys: QTest::keyClicks(box, text); break;
+    case Way::Keys:
+        // One key a character, as a kana keyboard layout types (QTest's keys are ASCII).
+        for (QChar c : text) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(box, &key);
+        }
+        break;
     }
 }
+
+// Every way a person puts text in; keys last, as they cannot type a line break.
+const struct {
+    const char* name;
+    Way way;
+} kInsertions[] = {{"Ctrl+V", Way::CtrlV},
+                   {"Shift+Insert", Way::ShiftInsert},
+                   {"context menu", Way::ContextMenu},
+                   {"input-method commit", Way::Commit},
+                   {"keys", Way::Keys}};
 }  // namespace
 
 Q_DECLARE_METATYPE(Way)
@@ -66,14 +83,8 @@ private slots:
         QTest::addColumn<int>("limit");  // -1: the box's maxLength of 10
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("result");  // after "ab" already in the box
-        const struct {
-            const char* name;
-            Way way;
-        } ways[] = {{"Ctrl+V", Way::CtrlV},
-                    {"Shift+Insert", Way::ShiftInsert},
-                    {"context menu", Way::ContextMenu},
-                    {"input-method commit", Way::Commit}};
-        for (const auto& w : ways) {
+        for (const auto& w : kInsertions) {
+            if (w.way == Way::Keys) continue;
             auto row = [&](const char* what) -> QTestData& {
                 return QTest::addRow("%s, %s", w.name, what) << w.way;
             };
@@ -149,14 +160,7 @@ private slots:
         QTest::addColumn<Way>("way");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("result");  // after "ｱ" already in the box, 10 units
-        const struct {
-            const char* name;
-            Way way;
-        } ways[] = {{"keys", Way::Keys},
-                    {"Ctrl+V", Way::CtrlV},
-                    {"context menu", Way::ContextMenu},
-                    {"input-method commit", Way::Commit}};
-        for (const auto& w : ways) {
+        for (const auto& w : kInsertions) {
             auto row = [&](const char* what) -> QTestData& {
                 return QTest::addRow("%s, %s", w.name, what) << w.way;
             };

@@ -376,7 +376,7 @@ private slots:
         QPointer<frmTantou> s = openMaster();
         QLineEdit* kana = box(s, "txtKana", 1);
         imeType(kana, "すずき", "すずき");  // hiragana committed as it is
-        QTest::keyClicks(kana, "　イチロウ");
+        imeType(kana, "　イチロウ", "　イチロウ");
         QCOMPARE(kana->text(), QString("ｽｽﾞｷ ｲﾁﾛｳ"));
         QTest::keyClick(s, Qt::Key_Escape);
         QCOMPARE(msgs.texts(), QStringList());

@@ -1,5 +1,6 @@
 #include "catalogue/itemeditor.h"
 
+#include "common/inputmode.h"
 #include "common/screenregistry.h"
 #include "common/typedlimit.h"
 #include "common/basTidewell.h"
@@ -199,7 +200,7 @@ void ItemEditor::addField(int f, const QString& name, const QString& headingName
         limitTypedChars(box, maxChars);
         if (number) {
             box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            box->setAttribute(Qt::WA_InputMethodEnabled, false);
+            setInputMode(box, InputMode::Digits);
         }
         if (i % 2 == 1) {
             QPalette p = box->palette();

@@ -8,6 +8,10 @@
 
 namespace {
 
+// The half-width katakana mode's own output: the kana, their marks and punctuation and
+// the ideographic space (U+3000 to U+30FF) narrowed; letters and digits kept.
+constexpr const char* kHalfKanaMode = "Hiragana-Katakana; [\\u3000-\\u30FF] Fullwidth-Halfwidth";
+
 std::unique_ptr<icu::Transliterator> make(const char* id) {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::Transliterator> t(icu::Transliterator::createInstance(
@@ -26,7 +30,8 @@ QString apply(const char* id, const QString& text) {
     };
     static Cache caches[] = {{"Fullwidth-Halfwidth", nullptr},
                              {"Hiragana-Katakana", nullptr},
-                             {"Halfwidth-Fullwidth", nullptr}};
+                             {"Halfwidth-Fullwidth", nullptr},
+                             {kHalfKanaMode, nullptr}};
     icu::Transliterator* t = nullptr;
     for (Cache& c : caches) {
         if (qstrcmp(c.id, id) != 0) continue;
@@ -49,9 +54,12 @@ QString toHalfKana(const QString& text) { return toHalfWidth(toKatakana(text)); 
 
 QString toFullWidth(const QString& text) { return apply("Halfwidth-Fullwidth", text); }
 
+QString asHalfKanaMode(const QString& text) { return apply(kHalfKanaMode, text); }
+
 void warmKanaConversion() {
     (void)toHalfKana(QStringLiteral("あ"));
     (void)toFullWidth(QStringLiteral("ｱ"));
+    (void)asHalfKanaMode(QStringLiteral("あ"));
 }
 
 QString convertReading(const QString& reading, qint32 code) {

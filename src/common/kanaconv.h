@@ -11,6 +11,11 @@ QString toKatakana(const QString& text);
 // Hiragana and katakana (either width) to half-width katakana, with the
 // half-width forms of letters, digits and symbols: the stored form of a reading.
 QString toHalfKana(const QString& text);
+// A text as the input method's half-width katakana mode would have typed it: kana, the
+// long mark and the kana punctuation in half-width katakana (voiced marks apart), the
+// ideographic space a plain one; letters, digits and everything else as they are. What
+// a box of that mode takes in.
+QString asHalfKanaMode(const QString& text);
 // Half-width forms to full-width ones (ｶﾞ → ガ, A → Ａ).
 QString toFullWidth(const QString& text);
 // Makes the transliterators now: ICU builds each from its rules at first use, which

@@ -19,7 +19,25 @@ namespace {
 class TypedLimit : public QObject {
 public:
     TypedLimit(int max, TypedMeasure measure, QLineEdit* box)
-        : QObject(box), m_max(max), m_measure(measure) {}
+        : QObject(box), m_max(max), m_measure(measure) {
+        setObjectName(kName);
+    }
+
+    // One filter a box: a later call changes the one the box has. Found by its name, as
+    // the box has other children and this class no meta-object of its own.
+    static TypedLimit* of(QLineEdit* box) {
+        if (QObject* own = box->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly))
+            return static_cast<TypedLimit*>(own);
+        auto* limit = new TypedLimit(-1, TypedMeasure::Characters, box);
+        box->installEventFilter(limit);
+        box->setAcceptDrops(false);
+        return limit;
+    }
+    void setLimit(int max, TypedMeasure measure) {
+        m_max = max;
+        m_measure = measure;
+    }
+    void setRule(TypedRule rule) { m_rule = rule; }
 
 protected:
     bool eventFilter(QObject* obj, QEvent* event) override {
@@ -36,11 +54,20 @@ protected:
             const QString text = key->text();
             const bool typing = !text.isEmpty() && text.at(0).isPrint() &&
                                 !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+            if (typing && converted(text) != text) {
+                // The box sees the key as typing the converted text; this filter sees it again.
+                QKeyEvent as(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
+                             key->nativeVirtualKey(), key->nativeModifiers(), converted(text),
+                             key->isAutoRepeat(), key->count());
+                QCoreApplication::sendEvent(box, &as);
+                return true;
+            }
             return typing && m_max >= 0 && measured(text) > room(box);
         }
         case QEvent::InputMethod: {
             auto* ime = static_cast<QInputMethodEvent*>(event);
-            const QString commit = typedInsertion(ime->commitString(), room(box), m_measure);
+            const QString commit =
+                typedInsertion(ime->commitString(), room(box), m_measure, m_rule);
             if (commit == ime->commitString()) return false;
             QInputMethodEvent cut(ime->preeditString(), ime->attributes());
             cut.setCommitString(commit, ime->replacementStart(), ime->replacementLength());
@@ -83,11 +110,15 @@ private:
 
     void paste(QLineEdit* box, QClipboard::Mode mode) const {
         if (box->isReadOnly()) return;
-        box->insert(typedInsertion(QGuiApplication::clipboard()->text(mode), room(box), m_measure));
+        box->insert(
+            typedInsertion(QGuiApplication::clipboard()->text(mode), room(box), m_measure, m_rule));
     }
+    QString converted(const QString& text) const { return m_rule ? m_rule(text) : text; }
 
+    static constexpr const char* kName = "typedLimit";
     int m_max;
     TypedMeasure m_measure;
+    TypedRule m_rule = nullptr;
 };
 }  // namespace
 
@@ -95,18 +126,20 @@ int typedLength(const QString& text, TypedMeasure measure) {
     switch (measure) {
     case TypedMeasure::Characters: return int(text.size());
     case TypedMeasure::HalfWidthUnits: return byteLen(text);
-    case TypedMeasure::HalfWidthKana: return byteLen(toHalfKana(text));
+    case TypedMeasure::HalfWidthKana: return byteLen(asHalfKanaMode(text));
     }
     return int(text.size());
 }
 
-QString typedInsertion(const QString& text, int room, TypedMeasure measure) {
+QString typedInsertion(const QString& text, int room, TypedMeasure measure, TypedRule rule) {
     QString out;
     int used = 0;
     for (char32_t c : text.toUcs4()) {
         // A line break pasted into a name would split the record of every file it goes to.
         if (QChar::category(c) == QChar::Other_Control) continue;
-        const QString one = QString::fromUcs4(&c, 1);
+        // Each character converted on its own, so that a cut never parts ｶ from its ﾞ.
+        QString one = QString::fromUcs4(&c, 1);
+        if (rule) one = rule(one);
         const int units = typedLength(one, measure);
         if (room >= 0 && used + units > room) break;
         used += units;
@@ -120,8 +153,9 @@ void limitTypedChars(QLineEdit* box, int maxChars) {
 }
 
 void limitTyped(QLineEdit* box, int max, TypedMeasure measure) {
-    box->installEventFilter(new TypedLimit(max, measure, box));
-    box->setAcceptDrops(false);
+    TypedLimit::of(box)->setLimit(max, measure);
 }
 
 void filterTypedText(QLineEdit* box) { limitTypedChars(box, -1); }
+
+void convertTyped(QLineEdit* box, TypedRule rule) { TypedLimit::of(box)->setRule(rule); }

@@ -11,9 +11,12 @@
 
 class QLineEdit;
 
+// A conversion of what is typed into a box (see convertTyped).
+using TypedRule = QString (*)(const QString&);
+
 // How a limited box measures its text: characters; half-width units (byteLen, a
 // full-width character takes two); or the units of the half-width katakana a
-// reading is stored as (toHalfKana), for a box of readings.
+// reading is stored as (asHalfKanaMode), for a box of readings.
 enum class TypedMeasure { Characters, HalfWidthUnits, HalfWidthKana };
 int typedLength(const QString& text, TypedMeasure measure);
 
@@ -23,8 +26,13 @@ void limitTypedChars(QLineEdit* box, int maxChars);
 void limitTyped(QLineEdit* box, int max, TypedMeasure measure);
 // The same filter for a box whose length QLineEdit::maxLength keeps.
 void filterTypedText(QLineEdit* box);
+// What is typed, pasted or committed into the box goes in as rule makes it (and the
+// limit counts what it makes); the texts the program puts in are not touched. The
+// rule must give its own output back unchanged.
+void convertTyped(QLineEdit* box, TypedRule rule);
 
 // What of an inserted text gets into a box with room characters (or units) left
-// (negative: no limit): control characters dropped, then cut at a whole character.
+// (negative: no limit): control characters dropped, each character converted by the
+// rule given, then cut at a whole converted character.
 QString typedInsertion(const QString& text, int room,
-                       TypedMeasure measure = TypedMeasure::Characters);
+                       TypedMeasure measure = TypedMeasure::Characters, TypedRule rule = nullptr);

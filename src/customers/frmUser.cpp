@@ -1,5 +1,6 @@
 #include "customers/frmUser.h"
 
+#include "common/inputmode.h"
 #include "common/vbformat.h"
 #include "common/basTidewell.h"
 #include "common/gridnavigator.h"
@@ -127,6 +128,7 @@ frmUser::frmUser(bool reading) {
     caption(QStringLiteral("カナ"), QRect(8, 140, 70, 24));
     // A reading is measured as it is stored, in half-width katakana.
     txtKana = edit("txtKana", QRect(80, 140, 250, 24), 20, false, TypedMeasure::HalfWidthKana);
+    setInputMode(txtKana, InputMode::HalfKana);
     // The two mail choices end before the figures' column at 640.
     caption(QStringLiteral("ＤＭ発行"), QRect(340, 140, 62, 24));
     buildGroup(m_dm, "picDM", "lblDM", {QStringLiteral("要"), QStringLiteral("不要")},
@@ -158,8 +160,7 @@ frmUser::frmUser(bool reading) {
     caption(QStringLiteral("携帯"), QRect(398, 260, 40, 24));
     txtKeitai = edit("txtKeitai", QRect(440, 260, 120, 24), 13);
     // Telephones and mail addresses are typed with the input method off.
-    for (QLineEdit* e : {txtTel, txtTel2, txtKeitai})
-        e->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
+    for (QLineEdit* e : {txtTel, txtTel2, txtKeitai}) setInputMode(e, InputMode::Off);
     for (int i = 1; i <= 2; ++i) {
         chkMail[i] =
             new QCheckBox(i == 1 ? QStringLiteral("メール１") : QStringLiteral("メール２"), this);
@@ -172,8 +173,7 @@ frmUser::frmUser(bool reading) {
     }
     txtMail = edit("txtMail", QRect(80, 290, 420, 24), 50);
     txtMail2 = edit("txtMail2", QRect(80, 320, 420, 24), 50);
-    for (QLineEdit* e : {txtMail, txtMail2})
-        e->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoPredictiveText);
+    for (QLineEdit* e : {txtMail, txtMail2}) setInputMode(e, InputMode::Off);
 
     caption(QStringLiteral("生年月日"), QRect(8, 350, 70, 24));
     buildGroup(m_gengou, "picGengou", "lblGengou",
@@ -208,6 +208,7 @@ frmUser::frmUser(bool reading) {
     // A number, or the beginning of a kana reading to search by.
     // The referrer's boxes take characters; the name's 40 units are checked on Enter.
     txtSyoukai = edit("txtSyoukai", QRect(80, 410, 90, 24), 9, false, TypedMeasure::Characters);
+    setInputMode(txtSyoukai, InputMode::HalfKana);
     txtSyoukaiName =
         edit("txtSyoukaiName", QRect(176, 410, 220, 24), 40, false, TypedMeasure::Characters);
     dblSyoukai = new QListWidget(this);
@@ -359,8 +360,7 @@ QLineEdit* frmUser::edit(const char* name, const QRect& geometry, int maxUnits, 
             e->setText(half);
             e->setCursorPosition(at);
         });
-        e->setAttribute(Qt::WA_InputMethodEnabled, false);
-        e->setInputMethodHints(Qt::ImhDigitsOnly);
+        setInputMode(e, InputMode::Digits);
     }
     e->installEventFilter(this);
     return e;
@@ -437,7 +437,7 @@ void frmUser::buildNavigation() {
     m_grid->addField(m_sex.frame);
     m_grid->addField(m_marry.frame);
     m_grid->addField(txtKana, [this] {
-        if (gfunCheckByteLen(toHalfKana(txtKana->text()), 0, 20)) return true;
+        if (gfunCheckByteLen(asHalfKanaMode(txtKana->text()), 0, 20)) return true;
         msgBox(tooLongMessage(20), vbOKOnly | vbCritical, kLengthError);
         return false;
     });

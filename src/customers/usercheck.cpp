@@ -58,8 +58,8 @@ std::optional<UserCheckFailure> checkUserForm(const UserForm& f, Connection& db,
     if (f.name.isEmpty())
         return F{QStringLiteral("txtName"), QStringLiteral("お客様名は必須です。"), kValue};
     // The reading is stored in half-width katakana, and measured so.
-    if (auto e =
-            tooLong(toHalfKana(f.kana), 20, QStringLiteral("フリガナ"), QStringLiteral("txtKana")))
+    if (auto e = tooLong(asHalfKanaMode(f.kana), 20, QStringLiteral("フリガナ"),
+                         QStringLiteral("txtKana")))
         return e;
     if (f.kana.isEmpty())
         return F{QStringLiteral("txtKana"), QStringLiteral("フリガナは必須です。"), kValue};

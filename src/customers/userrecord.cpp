@@ -245,7 +245,7 @@ void saveUser(Connection& db, int shop, const UserForm& f, const QDateTime& now,
     qint64 syoukai = parseDigits(trimBlanks(f.syoukai)).value_or(0);
     if (renumbered && syoukai == f.loadedId) syoukai = id;  // its own referrer
     const Params values = {
-        f.name, toHalfKana(f.kana), zip, nullIfEmpty(f.address1), nullIfEmpty(f.address2),
+        f.name, asHalfKanaMode(f.kana), zip, nullIfEmpty(f.address1), nullIfEmpty(f.address2),
         nullIfEmpty(toHalfWidth(f.tel)), nullIfEmpty(f.mail), nullIf0(f.area), f.sex,
         nullIf0(f.job), nullIf0(f.tantou), birth,
         f.first.isValid() ? QVariant(f.first) : QVariant(), point, nullIf0(f.kikkake),

@@ -4,6 +4,7 @@
 #include "common/globals.h"
 #include "common/gridnavigator.h"
 #include "common/helpers.h"
+#include "common/inputmode.h"
 #include "common/lengthmessage.h"
 #include "common/listwidgets.h"
 #include "common/messages.h"
@@ -57,6 +58,7 @@ frmFamily::frmFamily() {
     txtFamilyKana->setObjectName(QStringLiteral("txtFamilyKana"));
     txtFamilyKana->setGeometry(384, 16, 200, 26);
     txtFamilyKana->setMaxLength(40);
+    setInputMode(txtFamilyKana, InputMode::HalfKana);
     // The reading of what the input method commits in the name box, half-width.
     gprcImeCapture(txtFamilyName, txtFamilyKana, vbNarrow);
     connect(txtFamilyName, &QLineEdit::textChanged, this,

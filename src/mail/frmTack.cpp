@@ -2,6 +2,7 @@
 
 #include "common/globals.h"
 #include "common/helpers.h"
+#include "common/inputmode.h"
 #include "common/kanaconv.h"
 #include "common/lengthmessage.h"
 #include "common/listwidgets.h"
@@ -103,7 +104,7 @@ frmTack::frmTack() {
         e->setMaxLength(5);
         e->setAlignment(Qt::AlignRight);
         e->setToolTip(QString::fromUtf8(b.tip));
-        e->setAttribute(Qt::WA_InputMethodEnabled, false);
+        setInputMode(e, InputMode::Digits);
         *b.box = e;
     }
     for (QLineEdit* e : {txtTitle, txtTMrg, txtLMrg, txtHeight, txtWidth, txtRMrg, txtDMrg})

@@ -3,6 +3,7 @@
 #include "common/basTidewell.h"
 #include "common/era.h"
 #include "common/globals.h"
+#include "common/inputmode.h"
 #include "common/messages.h"
 #include "common/screenregistry.h"
 #include "common/services.h"
@@ -65,7 +66,7 @@ frmNameSelect3::frmNameSelect3() {
     txtFilter->setGeometry(96, 80, 220, 34);
     txtFilter->setMaxLength(kMaxChars);
     // Numbers only are looked for: the input method has nothing to do here.
-    txtFilter->setAttribute(Qt::WA_InputMethodEnabled, false);
+    setInputMode(txtFilter, InputMode::Digits);
     QFont f = txtFilter->font();
     f.setPointSize(f.pointSize() + 4);
     txtFilter->setFont(f);

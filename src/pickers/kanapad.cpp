@@ -213,7 +213,7 @@ void KanaPad::onTextChanged(QLineEdit* box) {
     if (m_adjusting) return;
     // What the keyboard or the input method puts in is taken as the pad would write it:
     // half-width katakana, and no more than the box holds.
-    const QString wanted = cutToLimit(toHalfKana(box->text()));
+    const QString wanted = cutToLimit(asHalfKanaMode(box->text()));
     if (wanted != box->text()) {
         m_adjusting = true;
         box->setText(wanted);

@@ -1,6 +1,7 @@
 #include "search/frmBirthDay.h"
 
 #include "common/era.h"
+#include "common/inputmode.h"
 #include "common/listwidgets.h"
 #include "common/messages.h"
 #include "common/services.h"
@@ -40,7 +41,7 @@ frmBirthDay::frmBirthDay()
     txtNen->setObjectName("txtNen");
     txtNen->setGeometry(500, 116, 60, 28);
     txtNen->setMaxLength(2);
-    txtNen->setAttribute(Qt::WA_InputMethodEnabled, false);
+    setInputMode(txtNen, InputMode::Digits);
     placeLabel(this, {}, QRect(564, 116, 24, 28), Qt::AlignLeft, QStringLiteral("年"));
     connect(txtNen, &QLineEdit::textChanged, this, [this] { rewrite(); });
     connect(txtNen, &QLineEdit::returnPressed, this, [this] { focusHolder()->setFocus(); });

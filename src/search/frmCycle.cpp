@@ -1,5 +1,6 @@
 #include "search/frmCycle.h"
 
+#include "common/inputmode.h"
 #include "common/messages.h"
 #include "search/conditiontexts.h"
 
@@ -19,7 +20,7 @@ frmCycle::frmCycle() : ConditionDialog(screen, QStringLiteral("来店ｻｲｸ�
         b->setObjectName(name);
         b->setGeometry(x, 100, 90, 30);
         b->setMaxLength(3);
-        b->setAttribute(Qt::WA_InputMethodEnabled, false);
+        setInputMode(b, InputMode::Digits);
         // Digits and "." only.
         b->setValidator(
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), b));

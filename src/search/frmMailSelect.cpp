@@ -1,5 +1,6 @@
 #include "search/frmMailSelect.h"
 
+#include "common/inputmode.h"
 #include "common/listwidgets.h"
 #include "common/messages.h"
 #include "common/widgets.h"
@@ -21,7 +22,7 @@ frmMailSelect::frmMailSelect()
     txtAdd = new QLineEdit(this);
     txtAdd->setObjectName("txtAdd");
     txtAdd->setGeometry(40, 170, 460, 30);
-    txtAdd->setAttribute(Qt::WA_InputMethodEnabled, false);
+    setInputMode(txtAdd, InputMode::Locked);
     txtAdd->setEnabled(false);
     setBackColour(txtAdd, 0xE0E0E0);
     // Enter goes on to 決定, so a second Enter presses it.

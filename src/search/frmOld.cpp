@@ -1,5 +1,6 @@
 #include "search/frmOld.h"
 
+#include "common/inputmode.h"
 #include "common/messages.h"
 #include "common/widgets.h"
 #include "search/conditiontexts.h"
@@ -67,7 +68,7 @@ frmOld::frmOld() : ConditionDialog(screen, QStringLiteral("年代"), QSize(420, 
         box->setObjectName(name);
         box->setGeometry(x, 90, 130, 30);
         box->setMaxLength(2);
-        box->setAttribute(Qt::WA_InputMethodEnabled, false);
+        setInputMode(box, InputMode::Digits);
         box->hide();
         return box;
     };

@@ -1,5 +1,6 @@
 #include "settings/frmSystem.h"
 
+#include "common/inputmode.h"
 #include "common/services.h"
 #include "settings/systemrecord.h"
 #include "common/basTidewell.h"
@@ -32,22 +33,6 @@ const QColor kChosen = vbColor(0xFFFF00);
 const QColor kOptionChosen = vbColor(0xFFFFC0);
 const QColor kWhite = vbColor(0xFFFFFF);
 const QColor kGrey = vbColor(0xE0E0E0);
-
-enum class Ime { Kana, Off, Locked, Free };
-
-// The input method's state on entering a box, as far as the platform lets a box ask.
-void setIme(QLineEdit* box, Ime mode) {
-    switch (mode) {
-    case Ime::Kana: box->setAttribute(Qt::WA_InputMethodEnabled, true); break;
-    case Ime::Off: box->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText); break;
-    case Ime::Locked:
-        box->setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhSensitiveData | Qt::ImhHiddenText |
-                                 Qt::ImhNoPredictiveText);
-        box->setAttribute(Qt::WA_InputMethodEnabled, false);
-        break;
-    case Ime::Free: break;
-    }
-}
 
 void paintBase(QWidget* w, const QColor& colour) {
     QPalette p = w->palette();
@@ -134,7 +119,7 @@ void frmSystem::build() {
     // Nothing shows the time notation's page: its tab has no caption and is off.
     m_tab[10]->setEnabled(false);
 
-    auto box = [this](int page, const char* name, int x, int y, int w, int maxChars, Ime ime,
+    auto box = [this](int page, const char* name, int x, int y, int w, int maxChars, InputMode ime,
                       bool right = false) {
         auto* e = new QLineEdit(m_page[page]);
         e->setObjectName(QLatin1String(name));
@@ -142,7 +127,7 @@ void frmSystem::build() {
         e->setMaxLength(maxChars);
         filterTypedText(e);
         if (right) e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        setIme(e, ime);
+        setInputMode(e, ime);
         e->installEventFilter(this);
         m_box.insert(QLatin1String(name), e);
         return e;
@@ -152,25 +137,25 @@ void frmSystem::build() {
     {
         const int x = 200;
         caption(m_page[1], QStringLiteral("店名"), 40, 30, 150);
-        box(1, "txtName", x, 30, 440, 40, Ime::Kana);
+        box(1, "txtName", x, 30, 440, 40, InputMode::Hiragana);
         caption(m_page[1], QStringLiteral("住所１"), 40, 75, 150);
-        box(1, "txtAddress1", x, 75, 520, 50, Ime::Kana);
+        box(1, "txtAddress1", x, 75, 520, 50, InputMode::Hiragana);
         caption(m_page[1], QStringLiteral("住所２"), 40, 120, 150);
-        box(1, "txtAddress2", x, 120, 520, 50, Ime::Kana);
+        box(1, "txtAddress2", x, 120, 520, 50, InputMode::Hiragana);
         caption(m_page[1], QStringLiteral("ＴＥＬ"), 40, 165, 150);
-        box(1, "txtTel", x, 165, 180, 13, Ime::Off);
+        box(1, "txtTel", x, 165, 180, 13, InputMode::Off);
         caption(m_page[1], QStringLiteral("ＦＡＸ"), 40, 210, 150);
-        box(1, "txtFax", x, 210, 180, 13, Ime::Off);
+        box(1, "txtFax", x, 210, 180, 13, InputMode::Off);
         caption(m_page[1], QStringLiteral("メールアドレス"), 40, 255, 150);
-        box(1, "txtMail", x, 255, 440, 50, Ime::Off);
+        box(1, "txtMail", x, 255, 440, 50, InputMode::Off);
     }
     // Page 2: tax, points and how reports show amounts.
     {
         caption(m_page[2], QStringLiteral("消費税率"), 40, 30, 150);
-        box(2, "txtTax", 200, 30, 70, 4, Ime::Off, true);
+        box(2, "txtTax", 200, 30, 70, 4, InputMode::Off, true);
         caption(m_page[2], QStringLiteral("％"), 276, 30, 40);
         caption(m_page[2], QStringLiteral("ポイント換算"), 40, 75, 150);
-        box(2, "txtPoint", 200, 75, 110, 7, Ime::Off, true);
+        box(2, "txtPoint", 200, 75, 110, 7, InputMode::Off, true);
         caption(m_page[2], QStringLiteral("円で１点"), 316, 75, 100);
         caption(m_page[2], QStringLiteral("集計表表示"), 40, 130, 150);
         static const char* const printK[] = {"", "税込", "税抜"};
@@ -200,13 +185,13 @@ void frmSystem::build() {
     {
         const int x = 220;
         caption(m_page[3], QStringLiteral("ＰＯＰサーバ名"), 40, 30, 170);
-        box(3, "txtPOP3", x, 30, 300, 50, Ime::Off);
+        box(3, "txtPOP3", x, 30, 300, 50, InputMode::Off);
         caption(m_page[3], QStringLiteral("ＳＭＴＰサーバ名"), 40, 75, 170);
-        box(3, "txtSMTP", x, 75, 300, 50, Ime::Off);
+        box(3, "txtSMTP", x, 75, 300, 50, InputMode::Off);
         caption(m_page[3], QStringLiteral("メールアカウント"), 40, 120, 170);
-        box(3, "txtMailUser", x, 120, 300, 50, Ime::Off);
+        box(3, "txtMailUser", x, 120, 300, 50, InputMode::Off);
         caption(m_page[3], QStringLiteral("メールパスワード"), 40, 165, 170);
-        QLineEdit* pw = box(3, "txtMailPath", x, 165, 300, 50, Ime::Locked);
+        QLineEdit* pw = box(3, "txtMailPath", x, 165, 300, 50, InputMode::Locked);
         pw->setEchoMode(QLineEdit::Password);
         pw->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
         pw->setContextMenuPolicy(Qt::NoContextMenu);
@@ -235,14 +220,14 @@ void frmSystem::build() {
         static const char* const caps[] = {"項目１", "項目２", "項目３"};
         for (int i = 0; i < 3; ++i) {
             caption(m_page[5], QString::fromUtf8(caps[i]), 60, 75 + i * 45, 100);
-            box(5, names[i], 170, 75 + i * 45, 150, 5, Ime::Kana);
+            box(5, names[i], 170, 75 + i * 45, 150, 5, InputMode::Hiragana);
         }
         caption(m_page[5], QStringLiteral("※顧客検索時に検索条件として設定できます"), 40, 230, 600);
     }
     // Page 6: the visit-cycle width.
     {
         caption(m_page[6], QStringLiteral("サイクル幅"), 40, 30, 150);
-        box(6, "txtCycle", 200, 30, 50, 2, Ime::Free, true);
+        box(6, "txtCycle", 200, 30, 50, 2, InputMode::Free, true);
         caption(m_page[6], QStringLiteral("日"), 256, 30, 40);
         placeLabel<CaptionLabel>(
             m_page[6], QString(), QRect(40, 80, 680, 50), Qt::AlignLeft,
@@ -277,7 +262,7 @@ void frmSystem::build() {
     // Page 8: the standard discount and the shop's rounding.
     {
         caption(m_page[8], QStringLiteral("標準値引率"), 40, 30, 150);
-        box(8, "txtNebikiritu", 200, 30, 50, 2, Ime::Free);
+        box(8, "txtNebikiritu", 200, 30, 50, 2, InputMode::Free);
         caption(m_page[8], QStringLiteral("％"), 256, 30, 40);
         caption(m_page[8], QStringLiteral("端数処理"), 40, 80, 150);
         m_hasuuList = new QComboBox(m_page[8]);
@@ -299,10 +284,10 @@ void frmSystem::build() {
     // Page 9: the daily report.
     {
         caption(m_page[9], QStringLiteral("スタッフ数"), 40, 30, 150);
-        box(9, "txtStaff", 200, 30, 50, 2, Ime::Free, true);
+        box(9, "txtStaff", 200, 30, 50, 2, InputMode::Free, true);
         caption(m_page[9], QStringLiteral("人"), 256, 30, 40);
         caption(m_page[9], QStringLiteral("技術者数"), 40, 75, 150);
-        box(9, "txtGizyutusya", 200, 75, 50, 2, Ime::Free, true);
+        box(9, "txtGizyutusya", 200, 75, 50, 2, InputMode::Free, true);
         caption(m_page[9], QStringLiteral("人"), 256, 75, 40);
         caption(m_page[9], QStringLiteral("締め日"), 40, 120, 150);
         m_simebiList = new QComboBox(m_page[9]);
@@ -319,7 +304,7 @@ void frmSystem::build() {
             m_sairai[i] = b;
         }
         caption(m_page[9], QStringLiteral("過去の来店回数　　１回 ～ "), 200, 220, 230);
-        box(9, "txtRaitenKaisuu", 430, 220, 50, 2, Ime::Free, true);
+        box(9, "txtRaitenKaisuu", 430, 220, 50, 2, InputMode::Free, true);
         caption(m_page[9], QStringLiteral("回"), 486, 220, 40);
     }
     // Page 10: the time notation.

@@ -4,6 +4,7 @@
 #include "common/commandrow.h"
 #include "common/gridnavigator.h"
 #include "common/helpers.h"
+#include "common/inputmode.h"
 #include "common/lengthmessage.h"
 #include "common/imecapture.h"
 #include "common/messages.h"
@@ -145,8 +146,10 @@ void frmTantou::buildRow(int i) {
     r.mei = box(this, QStringLiteral("txtMei"), i, kMeiChars);
     r.mei->setGeometry(266, y, 170, kRowHeight - 6);
     r.kana = box(this, QStringLiteral("txtKana"), i, kKanaChars);
+    setInputMode(r.kana, InputMode::HalfKana);
     r.kana->setGeometry(442, y, 190, kRowHeight - 6);
     r.tel = box(this, QStringLiteral("txtTel"), i, kTelChars);
+    setInputMode(r.tel, InputMode::Off);
     r.tel->hide();
     r.seiKana = new QLineEdit(this);
     r.seiKana->setObjectName(controlName(QStringLiteral("txtSeiKana"), i));

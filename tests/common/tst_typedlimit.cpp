@@ -1,5 +1,6 @@
 // Every way text gets into a limited box goes through one filter: no line break or
 // other control character, and no more than the room left.
+#include "common/kanaconv.h"
 #include "common/typedlimit.h"
 #include "support/testsupport.h"
 
@@ -8,13 +9,14 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
 
 namespace {
-enum class Way { CtrlV, ShiftInsert, ContextMenu, Commit };
+enum class Way { CtrlV, ShiftInsert, ContextMenu, Commit, Keys };
 
 // Pastes or commits text into the box as a person would.
 void insertInto(QLineEdit* box, Way way, const QString& text) {
@@ -49,8 +51,25 @@ void insertInto(QLineEdit* box, Way way, const QString& text) {
         QApplication::sendEvent(box, &commit);
         break;
     }
+    case Way::Keys:
+        // One key a character, as a kana keyboard layout types (QTest's keys are ASCII).
+        for (QChar c : text) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(box, &key);
+        }
+        break;
     }
 }
+
+// Every way a person puts text in; keys last, as they cannot type a line break.
+const struct {
+    const char* name;
+    Way way;
+} kInsertions[] = {{"Ctrl+V", Way::CtrlV},
+                   {"Shift+Insert", Way::ShiftInsert},
+                   {"context menu", Way::ContextMenu},
+                   {"input-method commit", Way::Commit},
+                   {"keys", Way::Keys}};
 }  // namespace
 
 Q_DECLARE_METATYPE(Way)
@@ -64,14 +83,8 @@ private slots:
         QTest::addColumn<int>("limit");  // -1: the box's maxLength of 10
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("result");  // after "ab" already in the box
-        const struct {
-            const char* name;
-            Way way;
-        } ways[] = {{"Ctrl+V", Way::CtrlV},
-                    {"Shift+Insert", Way::ShiftInsert},
-                    {"context menu", Way::ContextMenu},
-                    {"input-method commit", Way::Commit}};
-        for (const auto& w : ways) {
+        for (const auto& w : kInsertions) {
+            if (w.way == Way::Keys) continue;
             auto row = [&](const char* what) -> QTestData& {
                 return QTest::addRow("%s, %s", w.name, what) << w.way;
             };
@@ -140,6 +153,41 @@ private slots:
             QApplication::sendEvent(box, &commit);
         }
         QTEST(box->text(), "result");
+    }
+
+    // A reading box takes what comes in as its rule makes it, and its limit counts that.
+    void convertedInsertions_data() {
+        QTest::addColumn<Way>("way");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("result");  // after "ｱ" already in the box, 10 units
+        for (const auto& w : kInsertions) {
+            auto row = [&](const char* what) -> QTestData& {
+                return QTest::addRow("%s, %s", w.name, what) << w.way;
+            };
+            row("hiragana") << "すずき"
+                            << "ｱｽｽﾞｷ";
+            row("counted as converted") << "すずき　イチロ"
+                                        << "ｱｽｽﾞｷ ｲﾁﾛ";
+            row("a voiced kana cut whole") << "すずき　イチロガ"
+                                           << "ｱｽｽﾞｷ ｲﾁﾛ";
+            row("letters and digits as they are") << "Ａ1"
+                                                  << "ｱＡ1";
+        }
+    }
+    void convertedInsertions() {
+        QFETCH(Way, way);
+        QFETCH(QString, text);
+        QWidget window;
+        auto* box = new QLineEdit(&window);
+        convertTyped(box, asHalfKanaMode);
+        limitTyped(box, 10, TypedMeasure::HalfWidthKana);  // the same filter, either order
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        box->setText("ｱ");
+        insertInto(box, way, text);
+        QTEST(box->text(), "result");
+        box->setText("かな");  // what the program puts in is its own
+        QCOMPARE(box->text(), QStringLiteral("かな"));
     }
 
     void programTextIsKept() {

@@ -23,6 +23,7 @@
 #include <QFrame>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -129,7 +130,9 @@ private slots:
         enterUntil("txtName");
         type(box(o.screen, "txtName"), "鈴木 一郎");
         enterUntil("txtKana");
-        type(box(o.screen, "txtKana"), "ｽｽﾞｷ ｲﾁﾛｳ");
+        // Typed in hiragana, taken as the half-width katakana mode types it.
+        type(box(o.screen, "txtKana"), "すずき　いちろう");
+        QCOMPARE(box(o.screen, "txtKana")->text(), QStringLiteral("ｽｽﾞｷ ｲﾁﾛｳ"));
         enterUntil("txtTel");
         type(box(o.screen, "txtTel"), "090-1111-2222");
         enterUntil("picRenmei");
@@ -141,6 +144,7 @@ private slots:
         QCOMPARE(msgs.shown.value(0).title, QStringLiteral("更新確認"));
         QCOMPARE(stored("User_Name", 2).toString(), QStringLiteral("鈴木 一郎"));
         QCOMPARE(stored("User_Tel", 2).toString(), QStringLiteral("090-1111-2222"));
+        QCOMPARE(stored("User_Kana", 2).toString(), QStringLiteral("ｽｽﾞｷ ｲﾁﾛｳ"));
         QCOMPARE(stored("User_DM", 2).toInt(), 1);
         // Opened from the menu, the screen stays, locked again.
         QVERIFY(o.screen && !active(o.screen, "cmdF1"));
@@ -428,6 +432,37 @@ private slots:
         QCOMPARE(stored("User_First", id).toString().left(10), QStringLiteral("2006-04-02"));
     }
 
+    // fcitx5 and ibus stand aside for a box that answers their queries with hidden text;
+    // turning the input method off for the box only would leave them composing there.
+    void boxesTypedDirectlyTellTheInputMethodAndOneEnterGoesOn() {
+        TestFolder folder;
+        ScriptedMessages msgs;
+        Opened o = openFrom("frmMain");
+        press(Qt::Key_F6);
+        for (const char* name :
+             {"txtID", "txtPoint", "txtZip1", "txtZip2", "txtY", "txtM", "txtD", "txtOld", "txtTel",
+              "txtTel2", "txtKeitai", "txtMail", "txtMail2"}) {
+            QInputMethodQueryEvent query(Qt::ImEnabled | Qt::ImHints);
+            QApplication::sendEvent(box(o.screen, name), &query);
+            QVERIFY2(query.value(Qt::ImEnabled).toBool(), name);
+            const auto hints = Qt::InputMethodHints(query.value(Qt::ImHints).toInt());
+            QVERIFY2(hints & Qt::ImhHiddenText, name);
+        }
+        // Digits that an input method committed all the same are taken, and one Enter goes on.
+        QLineEdit* id = box(o.screen, "txtID");
+        id->setFocus();
+        id->selectAll();
+        QInputMethodEvent preedit(QStringLiteral("７８"), {});
+        QApplication::sendEvent(id, &preedit);
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("７８"));
+        QApplication::sendEvent(id, &commit);
+        press(Qt::Key_Return);
+        QCOMPARE(id->text(), QStringLiteral("78"));
+        QCOMPARE(focused(), QStringLiteral("txtPoint"));
+        QCOMPARE(msgs.texts(), QStringList());
+    }
+
     void boxesTakeHalfWidthUnitsWhileTyping_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("typed");
@@ -441,9 +476,9 @@ private slots:
             << "txtTel" << QString(7, QChar(u'０')) << QString(6, QChar(u'０'));
         // A reading counts as it is stored: ア is ｱ, ガ is ｶﾞ.
         QTest::newRow("kana, 21 katakana")
-            << "txtKana" << QString(21, QChar(u'ア')) << QString(20, QChar(u'ア'));
+            << "txtKana" << QString(21, QChar(u'ア')) << QString(20, QChar(u'ｱ'));
         QTest::newRow("kana, 11 voiced")
-            << "txtKana" << QString(11, QChar(u'ガ')) << QString(10, QChar(u'ガ'));
+            << "txtKana" << QString(11, QChar(u'ガ')) << QStringLiteral("ｶﾞ").repeated(10);
     }
     void boxesTakeHalfWidthUnitsWhileTyping() {
         QFETCH(QString, name);

@@ -124,6 +124,21 @@ private slots:
                  QString("1客家ｷｬｸｹ様"));
     }
 
+    // The group's reading box takes what is typed as half-width katakana, which the picker
+    // searches and sorts by; 21 kana are 42 units as typed and fit as taken.
+    void aTypedReadingIsStoredHalfWidth() {
+        editor(3);
+        box("txtFamilyName")->setText("木村家");
+        const QString typed = QStringLiteral("きむらけ　") + QString(16, QChar(u'が'));
+        type(box("txtFamilyKana"), typed);
+        const QString taken = QStringLiteral("ｷﾑﾗｹ ") + QStringLiteral("ｶﾞ").repeated(16);
+        QCOMPARE(box("txtFamilyKana")->text(), taken);
+        press(Qt::Key_Escape);
+        QCOMPARE(msgs->texts(), QStringList());
+        QVERIFY(gone());
+        QCOMPARE(gcnDB->scalar("SELECT Family_Kana FROM TblFamily").toString(), taken);
+    }
+
     void aBlankGroupNameIsRefusedWithTheFocusOnIt() {
         editor(3);
         type(box("txtFamilyKana"), "ｷｬｸｹ");

@@ -367,6 +367,22 @@ private slots:
         QCOMPARE(staffRow(1, 1), (QVariantList{"山田", "花江", QVariant(), QVariant(), 1}));
     }
 
+    // The kana box takes a reading as its half-width katakana mode would have typed it,
+    // and its checks count that: 16 units as typed, 10 as taken.
+    void aTypedReadingIsStoredHalfWidth() {
+        ScriptedMessages msgs;
+        TestFolder folder;
+        gcnDB->exec("INSERT INTO TblTantou VALUES (1, 1, '鈴木', '一郎', NULL, NULL, 1)");
+        QPointer<frmTantou> s = openMaster();
+        QLineEdit* kana = box(s, "txtKana", 1);
+        imeType(kana, "すずき", "すずき");  // hiragana committed as it is
+        imeType(kana, "　イチロウ", "　イチロウ");
+        QCOMPARE(kana->text(), QString("ｽｽﾞｷ ｲﾁﾛｳ"));
+        QTest::keyClick(s, Qt::Key_Escape);
+        QCOMPARE(msgs.texts(), QStringList());
+        QCOMPARE(staffRow(1, 1).value(2), QVariant("ｽｽﾞｷ ｲﾁﾛｳ"));
+    }
+
     void keysMoveAndScroll() {
         ScriptedMessages msgs;
         TestFolder folder;

@@ -6,6 +6,7 @@
 #include "app/oldshop.h"
 #include "app/schemaupgrade.h"
 #include "app/startup.h"
+#include "common/frmSplash.h"
 #include "common/services.h"
 #include "common/widgets.h"
 #include "customers/userrecord.h"
@@ -17,9 +18,12 @@
 
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 using namespace oldshop;
 
@@ -142,6 +146,40 @@ private slots:
         QCOMPARE(rows, (QStringList{"3 ", "2 田中 一郎", "1 山田 花子", " "}));
         QCOMPARE(msgs.texts(), QStringList());
         setClock(clock);
+        releaseInstanceLock();
+    }
+
+    // The progress window is on the screen, drawn as it stands, while a step of the upgrade
+    // holds (the copy beside the file), saying which step of how many.
+    void theProgressWindowIsOnTheScreenWhileAStepHolds() {
+        OldShop shop(kSchemas[0]);
+        ScriptedMessages msgs;
+        EndRecorder end;
+        const auto faults = setFileFaults([&](FileStep step, const QString& path) {
+            if (step == FileStep::Rename && path.endsWith(".before-upgrade")) QThread::msleep(500);
+            return 0;
+        });
+        QStringList seen;
+        QTimer look;
+        look.setInterval(50);
+        connect(&look, &QTimer::timeout, [&] {
+            auto* s = qobject_cast<frmSplash*>(findScreen("frmSplash"));
+            if (!s || s->lblNow->text().isEmpty()) return;
+            seen << QString("%1 %2 %3/%4")
+                        .arg(windowShowsItNow(s) ? "shown" : "unpainted", s->lblMsg2->text(),
+                             s->lblNow->text(), s->lblTotal->text());
+        });
+        look.start();
+        QVERIFY(start());
+        look.stop();
+        setFileFaults(faults);
+        seen.removeDuplicates();
+        QCOMPARE(seen.filter(QRegularExpression("^shown ")), seen);
+        QVERIFY2(QRegularExpression("^shown 更新前のデータベースを写しています 0/[1-9][0-9]+$")
+                     .match(seen.value(0))
+                     .hasMatch(),
+                 qPrintable(seen.value(0)));
+        QVERIFY(!findScreen("frmSplash"));
         releaseInstanceLock();
     }
 

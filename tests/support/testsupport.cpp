@@ -75,18 +75,18 @@ void pressCloseBox(QWidget* window) {
     QApplication::instance()->notify(window, &ev);
 }
 
+bool windowShowsItNow(QWidget* window) {
+    const QImage shown = window->screen()
+                             ->grabWindow(window->winId())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    QPixmapCache::clear();
+    const QImage drawn = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return !shown.isNull() && shown == drawn;
+}
+
 bool windowShowsItDrawnAnew(QWidget* window) {
-    return QTest::qWaitFor(
-        [window] {
-            const QImage shown = window->screen()
-                                     ->grabWindow(window->winId())
-                                     .toImage()
-                                     .convertToFormat(QImage::Format_RGB32);
-            QPixmapCache::clear();
-            const QImage drawn = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-            return !shown.isNull() && shown == drawn;
-        },
-        3000);
+    return QTest::qWaitFor([window] { return windowShowsItNow(window); }, 3000);
 }
 
 void click(QWidget* screen, const QString& name, int index) {

@@ -87,6 +87,9 @@ void pressCloseBox(QWidget* window);
 // An update made in the last event pass is painted at the window's next update request,
 // a few milliseconds on: the window is given that long. An area left stale never agrees.
 bool windowShowsItDrawnAnew(QWidget* window);
+// The same at this moment, letting no event through: for a look while work holds the
+// screens' thread, where a wait would itself paint what the work left unpainted.
+bool windowShowsItNow(QWidget* window);
 
 // The failure sweep of a screen's save: save() does it as a person would (a key, a
 // click). With each write of it failing in turn, the database stays as it was,

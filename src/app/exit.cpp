@@ -10,6 +10,7 @@
 #include "common/widgets.h"
 #include "data/connection.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -122,7 +123,17 @@ bool mprcExit(frmMain& menu) {
     {
         BusyCursor busy;
         LongWork work(QStringLiteral("データベースを最適化しています．．．"));
-        compaction.finish([&work](const std::function<void()>& step) { work.beside(step); });
+        // Its steps, in finish()'s order: the copy made and checked, synced, and the pause
+        // before it replaces the database.
+        const QString steps[] = {QStringLiteral("データベースの写しを作って確かめています"),
+                                 QStringLiteral("写しを書き込んでいます"),
+                                 QStringLiteral("データベースを入れ替えています")};
+        int done = 0;
+        compaction.finish([&](const std::function<void()>& step) {
+            work.progress(done, 3, steps[std::min(done, 2)]);
+            ++done;
+            work.beside(step);
+        });
     }
     menu.leave();
     endProgram(0);

@@ -127,6 +127,7 @@ void LongWork::seeToWindows() {
                     std::min(clampedInt(m_done), m_window->prgBar->maximum()));
                 m_window->lblNow->setText(m_total > 0 ? QString::number(m_done) : QString());
                 m_window->lblTotal->setText(m_total > 0 ? QString::number(m_total) : QString());
+                m_window->lblBar->setVisible(m_total > 0);
                 m_window->lblMsg2->setText(m_what);
                 m_changed = false;
             }

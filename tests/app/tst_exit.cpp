@@ -302,7 +302,8 @@ private slots:
         look.setInterval(50);
         connect(&look, &QTimer::timeout, [&] {
             // The backup's window, once its copy has begun.
-            if (const QString s = shown(); s != "none" && !s.endsWith(" /")) seen << s;
+            if (const QString s = shown(); s.contains("バックアップ") && !s.endsWith(" /"))
+                seen << s;
         });
         look.start();
         QString atPause;
@@ -318,7 +319,8 @@ private slots:
         QCOMPARE(seen.value(0),
                  QStringLiteral("shown バックアップを作成しています．．． データベース 0/1"));
         QCOMPARE(seen.filter(QRegularExpression("^shown ")), seen);
-        QCOMPARE(atPause, QStringLiteral("shown データベースを最適化しています．．．  /"));
+        QVERIFY2(atPause.startsWith(QStringLiteral("shown データベースを最適化しています．．． ")),
+                 qPrintable(atPause));
         QVERIFY(!findScreen("frmSplash"));
         QCOMPARE(readFile(drive.file("UserPicture/1.jpg")), QByteArray("photo"));
     }

@@ -5,7 +5,6 @@
 #include "app/frmRestore.h"
 #include "app/startup.h"
 #include "common/basTidewell.h"
-#include "common/frmSplash.h"
 #include "common/cp932.h"
 #include "common/messages.h"
 #include "common/services.h"
@@ -16,13 +15,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLabel>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-#include <QTimer>
 
 #include <cerrno>
 
@@ -284,38 +281,22 @@ private slots:
         TestFolder folder;
         BackupDrive drive;
         writeFile(folder.file("UserPicture/1.jpg"), "photo");
-        const auto shown = [] {
-            auto* s = qobject_cast<frmSplash*>(findScreen("frmSplash"));
-            if (!s) return QString("none");
-            return QString("%1 %2 %3 %4/%5")
-                .arg(windowShowsItNow(s) ? "shown" : "unpainted", s->lblMsg1->text(),
-                     s->lblMsg2->text(), s->lblNow->text(), s->lblTotal->text());
-        };
         (void)setFileFaults([&](FileStep step, const QString& path) {
             if (step == FileStep::Rename && path.startsWith(drive.path()) &&
                 path.endsWith("/Lumisalo.mdb"))
                 QThread::msleep(500);
             return 0;
         });
-        QStringList seen;
-        QTimer look;
-        look.setInterval(50);
-        connect(&look, &QTimer::timeout, [&] {
-            // The backup's window, once its copy has begun.
-            if (const QString s = shown(); s.contains("バックアップ") && !s.endsWith(" /"))
-                seen << s;
-        });
-        look.start();
+        ProgressLooks looks;
         QString atPause;
-        (void)setCompactionPause([&](int) { atPause = shown(); });
+        (void)setCompactionPause([&](int) { atPause = progressShown(); });
         ScriptedMessages msgs;
         msgs.answer(vbYes);
         msgs.answer(vbOK);
         EndRecorder end;
         pressExit();
-        look.stop();
         QCOMPARE(msgs.texts().value(1), QStringLiteral("バックアップの作成が終了しました。"));
-        seen.removeDuplicates();
+        const QStringList seen = looks.seen.filter(QStringLiteral("バックアップ"));
         QCOMPARE(seen.value(0),
                  QStringLiteral("shown バックアップを作成しています．．． データベース 0/1"));
         QCOMPARE(seen.filter(QRegularExpression("^shown ")), seen);

@@ -6,7 +6,6 @@
 #include "app/oldshop.h"
 #include "app/schemaupgrade.h"
 #include "app/startup.h"
-#include "common/frmSplash.h"
 #include "common/services.h"
 #include "common/widgets.h"
 #include "customers/userrecord.h"
@@ -18,12 +17,10 @@
 
 #include <QCryptographicHash>
 #include <QDirIterator>
-#include <QLabel>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-#include <QTimer>
 
 using namespace oldshop;
 
@@ -159,23 +156,13 @@ private slots:
             if (step == FileStep::Rename && path.endsWith(".before-upgrade")) QThread::msleep(500);
             return 0;
         });
-        QStringList seen;
-        QTimer look;
-        look.setInterval(50);
-        connect(&look, &QTimer::timeout, [&] {
-            auto* s = qobject_cast<frmSplash*>(findScreen("frmSplash"));
-            if (!s || s->lblNow->text().isEmpty()) return;
-            seen << QString("%1 %2 %3/%4")
-                        .arg(windowShowsItNow(s) ? "shown" : "unpainted", s->lblMsg2->text(),
-                             s->lblNow->text(), s->lblTotal->text());
-        });
-        look.start();
+        ProgressLooks looks;
         QVERIFY(start());
-        look.stop();
         setFileFaults(faults);
-        seen.removeDuplicates();
+        const QStringList& seen = looks.seen;
         QCOMPARE(seen.filter(QRegularExpression("^shown ")), seen);
-        QVERIFY2(QRegularExpression("^shown 更新前のデータベースを写しています 0/[1-9][0-9]+$")
+        QVERIFY2(QRegularExpression("^shown データベースをこの版のルミサロに合わせています．．． "
+                                    "更新前のデータベースを写しています 0/[1-9][0-9]+$")
                      .match(seen.value(0))
                      .hasMatch(),
                  qPrintable(seen.value(0)));

@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
-#include <QTimer>
 
 class ProgressTest : public QObject {
     Q_OBJECT
@@ -46,17 +45,7 @@ private slots:
         TestFolder folder(false);
         QLineEdit box;
         box.show();
-        QStringList seen;
-        QTimer look;
-        look.setInterval(50);
-        connect(&look, &QTimer::timeout, [&] {
-            auto* s = qobject_cast<frmSplash*>(findScreen("frmSplash"));
-            if (!s || s->lblNow->text().isEmpty()) return;
-            seen << QString("%1 %2 %3 %4/%5")
-                        .arg(windowShowsItNow(s) ? "shown" : "unpainted", s->lblMsg1->text(),
-                             s->lblMsg2->text(), s->lblNow->text(), s->lblTotal->text());
-        });
-        look.start();
+        ProgressLooks looks;
         {
             LongWork work("データ集計中．．．");
             for (int i = 1; i <= 2; ++i) {
@@ -66,10 +55,8 @@ private slots:
             QTest::keyClicks(&box, "abc");
             QCOMPARE(box.text(), QString());
         }
-        look.stop();
-        seen.removeDuplicates();
-        QCOMPARE(seen, (QStringList{"shown データ集計中．．． 1回目 1/2",
-                                    "shown データ集計中．．． 2回目 2/2"}));
+        QCOMPARE(looks.seen, (QStringList{"shown データ集計中．．． 1回目 1/2",
+                                          "shown データ集計中．．． 2回目 2/2"}));
         QVERIFY(!findScreen("frmSplash"));
         QTest::keyClicks(&box, "abc");
         QCOMPARE(box.text(), QString("abc"));

@@ -206,22 +206,32 @@ void Compaction::stop() {
     if (m_thread.joinable()) m_thread.join();
 }
 
-bool Compaction::finish() {
+bool Compaction::finish(const Waiter& wait) {
     Work& w = *m_work;
     if (w.finished) return false;
-    if (m_thread.joinable()) m_thread.join();
+    // What blocks runs through the waiter, which keeps the screens painted meanwhile.
+    auto through = [&wait](const std::function<void()>& step) {
+        if (wait)
+            wait(step);
+        else
+            step();
+    };
+    if (m_thread.joinable()) through([this] { m_thread.join(); });
     w.finished = true;
     if (!w.started) return false;
     auto fail = [&] {
         removeCompactedCopy(w.clean);
         return false;
     };
-    if (!w.made.ok() || !syncFile(w.clean).ok()) return fail();
+    if (!w.made.ok()) return fail();
+    FileResult synced;
+    through([&] { synced = syncFile(w.clean); });
+    if (!synced.ok()) return fail();
     QCoreApplication::processEvents();
     if (g_pause)
         g_pause(1000);
     else
-        QThread::msleep(1000);
+        through([] { QThread::msleep(1000); });
     if (!removeJournals(w.db)) return fail();
     (void)safeRename(w.clean, w.db);
     // Once renamed the copy is the database, whatever the folder sync said.

@@ -50,8 +50,11 @@ public:
     ~Compaction();
     Compaction(const Compaction&) = delete;
     Compaction& operator=(const Compaction&) = delete;
+    // Runs a step that blocks (the wait for the copy, its sync, the pause), for the
+    // screens to stay painted meanwhile; without one each runs where it is.
+    using Waiter = std::function<void(const std::function<void()>& step)>;
     // True when the database was replaced. Once only.
-    bool finish();
+    bool finish(const Waiter& wait = {});
 
 private:
     struct Work;

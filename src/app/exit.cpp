@@ -4,11 +4,13 @@
 #include "app/frmMain.h"
 
 #include "common/basTidewell.h"
+#include "common/longwork.h"
 #include "common/messages.h"
 #include "common/services.h"
 #include "common/widgets.h"
 #include "data/connection.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -22,24 +24,38 @@ bool askRetry(const FileResult& r, const QString& drive) {
                   vbRetryCancel | vbCritical) == vbRetry;
 }
 
+const QString kBackingUp = QStringLiteral("バックアップを作成しています．．．");
+
 void backUp(const QString& drive) {
     std::optional<BusyCursor> busy;
     busy.emplace();
     bool failed = false;
+    // The progress window while the files copy, closed before every question.
+    std::optional<LongWork> work;
+    auto working = [&work]() -> LongWork& {
+        if (!work) work.emplace(QStringLiteral("バックアップを作成しています．．．"));
+        return *work;
+    };
+    auto ask = [&](const FileResult& r) {
+        work.reset();
+        busy.reset();
+        const bool retry = askRetry(r, drive);
+        busy.emplace();
+        return retry;
+    };
 
     // Each photo of a folder in turn, a failed one again on Retry; false on Cancel.
-    auto copyPhotos = [&](const QString& photos, const QStringList& files) {
-        for (const QString& name : files) {
+    auto copyPhotos = [&](const QString& photos, const QString& what, const QStringList& files) {
+        for (qsizetype i = 0; i < files.size(); ++i) {
             for (;;) {
-                const FileResult r = backUpPhoto(drive, programFolder(), photos, name);
+                working().progress(i, files.size(), what);
+                const FileResult r = backUpPhoto(drive, programFolder(), photos, files[i]);
                 if (r.ok()) {
                     failed = false;
                     break;
                 }
                 failed = true;
-                busy.reset();
-                if (!askRetry(r, drive)) return false;
-                busy.emplace();
+                if (!ask(r)) return false;
             }
         }
         return true;
@@ -48,20 +64,21 @@ void backUp(const QString& drive) {
     removeLeftoversOnDrive(drive);
     // The settings file and the database, again from the start on Retry.
     for (;;) {
-        const FileResult r = backUpDatabaseAndSettings(drive, programFolder());
+        FileResult r;
+        working().progress(0, 1, QStringLiteral("データベース"));
+        working().beside([&] { r = backUpDatabaseAndSettings(drive, programFolder()); });
         failed = !r.ok();
-        if (!failed) break;
-        busy.reset();
-        if (!askRetry(r, drive)) break;
-        busy.emplace();
+        if (!failed || !ask(r)) break;
     }
     // The customer photos belong to the customer rows: a restore without them would
     // lose every one, so they go with the database.
     bool cancelled = false;
     if (!failed) {
         const QString users = QStringLiteral("UserPicture");
-        cancelled = !copyPhotos(users, plainFiles(programPath(users)));
+        cancelled =
+            !copyPhotos(users, QStringLiteral("お客様の写真"), plainFiles(programPath(users)));
     }
+    work.reset();
 
     bool declined = false;
     const QString cartes = QStringLiteral("KarutePicture");
@@ -74,7 +91,8 @@ void backUp(const QString& drive) {
             declined = true;
         } else {
             busy.emplace();
-            copyPhotos(cartes, files);
+            copyPhotos(cartes, QStringLiteral("カルテ写真"), files);
+            work.reset();
         }
     }
 
@@ -104,7 +122,18 @@ bool mprcExit(frmMain& menu) {
         backUp(drive);
     {
         BusyCursor busy;
-        compaction.finish();
+        LongWork work(QStringLiteral("データベースを最適化しています．．．"));
+        // Its steps, in finish()'s order: the copy made and checked, synced, and the pause
+        // before it replaces the database.
+        const QString steps[] = {QStringLiteral("データベースの写しを作って確かめています"),
+                                 QStringLiteral("写しを書き込んでいます"),
+                                 QStringLiteral("データベースを入れ替えています")};
+        int done = 0;
+        compaction.finish([&](const std::function<void()>& step) {
+            work.progress(done, 3, steps[std::min(done, 2)]);
+            ++done;
+            work.beside(step);
+        });
     }
     menu.leave();
     endProgram(0);

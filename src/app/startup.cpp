@@ -10,7 +10,7 @@
 #include "common/basTidewell.h"
 #include "common/exportfile.h"
 #include "common/filejournal.h"
-#include "common/frmSplash.h"
+#include "common/longwork.h"
 #include "common/helpers.h"
 #include "common/messages.h"
 #include "common/services.h"
@@ -20,9 +20,6 @@
 #include "settings/systemrecord.h"
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <QLabel>
-#include <QProgressBar>
 #include <QFileInfo>
 #include <QLockFile>
 
@@ -134,31 +131,16 @@ QString replaceShopPlaceholder(const QString& text) {
 void releaseInstanceLock() { g_lock.reset(); }
 
 UpgradeResult upgradeWithProgressWindow(const QString& path, int* paints) {
-    auto* splash = new frmSplash;
-    splash->lblMsg1->setText(
-        QStringLiteral("データベースをこの版のルミサロに合わせています．．．"));
-    splash->showModeless();
-    splash->redraw();
-    struct Unload {
-        frmSplash* s;
-        ~Unload() { s->unload(); }
-    } unload{splash};
-    // Drawn again at most every tenth of a second: a long step calls back far more often.
-    QElapsedTimer sinceDrawn;
-    sinceDrawn.start();
-    int lastDone = -1;
-    return upgradeDatabase(path, [&](int done, int total, const QString& what) {
-        if (done == lastDone && sinceDrawn.elapsed() < 100) return;
-        lastDone = done;
-        splash->prgBar->setMaximum(total);
-        splash->prgBar->setValue(done);
-        splash->lblNow->setText(QString::number(done));
-        splash->lblTotal->setText(QString::number(total));
-        splash->lblMsg2->setText(what);
-        splash->redraw();
-        sinceDrawn.restart();
-        if (paints) ++*paints;
+    LongWork work(QStringLiteral("データベースをこの版のルミサロに合わせています．．．"));
+    UpgradeResult r;
+    // The upgrade has its own connection and no widget: it runs beside the window.
+    work.beside([&] {
+        r = upgradeDatabase(path, [&work](int done, int total, const QString& what) {
+            work.progress(done, total, what);
+        });
     });
+    if (paints) *paints = work.draws();
+    return r;
 }
 
 bool startUp(frmMain& menu) {

@@ -4,6 +4,8 @@
 // the window's tag. The job owns the window: it fills the controls, redraws,
 // reads the tag when it can be cancelled, and unloads the window at its end.
 //
+// Work of the program's own that the user waits through uses LongWork (longwork.h).
+//
 //   auto* s = new frmSplash;
 //   s->setTag("frmResult3");  s->cmdESC->show();  s->lblMsg2->hide();
 //   s->lblMsg1->setText("データ集計中．．．");
@@ -26,7 +28,8 @@ public:
     QString tag() const { return m_tag; }
     void setTag(const QString& tag) { m_tag = tag; }
 
-    // Draws the window now, for jobs that do not let pending input be processed.
+    // Draws the window now, for jobs that do not let pending input be processed; the
+    // first time once the desktop has put the window on the screen.
     void redraw();
 
     // Esc is キャンセル while the job shows it; the window has no other keys.

@@ -1,6 +1,7 @@
 #include "common/screen.h"
 
 #include "common/basTidewell.h"
+#include "common/longwork.h"
 #include "common/screenhelpers.h"
 #include "common/screenregistry.h"
 #include "common/widgets.h"
@@ -28,6 +29,8 @@ constexpr int kWarmUpDelayMs = 100;
 void warmUpWhenIdle(QObject* menu, int delayMs) {
     g_warmingFor = menu;
     QTimer::singleShot(delayMs, menu, [menu] {
+        // Work the user waits for is no idle time.
+        if (longWorkRunning()) return warmUpWhenIdle(menu, kWarmUpDelayMs);
         if (runNextWarmUp())
             warmUpWhenIdle(menu, 0);
         else

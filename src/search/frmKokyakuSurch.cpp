@@ -5,6 +5,7 @@
 #include "common/frmCalendar.h"
 #include "common/globals.h"
 #include "common/listwidgets.h"
+#include "common/longwork.h"
 #include "common/messages.h"
 #include "common/screenregistry.h"
 #include "common/widgets.h"
@@ -801,7 +802,11 @@ void frmKokyakuSurch::replaySearch() {
             }
     reset(true);
     bool found = true;
+    // A pass takes a moment, all of them a while on a large shop's file: the screen is
+    // drawn after each, and the progress window shows when they last.
+    LongWork work(QStringLiteral("検索条件を呼び出しています．．．"), 500);
     for (int p = 0; p < passes.size() && found; ++p) {
+        work.progress(p, passes.size(), QStringLiteral("%1回目の検索").arg(p + 1));
         if (p > 0) narrow();
         setPanel(passes[p].settings);
         QStringList lines = conditionLines();

@@ -16,8 +16,10 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <cerrno>
 
@@ -271,6 +273,37 @@ private slots:
         Connection compacted(folder.file("Lumisalo.mdb"));
         QCOMPARE(compacted.scalar("PRAGMA quick_check").toString(), QStringLiteral("ok"));
         QCOMPARE(databaseDump(compacted), before);
+    }
+
+    // While the database copies to the drive, and while the compaction holds, the progress
+    // window is on the screen drawn as it stands, saying what it does; none stays after.
+    void theProgressWindowIsOnTheScreenWhileTheCopiesHold() {
+        TestFolder folder;
+        BackupDrive drive;
+        writeFile(folder.file("UserPicture/1.jpg"), "photo");
+        (void)setFileFaults([&](FileStep step, const QString& path) {
+            if (step == FileStep::Rename && path.startsWith(drive.path()) &&
+                path.endsWith("/Lumisalo.mdb"))
+                QThread::msleep(500);
+            return 0;
+        });
+        ProgressLooks looks;
+        QString atPause;
+        (void)setCompactionPause([&](int) { atPause = progressShown(); });
+        ScriptedMessages msgs;
+        msgs.answer(vbYes);
+        msgs.answer(vbOK);
+        EndRecorder end;
+        pressExit();
+        QCOMPARE(msgs.texts().value(1), QStringLiteral("バックアップの作成が終了しました。"));
+        const QStringList seen = looks.seen.filter(QStringLiteral("バックアップ"));
+        QCOMPARE(seen.value(0),
+                 QStringLiteral("shown バックアップを作成しています．．． データベース 0/1"));
+        QCOMPARE(seen.filter(QRegularExpression("^shown ")), seen);
+        QVERIFY2(atPause.startsWith(QStringLiteral("shown データベースを最適化しています．．． ")),
+                 qPrintable(atPause));
+        QVERIFY(!findScreen("frmSplash"));
+        QCOMPARE(readFile(drive.file("UserPicture/1.jpg")), QByteArray("photo"));
     }
 
     void copyThatFailsItsCheckNeverReplacesTheDatabase() {

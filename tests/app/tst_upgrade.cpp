@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 using namespace oldshop;
 
@@ -142,6 +143,30 @@ private slots:
         QCOMPARE(rows, (QStringList{"3 ", "2 田中 一郎", "1 山田 花子", " "}));
         QCOMPARE(msgs.texts(), QStringList());
         setClock(clock);
+        releaseInstanceLock();
+    }
+
+    // The progress window is on the screen, drawn as it stands, while a step of the upgrade
+    // holds (the copy beside the file), saying which step of how many.
+    void theProgressWindowIsOnTheScreenWhileAStepHolds() {
+        OldShop shop(kSchemas[0]);
+        ScriptedMessages msgs;
+        EndRecorder end;
+        const auto faults = setFileFaults([&](FileStep step, const QString& path) {
+            if (step == FileStep::Rename && path.endsWith(".before-upgrade")) QThread::msleep(500);
+            return 0;
+        });
+        ProgressLooks looks;
+        QVERIFY(start());
+        setFileFaults(faults);
+        const QStringList& seen = looks.seen;
+        QCOMPARE(seen.filter(QRegularExpression("^shown ")), seen);
+        QVERIFY2(QRegularExpression("^shown データベースをこの版のルミサロに合わせています．．． "
+                                    "更新前のデータベースを写しています 0/[1-9][0-9]+$")
+                     .match(seen.value(0))
+                     .hasMatch(),
+                 qPrintable(seen.value(0)));
+        QVERIFY(!findScreen("frmSplash"));
         releaseInstanceLock();
     }
 

@@ -3,6 +3,7 @@
 #include "common/screenregistry.h"
 #include "app/startup.h"
 #include "common/basTidewell.h"
+#include "common/frmSplash.h"
 #include "common/screen.h"
 #include "common/widgets.h"
 #include "common/services.h"
@@ -22,6 +23,7 @@
 #include <QRadioButton>
 #include <QSpontaneKeyEvent>
 #include <QTest>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -75,18 +77,41 @@ void pressCloseBox(QWidget* window) {
     QApplication::instance()->notify(window, &ev);
 }
 
+bool windowShowsItNow(QWidget* window) {
+    const QImage shown = window->screen()
+                             ->grabWindow(window->winId())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    QPixmapCache::clear();
+    const QImage drawn = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return !shown.isNull() && shown == drawn;
+}
+
+QString progressShown() {
+    auto* s = qobject_cast<frmSplash*>(findScreen(QStringLiteral("frmSplash")));
+    if (!s) return QStringLiteral("none");
+    return QStringLiteral("%1 %2 %3 %4/%5")
+        .arg(windowShowsItNow(s) ? QStringLiteral("shown") : QStringLiteral("unpainted"),
+             s->lblMsg1->text(), s->lblMsg2->text(), s->lblNow->text(), s->lblTotal->text());
+}
+
+ProgressLooks::ProgressLooks() {
+    auto* timer = new QTimer;
+    m_timer.reset(timer);
+    timer->setInterval(50);
+    QObject::connect(timer, &QTimer::timeout, [this] {
+        const QString look = progressShown();
+        if (look != QLatin1String("none") && !look.endsWith(QLatin1String(" /")) &&
+            !seen.contains(look))
+            seen << look;
+    });
+    timer->start();
+}
+
+ProgressLooks::~ProgressLooks() = default;
+
 bool windowShowsItDrawnAnew(QWidget* window) {
-    return QTest::qWaitFor(
-        [window] {
-            const QImage shown = window->screen()
-                                     ->grabWindow(window->winId())
-                                     .toImage()
-                                     .convertToFormat(QImage::Format_RGB32);
-            QPixmapCache::clear();
-            const QImage drawn = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-            return !shown.isNull() && shown == drawn;
-        },
-        3000);
+    return QTest::qWaitFor([window] { return windowShowsItNow(window); }, 3000);
 }
 
 void click(QWidget* screen, const QString& name, int index) {

@@ -10,6 +10,7 @@
 #include <QVector>
 
 class QLineEdit;
+class QObject;
 class QWidget;
 class Screen;
 
@@ -87,6 +88,26 @@ void pressCloseBox(QWidget* window);
 // An update made in the last event pass is painted at the window's next update request,
 // a few milliseconds on: the window is given that long. An area left stale never agrees.
 bool windowShowsItDrawnAnew(QWidget* window);
+// The same at this moment, letting no event through: for a look while work holds the
+// screens' thread, where a wait would itself paint what the work left unpainted.
+bool windowShowsItNow(QWidget* window);
+
+// The progress window as it stands: "shown" (on the screen as drawn now) or "unpainted",
+// its title, its line and "done/total"; "none" when none is open. No event goes through.
+QString progressShown();
+// While it lives, what progressShown() says every 50 ms, once each, whenever the work lets the
+// timer through and the window has a count; "none" and count-less looks are left out.
+class ProgressLooks {
+public:
+    ProgressLooks();
+    ~ProgressLooks();
+    ProgressLooks(const ProgressLooks&) = delete;
+    ProgressLooks& operator=(const ProgressLooks&) = delete;
+    QStringList seen;
+
+private:
+    std::unique_ptr<QObject> m_timer;
+};
 
 // The failure sweep of a screen's save: save() does it as a person would (a key, a
 // click). With each write of it failing in turn, the database stays as it was,

@@ -13,6 +13,8 @@
 #include "reports/analysis/contracts.h"
 #include "reports/analysis/resultorder.h"
 
+#include <QPainter>
+#include <QPicture>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -39,8 +41,16 @@ PrintPage screenShotPage(QWidget* screen) {
     if (shotWatcher()) shotWatcher()(screen);
     const double w = screen->width() * 15 / 1440.0 * 25.4;
     const double h = screen->height() * 15 / 1440.0 * 25.4;
-    return PrintPage{.items = {PrintImage{.image = screen->grab().toImage(),
-                                          .rect = QRectF((297 - w) / 2, (210 - h) / 2, w, h)}}};
+    // Recorded as the widgets paint, not as the screen's pixels, so that the printer draws
+    // the texts and lines at its own resolution.
+    QPicture picture;
+    {
+        QPainter painter(&picture);
+        screen->render(&painter);
+    }
+    return PrintPage{.items = {PrintPicture{.picture = picture,
+                                            .size = QSizeF(screen->size()),
+                                            .rect = QRectF((297 - w) / 2, (210 - h) / 2, w, h)}}};
 }
 
 void printScreenShots(const PrintDocument& doc) {

@@ -13,6 +13,7 @@
 #include "reports/analysis/contracts.h"
 #include "reports/analysis/resultorder.h"
 
+#include <QGraphicsView>
 #include <QPainter>
 #include <QPicture>
 #include <QScrollBar>
@@ -46,7 +47,23 @@ PrintPage screenShotPage(QWidget* screen) {
     QPicture picture;
     {
         QPainter painter(&picture);
-        screen->render(&painter);
+        // A graphics view (the chart) drawn by the screen's render gets its items' clips
+        // shifted in the recording (its legend's marks come out cut): its scene is drawn
+        // on its own, at its place, and the screen around it.
+        QRegion around(screen->rect());
+        QList<QGraphicsView*> views;
+        for (QGraphicsView* v : screen->findChildren<QGraphicsView*>())
+            if (v->isVisibleTo(screen)) {
+                views << v;
+                around -= QRect(v->mapTo(screen, QPoint()), v->size());
+            }
+        screen->render(&painter, QPoint(), around);
+        for (QGraphicsView* v : views) {
+            painter.fillRect(QRect(v->mapTo(screen, QPoint()), v->size()),
+                             screen->palette().window());
+            const QRect shown(v->viewport()->mapTo(screen, QPoint()), v->viewport()->size());
+            v->render(&painter, shown, v->viewport()->rect());
+        }
     }
     return PrintPage{.items = {PrintPicture{.picture = picture,
                                             .size = QSizeF(screen->size()),

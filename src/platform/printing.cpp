@@ -106,6 +106,20 @@ void drawImage(QPainter& p, const Scale& s, const PrintImage& i) {
     p.drawImage(s.rect(i.rect), turned);
 }
 
+void drawPicture(QPainter& p, const Scale& s, const PrintPicture& d) {
+    if (d.picture.isNull() || d.size.isEmpty()) return;
+    const QRectF target = s.rect(d.rect);
+    // The picture's play scales it by the device's resolution against the one it was
+    // recorded at; that is taken out, so that it fills rect.
+    const double playX = double(p.device()->logicalDpiX()) / d.picture.logicalDpiX();
+    const double playY = double(p.device()->logicalDpiY()) / d.picture.logicalDpiY();
+    p.save();
+    p.translate(target.topLeft());
+    p.scale(target.width() / d.size.width() / playX, target.height() / d.size.height() / playY);
+    p.drawPicture(0, 0, d.picture);
+    p.restore();
+}
+
 // Landscape is a standard portrait sheet turned, so a printer finds its A4
 // tray for a 297×210 page.
 QPageLayout layoutOf(const PrintDocument& doc) {
@@ -203,6 +217,8 @@ void paintPage(QPainter& painter, const PrintPage& page) {
             drawRect(painter, s, *r);
         else if (const auto* i = std::get_if<PrintImage>(&item))
             drawImage(painter, s, *i);
+        else if (const auto* d = std::get_if<PrintPicture>(&item))
+            drawPicture(painter, s, *d);
     }
 }
 

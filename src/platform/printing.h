@@ -14,12 +14,14 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPicture>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QVector>
 
+#include <algorithm>
 #include <functional>
 #include <variant>
 
@@ -77,7 +79,19 @@ struct PrintImage {
     bool operator==(const PrintImage&) const = default;
 };
 
-using PrintItem = std::variant<PrintText, PrintLine, PrintRect, PrintImage>;
+// A drawing recorded as it was painted (a screen drawn by its widgets), stretched from
+// its own extent over rect: its texts and lines are drawn at the device's resolution.
+struct PrintPicture {
+    QPicture picture{};
+    QSizeF size{};  // the drawing's extent in its own units (a screen's pixels)
+    QRectF rect{};  // mm
+    bool operator==(const PrintPicture& o) const {
+        return size == o.size && rect == o.rect && picture.size() == o.picture.size() &&
+               std::equal(picture.data(), picture.data() + picture.size(), o.picture.data());
+    }
+};
+
+using PrintItem = std::variant<PrintText, PrintLine, PrintRect, PrintImage, PrintPicture>;
 
 // The items of one sheet, in drawing order (later items over earlier ones).
 struct PrintPage {

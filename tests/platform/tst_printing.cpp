@@ -5,6 +5,8 @@
 #include "support/testsupport.h"
 
 #include <QBuffer>
+#include <QPainter>
+#include <QPicture>
 #include <QFile>
 #include <QPdfWriter>
 #include <QRegularExpression>
@@ -255,6 +257,41 @@ private slots:
         const auto pixel = [&](QPointF mm) { return image.pixel((mm * 100 / 25.4).toPoint()); };
         QCOMPARE(pixel(red), qRgb(255, 0, 0));
         QCOMPARE(pixel(blue), qRgb(0, 0, 255));
+    }
+
+    // A recorded drawing fills its rect at any resolution, its text in proportion: a bar
+    // across its top tenth and an 8 in a point size, 200 × 100 units over 80 × 40 mm.
+    void picturesFillTheirRect_data() {
+        QTest::addColumn<int>("dpi");
+        QTest::newRow("96 dpi") << 96;
+        QTest::newRow("400 dpi") << 400;
+        QTest::newRow("1200 dpi") << 1200;
+    }
+    void picturesFillTheirRect() {
+        QFETCH(int, dpi);
+        QPicture picture;
+        {
+            QPainter p(&picture);
+            p.fillRect(QRect(0, 0, 200, 10), Qt::black);
+            QFont font = p.font();
+            font.setPointSize(30);
+            p.setFont(font);
+            p.setPen(Qt::black);
+            p.drawText(QRect(0, 20, 200, 80), Qt::AlignCenter, QStringLiteral("8"));
+        }
+        const QRectF rect(10, 10, 80, 40);
+        const QImage image = renderPage(
+            onePage({100, 60},
+                    {PrintPicture{.picture = picture, .size = {200, 100}, .rect = rect}}),
+            0, dpi);
+        const QRectF bar(10, 10, 80, 4);
+        const QRect barInk = inkIn(image, bar.adjusted(-2, -2, 2, 1));
+        QVERIFY2(inkMatches(image, barInk, bar), qPrintable(describe(image, barInk, bar)));
+        // 30 points at 96 units to the inch are 40 units, 16 mm on the sheet: the 8's ink
+        // is about 11 mm high whatever the resolution.
+        const QRect eight = inkIn(image, {10, 16, 80, 34});
+        const double high = eight.height() * 25.4 / dpi;
+        QVERIFY2(high > 9 && high < 13, qPrintable(QString::number(high)));
     }
 
     void pdfPagesTakeTheDocumentsSize_data() {

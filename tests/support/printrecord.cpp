@@ -1,5 +1,10 @@
 #include "support/printrecord.h"
 
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
 #include <cmath>
 #include <stdexcept>
 
@@ -40,4 +45,35 @@ QImage renderPage(const PrintDocument& doc, int index, int dpiX, int dpiY) {
     const PrintResult r = drawPage(doc.pages.at(index), image);
     if (!r.ok()) throw std::runtime_error(r.reason.toStdString());
     return image;
+}
+
+QImage screenShotImage(const PrintPage& page) {
+    const QVector<PrintPicture> shots = itemsOf<PrintPicture>(page);
+    if (shots.isEmpty()) return {};
+    const PrintPicture& shot = shots.first();
+    QImage image(shot.size.toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    // Played at the resolution it was recorded at: one unit to a pixel.
+    painter.scale(double(shot.picture.logicalDpiX()) / image.logicalDpiX(),
+                  double(shot.picture.logicalDpiY()) / image.logicalDpiY());
+    painter.drawPicture(0, 0, shot.picture);
+    return image;
+}
+
+QStringList pdfTexts(const PrintDocument& doc) {
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        throw std::runtime_error("pdftotext (poppler-utils) is missing: run scripts/setup");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("print.pdf"));
+    if (const PrintResult r = printToPdf(doc, pdf); !r.ok())
+        throw std::runtime_error(r.reason.toStdString());
+    QProcess text;
+    text.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!text.waitForFinished() || text.exitCode() != 0)
+        throw std::runtime_error("pdftotext failed");
+    QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+    return pages;
 }

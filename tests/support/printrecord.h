@@ -44,6 +44,15 @@ template <class T> QVector<T> itemsOf(const PrintPage& page) {
     return found;
 }
 
+// A screen print's sheet as the screen was drawn, at its own size in pixels: what its
+// picture shows (an empty image when the page holds no picture).
+QImage screenShotImage(const PrintPage& page);
+
+// The texts of each page of the document written as a PDF, as pdftotext reads them: what
+// the printer draws as text, not as the pixels of an image. Fails the test's step (throws)
+// without pdftotext.
+QStringList pdfTexts(const PrintDocument& doc);
+
 // One page drawn on white at the given dots per inch (dpiY 0: as dpiX); save()
 // it to look at it.
 QImage renderPage(const PrintDocument& doc, int index = 0, int dpiX = 150, int dpiY = 0);

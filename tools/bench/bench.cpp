@@ -39,10 +39,13 @@
 //                                                 (category, period, staff): the slowest
 //   lumisalo_bench zip FOLDER PREFIX              the lookup by code in FOLDER/Zip.mdb, with
 //                                                 the candidate texts the list shows
-//   lumisalo_bench yoy FOLDER FROM TO staff|class the year-on-year report of the months
+//   lumisalo_bench yoy FOLDER FROM TO staff|class|classstaff
+//                                                 the year-on-year report of the months
 //                                                 FROM..TO (YYYY-MM) beside the year before,
-//                                                 by main staff or by class and middle class:
-//                                                 表示 to the first group painted
+//                                                 by main staff, by class and middle class,
+//                                                 or by middle class and main staff (a group
+//                                                 per middle class): 表示 to the first group
+//                                                 painted
 //   lumisalo_bench nippou FOLDER                  the daily report of the salon's last full
 //                                                 day with its figures since the closing day:
 //                                                 the run, the panel filled and painted
@@ -634,8 +637,9 @@ int yoy(int argc, char** argv, const QString& folder, const QDate& from, const Q
         setControlText(&screen, C::lblYearTo, QString::number(to.year()));
         setControlText(&screen, C::lblMonthTo, QString::number(to.month()));
         setControlText(&screen, C::lblSyukei,
-                       by == QLatin1String("staff") ? QStringLiteral("主担当")
-                                                    : QStringLiteral("大分類 > 中分類"));
+                       by == QLatin1String("staff")   ? QStringLiteral("主担当")
+                       : by == QLatin1String("class") ? QStringLiteral("大分類 > 中分類")
+                                                      : QStringLiteral("中分類 > 主担当"));
         screen.show();
         waitPainted(&screen);
         auto* show = screen.findChild<QPushButton*>(QStringLiteral("cmdF1"));

@@ -5,6 +5,7 @@
 #include "common/widgets.h"
 #include "platform/printers.h"
 #include "platform/printing.h"
+#include "reports/analysis/reportscreen.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -17,8 +18,6 @@ namespace {
 // 13800 × 9735 twips, at its own size on the sheet.
 constexpr int kWidth = 920;
 constexpr int kHeight = 649;
-constexpr double kWidthMm = 13800.0 / 1440.0 * 25.4;
-constexpr double kHeightMm = 9735.0 / 1440.0 * 25.4;
 }  // namespace
 
 frmChart::frmChart() {
@@ -92,14 +91,10 @@ void frmChart::print() {
     PrintDocument doc;
     doc.pageSize = {297, 210};
     doc.title = windowTitle();
-    doc.pages.append(
-        PrintPage{.items = {PrintImage{.image = grab().toImage(),
-                                       .rect = QRectF((297 - kWidthMm) / 2, (210 - kHeightMm) / 2,
-                                                      kWidthMm, kHeightMm)}}});
+    doc.pages.append(screenShotPage(this));
     for (QWidget* w : keys)
         if (w) w->show();
-    const PrintResult r = printDocument(doc, currentPrinter());
-    if (!r.ok()) msgBox(r.reason, vbOKOnly | vbExclamation);
+    printScreenShots(doc);
 }
 
 void showChart(const ChartModel& model) {

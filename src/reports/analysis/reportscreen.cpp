@@ -13,6 +13,9 @@
 #include "reports/analysis/contracts.h"
 #include "reports/analysis/resultorder.h"
 
+#include <QGraphicsView>
+#include <QPainter>
+#include <QPicture>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -39,8 +42,32 @@ PrintPage screenShotPage(QWidget* screen) {
     if (shotWatcher()) shotWatcher()(screen);
     const double w = screen->width() * 15 / 1440.0 * 25.4;
     const double h = screen->height() * 15 / 1440.0 * 25.4;
-    return PrintPage{.items = {PrintImage{.image = screen->grab().toImage(),
-                                          .rect = QRectF((297 - w) / 2, (210 - h) / 2, w, h)}}};
+    // Recorded as the widgets paint, not as the screen's pixels, so that the printer draws
+    // the texts and lines at its own resolution.
+    QPicture picture;
+    {
+        QPainter painter(&picture);
+        // A graphics view (the chart) drawn by the screen's render gets its items' clips
+        // shifted in the recording (its legend's marks come out cut): its scene is drawn
+        // on its own, at its place, and the screen around it.
+        QRegion around(screen->rect());
+        QList<QGraphicsView*> views;
+        for (QGraphicsView* v : screen->findChildren<QGraphicsView*>())
+            if (v->isVisibleTo(screen)) {
+                views << v;
+                around -= QRect(v->mapTo(screen, QPoint()), v->size());
+            }
+        screen->render(&painter, QPoint(), around);
+        for (QGraphicsView* v : views) {
+            painter.fillRect(QRect(v->mapTo(screen, QPoint()), v->size()),
+                             screen->palette().window());
+            const QRect shown(v->viewport()->mapTo(screen, QPoint()), v->viewport()->size());
+            v->render(&painter, shown, v->viewport()->rect());
+        }
+    }
+    return PrintPage{.items = {PrintPicture{.picture = picture,
+                                            .size = QSizeF(screen->size()),
+                                            .rect = QRectF((297 - w) / 2, (210 - h) / 2, w, h)}}};
 }
 
 void printScreenShots(const PrintDocument& doc) {

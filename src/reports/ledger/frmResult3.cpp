@@ -16,6 +16,7 @@
 #include "reports/ledger/contracts.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -36,6 +37,8 @@ constexpr quint32 kChosen = 0xFFFF80;
 constexpr quint32 kWhite = 0xFFFFFF;
 const char* const kLines[3] = {"前年度", "当年度", "前年比"};
 const char* const kCellNames[3] = {"lblMae", "lblNow", "lblRitu"};
+// How often the progress window shows the records counted and sees its cancel.
+constexpr qint64 kProgressStepMs = 20;
 
 // A row block: its background, the rules between its lines and months, and the click
 // that selects it.
@@ -264,6 +267,7 @@ void frmResult3::cmdF1_Click() {
                 s->m_running = false;
             }
         } restore{this, splash};
+        QElapsedTimer told;
         r = yearOnYear(
             *gcnDB, lblSyukei->text(), first, last,
             [&](int done, int total) {
@@ -273,11 +277,16 @@ void frmResult3::cmdF1_Click() {
                     splash->lblNow->setText(QStringLiteral("0"));
                     splash->lblTotal->setText(QString::number(total));
                     splash->redraw();
+                    told.start();
                     return true;
                 }
+                // The bar, the count and the cancel every few hundredths of a second and at
+                // the last record: drawn for each of tens of thousands of records they would
+                // take many times the counting's own time.
+                if (done < total && told.elapsed() < kProgressStepMs) return true;
+                told.start();
                 if (splash->prgBar->maximum() >= done) splash->prgBar->setValue(done);
                 splash->lblNow->setText(QString::number(done));
-                // The cancel is seen per record.
                 QCoreApplication::processEvents();
                 return splash && !splash->tag().isEmpty();
             },

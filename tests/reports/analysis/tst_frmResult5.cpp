@@ -196,7 +196,7 @@ private slots:
         const QRect cell = ctl(screen, "lblSumUriage")->geometry();
         QStringList pages;
         for (const PrintPage& page : doc.pages) {
-            const QImage shot = itemsOf<PrintImage>(page).value(0).image;
+            const QImage shot = screenShotImage(page);
             const double scale = double(shot.width()) / screen->width();
             bool inked = false;
             for (int y = cell.top(); y < cell.bottom() && !inked; ++y)

@@ -23,6 +23,8 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QPointer>
+#include <QProgressBar>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 
@@ -221,6 +223,11 @@ private slots:
         QCOMPARE(printer->jobs.size(), 1);
         QCOMPARE(printer->last().pages.size(), 1);
         QCOMPARE(printer->last().title, QString("前年対比売上集計表"));
+        // Drawn as the widgets paint: the printer draws the period, the rows and the figures
+        // as text at its own resolution.
+        const QString sheet = pdfTexts(printer->last()).value(0);
+        for (const char* shown : {"単位 ： 万円", "分類１", "12.4", "275.6%", "2025 年"})
+            QVERIFY2(sheet.contains(QString::fromUtf8(shown)), qPrintable(sheet));
         QVERIFY(ctl(screen, "cmdF3")->isVisible());
 
         // Batch: groups 1 and 3 marked, one document each; group 1 shown afterwards.
@@ -377,6 +384,35 @@ private slots:
         QTest::keyClick(screen, Qt::Key_F1);
         QCOMPARE(text(screen, "cmdF1"), QString("新規検索"));
         QCOMPARE(screen->result().groups.size(), 1);
+    }
+
+    // Esc while the records are counted, the months all read: the window shows the count
+    // and its bar with it, and the counting stops there: nothing shown, the screen given back.
+    void escWhileTheRecordsAreCounted() {
+        open();
+        choose("職業", {});
+        QString counted;
+        std::function<void()> whenCounting = [&] {
+            Screen* splash = findScreen("frmSplash");
+            if (!splash || text(splash, "lblTotal").isEmpty()) {
+                QMetaObject::invokeMethod(qApp, whenCounting, Qt::QueuedConnection);
+                return;
+            }
+            counted = text(splash, "lblNow") + "/" + text(splash, "lblTotal") + " " +
+                      QString::number(ctl<QProgressBar>(splash, "prgBar")->value());
+            QTest::keyClick(splash, Qt::Key_Escape);
+        };
+        QMetaObject::invokeMethod(qApp, whenCounting, Qt::QueuedConnection);
+        QTest::keyClick(screen, Qt::Key_F1);
+        const QStringList parts = counted.split(QRegularExpression("[/ ]"));
+        QVERIFY2(parts.size() == 3 && parts[0].toInt() > 0 && parts[0] == parts[2] &&
+                     parts[0].toInt() <= parts[1].toInt(),
+                 qPrintable(counted));
+        QVERIFY(!findScreen("frmSplash"));
+        QCOMPARE(msgs->texts(), QStringList{"集計を中止しました。"});
+        QCOMPARE(text(screen, "cmdF1"), QString("表　　示"));
+        QVERIFY(screen->result().groups.isEmpty());
+        QVERIFY(ctl(screen, "fraHeader")->isEnabled());
     }
 
     // Twenty groups: the list scrolls to 20, showing groups 7 to 20 at the end.

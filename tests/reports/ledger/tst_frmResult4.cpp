@@ -53,7 +53,7 @@ const QString kBlank = "|||||||";
 
 // Dark pixels of a printed screen in the totals area.
 int totalsInk(const PrintDocument& doc, int page) {
-    const QImage img = itemsOf<PrintImage>(doc.pages[page]).value(0).image;
+    const QImage img = screenShotImage(doc.pages[page]);
     int n = 0;
     for (int y = 664; y < 712; ++y)
         for (int x = 44; x < 628; ++x) n += qGray(img.pixel(x, y)) < 128;
@@ -241,7 +241,7 @@ private slots:
         QCOMPARE(doc.pages.size(), 2);
         QCOMPARE(doc.pageSize, QSizeF(297, 210));
         QCOMPARE(doc.title, QString("売上一覧表"));
-        const auto shot = itemsOf<PrintImage>(doc.pages[1]).value(0);
+        const auto shot = itemsOf<PrintPicture>(doc.pages[1]).value(0);
         QCOMPARE(qRound(shot.rect.width() * 10), 2686);
         QCOMPARE(qRound(shot.rect.height() * 10), 1886);
         QCOMPARE(totalsInk(doc, 0), 0);

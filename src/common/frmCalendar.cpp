@@ -17,9 +17,11 @@
 #include <QCalendarWidget>
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableView>
 #include <QToolButton>
 
@@ -74,6 +76,28 @@ QDate dayOfLabels(const QWidget* opener, bool from) {
 
 QDate orToday(const QDate& d) { return d.isValid() ? d : today(); }
 
+// Enter in the heading's year box ends the typing and takes the focus to the days, where
+// the day is chosen; it confirms nothing. (Left to itself, the box hides with the focus
+// and hands it on to 決定, as a Tab out of the calendar would.)
+class YearBoxEnter : public QObject {
+public:
+    explicit YearBoxEnter(QCalendarWidget* calendar) : QObject(calendar), m_calendar(calendar) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* ev) override {
+        if (ev->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(ev)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        if (auto* days =
+                m_calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview")))
+            days->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+
+private:
+    QCalendarWidget* m_calendar;
+};
+
 }  // namespace
 
 QCalendarWidget* monthView(QWidget* parent, const QRect& geometry) {
@@ -105,6 +129,18 @@ QCalendarWidget* monthView(QWidget* parent, const QRect& geometry) {
         QObject::connect(calendar, &QCalendarWidget::currentPageChanged, yearButton,
                          [heading](int year, int) { heading(year); });
     }
+    if (auto* yearBox = calendar->findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit")))
+        yearBox->installEventFilter(new YearBoxEnter(calendar));
+    // The calendar's value is the day chosen: a year typed or a month picked in the heading
+    // moves it to the month shown, as the month buttons do, so that what is confirmed is
+    // the day in sight.
+    QObject::connect(calendar, &QCalendarWidget::currentPageChanged, calendar,
+                     [calendar](int year, int month) {
+                         const QDate day = calendar->selectedDate();
+                         if (day.year() == year && day.month() == month) return;
+                         calendar->setSelectedDate(
+                             day.addMonths((year - day.year()) * 12 + month - day.month()));
+                     });
     return calendar;
 }
 

@@ -5,7 +5,7 @@
 #include <QFocusEvent>
 #include <QMouseEvent>
 
-ClickLabel::ClickLabel(QWidget* parent) : QLabel(parent) {}
+ClickLabel::ClickLabel(QWidget* parent) : FigureLabel(parent) { setFitsText(false); }
 
 void ClickLabel::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) m_down = true;

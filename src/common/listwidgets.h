@@ -1,13 +1,14 @@
 #pragma once
 // Small widgets and helpers the staff master, the lookup lists and the staff choosers share.
-#include <QLabel>
+#include "common/widgets.h"
 
 #include <functional>
 
 class QWidget;
 
-// A label that answers a click and a double click at once, with no pressed look.
-class ClickLabel : public QLabel {
+// A label that answers a click and a double click at once, with no pressed look. A name
+// from the shop's lists in it shows whole once setFitsText(true) is given.
+class ClickLabel : public FigureLabel {
     Q_OBJECT
 public:
     explicit ClickLabel(QWidget* parent);

@@ -178,7 +178,9 @@ QRectF FigureLabel::room() const {
 QFont FigureLabel::shownFont() const {
     QFont f = font();
     const QString t = text();
-    if (t.isEmpty() || t.contains(QLatin1Char('\n')) || f.pointSizeF() <= 0) return f;
+    if (!m_fits || wordWrap() || t.isEmpty() || t.contains(QLatin1Char('\n')) ||
+        f.pointSizeF() <= 0)
+        return f;
     const QRectF box = room();
     const double full = f.pointSizeF();
     const double size = fittedSize(full, full / 2, 0.25, [&](double s) {

@@ -43,20 +43,24 @@ QRectF textInk(const QFontMetricsF& fm, const QRectF& box, Qt::Alignment align,
 // The ink lies inside the box, but for the pixel a glyph's measured box may round out to.
 bool inkInside(const QRectF& ink, const QRectF& box);
 
-// A label for a figure (an amount, a count, a share): its text shows whole, in the
-// label's type set down as far as the text needs to fit the label (fittedSize).
+// A label for a figure (an amount, a count, a share) or a name from the shop's lists in a
+// narrow box: its one-line text shows whole, in the label's type set down as far as the
+// text needs to fit the label (fittedSize). A label that only sometimes holds such a text
+// (a list row's click label) sets it down only once setFitsText(true) asks it to.
 class FigureLabel : public QLabel {
     Q_OBJECT
 public:
     using QLabel::QLabel;
     // The type the text is drawn in now.
     QFont shownFont() const;
+    void setFitsText(bool fits) { m_fits = fits; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QRectF room() const;
+    bool m_fits = true;
 };
 
 // A button whose caption is laid out by layOutCaption inside its width, as the

@@ -201,6 +201,7 @@ frmUser::frmUser(bool reading) {
         connect(l, &ClickLabel::clicked, this, [this] { chooseLookups(); });
         l->setGeometry(70 + 150 * i, 380, 84, 24);
         l->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        l->setFitsText(true);  // a list's name of ten letters shows whole
         *lookupLabels[i] = l;
     }
 

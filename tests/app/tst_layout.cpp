@@ -37,8 +37,17 @@
 #include "reports/analysis/stafffixture.h"
 #include "reports/ledger/nippouprint.h"
 #include "support/printrecord.h"
+// For the names of the shop's lists.
+#include "customers/frmUser.h"
+#include "support/builders.h"
 
 #include <QAbstractScrollArea>
+#include <QBarCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QTextDocument>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -235,11 +244,13 @@ QStringList cutCaptions(QWidget* screen) {
         } else {
             continue;
         }
+        auto* figure = qobject_cast<FigureLabel*>(w);
+        const QFontMetrics fm(figure ? figure->shownFont() : w->font());
         for (const QString& line : text.split(QLatin1Char('\n')))
-            if (w->fontMetrics().horizontalAdvance(line) > room)
+            if (fm.horizontalAdvance(line) > room)
                 out << QStringLiteral("%1: %2 「%3」 %4 pixels in %5")
                            .arg(screen->objectName(), describe(w), line)
-                           .arg(w->fontMetrics().horizontalAdvance(line))
+                           .arg(fm.horizontalAdvance(line))
                            .arg(room);
     }
     return out;
@@ -415,8 +426,16 @@ QString where(const QWidget* w, const QWidget* screen) {
     return screen->objectName() + QStringLiteral(": ") + describe(w);
 }
 
-// Every shown label's text, in the type it is drawn in, inside the label; on a printed
-// screen inside the sheet too.
+// The part of a rectangle of w (in w's coordinates) that w's frame leaves in sight: a
+// label reaching past its frame is cut where the frame ends. (A panel that scrolls holds
+// its rows out of sight on purpose.)
+QRectF inSight(const QWidget* w, const QRectF& r) {
+    const QWidget* frame = w->isWindow() ? nullptr : w->parentWidget();
+    return frame ? r & QRectF(QRect(w->mapFrom(frame, QPoint(0, 0)), frame->size())) : r;
+}
+
+// Every shown label's text, in the type it is drawn in, inside the label and inside what
+// its frames leave of it; on a printed screen inside the sheet too.
 QStringList cutLabels(QWidget* screen, bool printed) {
     QStringList out;
     for (auto* l : screen->findChildren<QLabel*>()) {
@@ -428,9 +447,10 @@ QStringList cutLabels(QWidget* screen, bool printed) {
         auto* figure = qobject_cast<FigureLabel*>(l);
         const QFont font = figure ? figure->shownFont() : l->font();
         const QFontMetricsF fm(font);
-        const QRectF room(
+        const QRectF label(
             l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin()));
-        const QRectF ink = textInk(fm, room, l->alignment(), l->text());
+        const QRectF ink = textInk(fm, label, l->alignment(), l->text());
+        const QRectF room = inSight(l, label);
         const auto box = [](const QRectF& r) {
             return QStringLiteral("(%1,%2 %3x%4)")
                 .arg(r.x(), 0, 'f', 1)
@@ -647,9 +667,40 @@ QStringList printedScreen(const ScreenPrint& sp) {
 
 }  // namespace figures
 
+// ---- Names whole: the longest each of the shop's lists takes ----
+namespace names {
+
+// Ten letters of a lookup list (20 half-width units), a staff member's family name of
+// three letters (6 units) and given name of five (10 units), as the masters take them.
+const QString kListName = QStringLiteral("用賀・二子玉川三丁目");
+const QString kSei = QStringLiteral("勅使河");
+const QString kMei = QStringLiteral("美奈子麗華");
+const QString kStaff = kSei + QLatin1Char(' ') + kMei;  // as the reports write a name
+
+// Every list full of its longest names, and a customer who has the first of each.
+void fillLists() {
+    for (const char* table : {"TblArea", "TblJob", "TblKikkake"})
+        for (int i = 1; i <= 14; ++i)
+            gcnDB->exec(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?)").arg(QLatin1String(table)),
+                        {i, kListName, i});
+    for (int i = 1; i <= 14; ++i) addStaff({.id = i, .sei = kSei, .mei = kMei, .sort = i});
+    addCustomer({.id = 1, .area = 1, .job = 1, .kikkake = 1, .tantou = 1});
+}
+
+Screen* customerScreen() {
+    static std::unique_ptr<Screen> opener;
+    opener = makeStandIn(QStringLiteral("frmKokyakuSurch"), {});
+    gfrmUserCaller = opener.get();
+    glID = 1;
+    return frmUser::open();
+}
+
+}  // namespace names
+
 Q_DECLARE_METATYPE(QVector<figures::Widest>)
 Q_DECLARE_METATYPE(std::function<PrintDocument()>)
 Q_DECLARE_METATYPE(figures::ScreenPrint)
+Q_DECLARE_METATYPE(std::function<Screen*()>)
 
 class LayoutTest : public QObject {
     Q_OBJECT
@@ -776,7 +827,7 @@ private slots:
                                         {"lbl[GSKT]*_*", figures::kAmount}};
         QTest::newRow("日別") << "frmResult2" << 1 << period;
         QVector<Widest> staff = period;
-        staff[0] = {"lblHed_*", QStringLiteral("長谷川　美奈子")};
+        staff[0] = {"lblHed_*", names::kStaff};
         QTest::newRow("担当者別") << "frmResult2" << 5 << staff;
         const QVector<Widest> category = {{"lblSuu_*", QStringLiteral("99999")},
                                           {"lblKingaku_*", figures::kAmount},
@@ -883,6 +934,103 @@ private slots:
     void printedScreensKeepTheirFigures() {
         QFETCH(figures::ScreenPrint, print);
         QVERIFY2(report(figures::printedScreen(print)), "printed screens cut their figures");
+    }
+
+    // The screens that show the names of the shop's lists, each list full of its longest
+    // names: every name whole.
+    void namesOfTheListsShowWhole_data() {
+        QTest::addColumn<std::function<Screen*()>>("open");
+        QTest::newRow("お客様登録") << std::function(names::customerScreen);
+        QTest::newRow("マスタ選択") << std::function<Screen*()>([] { return new frmMasterSelect; });
+        QTest::newRow("担当者選択") << std::function<Screen*()>([] { return new frmTantouSelect; });
+    }
+    void namesOfTheListsShowWhole() {
+        QFETCH(std::function<Screen*()>, open);
+        TestFolder folder;
+        ScriptedMessages msgs;
+        MissingControls missing;
+        giTenpoCD = 1;
+        names::fillLists();
+        std::unique_ptr<Screen> s(open());
+        QVERIFY(s);
+        s->showModeless();
+        QCoreApplication::processEvents();
+        QStringList shown;
+        for (auto* l : s->findChildren<QLabel*>())
+            if (l->isVisibleTo(s.get()) &&
+                (l->text() == names::kListName || l->text().startsWith(names::kSei)))
+                shown << l->objectName();
+        QVERIFY2(!shown.isEmpty(), "no name of a list shown");
+        QStringList found = figures::cutLabels(s.get(), false);
+        found << brokenCaptions(s.get()) << cutCaptions(s.get());
+        s->leave();
+        QVERIFY2(report(found), "names are cut");
+    }
+
+    // The chart window's category labels as the reports fill it (the months and the days
+    // of a period, the longest staff names, the year-on-year's months): each whole, in
+    // the chart, clear of its neighbours.
+    void chartLabelsShowEachCategoryWhole_data() {
+        QTest::addColumn<QStringList>("categories");
+        QStringList months{QStringLiteral("合　　　　　計")};
+        for (int m = 1; m <= 12; ++m) months << QStringLiteral("令和10年%1月").arg(m);
+        QTest::newRow("月別") << months;
+        QStringList days{QStringLiteral("合　　　　　計")};
+        for (int d = 1; d <= 31; ++d) days << QStringLiteral("令和10年12月%1日").arg(d);
+        QTest::newRow("日別") << days;
+        QStringList staff;
+        for (QChar last : QStringLiteral("華香恵美子奈代世江絵理里佳菜乃"))
+            staff << names::kStaff.chopped(1) + last;
+        QTest::newRow("担当者別") << staff;
+        QStringList yoy;
+        for (int m = 1; m <= 12; ++m) yoy << QStringLiteral("%1 月").arg(m);
+        QTest::newRow("前年対比") << yoy;
+    }
+    void chartLabelsShowEachCategoryWhole() {
+        QFETCH(QStringList, categories);
+        std::unique_ptr<frmChart> s(new frmChart);
+        s->setModel({.title = {},
+                     .subtitle = {},
+                     .categories = categories,
+                     .series = {QStringLiteral("分類１"), QStringLiteral("分類２")},
+                     .values = {QVector<double>(categories.size(), 1200.0),
+                                QVector<double>(categories.size(), -300.0)}});
+        s->showModeless();
+        QCoreApplication::processEvents();
+        auto* view = s->findChild<QChartView*>(QStringLiteral("chtChart"));
+        QVERIFY(view);
+        const auto axes = view->chart()->axes(Qt::Horizontal);
+        auto* axis = qobject_cast<QBarCategoryAxis*>(axes.value(0));
+        QVERIFY(axis);
+        QVERIFY2(!axis->labelsTruncated(), "labels cut short");
+        const auto blanksRunTogether = [](QString text) {
+            return text.replace(QRegularExpression(QStringLiteral("[\\s\\x{3000}]+")),
+                                QStringLiteral(" "));
+        };
+        QStringList shownCategories;
+        for (const QString& c : categories) shownCategories << blanksRunTogether(c);
+        QVector<QPolygonF> inks;
+        const QRectF chart(QPointF(0, 0), view->chart()->size());
+        QStringList out;
+        for (QGraphicsItem* i : view->scene()->items()) {
+            auto* t = dynamic_cast<QGraphicsTextItem*>(i);
+            // The labels are drawn as rich text, which runs blanks together.
+            if (!t || !t->isVisible() ||
+                !shownCategories.contains(blanksRunTogether(t->toPlainText())))
+                continue;
+            const double margin = t->document()->documentMargin();
+            const QPolygonF ink =
+                t->mapToScene(t->boundingRect().adjusted(margin, margin, -margin, -margin));
+            if (!chart.contains(ink.boundingRect()))
+                out << QStringLiteral("「%1」 out of the chart").arg(t->toPlainText());
+            for (const QPolygonF& other : inks)
+                if (ink.intersects(other))
+                    out << QStringLiteral("「%1」 over its neighbour").arg(t->toPlainText());
+            inks << ink;
+        }
+        s->leave();
+        QCOMPARE(inks.size(), categories.size());
+        QVERIFY2(report(out), "chart labels overlap");
     }
 
     // A message box's lines in the program's font: a question too long for one line

@@ -12,6 +12,7 @@
 #include "settings/contracts.h"
 #include "support/testsupport.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QListWidget>
@@ -205,6 +206,59 @@ private slots:
         QCOMPARE(caption(caller.get(), "lblDayFrom"), QString::number(start.day()));
         QVERIFY(!gbRefresh);
         QVERIFY(!gbCanUnload);  // set for the chooser's own closing only
+    }
+
+    // A year typed into the heading, as a person types it: the year button clicked, the
+    // digits, then Enter or Tab. The chosen day goes to that year (the month's last day
+    // when it has not the day); Enter ends the typing and leaves the chooser open, Tab
+    // leaves the calendar for 決定, which confirms the day shown.
+    void aYearTypedInTheHeadingIsTheYearChosen_data() {
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QDate>("chosen");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("Enter") << QDate(2006, 3, 7) << "2010" << int(Qt::Key_Return)
+                               << QDate(2010, 3, 7) << false;
+        QTest::newRow("Enter on 29 February")
+            << QDate(2008, 2, 29) << "2011" << int(Qt::Key_Enter) << QDate(2011, 2, 28) << false;
+        QTest::newRow("Tab") << QDate(2006, 3, 7) << "2010" << int(Qt::Key_Tab) << QDate(2010, 3, 7)
+                             << true;
+    }
+    void aYearTypedInTheHeadingIsTheYearChosen() {
+        QFETCH(QDate, start);
+        QFETCH(QString, year);
+        QFETCH(int, key);
+        QFETCH(QDate, chosen);
+        QFETCH(bool, closed);
+        TestFolder folder(false);
+        auto caller = opener("frmResult1", {"lblYearFrom=" + QString::number(start.year()),
+                                            "lblMonthFrom=" + QString::number(start.month()),
+                                            "lblDayFrom=" + QString::number(start.day())});
+        openCalendar(caller.get(), 0, [&](frmCalendar* dlg) {
+            QVERIFY(QTest::qWaitForWindowActive(dlg));
+            auto* yearButton = dlg->findChild<QToolButton*>("qt_calendar_yearbutton");
+            QVERIFY(yearButton);
+            QTest::mouseClick(yearButton, Qt::LeftButton);
+            QWidget* typing = QApplication::focusWidget();
+            QVERIFY(typing && typing->objectName() == "qt_calendar_yearedit");
+            QTest::keyClicks(typing, year);
+            QTest::keyClick(typing, Qt::Key(key));
+            // A confirmation queued by the focus comes now.
+            QCoreApplication::processEvents();
+            QCOMPARE(dlg->isUnloaded(), closed);
+            if (closed) return;
+            QCOMPARE(dlg->chosenDay(), chosen);
+            QCOMPARE(heading(dlg),
+                     QStringLiteral("%1年%2月").arg(chosen.year()).arg(chosen.month()));
+            QTest::keyClick(dlg, Qt::Key_F1);
+            QVERIFY(dlg->isUnloaded());
+        });
+        QVERIFY(gbRefresh);
+        QCOMPARE(
+            caption(caller.get(), "lblYearFrom") + "/" + caption(caller.get(), "lblMonthFrom") +
+                "/" + caption(caller.get(), "lblDayFrom"),
+            QStringLiteral("%1/%2/%3").arg(chosen.year()).arg(chosen.month()).arg(chosen.day()));
     }
 
     void toTheToDateHidesTheFromMarker() {

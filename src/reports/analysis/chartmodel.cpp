@@ -16,3 +16,8 @@ ChartModel periodChartModel(Connection& db) {
     }
     return m;
 }
+
+int categoryLabelAngle(double widest, double pitch) {
+    // A tenth of the pitch stays clear between two labels.
+    return widest <= pitch * 0.9 ? 0 : -90;
+}

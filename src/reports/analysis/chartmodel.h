@@ -21,3 +21,9 @@ struct ChartModel {
 // The period summary's rows in their natural order, the total row first: class 1
 // and class 2 totals in thousands of yen, fractions kept.
 ChartModel periodChartModel(Connection& db);
+
+// The angle the category labels are set at so that each shows whole and apart from its
+// neighbours, given the widest label's width in the labels' type and the width each
+// category has along the axis (in pixels): level when the widest fits, else upright
+// (slanted ones at the axis's ends would be dropped by the chart).
+int categoryLabelAngle(double widest, double pitch);

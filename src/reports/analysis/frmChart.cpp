@@ -12,6 +12,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QFontMetricsF>
 #include <QValueAxis>
 
 namespace {
@@ -64,6 +65,18 @@ void frmChart::setModel(const ChartModel& model) {
     chart->addSeries(bars);
     auto* x = new QBarCategoryAxis;
     x->append(model.categories);
+    // Every category's label whole (the months of one era would all read 「令和…」 cut
+    // short), set upright where the width of a category does not hold it level.
+    x->setTruncateLabels(false);
+    const QStringList categories = model.categories;
+    connect(chart, &QChart::plotAreaChanged, x, [x, categories](const QRectF& plot) {
+        if (categories.isEmpty()) return;
+        const QFontMetricsF fm(x->labelsFont());
+        double widest = 0;
+        for (const QString& c : categories) widest = std::max(widest, fm.horizontalAdvance(c));
+        const int angle = categoryLabelAngle(widest, plot.width() / double(categories.size()));
+        if (angle != x->labelsAngle()) x->setLabelsAngle(angle);
+    });
     chart->addAxis(x, Qt::AlignBottom);
     bars->attachAxis(x);
     auto* y = new QValueAxis;

@@ -269,7 +269,8 @@ void frmUriageNippou::buildPanel() {
     tableHeads(1140, QStringLiteral("売上"));
 
     // Rows 1 to 20: the number, the caption and the ten values.
-    m_fraSairai = whiteFrame(p, QStringLiteral("fraSairai"), tw(60, 6420, 13095, 1275));
+    // Tall enough for its last row's labels, which reach a pixel over their rows.
+    m_fraSairai = whiteFrame(p, QStringLiteral("fraSairai"), tw(60, 6420, 13095, 1320));
     const char* rowCaptions[] = {
         "",          "分類1売上",   "分類1値引", "分類1消費税", "分類2売上",  "（内　分類2のみ）",
         "分類2値引", "分類2消費税", "合計",      "現金",        "クレジット", "合計",

@@ -270,6 +270,22 @@ private slots:
         QCOMPARE(m.unit, QString("(単位千円)"));
     }
 
+    // The chart's category labels: level while the widest fits its width, with a tenth
+    // of it clear; upright beyond.
+    void categoryLabelAngles_data() {
+        QTest::addColumn<double>("widest");
+        QTest::addColumn<double>("pitch");
+        QTest::addColumn<int>("angle");
+        QTest::newRow("two months, level") << 60.0 << 300.0 << 0;
+        QTest::newRow("just fits") << 54.0 << 60.0 << 0;
+        QTest::newRow("twelve months and the total, upright") << 70.0 << 52.0 << -90;
+    }
+    void categoryLabelAngles() {
+        QFETCH(double, widest);
+        QFETCH(double, pitch);
+        QTEST(categoryLabelAngle(widest, pitch), "angle");
+    }
+
     void shareTexts_data() {
         QTest::addColumn<double>("fraction");
         QTest::addColumn<QString>("text");

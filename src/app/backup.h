@@ -52,6 +52,9 @@ public:
     Compaction& operator=(const Compaction&) = delete;
     // True when the database was replaced. Once only.
     bool finish();
+    // The customers whose kept figures (TblUserRaiten) disagreed with the sales and were
+    // counted again in the copy that replaced the database; 0 when none or not replaced.
+    qint64 recountedFigures() const;
 
 private:
     struct Work;

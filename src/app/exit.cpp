@@ -2,6 +2,7 @@
 // drive, the compaction, and the end of the program.
 #include "app/backup.h"
 #include "app/frmMain.h"
+#include "app/schemaupgrade.h"
 
 #include "common/basTidewell.h"
 #include "common/messages.h"
@@ -106,6 +107,8 @@ bool mprcExit(frmMain& menu) {
         BusyCursor busy;
         compaction.finish();
     }
+    if (const qint64 customers = compaction.recountedFigures())
+        msgBox(recountedFiguresText(customers), vbOKOnly | vbExclamation);
     menu.leave();
     endProgram(0);
     return true;

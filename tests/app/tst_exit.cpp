@@ -3,14 +3,17 @@
 #include "app/backup.h"
 #include "app/frmMain.h"
 #include "app/frmRestore.h"
+#include "app/schemaupgrade.h"
 #include "app/startup.h"
 #include "common/basTidewell.h"
 #include "common/cp932.h"
 #include "common/messages.h"
 #include "common/services.h"
 #include "data/connection.h"
+#include "data/recordset.h"
 #include "platform/drives.h"
 #include "platform/filecopy.h"
+#include "support/builders.h"
 #include "support/testsupport.h"
 
 #include <QDir>
@@ -37,6 +40,18 @@ void growAndShrink() {
     for (int i = 1; i <= 8; ++i)
         gcnDB->exec("INSERT INTO TblMail (Mail_ID, Mail_Text) VALUES (?, ?)", {i, big});
     gcnDB->exec("DELETE FROM TblMail");
+}
+
+// The rows of a table or view in key order, one line each.
+QString rowsOf(Connection& db, const QString& table) {
+    const Recordset rs = db.query("SELECT * FROM " + table + " ORDER BY 1, 2");
+    QStringList out;
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < rs.columnCount(); ++c) cells << rs.value(r, c).toString();
+        out << cells.join('|');
+    }
+    return out.join('\n');
 }
 
 qint64 pageCount(const QString& db) {
@@ -189,6 +204,29 @@ private slots:
         QVERIFY(startUp(menu));
         QCOMPARE(gcnDB->scalar("PRAGMA quick_check").toString(), QStringLiteral("ok"));
         QVERIFY(gcnDB->scalar("SELECT COUNT(*) FROM TblMenuItem").toInt() > 0);
+    }
+
+    // Kept figures that disagree with the sales (a customer's wrong, one missing, one of no
+    // sale) are found on the compacted copy, counted again from the sales and told; the
+    // database is replaced by the copy with them.
+    void keptFiguresOffTheSalesAreCountedAgain() {
+        TestFolder folder;
+        BackupDrive drive;
+        for (int id = 1; id <= 3; ++id) addSale({.id = id, .user = id});
+        gcnDB->execScript(
+            "UPDATE TblUserRaiten SET URaiten_Suu = 99 WHERE URaiten_User = 1;"
+            "DELETE FROM TblUserRaiten WHERE URaiten_User = 2;"
+            "INSERT INTO TblUserRaiten VALUES (7, 1, 5, NULL, NULL, 5, 500, 5, NULL, NULL);");
+        const QString recount = rowsOf(*gcnDB, "UserRaitenRecount");
+        ScriptedMessages msgs;
+        msgs.answer(vbNo);
+        EndRecorder end;
+        pressExit();
+        QCOMPARE(msgs.texts().mid(1), QStringList{recountedFiguresText(3)});
+        QCOMPARE(end.count, 1);
+        Connection db(folder.file("Lumisalo.mdb"));
+        QCOMPARE(rowsOf(db, "TblUserRaiten"), recount);
+        QVERIFY(!QFile::exists(folder.file("DbClean.mdb")));
     }
 
     void interruptedCompactionLeavesTheDatabase_data() {

@@ -356,6 +356,14 @@ UpgradeResult upgradeDatabase(const QString& path, const UpgradeProgress& progre
         }
         copied = true;
         Connection db(path);
+        // The connection's own copies of the work tables would take the steps' names of them
+        // (a shop's index made again on one would land in the copy).
+        QString temps;
+        const Recordset rs =
+            db.query(QStringLiteral("SELECT name FROM temp.sqlite_master WHERE type = 'table'"));
+        for (int i = 0; i < rs.recordCount(); ++i)
+            temps += QStringLiteral("DROP TABLE temp.%1;").arg(quoted(rs.value(i, 0).toString()));
+        if (!temps.isEmpty()) db.execScript(temps);
         int done = 1;
         QString what;
         const ProgressCalls calls(db, 100000, [&] { tell(done, total, what); });

@@ -10,7 +10,6 @@
 #include "common/messages.h"
 #include "common/services.h"
 #include "data/connection.h"
-#include "data/recordset.h"
 #include "platform/drives.h"
 #include "platform/filecopy.h"
 #include "support/builders.h"
@@ -40,18 +39,6 @@ void growAndShrink() {
     for (int i = 1; i <= 8; ++i)
         gcnDB->exec("INSERT INTO TblMail (Mail_ID, Mail_Text) VALUES (?, ?)", {i, big});
     gcnDB->exec("DELETE FROM TblMail");
-}
-
-// The rows of a table or view in key order, one line each.
-QString rowsOf(Connection& db, const QString& table) {
-    const Recordset rs = db.query("SELECT * FROM " + table + " ORDER BY 1, 2");
-    QStringList out;
-    for (int r = 0; r < rs.recordCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < rs.columnCount(); ++c) cells << rs.value(r, c).toString();
-        out << cells.join('|');
-    }
-    return out.join('\n');
 }
 
 qint64 pageCount(const QString& db) {
@@ -217,7 +204,6 @@ private slots:
             "UPDATE TblUserRaiten SET URaiten_Suu = 99 WHERE URaiten_User = 1;"
             "DELETE FROM TblUserRaiten WHERE URaiten_User = 2;"
             "INSERT INTO TblUserRaiten VALUES (7, 1, 5, NULL, NULL, 5, 500, 5, NULL, NULL);");
-        const QString recount = rowsOf(*gcnDB, "UserRaitenRecount");
         ScriptedMessages msgs;
         msgs.answer(vbNo);
         EndRecorder end;
@@ -225,7 +211,13 @@ private slots:
         QCOMPARE(msgs.texts().mid(1), QStringList{recountedFiguresText(3)});
         QCOMPARE(end.count, 1);
         Connection db(folder.file("Lumisalo.mdb"));
-        QCOMPARE(rowsOf(db, "TblUserRaiten"), recount);
+        QCOMPARE(db.scalar("SELECT (SELECT COUNT(*) FROM (SELECT * FROM TblUserRaiten EXCEPT "
+                           "SELECT * FROM UserRaitenRecount)) + (SELECT COUNT(*) FROM (SELECT * "
+                           "FROM UserRaitenRecount EXCEPT SELECT * FROM TblUserRaiten))")
+                     .toInt(),
+                 0);
+        QCOMPARE(db.scalar("SELECT group_concat(URaiten_User) FROM TblUserRaiten").toString(),
+                 QString("1,2,3"));
         QVERIFY(!QFile::exists(folder.file("DbClean.mdb")));
     }
 

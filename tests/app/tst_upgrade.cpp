@@ -209,8 +209,9 @@ private slots:
             // The same table in other words than the schema's: the program's, replaced.
             const QString wrk =
                 gcnDB->scalar("SELECT sql FROM sqlite_master WHERE name = 'WrkRireki'").toString();
-            gcnDB->execScript("DROP TABLE WrkRireki; " +
-                              QString(wrk).replace("WrkRireki (", "WrkRireki(") + ";");
+            // main.: the connection works on its own copies of the work tables.
+            gcnDB->execScript("DROP TABLE main.WrkRireki; " +
+                              QString(wrk).replace("WrkRireki (", "main.WrkRireki(") + ";");
             db = laterFile(*folder, "");
         } else {
             old = std::make_unique<OldShop>(schema);
@@ -224,15 +225,16 @@ private slots:
                 "ALTER TABLE TblUser ADD COLUMN User_Omise TEXT DEFAULT '常連';"
                 "ALTER TABLE TblNebikiWariate ADD COLUMN Nebiki_Omise INTEGER DEFAULT 7;"
                 "CREATE INDEX TblUser_Omise ON TblUser (User_Omise);"
-                "CREATE INDEX WrkRireki_Omise ON WrkRireki (WRireki_Date);"
+                "CREATE INDEX main.WrkRireki_Omise ON WrkRireki (WRireki_Date);"
                 "CREATE VIEW OmiseUriage AS SELECT Uriage_User, COUNT(*) AS n FROM TblUriage "
                 "GROUP BY Uriage_User;"
                 "CREATE TRIGGER TblUriage_Omise AFTER INSERT ON TblUriage BEGIN UPDATE TblOmise "
                 "SET Omise_Memo = 'sold' WHERE Omise_ID = 1; END;");
         }
         auto shopsOwn = [](Connection& c) {
-            return rowsOf(c, "sqlite_master WHERE name IN ('TblOmise', 'TblUser_Omise', "
-                             "'WrkRireki_Omise', 'OmiseUriage', 'TblUriage_Omise') ORDER BY name") +
+            return rowsOf(c, "(SELECT type, name, tbl_name, sql FROM sqlite_master WHERE name IN "
+                             "('TblOmise', 'TblUser_Omise', 'WrkRireki_Omise', 'OmiseUriage', "
+                             "'TblUriage_Omise') ORDER BY name)") +
                    '\n' + rowsOf(c, "TblOmise") + '\n' +
                    rowsOf(c, "(SELECT User_ID, User_Omise FROM TblUser ORDER BY User_ID)");
         };

@@ -351,6 +351,8 @@ UpgradeResult upgradeDatabase(const QString& path, const UpgradeProgress& progre
         // before the first write.
         if (r.copy.ok()) r.copy = safeCopy(path, copy);
         if (!r.copy.ok()) {
+            // A copy put in place whose folder would not sync goes too.
+            if (QFileInfo::exists(copy)) (void)removeFile(copy);
             r.full = r.copy.diskFull();
             return r;
         }

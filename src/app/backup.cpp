@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -81,6 +82,28 @@ bool removeCompactedCopy(const QString& clean) {
 // ours on the way: it runs beside the backup's, in a thread of its own.
 FileResult makeCheckedCopy(const QString& db, const QString& clean, const std::atomic<bool>& stop,
                            qint64& recounted) {
+    // The kept figures are checked on the database, read only, beside the compaction (the
+    // longer of the two); a thread that cannot be had checks them after it.
+    qint64 off = 0;
+    auto check = [&] {
+        try {
+            Connection live(db, Connection::Mode::ReadOnly);
+            stopWhenAsked(live, &stop);
+            off = keptFiguresOff(live);
+        } catch (...) {
+            off = 0;  // the copy's own check decides whether it is used
+        }
+    };
+    struct Joined {
+        std::thread thread;
+        ~Joined() {
+            if (thread.joinable()) thread.join();
+        }
+    } checker;
+    try {
+        checker.thread = std::thread(check);
+    } catch (const std::system_error&) {
+    }
     try {
         // Read-only, so that nothing here can write the database while the backup copies
         // it (a journal left beside it is not rolled back now: the copy is not made and
@@ -91,12 +114,19 @@ FileResult makeCheckedCopy(const QString& db, const QString& clean, const std::a
         stopWhenAsked(source, &stop);
         source.execScript(QStringLiteral("PRAGMA query_only=OFF; PRAGMA synchronous=OFF;"));
         source.exec(QStringLiteral("VACUUM INTO ?"), {clean});
-        // The copy is the database only once it is synced and renamed: a kill before that
-        // leaves it to be removed, so its writes need neither a journal file nor syncs.
-        Connection copy(clean);
-        stopWhenAsked(copy, &stop);
-        copy.execScript(QStringLiteral("PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF;"));
-        recounted = recountKeptFigures(copy);
+        if (checker.thread.joinable())
+            checker.thread.join();
+        else
+            check();
+        if (off > 0) {
+            // The copy is the database only once it is synced and renamed: a kill before
+            // that leaves it to be removed, so its writes need neither a journal file nor
+            // syncs.
+            Connection copy(clean);
+            stopWhenAsked(copy, &stop);
+            copy.execScript(QStringLiteral("PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF;"));
+            recounted = recountKeptFigures(copy);
+        }
     } catch (const Failure& e) {
         FileResult r;  // a full disk leaves an empty file behind
         r.code = e.code() ? e.code() : FileResult::kIoError;

@@ -399,8 +399,10 @@ UpgradeResult upgradeDatabase(const QString& path, const UpgradeProgress& progre
     return r;
 }
 
+qint64 keptFiguresOff(Connection& db) { return db.scalar(recountCheckSql()).toLongLong(); }
+
 qint64 recountKeptFigures(Connection& db) {
-    const qint64 off = db.scalar(recountCheckSql()).toLongLong();
+    const qint64 off = keptFiguresOff(db);
     if (off == 0) return 0;
     Transaction t(db);
     for (const SchemaCheck::Step& s : fillSteps()) db.exec(s.sql);

@@ -94,9 +94,12 @@ struct UpgradeResult {
 };
 UpgradeResult upgradeDatabase(const QString& path, const UpgradeProgress& progress = {});
 
-// The kept figures (TblUserRaiten) checked against their recount from the sales, and counted
-// again whole, in one transaction, when they differ: the customers whose figures were off,
-// 0 when none was. The exit runs it on the compacted copy.
+// The kept figures (TblUserRaiten) checked against their recount from the sales: the
+// customers whose figures are off, 0 when none is (read only).
+qint64 keptFiguresOff(Connection& db);
+// The same check, and the figures counted again whole, in one transaction, when they differ:
+// the customers whose figures were off. The exit runs the check on the database beside its
+// compaction, and this on the compacted copy when some were off.
 qint64 recountKeptFigures(Connection& db);
 QString recountedFiguresText(qint64 customers);
 

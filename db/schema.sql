@@ -5,6 +5,12 @@
 -- into a file made by an earlier version, from this file's own text (src/app/schemaupgrade.h).
 -- A change here raises the mark at the end and adds a fixture of the schema before it
 -- (tests/app/schemas).
+-- The program's own objects are those named in this file, the tables beginning Wrk and
+-- TblUserRaiten; an object of the program's whose text differs from this file's is replaced.
+-- Anything else a shop's file holds (a table, a column of a shop table, an index, a view, a
+-- trigger) is the shop's: kept as it is, never dropped, and no sign of a later version, which
+-- is told by the mark alone. So a name once used here stays the program's: an object given up
+-- is still dropped by name by the upgrade, or an earlier file would keep it as the shop's.
 
 -- Shop settings: exactly one row, System_ID = 1, shipped with the database.
 CREATE TABLE TblSystem (
@@ -422,7 +428,7 @@ CREATE TABLE TblUriageTeisei_log (
     TeiseiLog_Date DATETIME
 );
 
--- Rows are copied whole to and from WrkNebikiWariate: both keep the same columns in the same order
+-- Rows are copied to and from WrkNebikiWariate by the seven columns both have
 -- MotoMID/SakiMID are bill slots 0-9, not line numbers
 CREATE TABLE TblNebikiWariate (
     Nebiki_TenpoCD SMALLINT,

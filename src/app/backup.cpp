@@ -1,5 +1,6 @@
 #include "app/backup.h"
 
+#include "app/schemaupgrade.h"
 #include "common/failures.h"
 
 #include "common/filejournal.h"
@@ -16,6 +17,7 @@
 
 #include <memory>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -75,9 +77,33 @@ bool removeCompactedCopy(const QString& clean) {
     return removeJournals(clean) && removed;
 }
 
-// The compacted copy of db made as clean and checked. No file step of ours on the
-// way: it runs beside the backup's, in a thread of its own.
-FileResult makeCheckedCopy(const QString& db, const QString& clean, const std::atomic<bool>& stop) {
+// The compacted copy of db made as clean and checked, its kept figures counted again
+// where the sales do not give them (recounted: for how many customers). No file step of
+// ours on the way: it runs beside the backup's, in a thread of its own.
+FileResult makeCheckedCopy(const QString& db, const QString& clean, const std::atomic<bool>& stop,
+                           qint64& recounted) {
+    // The kept figures are checked on the database, read only, beside the compaction (the
+    // longer of the two); a thread that cannot be had checks them after it.
+    qint64 off = 0;
+    auto check = [&] {
+        try {
+            Connection live(db, Connection::Mode::ReadOnly);
+            stopWhenAsked(live, &stop);
+            off = keptFiguresOff(live);
+        } catch (...) {
+            off = 0;  // the copy's own check decides whether it is used
+        }
+    };
+    struct Joined {
+        std::thread thread;
+        ~Joined() {
+            if (thread.joinable()) thread.join();
+        }
+    } checker;
+    try {
+        checker.thread = std::thread(check);
+    } catch (const std::system_error&) {
+    }
     try {
         // Read-only, so that nothing here can write the database while the backup copies
         // it (a journal left beside it is not rolled back now: the copy is not made and
@@ -88,10 +114,23 @@ FileResult makeCheckedCopy(const QString& db, const QString& clean, const std::a
         stopWhenAsked(source, &stop);
         source.execScript(QStringLiteral("PRAGMA query_only=OFF; PRAGMA synchronous=OFF;"));
         source.exec(QStringLiteral("VACUUM INTO ?"), {clean});
+        if (checker.thread.joinable())
+            checker.thread.join();
+        else
+            check();
+        if (off > 0) {
+            // The copy is the database only once it is synced and renamed: a kill before
+            // that leaves it to be removed, so its writes need neither a journal file nor
+            // syncs.
+            Connection copy(clean);
+            stopWhenAsked(copy, &stop);
+            copy.execScript(QStringLiteral("PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF;"));
+            recounted = recountKeptFigures(copy);
+        }
     } catch (const Failure& e) {
         FileResult r;  // a full disk leaves an empty file behind
         r.code = e.code() ? e.code() : FileResult::kIoError;
-        r.description = e.message();
+        r.description = failureReason(e);
         return r;
     } catch (...) {
         return fileFailure(FileResult::kIoError);
@@ -175,6 +214,8 @@ struct Compaction::Work {
     bool started = false;   // the leftover went and the copy was begun
     bool finished = false;  // finish() ran
     FileResult made;        // the thread's outcome: the copy made and found whole
+    qint64 recounted = 0;   // customers whose kept figures the copy has counted again
+    bool replaced = false;  // the copy is the database
 };
 
 Compaction::Compaction(const QString& folder) : m_work(std::make_unique<Work>()) {
@@ -183,7 +224,7 @@ Compaction::Compaction(const QString& folder) : m_work(std::make_unique<Work>())
     w.clean = in(folder, kClean);
     if (!removeCompactedCopy(w.clean)) return;
     w.started = true;
-    auto work = [&w] { w.made = makeCheckedCopy(w.db, w.clean, w.stop); };
+    auto work = [&w] { w.made = makeCheckedCopy(w.db, w.clean, w.stop, w.recounted); };
     try {
         m_thread = std::thread(work);
     } catch (const std::system_error&) {
@@ -236,8 +277,11 @@ bool Compaction::finish(const Waiter& wait) {
     (void)safeRename(w.clean, w.db);
     // Once renamed the copy is the database, whatever the folder sync said.
     if (QFileInfo::exists(w.clean)) return fail();
+    w.replaced = true;
     return true;
 }
+
+qint64 Compaction::recountedFigures() const { return m_work->replaced ? m_work->recounted : 0; }
 
 bool compactDatabase(const QString& folder) { return Compaction(folder).finish(); }
 
@@ -263,7 +307,7 @@ FileResult checkDatabase(const QString& path, const std::atomic<bool>* stop) {
     } catch (const Failure& e) {
         FileResult r;
         r.code = e.code() ? e.code() : 11;
-        r.description = e.message();
+        r.description = failureReason(e);
         return r;
     }
 }

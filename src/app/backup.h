@@ -55,6 +55,9 @@ public:
     using Waiter = std::function<void(const std::function<void()>& step)>;
     // True when the database was replaced. Once only.
     bool finish(const Waiter& wait = {});
+    // The customers whose kept figures (TblUserRaiten) disagreed with the sales and were
+    // counted again in the copy that replaced the database; 0 when none or not replaced.
+    qint64 recountedFigures() const;
 
 private:
     struct Work;

@@ -2,6 +2,7 @@
 // drive, the compaction, and the end of the program.
 #include "app/backup.h"
 #include "app/frmMain.h"
+#include "app/schemaupgrade.h"
 
 #include "common/basTidewell.h"
 #include "common/longwork.h"
@@ -135,6 +136,8 @@ bool mprcExit(frmMain& menu) {
             work.beside(step);
         });
     }
+    if (const qint64 customers = compaction.recountedFigures())
+        msgBox(recountedFiguresText(customers), vbOKOnly | vbExclamation);
     menu.leave();
     endProgram(0);
     return true;

@@ -6,11 +6,14 @@
 #include "data/transaction.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 
@@ -107,6 +110,10 @@ QString droppingText(const SchemaObject& o) {
     return QStringLiteral("古い定義を外しています（%1）").arg(o.name);
 }
 
+QString remakingText(const SchemaObject& o) {
+    return QStringLiteral("お店で加えた定義を付け直しています（%1）").arg(o.name);
+}
+
 const QString kFillText = QStringLiteral("来店の集計を売上から作っています");
 const QString kCheckText = QStringLiteral("来店の集計を売上と照らし合わせています");
 const QString kCommitText = QStringLiteral("更新を書き込んでいます");
@@ -133,6 +140,15 @@ QString checkSql() {
                                     "SELECT * FROM main.%2))")
                          .arg(QLatin1String(a), QLatin1String(b));
     return QStringLiteral("SELECT ") + parts.join(QStringLiteral(" + "));
+}
+
+// The customers whose kept figures their recount does not give, or the other way.
+QString recountCheckSql() {
+    return QStringLiteral(
+        "SELECT COUNT(*) FROM (SELECT URaiten_User, URaiten_TenpoCD FROM (SELECT * FROM "
+        "main.TblUserRaiten EXCEPT SELECT * FROM main.UserRaitenRecount) UNION SELECT "
+        "Uriage_User, Uriage_TenpoCD FROM (SELECT * FROM main.UserRaitenRecount EXCEPT SELECT * "
+        "FROM main.TblUserRaiten))");
 }
 
 // Calls back about every ops steps of SQLite's machine while a statement of the connection
@@ -209,6 +225,8 @@ SchemaCheck checkSchema(Connection& db) {
         return c;
     };
     if (c.level < 0) return answer(SchemaCheck::NotOurs, QString());
+    // A later version is told by its mark alone: whatever else the file holds that this
+    // program does not know is the shop's.
     if (c.level > ours.level) return answer(SchemaCheck::Newer, QString());
     QHash<QString, SchemaObject> file;
     const Recordset rs = db.query(QStringLiteral(
@@ -223,12 +241,18 @@ SchemaCheck checkSchema(Connection& db) {
     for (const SchemaObject& o : ours.objects) known.insert(key(o.name), &o);
     const bool sameLevel = c.level == ours.level;
 
-    // The shop's tables are taken as they are, or the file is not used.
+    // The shop's tables are taken as they are, a column of the shop's own more included,
+    // or the file is not used: none of them, no database of this program's.
+    QString missing;
+    bool anyShopTable = false;
     for (const SchemaObject& o : ours.objects) {
         if (!isShopTable(o)) continue;
         const auto f = file.constFind(key(o.name));
-        if (f == file.cend() || f->type != QLatin1String("table"))
-            return answer(SchemaCheck::NotOurs, o.name);
+        if (f == file.cend() || f->type != QLatin1String("table")) {
+            if (missing.isEmpty()) missing = o.name;
+            continue;
+        }
+        anyShopTable = true;
         QStringList columns;
         const Recordset cols =
             db.query(QStringLiteral("SELECT name FROM pragma_table_info(?, 'main')"), {o.name});
@@ -236,51 +260,52 @@ SchemaCheck checkSchema(Connection& db) {
             columns << cols.value(i, 0).toString().toLower();
         for (const QString& col : o.columns)
             if (!columns.contains(col.toLower()))
-                return answer(SchemaCheck::Unusable, o.name + QLatin1Char('.') + col);
-        if (columns.size() > o.columns.size()) return answer(SchemaCheck::Newer, o.name);
+                return answer(SchemaCheck::Unusable,
+                              QStringLiteral("%1 に %2 の列がありません").arg(o.name, col));
     }
+    if (!anyShopTable) return answer(SchemaCheck::NotOurs, QString());
+    if (!missing.isEmpty())
+        return answer(SchemaCheck::Unusable, QStringLiteral("%1 の表がありません").arg(missing));
 
-    // What the file holds of the program's own that is not today's: dropped, or, in a file
-    // of this program's level, a later version's addition.
-    QVector<SchemaCheck::Step> drops, creates;
+    // What the file holds of the program's own that is not today's is replaced. An object
+    // of a name the program does not use is the shop's: never dropped, and one on a table
+    // of the program's that is replaced is made again on the new one.
     QSet<QString> gone;  // dropped, and what goes with a dropped table
     for (auto f = file.cbegin(); f != file.cend(); ++f) {
         const SchemaObject* o = known.value(f.key());
-        if (o && isShopTable(*o)) continue;
-        const bool differs = !o || o->type != f->type || o->sql != f->sql;
-        if (!differs) continue;
-        if (!o && f->type == QLatin1String("table")) {
-            // A table this program does not know is never dropped.
-            if (sameLevel) return answer(SchemaCheck::Newer, f->name);
-            continue;
-        }
-        if (!o && sameLevel) return answer(SchemaCheck::Newer, f->name);
+        if (!o || isShopTable(*o)) continue;
+        if (o->type == f->type && o->sql == f->sql) continue;
+        // A table of the shop's under a name of the program's is never dropped: the file
+        // is not used, and the message says why.
+        if (f->type == QLatin1String("table") && o->type != QLatin1String("table"))
+            return answer(SchemaCheck::Unusable,
+                          QStringLiteral("表 %1 の名前は、ルミサロが使う名前です").arg(f->name));
         gone.insert(f.key());
     }
-    // Indexes and triggers go with their table.
-    for (auto f = file.cbegin(); f != file.cend(); ++f)
-        if (f->type != QLatin1String("table") && gone.contains(key(f->table)) &&
-            file.value(key(f->table)).type == QLatin1String("table"))
-            gone.insert(f.key());
-    // Triggers before the views they read, views and indexes before the tables.
+    auto onDroppedTable = [&](const SchemaObject& f) {
+        return f.type != QLatin1String("table") && f.type != QLatin1String("view") &&
+               gone.contains(key(f.table)) &&
+               file.value(key(f.table)).type == QLatin1String("table");
+    };
+    QVector<SchemaCheck::Step> drops, creates, shops;
+    // Triggers before the views they read, views and indexes before the tables; an index
+    // or trigger of a dropped table goes with it.
     for (const char* type : {"trigger", "view", "index", "table"})
-        for (auto f = file.cbegin(); f != file.cend(); ++f) {
-            if (f->type != QLatin1String(type) || !gone.contains(f.key())) continue;
-            // An index or trigger of a dropped table goes with it.
-            if (f->type != QLatin1String("table") && f->type != QLatin1String("view") &&
-                gone.contains(key(f->table)) &&
-                file.value(key(f->table)).type == QLatin1String("table"))
-                continue;
-            drops.append({dropOf(*f), droppingText(*f)});
-        }
+        for (auto f = file.cbegin(); f != file.cend(); ++f)
+            if (f->type == QLatin1String(type) && gone.contains(f.key()) && !onDroppedTable(*f))
+                drops.append({dropOf(*f), droppingText(*f)});
     for (const SchemaObject& o : ours.objects) {
         if (isShopTable(o)) continue;
-        if (file.contains(key(o.name)) && !gone.contains(key(o.name))) continue;
+        const auto f = file.constFind(key(o.name));
+        if (f != file.cend() && !gone.contains(f.key()) && !onDroppedTable(*f)) continue;
         creates.append({o.sql, creatingText(o)});
     }
+    for (auto f = file.cbegin(); f != file.cend(); ++f)
+        if (!known.contains(f.key()) && onDroppedTable(*f) && !f->sql.isEmpty())
+            shops.append({f->sql, remakingText(*f)});
     if (drops.isEmpty() && creates.isEmpty() && sameLevel) return c;
     c.state = SchemaCheck::Older;
-    c.steps = drops + creates + fillSteps();
+    c.steps = drops + creates + shops + fillSteps();
     return c;
 }
 
@@ -300,6 +325,8 @@ UpgradeResult upgradeDatabase(const QString& path, const UpgradeProgress& progre
     auto tell = [&progress](int done, int total, const QString& what) {
         if (progress) progress(done, total, what);
     };
+    const QString copy = beforeUpgradeCopy(path);
+    bool copied = false;
     try {
         SchemaCheck check;
         {
@@ -317,11 +344,28 @@ UpgradeResult upgradeDatabase(const QString& path, const UpgradeProgress& progre
         // The copy, then the steps, the check and the commit.
         const int total = int(check.steps.size()) + 3;
         tell(0, total, kCopyText);
+        // The copy an earlier upgrade left is of an older file still: it goes first, so
+        // that its room is the new copy's.
+        if (QFileInfo::exists(copy)) r.copy = removeFile(copy);
         // The database is closed while it is copied; the copy is synced, folder and all,
         // before the first write.
-        r.copy = safeCopy(path, beforeUpgradeCopy(path));
-        if (!r.copy.ok()) return r;
+        if (r.copy.ok()) r.copy = safeCopy(path, copy);
+        if (!r.copy.ok()) {
+            // A copy put in place whose folder would not sync goes too.
+            if (QFileInfo::exists(copy)) (void)removeFile(copy);
+            r.full = r.copy.diskFull();
+            return r;
+        }
+        copied = true;
         Connection db(path);
+        // The connection's own copies of the work tables would take the steps' names of them
+        // (a shop's index made again on one would land in the copy).
+        QString temps;
+        const Recordset rs =
+            db.query(QStringLiteral("SELECT name FROM temp.sqlite_master WHERE type = 'table'"));
+        for (int i = 0; i < rs.recordCount(); ++i)
+            temps += QStringLiteral("DROP TABLE temp.%1;").arg(quoted(rs.value(i, 0).toString()));
+        if (!temps.isEmpty()) db.execScript(temps);
         int done = 1;
         QString what;
         const ProgressCalls calls(db, 100000, [&] { tell(done, total, what); });
@@ -346,8 +390,30 @@ UpgradeResult upgradeDatabase(const QString& path, const UpgradeProgress& progre
         r.ok = true;
     } catch (const DbError& e) {
         r.reason = dbFailureReason(e);
+        r.full = e.code() == SQLITE_FULL;
+        // The transaction rolled back: the file is as it was, and its copy would only take
+        // the room the next try needs. A journal left beside the file (a rollback the disk
+        // refused, which the next opening finishes) keeps the copy too.
+        if (copied && !QFileInfo::exists(path + QStringLiteral("-journal"))) (void)removeFile(copy);
     }
     return r;
+}
+
+qint64 keptFiguresOff(Connection& db) { return db.scalar(recountCheckSql()).toLongLong(); }
+
+qint64 recountKeptFigures(Connection& db) {
+    const qint64 off = keptFiguresOff(db);
+    if (off == 0) return 0;
+    Transaction t(db);
+    for (const SchemaCheck::Step& s : fillSteps()) db.exec(s.sql);
+    t.commit();
+    return off;
+}
+
+QString recountedFiguresText(qint64 customers) {
+    return QStringLiteral("来店の集計（来店回数・累計金額など）が売上と合わないお客様が %1 人"
+                          "ありました。売上から数え直しました。")
+        .arg(customers);
 }
 
 QString newerDatabaseText(const QString& path) {
@@ -364,9 +430,20 @@ QString unusableDatabaseText(const QString& path, const QString& table) {
 }
 
 QString upgradeFailedText(const QString& path, const UpgradeResult& result) {
-    const QString why = !result.copy.ok() ? result.copy.description + QStringLiteral("\r\n") +
-                                                beforeUpgradeCopy(path)
-                                          : result.reason;
+    QString why = !result.copy.ok()
+                      ? result.copy.description + QStringLiteral("\r\n") + beforeUpgradeCopy(path)
+                      : result.reason;
+    if (result.full) {
+        // Measured on the generated salons: the copy, the indexes the file gains and the
+        // journal take up to this much of the file's size beside it.
+        constexpr double kRoom = 1.3;
+        const qint64 mb = qint64(std::ceil(double(QFileInfo(path).size()) * kRoom / 1e6));
+        why += QStringLiteral("\r\n更新には、データベースのあるディスクに約 %1 MB（データベースの"
+                              "約 %2 倍）の空きが要ります。空きを作ってから、もう一度起動して"
+                              "ください。")
+                   .arg(std::max<qint64>(mb, 1))
+                   .arg(kRoom);
+    }
     return QStringLiteral("データベースをこの版のルミサロに合わせられませんでした。データベースは"
                           "元のままです。\r\n") +
            why + QStringLiteral("\r\n") + path;

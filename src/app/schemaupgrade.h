@@ -4,8 +4,10 @@
 // itself adds beside them (its indexes, view and triggers, the derived TblUserRaiten and
 // the work tables) is brought in from db/schema.sql's own text, which the program carries,
 // in one transaction, after a synced copy of the file is made beside it. The file's mark
-// (PRAGMA application_id: 'LS' and a level) tells a file of a later version, refused
-// unopened. No widget header.
+// (PRAGMA application_id: 'LS' and a level) alone tells a file of a later version, refused
+// unopened. What the file holds under a name the program does not use (a table, a column,
+// an index, a view, a trigger) is the shop's: kept as it is, never dropped. No widget
+// header.
 //
 //   const SchemaCheck c = checkSchema(*gcnDB);          // read only
 //   if (c.state == SchemaCheck::Older) upgradeDatabase(path, c, progress);
@@ -45,9 +47,9 @@ struct SchemaCheck {
     enum State {
         Current,   // every object of the program's as the schema has it
         Older,     // objects to bring in or replace (steps says which)
-        Newer,     // made by a later version: a higher mark or objects this one does not know
-        NotOurs,   // a shop table missing, or a mark of another program
-        Unusable,  // a shop table lacks a column the program reads
+        Newer,     // made by a later version: a higher mark
+        NotOurs,   // none of the shop's tables, or a mark of another program
+        Unusable,  // a shop table missing, or without a column the program reads
     };
     State state = Current;
     int level = 0;  // the file's
@@ -79,18 +81,30 @@ using UpgradeProgress = std::function<void(int done, int total, const QString& w
 // The name of the copy made beside the database before it is upgraded.
 QString beforeUpgradeCopy(const QString& databasePath);
 
-// The upgrade of a closed database file: the synced copy beside it, then the steps of
-// the check in one transaction with the derived rows filled from the sales and checked
-// against their recount, and the mark. Any failure leaves the file as it was (the copy
-// may stay); the answer tells why. The check is made again on the file itself.
+// The upgrade of a closed database file: the synced copy beside it (in place of the one an
+// earlier upgrade left), then the steps of the check in one transaction with the derived
+// rows filled from the sales and checked against their recount, and the mark. Any failure
+// leaves the file as it was and removes the copy; the answer tells why. The check is made
+// again on the file itself.
 struct UpgradeResult {
     bool ok = false;
-    FileResult copy;  // the copy's failure, when it was the copy
-    QString reason;   // the database's reason, in the shop's words, when it was the database
+    FileResult copy;    // the copy's failure, when it was the copy
+    QString reason;     // the database's reason, in the shop's words, when it was the database
+    bool full = false;  // for want of room on the disk
 };
 UpgradeResult upgradeDatabase(const QString& path, const UpgradeProgress& progress = {});
 
-// The start-up's texts: a file of a later version, a failed upgrade (the file as it was).
+// The kept figures (TblUserRaiten) checked against their recount from the sales: the
+// customers whose figures are off, 0 when none is (read only).
+qint64 keptFiguresOff(Connection& db);
+// The same check, and the figures counted again whole, in one transaction, when they differ:
+// the customers whose figures were off. The exit runs the check on the database beside its
+// compaction, and this on the compacted copy when some were off.
+qint64 recountKeptFigures(Connection& db);
+QString recountedFiguresText(qint64 customers);
+
+// The start-up's texts: a file of a later version, a failed upgrade (the file as it was,
+// and the room it needs when it was the room).
 QString newerDatabaseText(const QString& path);
 QString unusableDatabaseText(const QString& path, const QString& table);
 QString upgradeFailedText(const QString& path, const UpgradeResult& result);

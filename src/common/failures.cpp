@@ -28,23 +28,47 @@ Failure vbFailure(int code, const QString& detail) {
     return Failure(code, text);
 }
 
-QString dbFailureReason(const DbError& error) {
-    QString reason;
-    switch (error.code()) {
-    case 5:  // SQLITE_BUSY
-    case 6: reason = QStringLiteral("データベースがほかの処理で使用中です。"); break;
-    case 13: reason = QStringLiteral("ディスクの空き容量が不足しています。"); break;
-    case 10: reason = QStringLiteral("ディスクの読み書きに失敗しました。"); break;
+QString sqliteReasonText(int code) {
+    switch (code) {
+    case 2: return QStringLiteral("データベースの内部で異常が起きました。");
     case 3:  // SQLITE_PERM
-    case 8: reason = QStringLiteral("データベースに書き込めません。"); break;
+    case 8: return QStringLiteral("データベースに書き込めません。");
+    case 4: return QStringLiteral("データベースの処理が取り消されました。");
+    case 5:  // SQLITE_BUSY
+    case 6: return QStringLiteral("データベースがほかの処理で使用中です。");
+    case 7: return QStringLiteral("メモリが不足しています。");
+    case 9: return QStringLiteral("データベースの処理が中断されました。");
+    case 10: return QStringLiteral("ディスクの読み書きに失敗しました。");
     case 11:  // SQLITE_CORRUPT
-    case 26: reason = QStringLiteral("データベースが壊れています。"); break;
-    case 19: reason = QStringLiteral("登録できない値か、すでにあるデータと重なっています。"); break;
-    default: return error.message();
+    case 26: return QStringLiteral("データベースが壊れています。");
+    case 12: return QStringLiteral("データが見つかりません。");
+    case 13: return QStringLiteral("ディスクの空き容量が不足しています。");
+    case 14: return QStringLiteral("データベースのファイルを開けません。");
+    case 15: return QStringLiteral("データベースの排他制御に失敗しました。");
+    case 17: return QStringLiteral("データベースの形が処理の途中で変わりました。");
+    case 18: return QStringLiteral("データが大きすぎます。");
+    case 19: return QStringLiteral("登録できない値か、すでにあるデータと重なっています。");
+    case 20: return QStringLiteral("値の種類が合いません。");
+    case 21: return QStringLiteral("データベースの使い方が正しくありません。");
+    case 22: return QStringLiteral("大きなファイルを扱えません。");
+    case 23: return QStringLiteral("データベースへのアクセスが許されていません。");
+    case 25: return QStringLiteral("値の番号が範囲を超えています。");
+    default: return QStringLiteral("データベースの処理に失敗しました。");
     }
+}
+
+QString dbFailureReason(const DbError& error) {
+    // SQLITE_NOTFOUND carries the program's own reason, told as it stands.
+    if (error.code() == 12 && !error.message().isEmpty()) return error.message();
+    const QString reason = sqliteReasonText(error.code());
     return error.message().isEmpty()
                ? reason
                : reason + QStringLiteral("（") + error.message() + QStringLiteral("）");
+}
+
+QString failureReason(const Failure& failure) {
+    if (const auto* db = dynamic_cast<const DbError*>(&failure)) return dbFailureReason(*db);
+    return failure.message();
 }
 
 QString dbOpenFailureText(const QString& path, const DbError& error, const QByteArray& head) {
@@ -60,8 +84,11 @@ QString dbOpenFailureText(const QString& path, const DbError& error, const QByte
                               "あるか確かめてください。");
     else if (error.code() == 10)  // SQLITE_IOERR
         what = QStringLiteral("データベースを読み書きできません。ディスクを確かめてください。");
+    else if (error.code() == 14)  // SQLITE_CANTOPEN
+        what = QStringLiteral("データベースのファイルを開けません。ファイルとフォルダに読み書きの"
+                              "権限があるか、ディスクを確かめてください。");
     else
-        what = QStringLiteral("データベースを開けませんでした。");
+        what = QStringLiteral("データベースを開けませんでした。") + sqliteReasonText(error.code());
     return what + QStringLiteral("\r\n") + path + QStringLiteral("\r\n（") + error.message() +
            QStringLiteral("）");
 }

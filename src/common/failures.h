@@ -12,9 +12,14 @@ QString vbErrorText(int code);
 // A Failure with the code's text, and the detail after a blank when there is one.
 Failure vbFailure(int code, const QString& detail = QString());
 
+// SQLite's primary result code in the shop's words: the one reading of them, wherever a
+// database's reason is told.
+QString sqliteReasonText(int code);
 // Why the database refused a write, for the line under "データの更新に失敗しました。":
 // the reason in the shop's words, SQLite's own text after it for whoever looks into it.
 QString dbFailureReason(const DbError& error);
+// A failure's text: a database's reason as dbFailureReason tells it, any other as it stands.
+QString failureReason(const Failure& failure);
 // What the start-up says of a database file it cannot open or use: made by the old
 // Windows program (it needs converting), damaged, no database of this program, read
 // only, or unreadable; the path and SQLite's own text follow. head is the file's first

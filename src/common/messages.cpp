@@ -133,7 +133,7 @@ void failureReply(std::exception_ptr failure) {
         return;
     } catch (const Failure& e) {
         code = e.code();
-        description = e.message();
+        description = failureReason(e);
     } catch (const std::exception& e) {
         description = QString::fromUtf8(e.what());
     } catch (...) {

@@ -6,9 +6,16 @@
 //   WorkAllocations work(*gcnDB, giTenpoCD, glID);
 //   const QVector<int> doomed = work.deleteList(slot);   // the lines that go together
 //   work.removeSlots(doomed);                             // in one transaction
+#include <QLatin1StringView>
 #include <QVector>
 
 #include <optional>
+
+// The columns TblNebikiWariate and WrkNebikiWariate share, named in the copies between
+// them: a shop's table may carry a column of its own.
+inline constexpr QLatin1StringView kAllocationColumns(
+    "Nebiki_TenpoCD, Nebiki_UriageID, Nebiki_MotoMID, Nebiki_SakiMID, Nebiki_DaiID, "
+    "Nebiki_Kingaku, Nebiki_Tax");
 
 class Connection;
 

@@ -1,6 +1,7 @@
 #include "entry/billlines.h"
 
 #include "common/helpers.h"
+#include "entry/allocations.h"
 #include "common/vbformat.h"
 #include "data/connection.h"
 #include "data/recordset.h"
@@ -157,9 +158,9 @@ StoredLines loadStoredLines(Connection& db, qint16 shop, qint32 sale, qint32 sim
 void loadWorkAllocations(Connection& db, qint16 shop, qint32 sale) {
     Transaction t(db);
     db.exec(QStringLiteral("DELETE FROM WrkNebikiWariate"));
-    // Both tables keep the same seven columns in the same order.
-    db.exec(QStringLiteral("INSERT INTO WrkNebikiWariate SELECT * FROM TblNebikiWariate WHERE "
-                           "Nebiki_TenpoCD = ? AND Nebiki_UriageID = ?"),
+    db.exec(QStringLiteral("INSERT INTO WrkNebikiWariate (%1) SELECT %1 FROM TblNebikiWariate "
+                           "WHERE Nebiki_TenpoCD = ? AND Nebiki_UriageID = ?")
+                .arg(kAllocationColumns),
             {shop, sale});
     t.commit();
 }

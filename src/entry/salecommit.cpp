@@ -1,6 +1,7 @@
 #include "entry/salecommit.h"
 
 #include "common/helpers.h"
+#include "entry/allocations.h"
 #include "data/connection.h"
 #include "data/recordset.h"
 #include "data/transaction.h"
@@ -97,12 +98,13 @@ CommittedSale commitSale(Connection& db, const SaleCommit& c) {
     if (sale.eof()) throw DbError(12, QStringLiteral("売上の行が見つかりません。"));
     const bool settledBefore = !sale.value(0, 0).isNull();
 
-    // The allocations as item entry left them; both tables keep the same seven columns.
+    // The allocations as item entry left them.
     db.exec(QStringLiteral("DELETE FROM TblNebikiWariate WHERE Nebiki_TenpoCD = ? AND "
                            "Nebiki_UriageID = ?"),
             {c.shop, c.sale});
-    db.exec(QStringLiteral("INSERT INTO TblNebikiWariate SELECT * FROM WrkNebikiWariate WHERE "
-                           "Nebiki_TenpoCD = ? AND Nebiki_UriageID = ?"),
+    db.exec(QStringLiteral("INSERT INTO TblNebikiWariate (%1) SELECT %1 FROM WrkNebikiWariate "
+                           "WHERE Nebiki_TenpoCD = ? AND Nebiki_UriageID = ?")
+                .arg(kAllocationColumns),
             {c.shop, c.sale});
 
     if (settledBefore) out.archive = archiveSettledSale(db, c.shop, c.sale, c.now);

@@ -3,6 +3,7 @@
 #include "app/backup.h"
 #include "app/frmMain.h"
 #include "app/frmRestore.h"
+#include "app/schemaupgrade.h"
 #include "app/startup.h"
 #include "common/basTidewell.h"
 #include "common/cp932.h"
@@ -11,6 +12,7 @@
 #include "data/connection.h"
 #include "platform/drives.h"
 #include "platform/filecopy.h"
+#include "support/builders.h"
 #include "support/testsupport.h"
 
 #include <QDir>
@@ -191,6 +193,34 @@ private slots:
         QVERIFY(startUp(menu));
         QCOMPARE(gcnDB->scalar("PRAGMA quick_check").toString(), QStringLiteral("ok"));
         QVERIFY(gcnDB->scalar("SELECT COUNT(*) FROM TblMenuItem").toInt() > 0);
+    }
+
+    // Kept figures that disagree with the sales (a customer's wrong, one missing, one of no
+    // sale) are found on the compacted copy, counted again from the sales and told; the
+    // database is replaced by the copy with them.
+    void keptFiguresOffTheSalesAreCountedAgain() {
+        TestFolder folder;
+        BackupDrive drive;
+        for (int id = 1; id <= 3; ++id) addSale({.id = id, .user = id});
+        gcnDB->execScript(
+            "UPDATE TblUserRaiten SET URaiten_Suu = 99 WHERE URaiten_User = 1;"
+            "DELETE FROM TblUserRaiten WHERE URaiten_User = 2;"
+            "INSERT INTO TblUserRaiten VALUES (7, 1, 5, NULL, NULL, 5, 500, 5, NULL, NULL);");
+        ScriptedMessages msgs;
+        msgs.answer(vbNo);
+        EndRecorder end;
+        pressExit();
+        QCOMPARE(msgs.texts().mid(1), QStringList{recountedFiguresText(3)});
+        QCOMPARE(end.count, 1);
+        Connection db(folder.file("Lumisalo.mdb"));
+        QCOMPARE(db.scalar("SELECT (SELECT COUNT(*) FROM (SELECT * FROM TblUserRaiten EXCEPT "
+                           "SELECT * FROM UserRaitenRecount)) + (SELECT COUNT(*) FROM (SELECT * "
+                           "FROM UserRaitenRecount EXCEPT SELECT * FROM TblUserRaiten))")
+                     .toInt(),
+                 0);
+        QCOMPARE(db.scalar("SELECT group_concat(URaiten_User) FROM TblUserRaiten").toString(),
+                 QString("1,2,3"));
+        QVERIFY(!QFile::exists(folder.file("DbClean.mdb")));
     }
 
     void interruptedCompactionLeavesTheDatabase_data() {

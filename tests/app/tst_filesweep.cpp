@@ -342,6 +342,15 @@ void checkUpgradeAndTheNextStart(const oldshop::OldShop& shop, bool fired, bool 
     if (!fired) QVERIFY2(r.ok && state == "upgraded", where + ": not upgraded, " + state);
     const QByteArray copy = readFile(beforeUpgradeCopy(shop.db()));
     QVERIFY2(copy == "<missing>" || copy == shop.oldBytes, where + ": the copy is not whole");
+    if (fired && !killed) {
+        // Told in the shop's words (SQLite's after them), the room when it was the room, and
+        // no copy left to take the room of the next try.
+        const QString told = upgradeFailedText(shop.db(), r).split("\r\n").value(1);
+        QVERIFY2(!told.isEmpty() && told[0].unicode() > 0x7f, where + ": told " + told.toUtf8());
+        QVERIFY2(upgradeFailedText(shop.db(), r).contains("の空きが要ります") == r.full,
+                 where + ": the room");
+        QVERIFY2(copy == "<missing>", where + ": the copy stays");
+    }
     QVERIFY2(startAgain(), where + ": the next start failed");
     gcnDB.reset();
     releaseInstanceLock();

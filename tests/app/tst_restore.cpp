@@ -65,10 +65,12 @@ private slots:
     void damagedBackupLeavesTheCurrentData_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("failure");
-        QTest::newRow("not a database") << "garbage"
-                                        << "26 file is not a database";
-        QTest::newRow("cut short") << "truncated"
-                                   << "11 database disk image is malformed";
+        QTest::newRow("not a database")
+            << "garbage"
+            << "26 データベースが壊れています。（file is not a database）";
+        QTest::newRow("cut short")
+            << "truncated"
+            << "11 データベースが壊れています。（database disk image is malformed）";
         QTest::newRow("empty file") << "empty"
                                     << "26 ルミサロのデータベースではありません。";
     }

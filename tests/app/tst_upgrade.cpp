@@ -9,6 +9,8 @@
 #include "common/services.h"
 #include "common/widgets.h"
 #include "customers/userrecord.h"
+#include "entry/billlines.h"
+#include "entry/salecommit.h"
 #include "reception/contracts.h"
 #include "reception/frmUketuke.h"
 #include "reports/analysis/salesanalysis.h"
@@ -21,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+
+#include <memory>
 
 using namespace oldshop;
 
@@ -79,6 +83,11 @@ QString salonFigures(Connection& db) {
     out << "staff " + rowsOf(db, "WrkResult2 ORDER BY rowid");
     return out.join('\n');
 }
+
+// What a failure for room adds: a small salon's file needs about a megabyte.
+const QString kRoomNeeded =
+    "\r\n更新には、データベースのあるディスクに約 1 MB（データベースの約 1.3 倍）の空きが要り"
+    "ます。空きを作ってから、もう一度起動してください。";
 
 // A file made today, changed as a later version might have, closed.
 QString laterFile(TestFolder& folder, const QString& change) {
@@ -173,26 +182,19 @@ private slots:
     void laterFilesAreRefusedUnopened_data() {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("told");
-        const QString newer = "より新しい版";
         QTest::newRow("a higher mark")
             << QString("PRAGMA application_id = %1")
                    .arg((kSchemaMark << 16) | (shippedSchema().level + 1))
-            << newer;
-        QTest::newRow("an index this version does not know")
-            << "CREATE INDEX TblUser_Later ON TblUser (User_Name)" << newer;
-        QTest::newRow("a trigger this version does not know")
-            << "CREATE TRIGGER TblUser_Later AFTER DELETE ON TblUser BEGIN SELECT 1; END" << newer;
-        QTest::newRow("a table this version does not know")
-            << "CREATE TABLE TblLater (Later_ID INTEGER)" << newer;
-        QTest::newRow("a column this version does not know")
-            << "ALTER TABLE TblUser ADD COLUMN User_Later INTEGER" << newer;
+            << "このデータベースは、より新しい版のルミサロで使われています。";
         QTest::newRow("another program's mark") << "PRAGMA application_id = 123"
                                                 << "ルミサロのデータベースではありません。";
-        QTest::newRow("a shop table missing") << "DROP TABLE TblKarute"
-                                              << "ルミサロのデータベースではありません。";
+        QTest::newRow("a shop table missing")
+            << "DROP TABLE TblKarute"
+            << "データベースの形が、この版のルミサロと合いません（TblKarute の表がありません）";
         QTest::newRow("a shop table without a column the program reads")
             << "DROP TABLE TblKarute; CREATE TABLE TblKarute (Karute_UriageID INTEGER)"
-            << "データベースの形が、この版のルミサロと合いません（TblKarute.Karute_User）";
+            << "データベースの形が、この版のルミサロと合いません（TblKarute に Karute_User の列が"
+               "ありません）";
     }
     // Told in the shop's words; the file and its folder are left exactly as they were.
     void laterFilesAreRefusedUnopened() {
@@ -210,6 +212,92 @@ private slots:
         QVERIFY2(msgs.texts()[0].contains(told), qPrintable(msgs.texts()[0]));
         QCOMPARE(readFile(db), bytes);
         QCOMPARE(readFile(beforeUpgradeCopy(db)), QByteArray("<missing>"));
+        releaseInstanceLock();
+    }
+
+    void theShopsOwnObjectsAreKept_data() {
+        QTest::addColumn<QString>("schema");
+        QTest::newRow("an earlier version's file") << QString(kSchemas[0]);
+        QTest::newRow("today's file, a work table changed by hand") << QString();
+    }
+    // A table, columns, an index, a view and triggers the shop added to its file are its
+    // own: the upgrade keeps them, an index on a work table it replaces is made again, and
+    // no start takes them for a later version's. The shop's columns ride along the saves.
+    void theShopsOwnObjectsAreKept() {
+        QFETCH(QString, schema);
+        std::unique_ptr<OldShop> old;
+        std::unique_ptr<TestFolder> folder;
+        QString db;
+        if (schema.isEmpty()) {
+            folder = std::make_unique<TestFolder>();
+            fillSalon();
+            // The same table in other words than the schema's: the program's, replaced.
+            const QString wrk =
+                gcnDB->scalar("SELECT sql FROM sqlite_master WHERE name = 'WrkRireki'").toString();
+            // main.: the connection works on its own copies of the work tables.
+            gcnDB->execScript("DROP TABLE main.WrkRireki; " +
+                              QString(wrk).replace("WrkRireki (", "main.WrkRireki(") + ";");
+            db = laterFile(*folder, "");
+        } else {
+            old = std::make_unique<OldShop>(schema);
+            db = old->db();
+        }
+        {
+            Connection shop(db);
+            shop.execScript(
+                "CREATE TABLE TblOmise (Omise_ID INTEGER PRIMARY KEY, Omise_Memo TEXT);"
+                "INSERT INTO TblOmise VALUES (1, 'メモ');"
+                "ALTER TABLE TblUser ADD COLUMN User_Omise TEXT DEFAULT '常連';"
+                "ALTER TABLE TblNebikiWariate ADD COLUMN Nebiki_Omise INTEGER DEFAULT 7;"
+                "CREATE INDEX TblUser_Omise ON TblUser (User_Omise);"
+                "CREATE INDEX main.WrkRireki_Omise ON WrkRireki (WRireki_Date);"
+                "CREATE VIEW OmiseUriage AS SELECT Uriage_User, COUNT(*) AS n FROM TblUriage "
+                "GROUP BY Uriage_User;"
+                "CREATE TRIGGER TblUriage_Omise AFTER INSERT ON TblUriage BEGIN UPDATE TblOmise "
+                "SET Omise_Memo = 'sold' WHERE Omise_ID = 1; END;");
+        }
+        auto shopsOwn = [](Connection& c) {
+            return rowsOf(c, "(SELECT type, name, tbl_name, sql FROM sqlite_master WHERE name IN "
+                             "('TblOmise', 'TblUser_Omise', 'WrkRireki_Omise', 'OmiseUriage', "
+                             "'TblUriage_Omise') ORDER BY name)") +
+                   '\n' + rowsOf(c, "TblOmise") + '\n' +
+                   rowsOf(c, "(SELECT User_ID, User_Omise FROM TblUser ORDER BY User_ID)");
+        };
+        QString before;
+        {
+            Connection c(db);
+            before = shopsOwn(c);
+        }
+        QVERIFY(before.contains("WrkRireki_Omise"));
+        ScriptedMessages msgs;
+        EndRecorder end;
+        for (int run = 1; run <= 2; ++run) {
+            QVERIFY(start());
+            QCOMPARE(msgs.texts(), QStringList());
+            QCOMPARE(end.count, 0);
+            QCOMPARE(checkSchema(*gcnDB).state, SchemaCheck::Current);
+            QCOMPARE(shopsOwn(*gcnDB), before);
+            QCOMPARE(figuresOffTheRecount(*gcnDB), 0);
+        }
+        QCOMPARE(gcnDB->scalar("SELECT sql FROM sqlite_master WHERE name = 'WrkRireki'").toString(),
+                 [] {
+                     for (const SchemaObject& o : shippedSchema().objects)
+                         if (o.name == "WrkRireki") return o.sql;
+                     return QString();
+                 }());
+        addSale({.id = 20, .user = 1});
+        QCOMPARE(gcnDB->scalar("SELECT Omise_Memo FROM TblOmise").toString(), QString("sold"));
+        gcnDB->exec("INSERT INTO TblNebikiWariate (Nebiki_TenpoCD, Nebiki_UriageID, "
+                    "Nebiki_MotoMID, Nebiki_SakiMID, Nebiki_DaiID, Nebiki_Kingaku, Nebiki_Tax) "
+                    "VALUES (1, 20, 1, 0, 1, 100, 10)");
+        loadWorkAllocations(*gcnDB, 1, 20);
+        QCOMPARE(gcnDB->scalar("SELECT COUNT(*) FROM WrkNebikiWariate").toInt(), 1);
+        (void)commitSale(*gcnDB, {.shop = 1, .sale = 20, .now = QDateTime(kDay2, QTime(20, 0))});
+        QCOMPARE(gcnDB
+                     ->scalar("SELECT Nebiki_Kingaku || ' ' || Nebiki_Omise FROM "
+                              "TblNebikiWariate WHERE Nebiki_UriageID = 20")
+                     .toString(),
+                 QString("100 7"));
         releaseInstanceLock();
     }
 
@@ -232,10 +320,12 @@ private slots:
         releaseInstanceLock();
     }
 
-    // A failed copy beside the file stops the upgrade before its first write: told, the
-    // file as it was, the program not started.
+    // A failed copy beside the file stops the upgrade before its first write: told with the
+    // room the upgrade needs, the file as it was, the program not started. The copy an
+    // earlier upgrade left went first, to make room.
     void aFullDiskIsToldAndTheFileStays() {
         OldShop shop(kSchemas[0]);
+        writeFile(beforeUpgradeCopy(shop.db()), "an earlier upgrade's copy");
         ScriptedMessages msgs;
         EndRecorder end;
         (void)setFileFaults(
@@ -245,10 +335,35 @@ private slots:
         QCOMPARE(msgs.texts(),
                  QStringList{"データベースをこの版のルミサロに合わせられませんでした。データベース"
                              "は元のままです。\r\nディスクの空き容量が不足しています。\r\n" +
-                             beforeUpgradeCopy(shop.db()) + "\r\n" + shop.db()});
+                             beforeUpgradeCopy(shop.db()) + kRoomNeeded + "\r\n" + shop.db()});
         QCOMPARE(readFile(shop.db()), shop.oldBytes);
+        QCOMPARE(readFile(beforeUpgradeCopy(shop.db())), QByteArray("<missing>"));
         QCOMPARE(end.count, 1);
         releaseInstanceLock();
+    }
+
+    // The database refusing the upgrade's last write for room: rolled back, its copy
+    // removed, the room told; SQLite's words after the shop's.
+    void aFullDiskAtTheDatabaseRemovesTheCopy() {
+        int writes = 0;
+        {
+            OldShop probe(kSchemas[0]);
+            StatementFaults count;
+            QVERIFY(upgradeDatabase(probe.db()).ok);
+            writes = count.seen;
+        }
+        OldShop shop(kSchemas[0]);
+        StatementFaults faults;
+        faults.failAt(writes);
+        const UpgradeResult r = upgradeDatabase(shop.db());
+        QVERIFY(faults.fired);
+        QVERIFY(!r.ok);
+        QCOMPARE(upgradeFailedText(shop.db(), r),
+                 "データベースをこの版のルミサロに合わせられませんでした。データベースは元のまま"
+                 "です。\r\nディスクの空き容量が不足しています。（database or disk is full）" +
+                     kRoomNeeded + "\r\n" + shop.db());
+        QCOMPARE(readFile(shop.db()), shop.oldBytes);
+        QCOMPARE(readFile(beforeUpgradeCopy(shop.db())), QByteArray("<missing>"));
     }
 
     // Member 0 keeps no figures; a sale settled again, moved from a walk-in to a member and

@@ -32,8 +32,20 @@ private slots:
                "TblTantou.Tantou_ID）";
         QTest::newRow("read-only") << 8 << ""
                                    << "データベースに書き込めません。";
-        QTest::newRow("other code keeps the database's text") << 1 << "no such table: X"
-                                                              << "no such table: X";
+        QTest::newRow("cannot open")
+            << 14 << "unable to open database file"
+            << "データベースのファイルを開けません。（unable to open database file）";
+        QTest::newRow("any other code") << 1 << "no such table: X"
+                                        << "データベースの処理に失敗しました。（no such table: X）";
+        QTest::newRow("the program's own reason as it stands") << 12 << "売上の行が見つかりません。"
+                                                               << "売上の行が見つかりません。";
+    }
+    // Every code SQLite answers has a reason in the shop's words.
+    void everySqliteCodeHasAJapaneseReason() {
+        for (int code = 1; code <= 28; ++code) {
+            const QString reason = sqliteReasonText(code);
+            QVERIFY2(!reason.isEmpty() && reason[0].unicode() > 0x7f, qPrintable(reason));
+        }
     }
     void saveReasons() {
         QFETCH(int, code);
@@ -56,7 +68,13 @@ private slots:
             << "データベースが壊れています。バックアップから復旧してください。";
         QTest::newRow("something else")
             << QByteArray("hello") << 26 << "ルミサロのデータベースではありません。";
-        QTest::newRow("other failures") << QByteArray() << 14 << "データベースを開けませんでした。";
+        QTest::newRow("cannot open")
+            << QByteArray() << 14
+            << "データベースのファイルを開けません。ファイルとフォルダに読み書きの権限があるか、"
+               "ディスクを確かめてください。";
+        QTest::newRow("other failures")
+            << QByteArray() << 21
+            << "データベースを開けませんでした。データベースの使い方が正しくありません。";
     }
     void databaseOpenFailures() {
         QFETCH(QByteArray, head);

@@ -52,7 +52,9 @@ private slots:
         QCOMPARE(msgs.texts(), QStringList{"メモリが不足しています。"});
         QCOMPARE(end.count, 0);  // only the action ends
         QVERIFY(!guarded([] { throw DbError(19, "UNIQUE constraint failed"); }));
-        QCOMPARE(msgs.shown.last().text, QStringLiteral("[No.19]\r\nUNIQUE constraint failed"));
+        QCOMPARE(msgs.shown.last().text,
+                 QStringLiteral("[No.19]\r\n登録できない値か、すでにあるデータと重なっています。"
+                                "（UNIQUE constraint failed）"));
         QCOMPARE(msgs.shown.last().style, int(vbCritical));
         QCOMPARE(end.count, 1);
         QVERIFY(guarded([] {}));

@@ -6,6 +6,9 @@
 //   lumisalo_bench sales FOLDER OUT FROM TO       the sales file of every catalogue column
 //   lumisalo_bench exit FOLDER DRIVE [pause]      the exit's backup copy and compaction, with
 //                                                 the one-second pause when "pause" is given
+//   lumisalo_bench keptfigures FOLDER             the kept figures checked against the sales
+//                                                 as the exit's compaction does on its copy,
+//                                                 and counted again when they are off
 //   lumisalo_bench kana FOLDER                    the kana pad: the slowest key
 //   lumisalo_bench kanafirst FOLDER               the kana pad: the first key of the process
 //                                                 started as the program starts, the board's
@@ -130,7 +133,8 @@ struct TellingMessages : MessageService {
 int usage() {
     std::fprintf(stderr, "usage: lumisalo_bench startup|masters|users|sales|exit|kana|kanafirst|"
                          "board|boarddata|boarddate|customer|commit|search|nippou|analysis|staff|"
-                         "yoy|saleslist|searchscreen|menuopen|zip|upgrade|upgradesql FOLDER ...\n");
+                         "yoy|saleslist|searchscreen|menuopen|zip|upgrade|upgradesql|keptfigures "
+                         "FOLDER ...\n");
     return 2;
 }
 
@@ -1046,6 +1050,13 @@ int main(int argc, char** argv) {
             CsvFileWriter out(arg(3), names);
             salesRows(*gcnDB, names, from, to, [&](const QStringList& row) { out.add(row); });
             out.finish();
+        } else if (op == QLatin1String("keptfigures") && argc == 3) {
+            // As the exit's compaction does it on its copy: the check against the sales, and
+            // the recount when the figures are off.
+            Connection copy(QDir(folder).filePath(QStringLiteral("Lumisalo.mdb")));
+            copy.execScript(QStringLiteral("PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF;"));
+            std::fprintf(stderr, "%lld customers counted again\n",
+                         static_cast<long long>(recountKeptFigures(copy)));
         } else if (op == QLatin1String("exit") && (argc == 4 || argc == 5)) {
             // The drive is a folder here. The pause before the rename is what the user
             // waits through; without "pause" it is left out, to show our own work alone.

@@ -353,7 +353,9 @@ private slots:
     void leftoversOfACrashAreRemoved() {
         TestFolder folder(false);
         makeDatabase(folder.file("Lumisalo.mdb"));
-        const QStringList ours{".lumisalo-tmp.Lumisalo.mdb.a1b2C3",
+        // A save killed while it staged its photos also leaves its mark, .Lumisalo.staging.
+        const QStringList ours{".Lumisalo.staging",
+                               ".lumisalo-tmp.Lumisalo.mdb.a1b2C3",
                                ".lumisalo-tmp.Lumisalo.ini.zz99zz",
                                ".Lumisalo.mdb.Xy12ab",
                                "DbClean.mdb",

@@ -244,8 +244,7 @@ QList<OpenEntry> makeDataFolderPrivate(const QString& folder) {
         const QString path = dir.filePath(QLatin1String(name));
         const std::optional<mode_t> mode = closeEntry(path);
         if (mode && (*mode & kOthersBits))
-            open << openEntry(path, QString::fromLatin1(name).contains(QLatin1String(".mdb")) &&
-                                            !QString::fromLatin1(name).contains(u'-')
+            open << openEntry(path, QString::fromLatin1(name).endsWith(QLatin1String(".mdb"))
                                         ? kDatabaseKind
                                         : kFileKind);
     }
@@ -255,10 +254,11 @@ QList<OpenEntry> makeDataFolderPrivate(const QString& folder) {
         if (::lstat(native(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
         const bool wasOpen = st.st_mode & kOthersBits;
         const std::optional<mode_t> mode = closeEntry(path);
-        if (mode && (*mode & kOthersBits)) open << openEntry(path, kFolderKind);
-        // Closed now, its files are out of others' reach; one that was open may have let them
-        // in, so its files are closed once, here.
-        if (!wasOpen) continue;
+        const bool stillOpen = mode && (*mode & kOthersBits);
+        if (stillOpen) open << openEntry(path, kFolderKind);
+        // A closed folder keeps its files out of others' reach; one that was open may have let
+        // them in, so its files are closed once, when it is (never at every start).
+        if (!wasOpen || stillOpen) continue;
         QDirIterator it(path, QDir::Files | QDir::Hidden | QDir::System);
         while (it.hasNext()) (void)closeEntry(it.next());
     }
@@ -271,9 +271,10 @@ QString dataFolderOpenText(const QList<OpenEntry>& open, unsigned uid, const QSt
     QString others, mine;
     QStringList othersPaths;
     for (const OpenEntry& e : open) {
+        // One pass of arg, so a path with "%1" in it stays as it is.
         const QString line = QStringLiteral("　%1（%2、持ち主 %3、アクセス権 %4）\r\n")
-                                 .arg(e.path, e.kind, ownerName(e.owner))
-                                 .arg(e.mode, 4, 8, QLatin1Char('0'));
+                                 .arg(e.path, e.kind, ownerName(e.owner),
+                                      QStringLiteral("%1").arg(e.mode, 4, 8, QLatin1Char('0')));
         if (e.owner == uid) {
             mine += line;
         } else {

@@ -64,10 +64,10 @@ struct OpenEntry {
 // folder, its databases, settings file, lock, journals and the copy before an upgrade, and its
 // folders (work, KarutePicture, SendBk, UserPicture) lose the group's and others' access, the
 // owner's staying as it is (see keepToOwner); a folder of the program's that was open has its
-// files closed too. The user's other files, and links, are left as they are. A start on a
-// private folder stats a dozen names, whatever the photos. Answers what stays open to others
-// because its mode cannot be changed (another account's, or a file system without
-// permissions): nothing when the folder itself is closed, as nobody else reaches inside it.
+// files closed too, on the start that closes it. The user's other files, and links, are left as
+// they are. A start on a private folder stats some twenty names, whatever the photos. Answers what
+// stays open to others because its mode cannot be changed (another account's, or a file system
+// without permissions): nothing when the folder itself is closed, as nobody else reaches inside it.
 QList<OpenEntry> makeDataFolderPrivate(const QString& folder);
 // The start-up's question when the folder stays open: what is open, why, the command that
 // closes it, and whether to start all the same. account is the user's own login name.

@@ -1,14 +1,18 @@
 // Makes a salon of ten years to measure against and to test with:
-//   lumisalo_mksalon [--scale S] [--seed N] OUT.mdb SCHEMA.sql SHIPPED.sql
+//   lumisalo_mksalon [--scale S] [--seed N] [--photos] OUT.mdb SCHEMA.sql SHIPPED.sql
 // The scale multiplies the customers (30,000), the visits (300,000) and so the sale
 // lines (about 1,000,000); the seed makes the same salon again. Values are written as
 // the program writes them: ISO dates, -1/0 for yes and no, whole yen, taxes worked
 // out with the shop's rounding at the rate of the day. Built in one transaction under
 // a temporary name and renamed, so a failed run leaves nothing where a salon is looked for.
+// With --photos, the folders KarutePicture and UserPicture beside OUT.mdb get a small real
+// JPEG under every name the rows give (as the program keeps them: 0700 folders, 0600 files).
 #include "common/kanaconv.h"
 #include "common/money.h"
 
+#include <QBuffer>
 #include <QDate>
+#include <QImage>
 #include <QString>
 
 #include <sqlite3.h>
@@ -1294,13 +1298,62 @@ private:
     }
 };
 
+// A small photo, as a camera's would be read: a real JPEG.
+std::string smallJpeg() {
+    QImage image(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(200 - y, 150 + x, 120));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "JPG", 70)) throw std::runtime_error("no JPEG writer");
+    return bytes.toStdString();
+}
+
+// Every photo file the rows of db name, written into the photo folders beside it.
+void writePhotos(sqlite3* db, const fs::path& folder) {
+    const std::string jpeg = smallJpeg();
+    const struct {
+        const char* name;
+        const char* sql;
+    } kinds[] = {
+        {"KarutePicture",
+         "SELECT Karute_UriageID || '_1.' || Karute_picture1 FROM TblKarute WHERE "
+         "Karute_picture1 IS NOT NULL UNION ALL SELECT Karute_UriageID || '_2.' || "
+         "Karute_picture2 FROM TblKarute WHERE Karute_picture2 IS NOT NULL"},
+        {"UserPicture",
+         "SELECT User_ID || User_Picture FROM TblUser WHERE User_Picture IS NOT NULL"},
+    };
+    for (const auto& kind : kinds) {
+        const fs::path dir = folder / kind.name;
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        fs::permissions(dir, fs::perms::owner_all);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, kind.sql, -1, &st, nullptr) != SQLITE_OK) fail(db, kind.sql);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const fs::path file = dir / reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            std::ofstream(file, std::ios::binary).write(jpeg.data(), std::streamsize(jpeg.size()));
+            fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+        }
+        sqlite3_finalize(st);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     double scale = 1;
     uint64_t seed = 1;
-    while (args.size() >= 2 && (args[0] == "--scale" || args[0] == "--seed")) {
+    bool photos = false;
+    while (!args.empty() && (args[0] == "--photos" ||
+                             (args.size() >= 2 && (args[0] == "--scale" || args[0] == "--seed")))) {
+        if (args[0] == "--photos") {
+            photos = true;
+            args.erase(args.begin());
+            continue;
+        }
         if (args[0] == "--scale")
             scale = std::atof(args[1].c_str());
         else
@@ -1308,9 +1361,8 @@ int main(int argc, char** argv) {
         args.erase(args.begin(), args.begin() + 2);
     }
     if (args.size() != 3 || !(scale > 0)) {
-        std::fprintf(
-            stderr,
-            "usage: lumisalo_mksalon [--scale S] [--seed N] OUT.mdb SCHEMA.sql SHIPPED.sql\n");
+        std::fprintf(stderr, "usage: lumisalo_mksalon [--scale S] [--seed N] [--photos] OUT.mdb "
+                             "SCHEMA.sql SHIPPED.sql\n");
         return 2;
     }
     const fs::path out = args[0];
@@ -1328,6 +1380,7 @@ int main(int argc, char** argv) {
         exec(db, readText(args[2]));
         Salon(db, scale, seed).build();
         exec(db, "COMMIT; PRAGMA journal_mode=DELETE;");
+        if (photos) writePhotos(db, fs::absolute(out).parent_path());
         if (sqlite3_close(db) != SQLITE_OK) fail(db, "close");
         db = nullptr;
         fs::rename(tmp, out);

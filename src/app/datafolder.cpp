@@ -5,9 +5,21 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 
+#include <cerrno>
+#include <climits>
 #include <optional>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 QString chooseDataFolder(const QStringList& arguments, const QString& lumisaloHome,
                          const QString& userHome) {
@@ -69,17 +81,227 @@ NewShopResult setUpNewShop(const QString& folder, const QString& shipped) {
     return r;
 }
 
-void makeDataFolderPrivate(const QString& folder) {
-    keepToOwner(folder);
-    const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-    for (const QFileInfo& entry : QDir(folder).entryInfoList(all)) {
-        if (entry.isSymLink()) continue;
-        keepToOwner(entry.filePath());
-        // The photo folders hold their files flat: one level down is all the shop has.
-        if (entry.isDir())
-            for (const QFileInfo& inner : QDir(entry.filePath()).entryInfoList(all))
-                keepToOwner(inner.filePath());
+namespace {
+
+QByteArray native(const QString& path) { return QFile::encodeName(path); }
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool kernelKeepsNoLocks(int err) {
+    return err == ENOLCK || err == EOPNOTSUPP || err == ENOSYS || err == EINVAL;
+}
+
+}  // namespace
+
+FolderLock::Outcome FolderLock::take(const QString& path) {
+    release();
+    const QByteArray name = native(path);
+    // A few tries: a copy that ends removes its file, and a file we cannot open is replaced.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const int fd =
+            ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            const int err = errno;
+            struct stat st {};
+            if ((err != EACCES && err != EPERM) || ::lstat(name.constData(), &st) != 0 ||
+                !S_ISREG(st.st_mode))
+                return Outcome::CannotWrite;
+            // A lock we cannot open holds no copy of ours that we could ask: our own file is
+            // opened again, another account's replaced.
+            if (st.st_uid == ::geteuid() ? ::chmod(name.constData(), 0600) != 0
+                                         : ::unlink(name.constData()) != 0)
+                return Outcome::CannotWrite;
+            continue;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int err = errno;
+            bool held = err == EWOULDBLOCK;
+            if (err == EINTR) {
+                ::close(fd);
+                continue;
+            }
+            if (!held && kernelKeepsNoLocks(err)) {
+                QByteArray text(256, '\0');
+                const ssize_t n = ::pread(fd, text.data(), size_t(text.size()), 0);
+                text.truncate(n > 0 ? int(n) : 0);
+                held = lockHolderShownAlive(text, QSysInfo::machineHostName());
+            } else if (!held) {
+                ::close(fd);
+                return Outcome::CannotWrite;
+            }
+            if (held) {
+                ::close(fd);
+                return Outcome::HeldByAnother;
+            }
+        }
+        // The file may have been removed (a copy ending) or replaced after our open: then
+        // what we hold locks nothing anyone else sees.
+        struct stat mine {
+        }, named{};
+        if (::fstat(fd, &mine) != 0 || ::lstat(name.constData(), &named) != 0 ||
+            !sameFile(mine, named)) {
+            ::close(fd);
+            continue;
+        }
+        (void)::fchmod(fd, 0600);
+        const QByteArray text = QByteArray::number(qint64(::getpid())) + "\nLumisalo\n" +
+                                QSysInfo::machineHostName().toUtf8() + '\n';
+        // The text is for a person; the kernel's lock is what counts, so a failed write
+        // (a full disk) does not stop the start.
+        if (::ftruncate(fd, 0) == 0) (void)!::pwrite(fd, text.constData(), size_t(text.size()), 0);
+        m_fd = fd;
+        m_path = path;
+        return Outcome::Taken;
     }
+    return Outcome::HeldByAnother;
+}
+
+void FolderLock::release() {
+    if (m_fd < 0) return;
+    struct stat mine {
+    }, named{};
+    // Only our own file goes: one that replaced it is another copy's.
+    if (::fstat(m_fd, &mine) == 0 && ::lstat(native(m_path).constData(), &named) == 0 &&
+        sameFile(mine, named))
+        ::unlink(native(m_path).constData());
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+bool lockHolderShownAlive(const QByteArray& text, const QString& thisHost) {
+    const QList<QByteArray> lines = text.split('\n');
+    if (lines.size() < 3) return false;
+    bool number = false;
+    const qint64 pid = lines[0].trimmed().toLongLong(&number);
+    if (!number || pid <= 0 || pid > INT_MAX) return false;
+    if (QString::fromUtf8(lines[2].trimmed()) != thisHost) return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+namespace {
+
+const QString kFolderKind = QStringLiteral("フォルダ");
+const QString kDatabaseKind = QStringLiteral("データベース");
+const QString kFileKind = QStringLiteral("ファイル");
+
+constexpr mode_t kOthersBits = S_IRWXG | S_IRWXO;
+
+// The files the program keeps in the data folder itself, and its folders there.
+const char* const kOwnFiles[] = {"Lumisalo.mdb",
+                                 "Lumisalo.mdb-journal",
+                                 "Lumisalo.mdb-wal",
+                                 "Lumisalo.mdb-shm",
+                                 "Zip.mdb",
+                                 "Zip.mdb-journal",
+                                 "Lumisalo.ini",
+                                 "Lumisalo.lock",
+                                 "Lumisalo.mdb.before-upgrade",
+                                 "DbClean.mdb",
+                                 ".Lumisalo.files",
+                                 ".Lumisalo.restore",
+                                 ".Lumisalo.staging"};
+const char* const kOwnFolders[] = {"work", "KarutePicture", "SendBk", "UserPicture"};
+
+// Takes the group's and others' bits from one entry; answers its mode as it then stands,
+// nothing for one that is not there or is a link.
+std::optional<mode_t> closeEntry(const QString& path) {
+    struct stat st {};
+    if (::lstat(native(path).constData(), &st) != 0 || S_ISLNK(st.st_mode)) return std::nullopt;
+    if (!(st.st_mode & kOthersBits)) return st.st_mode;
+    keepToOwner(path);
+    if (::lstat(native(path).constData(), &st) != 0) return std::nullopt;
+    return st.st_mode;
+}
+
+OpenEntry openEntry(const QString& path, const QString& kind) {
+    struct stat st {};
+    (void)::lstat(native(path).constData(), &st);
+    return {path, kind, unsigned(st.st_uid), unsigned(st.st_mode & 07777)};
+}
+
+// A path for the shell, in single quotes.
+QString quoted(const QString& path) {
+    QString q = path;
+    q.replace(QLatin1String("'"), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + q + QLatin1Char('\'');
+}
+
+QString ownerName(unsigned uid) {
+    if (const passwd* pw = ::getpwuid(uid_t(uid))) return QString::fromLocal8Bit(pw->pw_name);
+    return QStringLiteral("UID %1").arg(uid);
+}
+
+}  // namespace
+
+QList<OpenEntry> makeDataFolderPrivate(const QString& folder) {
+    QList<OpenEntry> open;
+    const QDir dir(folder);
+    const std::optional<mode_t> top = closeEntry(folder);
+    if (top && (*top & kOthersBits)) open << openEntry(folder, kFolderKind);
+    for (const char* name : kOwnFiles) {
+        const QString path = dir.filePath(QLatin1String(name));
+        const std::optional<mode_t> mode = closeEntry(path);
+        if (mode && (*mode & kOthersBits))
+            open << openEntry(path, QString::fromLatin1(name).endsWith(QLatin1String(".mdb"))
+                                        ? kDatabaseKind
+                                        : kFileKind);
+    }
+    for (const char* name : kOwnFolders) {
+        const QString path = dir.filePath(QLatin1String(name));
+        struct stat st {};
+        if (::lstat(native(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+        const bool wasOpen = st.st_mode & kOthersBits;
+        const std::optional<mode_t> mode = closeEntry(path);
+        const bool stillOpen = mode && (*mode & kOthersBits);
+        if (stillOpen) open << openEntry(path, kFolderKind);
+        // A closed folder keeps its files out of others' reach; one that was open may have let
+        // them in, so its files are closed once, when it is (never at every start).
+        if (!wasOpen || stillOpen) continue;
+        QDirIterator it(path, QDir::Files | QDir::Hidden | QDir::System);
+        while (it.hasNext()) (void)closeEntry(it.next());
+    }
+    // Nobody else reaches inside a folder closed to them.
+    if (!top || !(*top & kOthersBits)) open.clear();
+    return open;
+}
+
+QString dataFolderOpenText(const QList<OpenEntry>& open, unsigned uid, const QString& account) {
+    QString others, mine;
+    QStringList othersPaths;
+    for (const OpenEntry& e : open) {
+        // One pass of arg, so a path with "%1" in it stays as it is.
+        const QString line = QStringLiteral("　%1（%2、持ち主 %3、アクセス権 %4）\r\n")
+                                 .arg(e.path, e.kind, ownerName(e.owner),
+                                      QStringLiteral("%1").arg(e.mode, 4, 8, QLatin1Char('0')));
+        if (e.owner == uid) {
+            mine += line;
+        } else {
+            others += line;
+            othersPaths << quoted(e.path);
+        }
+    }
+    QString text = QStringLiteral(
+        "データフォルダが、ほかのアカウントからも読み書きできるままです。お客様の情報を、"
+        "このパソコンのほかのアカウントが読んだり書き換えたりできます。\r\n");
+    if (!others.isEmpty()) {
+        const QString paths = othersPaths.join(QLatin1Char(' '));
+        text +=
+            QStringLiteral(
+                "次のものは持ち主が別のアカウントのため、ルミサロでは閉じられません。\r\n") +
+            others +
+            QStringLiteral("閉じるには、管理者の権限で次のコマンドを実行してください。\r\n") +
+            QStringLiteral("　sudo chown %1: %2 && sudo chmod go-rwx %2\r\n").arg(account, paths);
+    }
+    if (!mine.isEmpty())
+        text += QStringLiteral("次のものは、フォルダのあるファイルシステムがアクセス権を保たない"
+                               "（FAT など）ため、閉じられません。\r\n") +
+                mine +
+                QStringLiteral(
+                    "アクセス権を保つファイルシステム（ext4 など）のフォルダにデータを"
+                    "移すか、マウントのオプション（uid と umask=077）で閉じてください。\r\n");
+    return text + QStringLiteral("このまま起動しますか？（「いいえ」でルミサロを終了します）");
 }
 
 namespace {

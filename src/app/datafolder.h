@@ -4,6 +4,8 @@
 // program and its shipped databases live wherever they were built or installed,
 // so a rebuild never touches the shop's data. No widget header.
 #include <QString>
+#include <QByteArray>
+#include <QList>
 #include <QStringList>
 
 // The folder named by --data DIR (or --data=DIR), else by LUMISALO_HOME, else
@@ -23,10 +25,53 @@ struct NewShopResult {
 // database is missing (the program then says so).
 NewShopResult setUpNewShop(const QString& folder, const QString& shipped);
 
+// The lock that keeps a second copy from starting on the same data folder: Lumisalo.lock,
+// held by the kernel (flock) for as long as this copy runs. A copy that was killed, or lost
+// its power, holds nothing any more, so the next start takes the file over whatever it holds
+// (nothing, bytes that name no one, a process gone, another machine's); only a copy that
+// runs keeps others out. The file names its holder (pid, program, host) for a person who
+// looks.
+class FolderLock {
+public:
+    enum class Outcome { Taken, HeldByAnother, CannotWrite };
+    FolderLock() = default;
+    ~FolderLock() { release(); }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    Outcome take(const QString& path);
+    // Removes the file and lets go.
+    void release();
+
+private:
+    int m_fd = -1;
+    QString m_path;
+};
+
+// Whether a lock's text ("pid\nprogram\nhost\n") shows its holder alive: a process that
+// runs on this host. Used only where the file system keeps no kernel locks.
+bool lockHolderShownAlive(const QByteArray& text, const QString& thisHost);
+
+// What the program keeps in its data folder and others can still read or write.
+struct OpenEntry {
+    QString path;
+    QString kind;  // "フォルダ", "データベース", "ファイル"
+    unsigned owner = 0;
+    unsigned mode = 0;  // the permission bits
+};
+
 // A shop's folder brought from elsewhere (a copy, an archive unpacked under another umask) is
-// made the account's alone at start-up: the folder, everything in it and what is in the
-// folders in it lose the group's and others' access (see keepToOwner). Links are not followed.
-void makeDataFolderPrivate(const QString& folder);
+// made the account's alone at start-up, touching only what the program keeps there: the
+// folder, its databases, settings file, lock, journals and the copy before an upgrade, and its
+// folders (work, KarutePicture, SendBk, UserPicture) lose the group's and others' access, the
+// owner's staying as it is (see keepToOwner); a folder of the program's that was open has its
+// files closed too, on the start that closes it. The user's other files, and links, are left as
+// they are. A start on a private folder stats some twenty names, whatever the photos. Answers what
+// stays open to others because its mode cannot be changed (another account's, or a file system
+// without permissions): nothing when the folder itself is closed, as nobody else reaches inside it.
+QList<OpenEntry> makeDataFolderPrivate(const QString& folder);
+// The start-up's question when the folder stays open: what is open, why, the command that
+// closes it, and whether to start all the same. account is the user's own login name.
+QString dataFolderOpenText(const QList<OpenEntry>& open, unsigned uid, const QString& account);
 
 // A shop whose Zip.mdb holds no postal codes (earlier versions shipped it empty)
 // gets the shipped directory, copied safely over it; a directory with codes, a

@@ -21,33 +21,21 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
 
 #include <memory>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace {
 
-std::unique_ptr<QLockFile> g_lock;
+FolderLock g_lock;
 
 // Folds full-width ASCII to ASCII and letters to lower case, for the placeholder search.
 QChar fold(QChar c) {
     const char16_t u = c.unicode();
     if (u >= 0xFF01 && u <= 0xFF5E) c = QChar(char16_t(u - 0xFEE0));
     return c.toLower();
-}
-
-// Why the single-copy lock could not be taken; NoError when it was.
-QLockFile::LockError takeInstanceLock() {
-    g_lock = std::make_unique<QLockFile>(programPath(QStringLiteral("Lumisalo.lock")));
-    // A lock left by a crashed run names a dead process and is taken over.
-    g_lock->setStaleLockTime(0);
-    if (g_lock->tryLock(0)) {
-        makePrivate(programPath(QStringLiteral("Lumisalo.lock")));
-        return QLockFile::NoError;
-    }
-    const QLockFile::LockError error = g_lock->error();
-    g_lock.reset();
-    return error;
 }
 
 // Ends the start-up with a message.
@@ -75,9 +63,7 @@ void settlePhotoFiles() {
         msgBox(photoFilesFailureText(r), vbOKOnly | vbExclamation);
         return;
     }
-    for (const char* name : {"KarutePicture", "UserPicture", "work"})
-        if (QFileInfo(programPath(QString::fromLatin1(name))).isDir())
-            (void)removeStagedLeftovers(programPath(QString::fromLatin1(name)));
+    (void)removeStagedPhotoLeftovers(programFolder());
 }
 
 bool settingsRowMissing() {
@@ -128,7 +114,7 @@ QString replaceShopPlaceholder(const QString& text) {
     return out;
 }
 
-void releaseInstanceLock() { g_lock.reset(); }
+void releaseInstanceLock() { g_lock.release(); }
 
 UpgradeResult upgradeWithProgressWindow(const QString& path, int* paints) {
     LongWork work(QStringLiteral("データベースをこの版のルミサロに合わせています．．．"));
@@ -145,11 +131,11 @@ UpgradeResult upgradeWithProgressWindow(const QString& path, int* paints) {
 
 bool startUp(frmMain& menu) {
     setAppTitle(QStringLiteral("Lumisalo"));
-    switch (takeInstanceLock()) {
-    case QLockFile::NoError: break;
-    case QLockFile::LockFailedError:
+    switch (g_lock.take(programPath(QStringLiteral("Lumisalo.lock")))) {
+    case FolderLock::Outcome::Taken: break;
+    case FolderLock::Outcome::HeldByAnother:
         return refuse(QStringLiteral("すでに起動されています"), vbOKOnly | vbCritical);
-    default:
+    case FolderLock::Outcome::CannotWrite:
         // A read-only or missing folder is no other copy running.
         return refuse(QStringLiteral("フォルダに書き込めないため、ルミサロを起動できません。\r\n") +
                           programFolder(),
@@ -176,8 +162,17 @@ bool startUp(frmMain& menu) {
         endProgram(0);
         return false;
     }
-    // A shop's folder brought from elsewhere may have come with everyone's access.
-    makeDataFolderPrivate(programFolder());
+    // A shop's folder brought from elsewhere may have come with everyone's access; what
+    // cannot be closed is told, and the owner chooses.
+    if (const QList<OpenEntry> open = makeDataFolderPrivate(programFolder()); !open.isEmpty()) {
+        const passwd* pw = ::getpwuid(::geteuid());
+        const QString account = pw ? QString::fromLocal8Bit(pw->pw_name) : QString();
+        if (msgBox(dataFolderOpenText(open, unsigned(::geteuid()), account),
+                   vbYesNo | vbExclamation | vbDefaultButton2) != vbYes) {
+            endProgram(0);
+            return false;
+        }
+    }
     QString cannotOpen;
     // Opens the shop's database as gcnDB; false when the program ends, or with cannotOpen
     // set when the file does not open.

@@ -4,14 +4,27 @@
 #include "data/connection.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
 const QString kJournal = QStringLiteral(".Lumisalo.files");
 // The only folders whose files a journal may name.
 const QStringList kFolders{QStringLiteral("KarutePicture"), QStringLiteral("UserPicture")};
+
+// Says that staged copies may stand in the photo folders that no journal names yet.
+const QString kStagingMark = QStringLiteral(".Lumisalo.staging");
+// The saves that staged copies not yet owned by a journal or removed.
+int g_staging = 0;
+// A staged copy that could not be removed keeps the mark for the rest of the run.
+bool g_markKept = false;
 
 struct Journal {
     qint64 counter = 0;
@@ -137,14 +150,46 @@ FileChanges::FileChanges() = default;
 
 FileChanges::~FileChanges() {
     // A killed program removes nothing; the next start settles what it left.
-    if (m_finished || !m_prepared || fileStepsKilled()) return;
-    // Prepared but not committed: the staged copies go, and the journal with them.
-    for (const Rename& r : m_renames) (void)removeFile(r.staged);
-    (void)removeJournal(programFolder());
+    if (fileStepsKilled()) {
+        if (m_marked) --g_staging;
+        return;
+    }
+    if (m_prepared && !m_finished) {
+        // Prepared but not committed: the staged copies go, and the journal with them.
+        for (const Rename& r : m_renames) (void)removeFile(r.staged);
+        (void)removeJournal(programFolder());
+    }
+    // The copies not handed to a journal go with their StagedFile.
+    bool left = false;
+    for (Rename& r : m_renames) {
+        r.file.reset();
+        left = left || (!m_prepared && QFileInfo::exists(r.staged));
+    }
+    unmarkStaging(left);
+}
+
+void FileChanges::unmarkStaging(bool keep) {
+    if (!m_marked) return;
+    m_marked = false;
+    // No seam here (a destructor's step): a mark that stays costs the next start one sweep.
+    g_markKept = g_markKept || keep;
+    if (--g_staging == 0 && !g_markKept)
+        QFile::remove(QDir(programFolder()).filePath(kStagingMark));
 }
 
 FileResult FileChanges::stage(const QString& source, const QString& target) {
     if (const FileResult r = makePrivateFolder(QFileInfo(target).absolutePath()); !r.ok()) return r;
+    if (!m_marked) {
+        // The mark stands, synced, before the first staged copy exists.
+        const QString mark = QDir(programFolder()).filePath(kStagingMark);
+        const int fd = ::open(QFile::encodeName(mark).constData(),
+                              O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) return errnoFailure(errno);
+        ::close(fd);
+        ++g_staging;
+        m_marked = true;
+        if (const FileResult r = syncFolder(programFolder()); !r.ok()) return r;
+    }
     auto file = std::make_unique<StagedFile>(target);
     if (const FileResult r = file->copyFrom(source); !r.ok()) return r;
     m_renames.push_back({nullptr, file->tempPath(), file->target()});
@@ -192,6 +237,7 @@ void FileChanges::prepare(Connection& db) {
     // From here the journal owns the staged copies.
     for (Rename& r : m_renames) r.file->release();
     m_prepared = true;
+    unmarkStaging(false);
 }
 
 FileResult FileChanges::finish() {
@@ -210,6 +256,17 @@ FileResult settleFileJournal(Connection& db, const QString& folder) {
     if (const FileResult r = readJournal(folder, j); !r.ok()) return r;
     const FileResult r = commitCounter(db) >= j.counter ? apply(j) : undo(j);
     return r.ok() ? removeJournal(folder) : r;
+}
+
+FileResult removeStagedPhotoLeftovers(const QString& folder) {
+    const QDir dir(folder);
+    FileResult last = removeStagedLeftovers(dir.filePath(QStringLiteral("work")));
+    const QString mark = dir.filePath(kStagingMark);
+    if (!QFileInfo::exists(mark)) return last;
+    for (const QString& photos : kFolders)
+        if (QFileInfo(dir.filePath(photos)).isDir())
+            if (const FileResult r = removeStagedLeftovers(dir.filePath(photos)); !r.ok()) last = r;
+    return last.ok() ? removeFile(mark) : last;
 }
 
 FileResult discardFileJournal(const QString& folder) {

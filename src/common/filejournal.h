@@ -52,6 +52,9 @@ public:
     FileResult finish();
 
 private:
+    // Lets go of this save's part in the staging mark; the mark goes with the last, unless
+    // keep (a staged copy could not be removed).
+    void unmarkStaging(bool keep);
     struct Rename {
         std::unique_ptr<StagedFile> file;
         QString staged, target;
@@ -60,12 +63,19 @@ private:
     QStringList m_removals;
     bool m_prepared = false;
     bool m_finished = false;
+    bool m_marked = false;  // this save counts in the staging mark
 };
 
 // The start-up's part (and every save's, before its own): a journal left by a save is
 // finished when the database holds its commit, else its staged files are removed;
 // the journal then goes. Ok when there was none. A failure leaves the journal.
 FileResult settleFileJournal(Connection& db, const QString& folder);
+// What a save killed before its journal was written left: its staged copies in the photo
+// folders, looked for only when a mark in the data folder says a save had begun staging
+// (every stage makes sure of the mark first, and the mark goes once the journal or the
+// save's own cleanup owns the copies), so a start never lists the shop's photos; the work
+// folder, small, is swept every time. The mark goes when the sweep went well.
+FileResult removeStagedPhotoLeftovers(const QString& folder);
 // A restore replaced the database: a journal of the database that was there is
 // undone (its staged files removed) and removed.
 FileResult discardFileJournal(const QString& folder);

@@ -458,6 +458,6 @@ void keepToOwner(const QString& path) {
     struct stat st {};
     if (::lstat(native(path).constData(), &st) != 0 || S_ISLNK(st.st_mode)) return;
     const mode_t mode = st.st_mode & 07777;
-    const mode_t kept = mode & (S_ISDIR(st.st_mode) ? kPrivateFolder : kPrivateFile);
+    const mode_t kept = mode & ~mode_t(S_IRWXG | S_IRWXO);
     if (kept != mode) (void)::chmod(native(path).constData(), kept);
 }

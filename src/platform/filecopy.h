@@ -128,8 +128,8 @@ FileResult removeStagedCopiesOf(const QString& target);
 FileResult makePrivateFolder(const QString& path);
 // Gives a file 0600 (a folder 0700): for the files another library wrote.
 void makePrivate(const QString& path);
-// Takes the group's and others' access away (a file's run bit too), leaving the owner's as it
-// is: a file 0644 becomes 0600, a folder 0755 0700, a read-only file stays read-only. A link is
+// Takes the group's and others' access away, leaving the owner's as it is: a file 0644 becomes
+// 0600, a program 0755 0700, a folder 0755 0700, a read-only file stays read-only. A link is
 // left alone.
 void keepToOwner(const QString& path);
 

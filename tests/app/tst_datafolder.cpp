@@ -14,6 +14,7 @@
 #include <utility>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 class DataFolderTest : public QObject {
     Q_OBJECT
@@ -125,42 +126,82 @@ private slots:
         QCOMPARE(readFile(target), QByteArray("not a database"));
     }
 
-    // A shop's folder brought from elsewhere loses everyone else's access, two levels deep;
-    // the owner's own access stays as it was, and a link and what it names are left alone.
+    // A shop's folder brought from elsewhere loses everyone else's access: the folder, what the
+    // program keeps in it, and the files of its folders that were open; the owner's own access
+    // stays as it was. The user's own files, what lies deeper, the files of a folder that was
+    // closed (a start does no work per photo) and a link with what it names are left alone.
     void aBroughtFolderBecomesTheAccountsAlone() {
         QTemporaryDir dir;
         const QString shop = dir.filePath("shop");
         const QString outside = dir.filePath("outside.txt");
         writeFile(outside, "not the shop's");
-        writeFile(shop + "/Lumisalo.mdb", "db");
-        writeFile(shop + "/Zip.mdb", "zip");
-        writeFile(shop + "/UserPicture/12.jpg", "photo");
-        writeFile(shop + "/UserPicture/old/1.jpg", "deeper");
+        struct Mode {
+            const char* path;
+            int open, closed;
+        };
+        const Mode modes[] = {
+            {"", 0755, 0700},
+            {"/Lumisalo.mdb", 0644, 0600},
+            {"/Zip.mdb", 0444, 0400},  // read-only stays read-only
+            {"/Lumisalo.ini", 0664, 0600},
+            {"/Lumisalo.mdb.before-upgrade", 0640, 0600},
+            {"/UserPicture", 0755, 0700},
+            {"/UserPicture/12.jpg", 0644, 0600},
+            {"/UserPicture/old", 0755, 0755},
+            {"/UserPicture/old/1.jpg", 0644, 0644},
+            {"/KarutePicture", 0700, 0700},
+            {"/KarutePicture/1_1.jpg", 0644, 0644},
+            {"/lumisalo", 0755, 0755},   // the program kept beside its data
+            {"/backup.sh", 0775, 0775},  // a script of the user's
+            {"/memo.txt", 0666, 0666},   // a file of the user's
+            {"/mine", 0777, 0777},       // a folder of the user's
+            {"/mine/a.txt", 0666, 0666},
+        };
+        for (const Mode& m : modes)
+            if (!QString(m.path).isEmpty() && !QString(m.path).endsWith("Picture") &&
+                !QString(m.path).endsWith("old") && !QString(m.path).endsWith("mine"))
+                writeFile(shop + m.path, "bytes");
         QVERIFY(QFile::link(outside, shop + "/link.txt"));
-        const mode_t open = 0644, folderOpen = 0755;
-        for (const char* f : {"", "/UserPicture", "/UserPicture/old"})
-            QVERIFY(::chmod(qPrintable(shop + f), folderOpen) == 0);
-        for (const char* f : {"/Lumisalo.mdb", "/UserPicture/12.jpg", "/UserPicture/old/1.jpg"})
-            QVERIFY(::chmod(qPrintable(shop + f), open) == 0);
-        QVERIFY(::chmod(qPrintable(shop + "/Zip.mdb"), 0444) == 0);
-        QVERIFY(::chmod(qPrintable(outside), open) == 0);
+        for (const Mode& m : modes) QVERIFY(::chmod(qPrintable(shop + m.path), m.open) == 0);
+        QVERIFY(::chmod(qPrintable(outside), 0644) == 0);
 
-        makeDataFolderPrivate(shop);
+        QCOMPARE(makeDataFolderPrivate(shop).size(), 0);
         auto mode = [](const QString& path) {
             struct stat st {};
             return ::lstat(qPrintable(path), &st) == 0 ? int(st.st_mode & 07777) : -1;
         };
-        const std::pair<QString, int> expected[] = {
-            {shop, 0700},
-            {shop + "/Lumisalo.mdb", 0600},
-            {shop + "/Zip.mdb", 0400},  // read-only stays read-only
-            {shop + "/UserPicture", 0700},
-            {shop + "/UserPicture/12.jpg", 0600},
-            {shop + "/UserPicture/old", 0700},
-            {shop + "/UserPicture/old/1.jpg", 0644},  // deeper than the shop's folders go
-            {outside, 0644},
-        };
-        for (const auto& [path, want] : expected) QCOMPARE(mode(path), want);
+        for (const Mode& m : modes) QCOMPARE(mode(shop + m.path), m.closed);
+        QCOMPARE(mode(outside), 0644);
+    }
+
+    // Where the file system keeps no kernel locks, the lock's text decides: only a process
+    // that runs on this host is a holder.
+    void lockHolder_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("alive");
+        const QByteArray me = QByteArray::number(qint64(::getpid()));
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("bytes naming no one") << QByteArray("\x01\x02garbage\n\n\n") << false;
+        QTest::newRow("a process gone") << QByteArray("999999\nLumisalo\nhere\n") << false;
+        QTest::newRow("another host's") << me + "\nLumisalo\nthere\n" << false;
+        QTest::newRow("no host") << me + "\nLumisalo\n" << false;
+        QTest::newRow("a process that runs here") << me + "\nLumisalo\nhere\n" << true;
+    }
+    void lockHolder() {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, alive);
+        QCOMPARE(lockHolderShownAlive(text, "here"), alive);
+    }
+
+    // A folder of the account's own on a file system that keeps no permissions: told as
+    // such, with no command of another account's to run.
+    void anOpenFolderOfOnesOwnIsToldByItsFileSystem() {
+        const QString text =
+            dataFolderOpenText({{"/media/usb/shop", "フォルダ", 1000, 0777}}, 1000, "hanako");
+        QVERIFY(text.contains("ファイルシステムがアクセス権を保たない"));
+        QVERIFY(text.contains("/media/usb/shop（フォルダ、持ち主 "));
+        QVERIFY(!text.contains("sudo"));
+        QVERIFY(text.endsWith("このまま起動しますか？（「いいえ」でルミサロを終了します）"));
     }
 };
 

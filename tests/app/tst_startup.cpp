@@ -1,24 +1,31 @@
 // The start-up in a temporary program folder.
 #include "app/frmMain.h"
 #include "app/inifile.h"
+#include "app/datafolder.h"
 #include "app/startup.h"
 #include "common/basTidewell.h"
 #include "common/cp932.h"
 #include "common/exportfile.h"
 #include "common/screen.h"
 #include "common/services.h"
+#include "support/rulesupport.h"
 #include "support/testsupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLockFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <utility>
 
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 void touch(const QString& path, const QByteArray& bytes = {}) {
@@ -80,34 +87,130 @@ private slots:
         QVERIFY(menu.mbFirstActivate);
     }
 
-    // A shop's folder copied in with everyone's access is the account's alone once started.
+    // A shop's folder copied in with everyone's access is the account's alone once started;
+    // a program and a script of the user's kept beside the data keep their modes.
     void aBroughtShopFolderIsMadePrivate() {
         TestFolder folder(false);
         makeDatabase(folder.file("Lumisalo.mdb"));
         QDir(folder.path()).mkdir("KarutePicture");
         touch(folder.file("KarutePicture/1.jpg"));
-        const std::pair<QString, int> modes[] = {{folder.path(), 0755},
-                                                 {folder.file("KarutePicture"), 0755},
-                                                 {folder.file("Lumisalo.mdb"), 0644},
-                                                 {folder.file("KarutePicture/1.jpg"), 0644}};
-        for (const auto& [path, open] : modes)
-            QVERIFY(::chmod(qPrintable(path), mode_t(open)) == 0);
+        touch(folder.file("lumisalo"), "#!/bin/sh\n");
+        touch(folder.file("backup.sh"), "#!/bin/sh\n");
+        struct Mode {
+            QString path;
+            int open, closed;
+        };
+        const Mode modes[] = {{folder.path(), 0755, 0700},
+                              {folder.file("KarutePicture"), 0755, 0700},
+                              {folder.file("Lumisalo.mdb"), 0644, 0600},
+                              {folder.file("KarutePicture/1.jpg"), 0644, 0600},
+                              {folder.file("lumisalo"), 0755, 0755},
+                              {folder.file("backup.sh"), 0750, 0750}};
+        for (const Mode& m : modes) QVERIFY(::chmod(qPrintable(m.path), mode_t(m.open)) == 0);
         ScriptedMessages msgs;
         EndRecorder end;
         frmMain menu;
         QVERIFY(startUp(menu));
-        for (const auto& [path, open] : modes) {
+        QVERIFY(msgs.shown.isEmpty());
+        for (const Mode& m : modes) {
             struct stat st {};
-            QVERIFY(::stat(qPrintable(path), &st) == 0);
-            QCOMPARE(int(st.st_mode & 07777), open == 0755 ? 0700 : 0600);
+            QVERIFY(::stat(qPrintable(m.path), &st) == 0);
+            QCOMPARE(int(st.st_mode & 07777), m.closed);
         }
     }
 
-    void secondCopyIsRefused() {
+    // Another account's folder left open to everyone: what stays open is told with the
+    // command that closes it, and the owner chooses. A folder of one's own, closed, tells
+    // nothing, even when a file in it cannot be closed: nobody else reaches it.
+    void aFolderThatCannotBeClosedIsTold_data() {
+        QTest::addColumn<bool>("othersFolder");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("another account's open folder, ended") << true << int(vbNo);
+        QTest::newRow("another account's open folder, started") << true << int(vbYes);
+        QTest::newRow("own closed folder, another's open database") << false << int(vbNo);
+    }
+    void aFolderThatCannotBeClosedIsTold() {
+        QFETCH(bool, othersFolder);
+        QFETCH(int, answer);
+        if (::geteuid() != 0) QSKIP("needs root, to stand for another account");
+        const passwd* nobody = ::getpwnam("nobody");
+        QVERIFY(nobody);
+        const uid_t account = nobody->pw_uid;
         TestFolder folder(false);
         makeDatabase(folder.file("Lumisalo.mdb"));
-        QLockFile other(folder.file("Lumisalo.lock"));
-        QVERIFY(other.tryLock(0));  // the copy already running
+        // root's folder and database, open to all; or the account's folder, closed.
+        QVERIFY(::chmod(qPrintable(folder.file("Lumisalo.mdb")), 0666) == 0);
+        if (othersFolder)
+            QVERIFY(::chmod(qPrintable(folder.path()), 0777) == 0);
+        else
+            QVERIFY(::chown(qPrintable(folder.path()), account, gid_t(-1)) == 0);
+        ScriptedMessages msgs;
+        msgs.answer(answer);
+        EndRecorder end;
+        bool started = false;
+        {
+            // The start as that account: its chmod of root's files fails for real.
+            QVERIFY(::seteuid(account) == 0);
+            struct Back {
+                ~Back() { (void)::seteuid(0); }
+            } back;
+            if (::access(qPrintable(folder.file("Lumisalo.mdb")), R_OK | W_OK) != 0)
+                QSKIP("the temporary folder is out of that account's reach");
+            frmMain menu;
+            started = startUp(menu);
+            gcnDB.reset();
+            releaseInstanceLock();
+        }
+        struct stat st {};
+        QVERIFY(::stat(qPrintable(folder.file("Lumisalo.mdb")), &st) == 0);
+        QCOMPARE(int(st.st_mode & 07777), 0666);  // never claimed closed
+        if (!othersFolder) {
+            QVERIFY(started);
+            QVERIFY(msgs.shown.isEmpty());
+            return;
+        }
+        const QString f = folder.path(), db = folder.file("Lumisalo.mdb");
+        QCOMPARE(
+            msgs.texts(),
+            QStringList{
+                "データフォルダが、ほかのアカウントからも読み書きできるままです。お客様の情報を、"
+                "このパソコンのほかのアカウントが読んだり書き換えたりできます。\r\n"
+                "次のものは持ち主が別のアカウントのため、ルミサロでは閉じられません。\r\n"
+                "　" +
+                f +
+                "（フォルダ、持ち主 root、アクセス権 0777）\r\n"
+                "　" +
+                db +
+                "（データベース、持ち主 root、アクセス権 0666）\r\n"
+                "閉じるには、管理者の権限で次のコマンドを実行してください。\r\n"
+                "　sudo chown nobody: '" +
+                f + "' '" + db + "' && sudo chmod go-rwx '" + f + "' '" + db +
+                "'\r\n"
+                "このまま起動しますか？（「いいえ」でルミサロを終了します）"});
+        QCOMPARE(msgs.shown[0].style, int(vbYesNo | vbExclamation | vbDefaultButton2));
+        QCOMPARE(started, answer == vbYes);
+        QCOMPARE(end.count, answer == vbYes ? 0 : 1);
+    }
+
+    // A copy that runs holds the lock, whatever its file says: refused, its lock kept.
+    void aRunningCopyIsRefused_data() {
+        QTest::addColumn<bool>("textWritten");
+        QTest::newRow("the copy's lock") << true;
+        QTest::newRow("held before its text was written") << false;
+    }
+    void aRunningCopyIsRefused() {
+        QFETCH(bool, textWritten);
+        TestFolder folder(false);
+        makeDatabase(folder.file("Lumisalo.mdb"));
+        const QString lock = folder.file("Lumisalo.lock");
+        QLockFile other(lock);
+        int fd = -1;
+        if (textWritten) {
+            QVERIFY(other.tryLock(0));
+        } else {
+            fd = ::open(qPrintable(lock), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            QVERIFY(fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0);
+        }
         ScriptedMessages msgs;
         EndRecorder end;
         frmMain menu;
@@ -115,7 +218,9 @@ private slots:
         QCOMPARE(msgs.texts(), QStringList{"すでに起動されています"});
         QCOMPARE(msgs.shown[0].style, int(vbOKOnly | vbCritical));
         QCOMPARE(end.count, 1);
-        QVERIFY(QFile::exists(folder.file("Lumisalo.lock")));  // the running copy keeps its lock
+        QVERIFY(QFile::exists(lock));  // the running copy keeps its lock
+        if (!textWritten) QCOMPARE(readFile(lock), QByteArray());
+        if (fd >= 0) ::close(fd);
     }
 
     // No lock for a reason other than another copy: the folder is named, not a running copy.
@@ -250,7 +355,9 @@ private slots:
     void leftoversOfACrashAreRemoved() {
         TestFolder folder(false);
         makeDatabase(folder.file("Lumisalo.mdb"));
-        const QStringList ours{".lumisalo-tmp.Lumisalo.mdb.a1b2C3",
+        // A save killed while it staged its photos also leaves its mark, .Lumisalo.staging.
+        const QStringList ours{".Lumisalo.staging",
+                               ".lumisalo-tmp.Lumisalo.mdb.a1b2C3",
                                ".lumisalo-tmp.Lumisalo.ini.zz99zz",
                                ".Lumisalo.mdb.Xy12ab",
                                "DbClean.mdb",
@@ -332,17 +439,43 @@ private slots:
             QVERIFY2(!QFileInfo::exists(folder.file(gone)), gone);
     }
 
-    void staleLockDoesNotBlock() {
+    // A lock whose holder cannot be shown alive is taken over: a run killed before it wrote
+    // the file, bytes that name no one, a process gone, another machine's.
+    void aLockNoCopyHoldsIsTakenOver_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("empty") << QByteArray() << 0600;
+        QTest::newRow("unreadable") << QByteArray("\xff\xfe\0\x01garbage", 11) << 0000;
+        QTest::newRow("a process gone")
+            << "999999\nlumisalo\n" + QSysInfo::machineHostName().toUtf8() + "\n"
+            << 0644;
+        QTest::newRow("another machine's")
+            << QByteArray::number(qint64(::getpid())) + "\nLumisalo\nelsewhere\n"
+            << 0600;
+    }
+    void aLockNoCopyHoldsIsTakenOver() {
+        QFETCH(QByteArray, text);
+        QFETCH(int, mode);
         TestFolder folder(false);
         makeDatabase(folder.file("Lumisalo.mdb"));
-        // A lock left by a run that crashed: its process no longer exists.
-        touch(folder.file("Lumisalo.lock"),
-              "999999\nlumisalo\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        const QString lock = folder.file("Lumisalo.lock");
+        touch(lock, text);
+        QVERIFY(::chmod(qPrintable(lock), mode_t(mode)) == 0);
         ScriptedMessages msgs;
         EndRecorder end;
         frmMain menu;
         QVERIFY(startUp(menu));
+        QVERIFY(msgs.shown.isEmpty());
         QCOMPARE(end.count, 0);
+        // Now ours: it names this process, and keeps another copy out.
+        QVERIFY(readFile(lock).startsWith(QByteArray::number(qint64(::getpid())) + "\nLumisalo\n"));
+        struct stat st {};
+        QVERIFY(::stat(qPrintable(lock), &st) == 0);
+        QCOMPARE(int(st.st_mode & 07777), 0600);
+        FolderLock second;
+        QCOMPARE(second.take(lock), FolderLock::Outcome::HeldByAnother);
+        releaseInstanceLock();
+        QVERIFY(!QFile::exists(lock));  // the copy that ends takes its lock away
     }
 
     void fixUpsRunOnEveryStart() {

@@ -171,6 +171,21 @@ bool inkInside(const QRectF& ink, const QRectF& box) {
     return ink.isEmpty() || box.adjusted(-1, -1, 1, 1).contains(ink);
 }
 
+QFont fittedFont(const QFont& font, const std::function<bool(const QFont&)>& fits) {
+    if (fits(font)) return font;
+    QFont f = font;
+    for (int stretch = 95; stretch >= 60; stretch -= 5) {
+        f.setStretch(stretch);
+        if (fits(f)) return f;
+    }
+    const double full = font.pointSizeF();
+    f.setPointSizeF(fittedSize(full, full / 4, 0.25, [&](double s) {
+        f.setPointSizeF(s);
+        return fits(f);
+    }));
+    return f;
+}
+
 QRectF FigureLabel::room() const {
     return QRectF(contentsRect().adjusted(margin(), margin(), -margin(), -margin()));
 }
@@ -182,13 +197,9 @@ QFont FigureLabel::shownFont() const {
         f.pointSizeF() <= 0)
         return f;
     const QRectF box = room();
-    const double full = f.pointSizeF();
-    const double size = fittedSize(full, full / 2, 0.25, [&](double s) {
-        f.setPointSizeF(s);
-        return inkInside(textInk(QFontMetricsF(f), box, alignment(), t), box);
+    return fittedFont(f, [&](const QFont& g) {
+        return inkInside(textInk(QFontMetricsF(g), box, alignment(), t), box);
     });
-    f.setPointSizeF(size);
-    return f;
 }
 
 void FigureLabel::paintEvent(QPaintEvent* event) {

@@ -43,10 +43,16 @@ QRectF textInk(const QFontMetricsF& fm, const QRectF& box, Qt::Alignment align,
 // The ink lies inside the box, but for the pixel a glyph's measured box may round out to.
 bool inkInside(const QRectF& ink, const QRectF& box);
 
+// The type a one-line text too wide for its box is drawn in (fits answers whether it
+// fits): its glyphs narrowed first, down to six tenths of their width with their height
+// kept, as a narrow face of the type would be, then set smaller as well, down to a
+// quarter of the size. A name of fifty letters still reads in a cell of eight.
+QFont fittedFont(const QFont& font, const std::function<bool(const QFont&)>& fits);
+
 // A label for a figure (an amount, a count, a share) or a name from the shop's lists in a
-// narrow box: its one-line text shows whole, in the label's type set down as far as the
-// text needs to fit the label (fittedSize). A label that only sometimes holds such a text
-// (a list row's click label) sets it down only once setFitsText(true) asks it to.
+// narrow box: its one-line text shows whole, in the label's type narrowed and set down as
+// far as the text needs to fit the label (fittedFont). A label that only sometimes holds
+// such a text (a list row's click label) fits it only once setFitsText(true) asks it to.
 class FigureLabel : public QLabel {
     Q_OBJECT
 public:

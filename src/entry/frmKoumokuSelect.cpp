@@ -127,7 +127,7 @@ frmKoumokuSelect::frmKoumokuSelect() {
 
     // ---- the customer and the main staff ----
     placeLabel(this, QString(), QRect(8, 74, 70, 24))->setText(QStringLiteral("お客様名"));
-    lblName = placeLabel(this, QStringLiteral("lblName"), QRect(80, 74, 200, 24));
+    lblName = placeLabel<FigureLabel>(this, QStringLiteral("lblName"), QRect(80, 74, 200, 24));
     lblName->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     placeLabel(this, QString(), QRect(284, 74, 20, 24))->setText(QStringLiteral("様"));
     placeLabel(this, QString(), QRect(8, 104, 70, 24))->setText(QStringLiteral("主担当"));
@@ -205,15 +205,20 @@ frmKoumokuSelect::frmKoumokuSelect() {
             row.tax = placeLabel<ClickLabel>(this, controlName(QStringLiteral("lblNyuTax"), r),
                                              QRect(xs[3], y, widths[3] - 4, kLineRowHeight - 1),
                                              Qt::AlignVCenter | Qt::AlignRight);
-            for (ClickLabel* l : {row.no, row.item, row.kingaku, row.tax}) setHand(l, true);
+            for (ClickLabel* l : {row.no, row.item, row.kingaku, row.tax}) {
+                setHand(l, true);
+                l->setFitsText(true);  // an item's name of 50 letters shows whole
+            }
             row.kingaku->setToolTip(QStringLiteral("クリックして単価を訂正します"));
             row.tax->setToolTip(QStringLiteral("クリックして単価を訂正します"));
             row.simei = placeLabel<ClickLabel>(this, controlName(QStringLiteral("lblNyuSimei"), r),
                                                QRect(xs[4], y, widths[4], kLineRowHeight - 1),
                                                Qt::AlignCenter);
-            row.tantou =
+            auto* tantou =
                 placeLabel<ClickLabel>(this, controlName(QStringLiteral("lblNyuTantou"), r),
                                        QRect(xs[5] + 2, y, widths[5] - 4, kLineRowHeight - 1));
+            tantou->setFitsText(true);
+            row.tantou = tantou;
             auto* kubomi = placeLabel(this, controlName(QStringLiteral("lblKosuuKubomi"), r),
                                       QRect(xs[6], y, widths[6], kLineRowHeight - 1));
             kubomi->setFrameStyle(QFrame::Panel | QFrame::Sunken);

@@ -64,8 +64,8 @@ frmNebikiWariate::frmNebikiWariate() {
     placeLabel(this, {}, QRect(12, kHeadTop, 240, 20), centre)->setText(QStringLiteral("項目名"));
     placeLabel(this, {}, QRect(260, kHeadTop, 110, 20), centre)->setText(QStringLiteral("値引額"));
     placeLabel(this, {}, QRect(376, kHeadTop, 100, 20), centre)->setText(QStringLiteral("消費税"));
-    lblNebikiName =
-        placeLabel(this, QStringLiteral("lblNebikiName"), QRect(12, kHeadTop + 22, 240, 28), left);
+    lblNebikiName = placeLabel<FigureLabel>(this, QStringLiteral("lblNebikiName"),
+                                            QRect(12, kHeadTop + 22, 240, 28), left);
     lblNebikiName->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     lblNKin = field(this, QStringLiteral("lblNKin"), QRect(260, kHeadTop + 22, 110, 28));
     lblNTax = field(this, QStringLiteral("lblNTax"), QRect(376, kHeadTop + 22, 100, 28));
@@ -81,8 +81,8 @@ frmNebikiWariate::frmNebikiWariate() {
 
     for (int n = 1; n <= kTotalRow; ++n) {
         if (n <= kRows) {
-            lblName[n] =
-                placeLabel(this, controlName(QStringLiteral("lblName"), n), rowCell(n, 0), left);
+            lblName[n] = placeLabel<FigureLabel>(this, controlName(QStringLiteral("lblName"), n),
+                                                 rowCell(n, 0), left);
             lblSakiID[n] =
                 placeLabel(this, controlName(QStringLiteral("lblSakiID"), n), rowCell(n, 0), left);
             lblSakiID[n]->hide();

@@ -3,6 +3,7 @@
 #include "common/globals.h"
 #include "common/messages.h"
 #include "common/vbformat.h"
+#include "common/widgets.h"
 #include "entry/billlines.h"
 
 #include <QKeyEvent>
@@ -12,7 +13,7 @@
 
 namespace {
 QLabel* boxedLabel(QWidget* parent, const QString& name, const QRect& r, Qt::Alignment a) {
-    auto* l = new QLabel(parent);
+    auto* l = new FigureLabel(parent);
     l->setObjectName(name);
     l->setGeometry(r);
     l->setAlignment(a | Qt::AlignVCenter);

@@ -23,7 +23,7 @@ frmFamilySelect::frmFamilySelect() {
     setFixedSize(690, kListTop + 10 * kRowH + 20);
     setChecksCanUnload(true);
     m_keys = pickerKeyRow(
-        this, {.layout = {.first = QRect(12, 12, 96, 40), .pitch = 104}}, [this] { decide(); },
+        this, {.layout = {.first = QRect(12, 22, 96, 40), .pitch = 104}}, [this] { decide(); },
         [this] { leave(); });
 
     m_pad = new KanaPad(this, {.cells = false, .limitInCharacters = true});

@@ -41,9 +41,10 @@ QRect tw(int left, int top, int width, int height) {
     return QRect(twips(left), twips(top), twips(width), twips(height));
 }
 
+// Its texts (the customer's and the staff member's names) show whole.
 QLabel* label(QWidget* parent, const QString& name, const QString& text, const QRect& geometry,
               qreal points, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
-    auto* l = new QLabel(text, parent);
+    auto* l = new FigureLabel(text, parent);
     if (!name.isEmpty()) l->setObjectName(name);
     l->setGeometry(geometry);
     l->setAlignment(align);

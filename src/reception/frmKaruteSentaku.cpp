@@ -44,7 +44,7 @@ frmKaruteSentaku::frmKaruteSentaku(const std::array<bool, 3>& filled) {
 
     auto* prompt = new QLabel(QStringLiteral("印刷する写真Noを選択してください"), this);
     prompt->setObjectName(QStringLiteral("Label1"));
-    prompt->setGeometry(tw(120, 600, 4455, 255));
+    prompt->setGeometry(tw(120, 600, 4455, 300));  // the 12-point line's foot needs 300
     prompt->setAlignment(Qt::AlignCenter);
     setPoints(prompt, 12);
 

@@ -38,9 +38,10 @@ private:
     std::function<void()> m_onClick;
 };
 
+// Its texts (names of items and staff, amounts) show whole in their cells.
 QLabel* label(QWidget* parent, const QString& name, const QString& text, const QRect& geometry,
               Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
-    auto* l = new QLabel(text, parent);
+    auto* l = new FigureLabel(text, parent);
     if (!name.isEmpty()) l->setObjectName(name);
     l->setGeometry(geometry);
     l->setAlignment(align);

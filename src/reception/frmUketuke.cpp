@@ -167,9 +167,10 @@ frmUketuke::frmUketuke(bool build) {
         m_headers[c] = b;
     }
 
+    // A cell's text from the day's visits (a middle class, a staff member) shows whole.
     auto label = [this](const QString& name, int n, const QRect& g, Qt::Alignment a,
                         qreal points = 0) {
-        auto* l = new QLabel(this);
+        auto* l = new FigureLabel(this);
         l->setObjectName(controlName(name, n));
         l->setGeometry(g);
         l->setAlignment(a | Qt::AlignVCenter);
@@ -228,6 +229,7 @@ frmUketuke::frmUketuke(bool build) {
                       QStringLiteral("会員を入力/訂正します"), 9.75);
         row.name = cell(QStringLiteral("lblName"), n, column(2).adjusted(4, 0, 0, 0), Qt::AlignLeft,
                         QStringLiteral("会員を入力/訂正します"), 11.25);
+        row.name->setFitsText(true);
         row.rireki = cell(QStringLiteral("lblRireki"), n, column(3), Qt::AlignHCenter,
                           QStringLiteral("カルテ履歴を表示します"));
         row.syousai = cell(QStringLiteral("lblSyousai"), n, column(4), Qt::AlignHCenter,

@@ -65,7 +65,7 @@ frmRezi::frmRezi() {
     setFixedSize(1000, 730);
 
     // ---- customer and time ----
-    lblName = placeLabel(this, frmReziContract::lblName, QRect(8, 8, 340, 30));
+    lblName = placeLabel<FigureLabel>(this, frmReziContract::lblName, QRect(8, 8, 340, 30));
     QFont big = lblName->font();
     big.setPointSize(big.pointSize() + 4);
     big.setBold(true);
@@ -101,8 +101,9 @@ frmRezi::frmRezi() {
     for (int n = 1; n <= kBillRows; ++n) {
         const int y = rowTop + (n - 1) * rowH;
         auto row = [&](const char* name, int c, Qt::Alignment a) {
-            QLabel* l = placeLabel(this, controlName(QLatin1String(name), n),
-                                   QRect(cols[c], y, cols[c + 1] - cols[c] - 4, rowH), a);
+            QLabel* l =
+                placeLabel<FigureLabel>(this, controlName(QLatin1String(name), n),
+                                        QRect(cols[c], y, cols[c + 1] - cols[c] - 4, rowH), a);
             l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             return l;
         };
@@ -118,8 +119,8 @@ frmRezi::frmRezi() {
                           text);
     };
     auto value = [this](const QString& name, int y) {
-        QLabel* l =
-            placeLabel(this, name, QRect(358, y, 206, 24), Qt::AlignVCenter | Qt::AlignRight);
+        QLabel* l = placeLabel<FigureLabel>(this, name, QRect(358, y, 206, 24),
+                                            Qt::AlignVCenter | Qt::AlignRight);
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         return l;
     };

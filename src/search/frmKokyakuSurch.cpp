@@ -234,8 +234,8 @@ frmKokyakuSurch::frmKokyakuSurch() {
                           QStringLiteral("0人"));
     Label10 = placeLabel(this, "Label10", QRect(430, 338, 160, 24), Qt::AlignLeft,
                          QStringLiteral("全顧客に対する割合"));
-    lblHiritu = placeLabel(this, "lblHiritu", QRect(590, 338, 80, 24), Qt::AlignRight,
-                           QStringLiteral("0.0%"));
+    lblHiritu = placeLabel<FigureLabel>(this, "lblHiritu", QRect(590, 338, 80, 24), Qt::AlignRight,
+                                        QStringLiteral("0.0%"));
     lblUserKei = placeLabel(this, "lblUserKei", QRect(0, 0, 1, 1));
     lblUserKei->hide();
     lblShiborikomi = placeLabel(this, "lblShiborikomi", QRect(700, 310, 120, 24), Qt::AlignLeft,

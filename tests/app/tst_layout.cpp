@@ -1,6 +1,6 @@
 // Every screen the program opens, as it first shows in the program's font: no two
 // visible controls side by side overlap unless the screen lays them so on purpose,
-// and no caption breaks inside a word.
+// no caption breaks inside a word and no label's text is cut by its box or its frame.
 #include "app/frmMain.h"
 #include "app/screens.h"
 #include "common/frmCalendar.h"
@@ -23,6 +23,7 @@
 #include "search/frmSurchJyoukenSet.h"
 #include "search/savedsearches.h"
 #include "common/basTidewell.h"
+#include "common/services.h"
 #include "common/globals.h"
 #include "data/connection.h"
 #include "common/messages.h"
@@ -39,6 +40,7 @@
 #include "support/printrecord.h"
 // For the names of the shop's lists.
 #include "customers/frmUser.h"
+#include "reception/frmUketuke.h"
 #include "support/builders.h"
 
 #include <QAbstractScrollArea>
@@ -223,7 +225,8 @@ QStringList brokenCaptions(QWidget* screen) {
     return out;
 }
 
-// Plain labels and buttons show their captions on the lines written, whole.
+// Plain labels and buttons show their captions on the lines written, whole. (A figure
+// label fits its text by its glyphs, which cutLabels measures.)
 QStringList cutCaptions(QWidget* screen) {
     QStringList out;
     for (auto* w : screen->findChildren<QWidget*>()) {
@@ -235,6 +238,7 @@ QStringList cutCaptions(QWidget* screen) {
         if (auto* l = qobject_cast<QLabel*>(w)) {
             if (l->textFormat() == Qt::RichText || Qt::mightBeRichText(l->text())) continue;
             text = l->text();
+            if (qobject_cast<FigureLabel*>(l) && !text.contains(QLatin1Char('\n'))) continue;
             room = l->contentsRect().width() - 2 * l->margin();
         } else if (auto* b = qobject_cast<QPushButton*>(w)) {
             QStyleOptionButton opt;
@@ -244,8 +248,7 @@ QStringList cutCaptions(QWidget* screen) {
         } else {
             continue;
         }
-        auto* figure = qobject_cast<FigureLabel*>(w);
-        const QFontMetrics fm(figure ? figure->shownFont() : w->font());
+        const QFontMetrics fm(w->font());
         for (const QString& line : text.split(QLatin1Char('\n')))
             if (fm.horizontalAdvance(line) > room)
                 out << QStringLiteral("%1: %2 「%3」 %4 pixels in %5")
@@ -695,6 +698,66 @@ Screen* customerScreen() {
     return frmUser::open();
 }
 
+// ---- The front desk's names at their longest ----
+// A middle class of 15 units, an item of 50 and a customer's name of 40, as the masters
+// and the customer screen take them.
+const QString kTyuName = QStringLiteral("縮毛矯正・髪質W");
+const QString kItemName = QStringLiteral("縮毛矯正ストレート＋カット＋トリートメント＋スパＡ");
+const QString kUserName = QStringLiteral("長谷川　美奈子麗華沙織里佳子恵美香奈子代");
+const QDate kDeskDay(2026, 12, 15);
+
+// The catalogue full of its longest names, and customer 1 of the longest name with a
+// visit of the day settled with six lines (a continuation row on the board) and one a
+// month before.
+void fillDesk() {
+    fillLists();
+    gcnDB->exec(QStringLiteral("UPDATE TblUser SET User_Name = ?"), {kUserName});
+    gcnDB->exec(QStringLiteral("DELETE FROM TblTyuBunrui"));
+    gcnDB->exec(QStringLiteral("DELETE FROM TblSyoBunrui"));
+    for (int did = 1; did <= 3; ++did) {
+        for (int tid = 1; tid <= 20; ++tid)
+            gcnDB->exec(QStringLiteral("INSERT INTO TblTyuBunrui (TBunrui_DID, TBunrui_TID, "
+                                       "TBunrui_Name, TBunrui_Sort) VALUES (?, ?, ?, ?)"),
+                        {did, tid, kTyuName, tid});
+        for (int sid = 1; sid <= 10; ++sid)
+            addItem({.did = did,
+                     .tid = 1,
+                     .sid = sid,
+                     .name = kItemName,
+                     .price = did == 3 ? -99999 : 99999,
+                     .tax = did == 3 ? -9999 : 9999,
+                     .sort = sid});
+    }
+    const struct {
+        int id;
+        QDate day;
+    } visits[] = {{1, kDeskDay}, {2, kDeskDay.addMonths(-1)}};
+    for (const auto& v : visits) {
+        addSale({.id = v.id,
+                 .date = QDateTime(v.day, QTime(10, 0)),
+                 .user = 1,
+                 .rezi = 1,
+                 .goukei1 = 999999,
+                 .goukei2 = 999999,
+                 .goukei3 = 0,
+                 .tax1 = 99999,
+                 .tax2 = 99999,
+                 .tax3 = 0});
+        const int dids[] = {1, 1, 1, 3, 2, 2};
+        for (int r = 1; r <= 6; ++r)
+            addSaleLine({.id = v.id,
+                         .renban = r,
+                         .did = dids[r - 1],
+                         .tid = 1,
+                         .sid = r,
+                         .price = dids[r - 1] == 3 ? -99999 : 99999,
+                         .tax = dids[r - 1] == 3 ? -9999 : 9999,
+                         .staff = 1});
+    }
+    gcnDB->exec(
+        QStringLiteral("INSERT INTO TblKarute (Karute_UriageID, Karute_User) VALUES (1, 1)"));
+}
+
 }  // namespace names
 
 Q_DECLARE_METATYPE(QVector<figures::Widest>)
@@ -704,7 +767,7 @@ Q_DECLARE_METATYPE(std::function<Screen*()>)
 
 class LayoutTest : public QObject {
     Q_OBJECT
-    QStringList m_overlaps, m_broken, m_cut;
+    QStringList m_overlaps, m_broken, m_cut, m_cutLabels;
     QStringList m_looked;  // the names opened, and the names the screens gave themselves
 
     // Opens each screen as the program does, with a fresh database, and looks at it.
@@ -724,6 +787,7 @@ class LayoutTest : public QObject {
         m_overlaps << overlaps(s);
         m_broken << brokenCaptions(s);
         m_cut << cutCaptions(s);
+        m_cutLabels << figures::cutLabels(s, false);
     }
     static bool report(const QStringList& found) {
         for (const QString& f : found) qInfo().noquote() << f;
@@ -751,6 +815,7 @@ private slots:
         QVERIFY2(report(m_broken), "captions break inside a word");
     }
     void noCaptionIsCutOff() { QVERIFY2(report(m_cut), "captions are cut off"); }
+    void noLabelIsCutOff() { QVERIFY2(report(m_cutLabels), "labels are cut off"); }
 
     // ---- The dialogs made by their callers ----
     void everyScreenOfTheProgramIsLookedAt() {
@@ -964,6 +1029,54 @@ private slots:
         QStringList found = figures::cutLabels(s.get(), false);
         found << brokenCaptions(s.get()) << cutCaptions(s.get());
         s->leave();
+        QVERIFY2(report(found), "names are cut");
+    }
+
+    // The front desk as a person walks it with every name at its longest: the board, and
+    // each screen its cells open (item entry with a middle class chosen, the register from
+    // its 決定, the discount's allocation, the history, the carte, the customer screen).
+    void theDesksNamesShowWhole() {
+        TestFolder folder;
+        ScriptedMessages msgs;
+        giTenpoCD = 1;
+        const auto clock = setClock([] { return QDateTime(names::kDeskDay, QTime(11, 0)); });
+        names::fillDesk();
+        QStringList found, seen;
+        const auto lookAt = [&](QWidget* s, const QString& when = {}) {
+            QCoreApplication::processEvents();
+            seen << s->objectName() + when;
+            found << figures::cutLabels(s, false) << brokenCaptions(s) << cutCaptions(s);
+        };
+        const auto previous = setModalHandler([&](Screen* s) {
+            QVERIFY(QTest::qWaitForWindowExposed(s));
+            lookAt(s);
+            const QString name = s->objectName();
+            if (name == QLatin1String("frmKoumokuSelect")) {
+                click(s, QStringLiteral("lblTyuu"), 1);
+                lookAt(s, QStringLiteral(" (items)"));
+                click(s, QStringLiteral("lblNyuKingaku"), 4);  // the discount's allocation
+                click(s, QStringLiteral("lblNyuKingaku"), 5);  // a price's correction
+                QTest::keyClick(s, Qt::Key_F1);                // the register
+            }
+            if (name == QLatin1String("frmNebikiWariateSub")) {
+                click(s, QStringLiteral("cmdF1"));  // over 分類１
+                return;
+            }
+            QTest::keyClick(s, Qt::Key_Escape);
+            if (!s->isUnloaded()) s->leave();
+        });
+        auto* board = new frmUketuke;
+        board->showModeless();
+        lookAt(board);
+        for (const char* cell : {"lblReziClick", "lblRireki", "lblKarute", "lblSyousai"})
+            click(board, QLatin1String(cell), 1);
+        delete board;
+        setModalHandler(previous);
+        setClock(clock);
+        qInfo().noquote() << "looked at:" << seen.join(QStringLiteral(", "));
+        for (const char* screen : {"frmUketuke", "frmKoumokuSelect", "frmRezi", "frmNebikiWariate",
+                                   "frmTeisei", "frmRireki", "frmKarute", "frmUser"})
+            QVERIFY2(seen.contains(QLatin1String(screen)), screen);
         QVERIFY2(report(found), "names are cut");
     }
 

@@ -297,9 +297,10 @@ frmKokyakuSurch::frmKokyakuSurch() {
                     ? placeLabel<ClickLabel>(this, controlName(columns[c].cell, i),
                                              QRect(columns[c].x, y, columns[c].w, rowHeight - 2),
                                              columns[c].align)
-                    : placeLabel(this, controlName(columns[c].cell, i),
-                                 QRect(columns[c].x, y, columns[c].w, rowHeight - 2),
-                                 columns[c].align);
+                    // A customer's name of 40 letters, the figures: whole in their cells.
+                    : placeLabel<FigureLabel>(this, controlName(columns[c].cell, i),
+                                              QRect(columns[c].x, y, columns[c].w, rowHeight - 2),
+                                              columns[c].align);
             if (i % 2 == 0) setBackColour(cell, 0xEFFFFF);
             m_cells[i][c] = cell;
         }

@@ -60,6 +60,8 @@
 #include <QHash>
 #include <QSet>
 #include <QLabel>
+#include <QListWidget>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
@@ -749,7 +751,7 @@ void fillDesk() {
                          .renban = r,
                          .did = dids[r - 1],
                          .tid = 1,
-                         .sid = r,
+                         .sid = 1,
                          .price = dids[r - 1] == 3 ? -99999 : 99999,
                          .tax = dids[r - 1] == 3 ? -9999 : 9999,
                          .staff = 1});
@@ -1077,6 +1079,66 @@ private slots:
         for (const char* screen : {"frmUketuke", "frmKoumokuSelect", "frmRezi", "frmNebikiWariate",
                                    "frmTeisei", "frmRireki", "frmKarute", "frmUser"})
             QVERIFY2(seen.contains(QLatin1String(screen)), screen);
+        QVERIFY2(report(found), "names are cut");
+    }
+
+    // The customer search with every list at its longest: each kind's dialog that lists
+    // names, the condition lines it files, and the result list of the customer found.
+    void theSearchsNamesShowWhole() {
+        TestFolder folder;
+        ScriptedMessages msgs;
+        giTenpoCD = 1;
+        const auto clock = setClock([] { return QDateTime(names::kDeskDay, QTime(11, 0)); });
+        names::fillDesk();
+        QStringList found, seen;
+        const auto lookAt = [&](QWidget* s, const QString& when = {}) {
+            QCoreApplication::processEvents();
+            seen << s->objectName() + when;
+            found << figures::cutLabels(s, false) << brokenCaptions(s) << cutCaptions(s);
+        };
+        // The first entry each dialog lists, chosen before its 決定.
+        const QHash<QString, QStringList> choose{
+            {QStringLiteral("frmTiku"), {QStringLiteral("lblArea_1")}},
+            {QStringLiteral("frmJobSelect"), {QStringLiteral("lblJob_1")}},
+            {QStringLiteral("frmKikkakeSelect"), {QStringLiteral("lblKikkake_1")}},
+            {QStringLiteral("frmTantouSelect"), {QStringLiteral("lblTantou_1")}},
+            {QStringLiteral("frmMenuTantou"), {QStringLiteral("lblTantou_1")}},
+            {QStringLiteral("frmBunruiSyouSelect"),
+             {QStringLiteral("lblTyuu_1"), QStringLiteral("lblSyouClick_1")}}};
+        const auto previous = setModalHandler([&](Screen* s) {
+            QVERIFY(QTest::qWaitForWindowExposed(s));
+            lookAt(s);
+            for (const QString& c : choose.value(s->objectName())) {
+                click(s, c);
+                lookAt(s, QStringLiteral(" after ") + c);
+            }
+            QTest::keyClick(s, choose.contains(s->objectName()) ? Qt::Key_F1 : Qt::Key_Escape);
+            if (!s->isUnloaded()) s->leave();
+        });
+        std::unique_ptr<Screen> search(createScreen(QStringLiteral("frmKokyakuSurch")));
+        search->showModeless();
+        for (int kind : {3, 5, 6, 7, 8, 9, 19, 25}) click(search.get(), "ChkJyouken", kind);
+        click(search.get(), QStringLiteral("cmdGo"));
+        lookAt(search.get());
+        const QString kekka = controlText(search.get(), "lblKekka");
+        const int filed = int(ctl<QListWidget>(search.get(), "lstJyouken")->count());
+        auto* lines = ctl<QListWidget>(search.get(), "lstJyouken");
+        for (int i = 0; i < lines->count(); ++i) {
+            const QRect r = lines->visualItemRect(lines->item(i));
+            const int wide = QFontMetrics(lines->font()).horizontalAdvance(lines->item(i)->text());
+            if (r.left() + wide > lines->viewport()->width() &&
+                !lines->horizontalScrollBar()->isVisible())
+                found << QStringLiteral("lstJyouken 「%1」 %2 pixels in %3")
+                             .arg(lines->item(i)->text())
+                             .arg(wide)
+                             .arg(lines->viewport()->width());
+        }
+        search->leave();
+        setModalHandler(previous);
+        setClock(clock);
+        qInfo().noquote() << "looked at:" << seen.join(QStringLiteral(", "));
+        QCOMPARE(filed, 8);
+        QCOMPARE(kekka, QStringLiteral("1人"));
         QVERIFY2(report(found), "names are cut");
     }
 

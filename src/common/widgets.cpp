@@ -173,17 +173,27 @@ bool inkInside(const QRectF& ink, const QRectF& box) {
 
 QFont fittedFont(const QFont& font, const std::function<bool(const QFont&)>& fits) {
     if (fits(font)) return font;
-    QFont f = font;
-    for (int stretch = 95; stretch >= 60; stretch -= 5) {
-        f.setStretch(stretch);
-        if (fits(f)) return f;
-    }
+    // The types tried, each narrower or smaller than the one before: the glyphs narrowed
+    // by fives down to 60, then a quarter point smaller each down to a quarter of the
+    // size. The first that fits is found by halves (each new type costs its font).
     const double full = font.pointSizeF();
-    f.setPointSizeF(fittedSize(full, full / 4, 0.25, [&](double s) {
-        f.setPointSizeF(s);
-        return fits(f);
-    }));
-    return f;
+    constexpr int kStretches = 8;
+    const int sizes = full > 0 ? int(full * 3 / 4 / 0.25 + 1e-9) : 0;
+    const auto type = [&](int i) {
+        QFont f = font;
+        f.setStretch(i < kStretches ? 95 - 5 * i : 60);
+        if (i >= kStretches) f.setPointSizeF(full - 0.25 * (i - kStretches + 1));
+        return f;
+    };
+    int lo = 0, hi = kStretches + sizes - 1;  // the smallest stands when none fits
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (fits(type(mid)))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return type(lo);
 }
 
 QRectF FigureLabel::room() const {

@@ -122,7 +122,7 @@ KanaPad::KanaPad(QWidget* host, KanaPadOptions options) : QWidget(host), m_optio
         c.kubomi->hide();
         c.nameRest = QRect(x + 2, y, twips(kNameW) - 4, twips(kCellH));
         c.telRest = QRect(x + twips(kNameW) + 2, y, twips(kCellW - kNameW) - 4, twips(kCellH));
-        c.name = new QLabel(this);
+        c.name = new FigureLabel(this);  // a name of forty letters shows whole
         c.name->setObjectName(controlName(QStringLiteral("lblName"), n));
         c.name->setGeometry(c.nameRest);
         c.tel = new QLabel(this);

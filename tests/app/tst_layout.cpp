@@ -1060,6 +1060,10 @@ private slots:
                 click(s, QStringLiteral("lblNyuKingaku"), 5);  // a price's correction
                 QTest::keyClick(s, Qt::Key_F1);                // the register
             }
+            if (name.startsWith(QLatin1String("frmNameSelect"))) {
+                click(s, QStringLiteral("cmdKana"), 36);  // や: the customer's reading
+                lookAt(s, QStringLiteral(" (や)"));
+            }
             if (name == QLatin1String("frmNebikiWariateSub")) {
                 click(s, QStringLiteral("cmdF1"));  // over 分類１
                 return;
@@ -1070,7 +1074,7 @@ private slots:
         auto* board = new frmUketuke;
         board->showModeless();
         lookAt(board);
-        for (const char* cell : {"lblReziClick", "lblRireki", "lblKarute", "lblSyousai"})
+        for (const char* cell : {"lblReziClick", "lblRireki", "lblKarute", "lblSyousai", "lblName"})
             click(board, QLatin1String(cell), 1);
         delete board;
         setModalHandler(previous);

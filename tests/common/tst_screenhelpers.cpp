@@ -9,6 +9,7 @@
 #include "search/contracts.h"
 #include "support/testsupport.h"
 
+#include <QFontMetricsF>
 #include <QListWidget>
 #include <QTest>
 
@@ -35,6 +36,31 @@ private slots:
         QFETCH(int, delta);
         QFETCH(int, target);
         QCOMPARE(wheelTarget(value, 0, 10, delta), target);
+    }
+
+    // A text too wide for its room: narrowed first, then set smaller, the widest type
+    // that fits chosen; nothing fits: the narrowest and smallest.
+    void fittedFont_data() {
+        QTest::addColumn<double>("room");  // of the text's width at the label's type
+        QTest::addColumn<int>("stretch");
+        QTest::addColumn<double>("points");
+        QTest::newRow("fits as it is") << 1.0 << 100 << 10.0;
+        QTest::newRow("a little narrower") << 0.93 << 90 << 10.0;
+        QTest::newRow("narrowed as far as it goes") << 0.6 << 60 << 10.0;
+        QTest::newRow("narrowed and smaller") << 0.47 << 60 << 7.75;
+        QTest::newRow("nothing fits") << 0.05 << 60 << 2.5;
+    }
+    void fittedFont() {
+        QFETCH(double, room);
+        QFont type(QStringLiteral("Noto Sans CJK JP"));
+        type.setPointSizeF(10);
+        const QString text = QStringLiteral("縮毛矯正ストレート＋カット");
+        const double width = QFontMetricsF(type).horizontalAdvance(text) * room;
+        const QFont f = ::fittedFont(type, [&](const QFont& g) {
+            return QFontMetricsF(g).horizontalAdvance(text) <= width + 0.01;
+        });
+        QTEST(f.stretch() == QFont::AnyStretch ? 100 : f.stretch(), "stretch");
+        QTEST(f.pointSizeF(), "points");
     }
 
     void centring() {

@@ -1246,7 +1246,11 @@ private slots:
                        {"メニュー", "中分類", "主担当"},
                        {kMiddle, kSei, kItem}},
                       {"前年対比 地域 > 主担当", {"主担当", "地域"}, {kListName, kSei}},
-                      {"前年対比 職業 > 中分類", {"中分類", "職業"}, {kListName, kMiddle}}};
+                      {"前年対比 職業 > 中分類", {"中分類", "職業"}, {kListName, kMiddle}},
+                      // Every key: the group's caption names seven values, an item's among them.
+                      {"前年対比 全キー",
+                       {"性別", "大分類", "中分類", "メニュー", "年代", "地域", "職業", "主担当"},
+                       {kMiddle, kItem, kListName, kSei}}};
         for (const auto& c : chains)
             QTest::newRow(c.row) << Run{.screen = "frmResult3",
                                         .shown = c.shown,

@@ -850,7 +850,9 @@ QStringList cutNames(const Run& run) {
         out << ofNames(figures::cutLabels(d, false));
         const QString name = d->objectName();
         if (name == QLatin1String("frmResult3Dlg")) QTest::keyClick(d, Qt::Key_F3);
-        if (name == QLatin1String("frmResult3Dlg") || name == QLatin1String("frmNippouDlg"))
+        // Each prints: the chart, the groups chosen, the daily report.
+        if (name == QLatin1String("frmChart") || name == QLatin1String("frmResult3Dlg") ||
+            name == QLatin1String("frmNippouDlg"))
             QTest::keyClick(d, Qt::Key_F1);
         if (!d->isUnloaded()) QTest::keyClick(d, Qt::Key_Escape);
     };

@@ -42,7 +42,11 @@
 #include "customers/frmUser.h"
 #include "reception/frmUketuke.h"
 #include "support/builders.h"
+// For the names on the reports.
+#include "common/cp932.h"
+#include "reports/ledger/saleslistfixture.h"
 
+#include <QListWidget>
 #include <QAbstractScrollArea>
 #include <QBarCategoryAxis>
 #include <QChart>
@@ -762,6 +766,177 @@ void fillDesk() {
 
 }  // namespace names
 
+// ---- Names whole on the reports: the catalogue, the staff and the customers ----
+//
+// The report fixtures' sales with every name the reports read at the longest its master
+// takes, each name its own (the last letter differs), and each report shown, its
+// dialogs opened and its sheets printed: every name whole wherever it shows.
+namespace reportnames {
+
+// A middle class of seven letters and a half-width one (15 units), an item of 25 letters
+// (50 units), a customer of 20 letters (40 units); the staff's as the lists' names block.
+const QString kMiddle = QStringLiteral("デジタルパーマ");
+const QString kItem = QStringLiteral("髪質改善ストレートトリートメント＆ヘッドスパ付き");
+const QString kCustomer = QStringLiteral("小笠原アレクサンドラ・エリザベス美奈子");
+const QString kLetters = QStringLiteral("ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰ");
+const QString kStaffLetters = QStringLiteral("華香恵美子奈代世江絵理里佳菜乃");
+
+// The rows of a table, each given its name at the longest: the stem and a letter of its own.
+void lengthen(const QString& table, const QString& keys, const QString& set,
+              const std::function<QVariantList(int)>& values) {
+    const Recordset rs = gcnDB->query(QStringLiteral("SELECT %1 FROM %2").arg(keys, table));
+    const QStringList key = keys.split(QLatin1Char(','));
+    for (int i = 0; i < rs.recordCount(); ++i) {
+        QStringList where;
+        QVariantList params = values(i);
+        for (int k = 0; k < key.size(); ++k) {
+            where << key[k].trimmed() + QStringLiteral(" = ?");
+            params << rs.value(i, k);
+        }
+        gcnDB->exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                        .arg(table, set, where.join(QStringLiteral(" AND "))),
+                    params);
+    }
+}
+
+void longestNames() {
+    lengthen("TblTyuBunrui", "TBunrui_DID, TBunrui_TID", "TBunrui_Name = ?",
+             [](int i) { return QVariantList{kMiddle + QChar(u'A' + i % 26)}; });
+    lengthen("TblSyoBunrui", "SBunrui_DID, SBunrui_TID, SBunrui_SID", "SBunrui_Name = ?",
+             [](int i) { return QVariantList{kItem + kLetters[i % kLetters.size()]}; });
+    lengthen("TblTantou", "Tantou_TenpoCD, Tantou_ID", "Tantou_Sei = ?, Tantou_Mei = ?", [](int i) {
+        return QVariantList{names::kSei, names::kMei.chopped(1) + kStaffLetters[i % 15]};
+    });
+    // Every customer with an area, an occupation and a main staff member, whose names the
+    // year-on-year's groups then show.
+    lengthen("TblUser", "User_TenpoCD, User_ID",
+             "User_Name = ?, User_Area = 1, User_Job = 1, "
+             "User_Tantou = max(ifnull(User_Tantou, 0), 1)",
+             [](int i) { return QVariantList{kCustomer + kLetters[i % kLetters.size()]}; });
+    for (const char* table : {"TblArea", "TblJob"})
+        gcnDB->exec(QStringLiteral("INSERT INTO %1 VALUES (1, ?, 1)").arg(QLatin1String(table)),
+                    {names::kListName});
+    // The daily report runs only with a closing day.
+    gcnDB->exec("UPDATE TblSystem SET System_Simebi = 25");
+}
+
+// The week of the fixtures, from the first day (the clock's) to the seventh, shown.
+void week(ReportBench& bench, Screen* s) {
+    bench.daysOn = 6;
+    click(s, "lblDayTo");
+    QTest::keyClick(s, Qt::Key_F1);
+}
+
+// The stylist analysis of the first staff member over the week.
+void firstStylist(ReportBench& bench, Screen* s) {
+    bench.onDialog = [](Screen* picker) {
+        QTest::mouseClick(ctl(picker, "lblTantou", 1), Qt::LeftButton);
+        QTest::keyClick(picker, Qt::Key_F1);
+    };
+    click(s, "lblTantou");
+    week(bench, s);
+}
+
+// The daily report of the clock's day.
+void theDay(ReportBench&, Screen* s) { QTest::keyClick(s, Qt::Key_F1); }
+
+// The year-on-year over the twelve months before the clock's, its keys chosen in the key
+// chooser (the inner key first, then the outer ones), the first row picked for the chart.
+std::function<void(ReportBench&, Screen*)> yearOnYear(const QStringList& keys) {
+    return [keys](ReportBench& bench, Screen* s) {
+        bench.onDialog = [keys](Screen* d) {
+            auto* list = ctl<QListWidget>(d, "lstList");
+            for (const QString& k : keys) {
+                const auto found = list->findItems(k, Qt::MatchExactly);
+                QVERIFY2(!found.isEmpty(), qPrintable(k));
+                list->scrollToItem(found[0]);
+                QCoreApplication::processEvents();
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualItemRect(found[0]).center());
+                click(d, "cmdAdd");
+            }
+            QTest::keyClick(d, Qt::Key_F1);
+        };
+        QTest::keyClick(s, Qt::Key_F2);
+        QTest::keyClick(s, Qt::Key_F1);
+        click(s, "lblSelect", 1);
+    };
+}
+
+// A report's run: its screen and mode, its sales, how its result is asked for (on the
+// clock's day), the names that must show on it (their stems), and the keys then pressed
+// on the result: the chart, the prints.
+struct Run {
+    const char* screen;
+    int mode = 0;
+    QStringList shown;
+    std::function<void()> fixture = salesFixture;
+    std::function<void(ReportBench&, Screen*)> show = week;
+    QDate today = kWeek.from;
+    QVector<int> keys = {Qt::Key_F4};
+};
+
+// The cuts that befall a name (the figures beside the names are the figures' block's).
+QStringList ofNames(const QStringList& cuts) {
+    QStringList out;
+    for (const QString& cut : cuts)
+        for (const QString& name : {kMiddle, kItem, kCustomer, names::kSei, names::kListName})
+            if (cut.contains(name)) {
+                out << cut;
+                break;
+            }
+    return out;
+}
+
+// The names cut on the report as it shows its result, on each dialog it opens from there
+// (the chart, the choice of groups, the print options: each answered as a person does),
+// and on every sheet and page it prints.
+QStringList cutNames(const Run& run) {
+    ReportBench bench(run.today);
+    run.fixture();
+    longestNames();
+    giResultMode = quint8(run.mode);
+    std::unique_ptr<Screen> s(createScreen(QLatin1String(run.screen)));
+    if (!s) return {QStringLiteral("%1: not made").arg(QLatin1String(run.screen))};
+    s->showModeless();
+    run.show(bench, s.get());
+    QCoreApplication::processEvents();
+    QStringList out = ofNames(figures::cutLabels(s.get(), false) + brokenCaptions(s.get()) +
+                              cutCaptions(s.get()));
+    QStringList texts;
+    for (auto* l : s->findChildren<QLabel*>())
+        if (l->isVisibleTo(s.get())) texts << l->text();
+    for (const QString& name : run.shown)
+        if (texts.filter(name).isEmpty())
+            out << QStringLiteral("%1: no 「%2」 shown").arg(s->objectName(), name);
+
+    bench.onDialog = [&out](Screen* d) {
+        QCoreApplication::processEvents();
+        out << ofNames(figures::cutLabels(d, false));
+        const QString name = d->objectName();
+        if (name == QLatin1String("frmResult3Dlg")) QTest::keyClick(d, Qt::Key_F3);
+        // Each prints: the chart, the groups chosen, the daily report.
+        if (name == QLatin1String("frmChart") || name == QLatin1String("frmResult3Dlg") ||
+            name == QLatin1String("frmNippouDlg"))
+            QTest::keyClick(d, Qt::Key_F1);
+        if (!d->isUnloaded()) QTest::keyClick(d, Qt::Key_Escape);
+    };
+    const ScreenShotWatcher before = setScreenShotWatcher(
+        [&out](QWidget* sheet) { out << ofNames(figures::cutLabels(sheet, true)); });
+    for (int key : run.keys) QTest::keyClick(s.get(), Qt::Key(key));
+    setScreenShotWatcher(before);
+    for (const RecordingPrinter::Job& job : bench.printer.jobs)
+        out << ofNames(figures::cutPrintedTexts(s->objectName(), job.document));
+    if (bench.printer.jobs.isEmpty()) out << s->objectName() + QStringLiteral(": nothing printed");
+    s->leave();
+    return out;
+}
+
+}  // namespace reportnames
+
+Q_DECLARE_METATYPE(reportnames::Run)
+// ---- end of the names whole on the reports ----
+
 Q_DECLARE_METATYPE(QVector<figures::Widest>)
 Q_DECLARE_METATYPE(std::function<PrintDocument()>)
 Q_DECLARE_METATYPE(figures::ScreenPrint)
@@ -1211,6 +1386,70 @@ private slots:
         QCOMPARE(inks.size(), categories.size());
         QVERIFY2(report(out), "chart labels overlap");
     }
+
+    // ---- Names whole on the reports ----
+
+    // Each report with the longest names of the catalogue, the staff, the customers and
+    // the lookup lists: every name whole on the screen, its chart and dialogs, its prints.
+    void reportNamesShowWhole_data() {
+        using names::kListName;
+        using names::kSei;
+        using reportnames::kCustomer;
+        using reportnames::kItem;
+        using reportnames::kMiddle;
+        using reportnames::Run;
+        using reportnames::yearOnYear;
+        QTest::addColumn<Run>("run");
+        QTest::newRow("分類１別") << Run{
+            .screen = "frmResult1", .mode = 1, .shown = {kMiddle, kItem}};
+        QTest::newRow("分類２別") << Run{
+            .screen = "frmResult1", .mode = 2, .shown = {kMiddle, kItem}};
+        QTest::newRow("担当者別") << Run{
+            .screen = "frmResult2", .mode = 5, .shown = {kSei}, .keys = {Qt::Key_F3, Qt::Key_F4}};
+        QTest::newRow("担当者別分析") << Run{.screen = "frmResult5",
+                                             .mode = 3,
+                                             .shown = {kMiddle, kItem, kSei},
+                                             .fixture = staffFixture,
+                                             .show = reportnames::firstStylist,
+                                             .keys = {Qt::Key_F3, Qt::Key_F4}};
+        for (int mode : {1, 2})
+            QTest::newRow(mode == 1 ? "売上一覧" : "売上訂正一覧")
+                << Run{.screen = "frmResult4",
+                       .mode = mode,
+                       .shown = {kCustomer, kItem, kSei},
+                       .fixture = saleslist::salesListFixture,
+                       .today = saleslist::kDays.from};
+        // The twelve months to December: the chain's inner key first, then its outer keys.
+        const struct {
+            const char* row;
+            QStringList keys, shown;
+        } chains[] = {{"前年対比 中分類 > 主担当 > メニュー",
+                       {"メニュー", "中分類", "主担当"},
+                       {kMiddle, kSei, kItem}},
+                      {"前年対比 地域 > 主担当", {"主担当", "地域"}, {kListName, kSei}},
+                      {"前年対比 職業 > 中分類", {"中分類", "職業"}, {kListName, kMiddle}},
+                      // Every key: the group's caption names seven values, an item's among them.
+                      {"前年対比 全キー",
+                       {"性別", "大分類", "中分類", "メニュー", "年代", "地域", "職業", "主担当"},
+                       {kMiddle, kItem, kListName, kSei}}};
+        for (const auto& c : chains)
+            QTest::newRow(c.row) << Run{.screen = "frmResult3",
+                                        .shown = c.shown,
+                                        .show = yearOnYear(c.keys),
+                                        .today = QDate(2027, 1, 15),
+                                        .keys = {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4}};
+        QTest::newRow("売上日報") << Run{
+            .screen = "frmUriageNippou", .shown = {kMiddle}, .show = reportnames::theDay};
+    }
+    void reportNamesShowWhole() {
+        QFETCH(reportnames::Run, run);
+        // The fixture's names at the masters' longest, in half-width units.
+        QCOMPARE((QList<int>{byteLen(reportnames::kMiddle) + 1, byteLen(reportnames::kItem) + 2,
+                             byteLen(reportnames::kCustomer) + 2}),
+                 (QList<int>{15, 50, 40}));
+        QVERIFY2(report(reportnames::cutNames(run)), "names are cut");
+    }
+    // ---- end of the names whole on the reports ----
 
     // A message box's lines in the program's font: a question too long for one line
     // breaks at its full stop or into even lines, never leaving 「か？」 alone.

@@ -59,14 +59,19 @@ CategoryScreen::CategoryScreen(const QString& name, const GridLayout& g,
         r.gyou->setAutoFillBackground(true);
         r.gyou->setPalette(palette().color(QPalette::Button));
         r.gyou->hide();
-        auto cell = [&](const char* cellName, int col, Qt::Alignment a) {
-            return placeLabel(this, controlName(QLatin1String(cellName), i),
-                              QRect(g.left[col] + g.inset, y + g.cellTop,
-                                    g.width[col] - 2 * g.inset, g.cellHeight),
-                              a);
+        const auto at = [&](int col) {
+            return QRect(g.left[col] + g.inset, y + g.cellTop, g.width[col] - 2 * g.inset,
+                         g.cellHeight);
         };
-        r.dai = cell("lblDai", 0, Qt::AlignLeft);
-        r.koumoku = cell("lblKoumoku", 1, Qt::AlignLeft);
+        auto cell = [&](const char* cellName, int col, Qt::Alignment a) {
+            return placeLabel(this, controlName(QLatin1String(cellName), i), at(col), a);
+        };
+        // A class's or an item's name of the catalogue's longest shows whole, narrowed.
+        auto nameCell = [&](const char* cellName, int col) {
+            return placeLabel<FigureLabel>(this, controlName(QLatin1String(cellName), i), at(col));
+        };
+        r.dai = nameCell("lblDai", 0);
+        r.koumoku = nameCell("lblKoumoku", 1);
         r.suu = cell("lblSuu", 2, Qt::AlignRight);
         r.kingaku = cell("lblKingaku", 3, Qt::AlignRight);
         r.nebiki = cell("lblNebiki", 4, Qt::AlignRight);

@@ -35,8 +35,10 @@ frmChart::frmChart() {
     QFont f = lblTitle->font();
     f.setPointSize(18);
     lblTitle->setFont(f);
-    lblSyukei =
-        placeLabel(this, QStringLiteral("lblSyukei"), QRect(220, 52, 480, 20), Qt::AlignCenter);
+    // What is charted: a staff member, or a year-on-year group and its row, whose names
+    // together may be wider than the line; they show whole, narrowed.
+    lblSyukei = placeLabel<FigureLabel>(this, QStringLiteral("lblSyukei"), QRect(220, 52, 480, 20),
+                                        Qt::AlignCenter);
     txtTani = placeLabel(this, QStringLiteral("txtTani"), QRect(kWidth - 136, 56, 120, 20),
                          Qt::AlignRight, QStringLiteral("(単位千円)"));
     chtChart = new QChartView(this);

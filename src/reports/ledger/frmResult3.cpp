@@ -104,7 +104,9 @@ frmResult3::frmResult3() {
     big.setPointSizeF(14.25);
     lblTitle->setFont(big);
     lblTitle->hide();
-    lblBunrui = placeLabel(this, QStringLiteral("lblBunrui"), QRect(548, 13, 445, 30));
+    // The group's caption names a value of each outer key (a class, a list's name, a
+    // staff member): a chain of the longest shows whole, narrowed.
+    lblBunrui = placeLabel<FigureLabel>(this, QStringLiteral("lblBunrui"), QRect(548, 13, 445, 30));
     lblBunrui->hide();
     lblSyukei = placeLabel(this, QStringLiteral("lblSyukei"), QRect(548, 13, 445, 30));
 
@@ -165,8 +167,9 @@ frmResult3::frmResult3() {
             mprcDispPage(false);
         });
         m_rows << block;
-        m_names << placeLabel(block, controlName(QStringLiteral("lblName"), i),
-                              QRect(8, 27, 140, 18));
+        // A row's name (an item's reaches 25 letters) shows whole, narrowed.
+        m_names << placeLabel<FigureLabel>(block, controlName(QStringLiteral("lblName"), i),
+                                           QRect(8, 27, 140, 18));
         QVector<QLabel*> cells;
         for (int line = 0; line < 3; ++line) {
             placeLabel(block, QString(), QRect(kCaptionX + 8, 3 + 24 * line, 50, 18), Qt::AlignLeft,

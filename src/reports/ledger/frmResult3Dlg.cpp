@@ -50,8 +50,9 @@ frmResult3Dlg::frmResult3Dlg() {
             mprcDispList();
         });
         m_rows << row;
-        m_names << placeLabel(row, controlName(QStringLiteral("lblSyukei"), i),
-                              QRect(4, 4, 673, 16));
+        // A group's caption, a chain of the outer keys' names, shows whole, narrowed.
+        m_names << placeLabel<FigureLabel>(row, controlName(QStringLiteral("lblSyukei"), i),
+                                           QRect(4, 4, 673, 16));
     }
     const int n = groupCount();
     vsbBar = listScrollBar(this, QStringLiteral("vsbBar"), QRect(705, kTop, 17, kRowHeight * kRows),

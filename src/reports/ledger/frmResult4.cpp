@@ -157,12 +157,18 @@ frmResult4::frmResult4() : ReportScreen(frmResult4Contract::screen, kRows) {
             return placeLabel(m_gridFrame, controlName(QLatin1String(name), i),
                               QRect(x, y + 2, w, kRowHeight - 4), a);
         };
+        // A customer's, a staff member's or an item's name of the masters' longest shows
+        // whole, narrowed.
+        auto nameCell = [&](const char* name, int x, int w) {
+            return placeLabel<FigureLabel>(m_gridFrame, controlName(QLatin1String(name), i),
+                                           QRect(x, y + 2, w, kRowHeight - 4));
+        };
         r.raitenbi = cell("lblRaitenbi", 6, 86);
         r.time = cell("lblRaitenTime", 100, 64);
         r.no = cell("lblNo", 172, 64, Qt::AlignRight);
-        r.name = cell("lblName", 244, 104);
-        r.tantou = cell("lblTantou", 356, 64);
-        r.koumoku = cell("lblKoumoku", 428, 360);
+        r.name = nameCell("lblName", 244, 104);
+        r.tantou = nameCell("lblTantou", 356, 64);
+        r.koumoku = nameCell("lblKoumoku", 428, 360);
         r.kosuu = cell("lblKosuu", 796, 64, Qt::AlignRight);
         r.kingaku = cell("lblKingaku", 868, 80, Qt::AlignRight);
         r.id = placeLabel(m_gridFrame, controlName("lblID", i), QRect(0, y, 1, 1));

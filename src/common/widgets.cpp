@@ -24,6 +24,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 QFont programFont() { return QFont(QStringLiteral("Noto Sans CJK JP"), 10); }
@@ -171,29 +172,69 @@ bool inkInside(const QRectF& ink, const QRectF& box) {
     return ink.isEmpty() || box.adjusted(-1, -1, 1, 1).contains(ink);
 }
 
-QFont fittedFont(const QFont& font, const std::function<bool(const QFont&)>& fits) {
-    if (fits(font)) return font;
-    // The types tried, each narrower or smaller than the one before: the glyphs narrowed
-    // by fives down to 60, then a quarter point smaller each down to a quarter of the
-    // size. The first that fits is found by halves (each new type costs its font).
+QFont fittedFont(const QFont& font, const QRectF& box,
+                 const std::function<QRectF(const QFont&)>& inkOf) {
+    QRectF ink = inkOf(font);
     const double full = font.pointSizeF();
-    constexpr int kStretches = 8;
-    const int sizes = full > 0 ? int(full * 3 / 4 / 0.25 + 1e-9) : 0;
-    const auto type = [&](int i) {
-        QFont f = font;
-        f.setStretch(i < kStretches ? 95 - 5 * i : 60);
-        if (i >= kStretches) f.setPointSizeF(full - 0.25 * (i - kStretches + 1));
-        return f;
+    if (inkInside(ink, box) || full <= 0) return font;
+    // Each type tried costs a font made: each search starts where the glyphs' measure says
+    // the text fits and steps from there.
+    const QRectF room = box.adjusted(-1, -1, 1, 1);  // as inkInside allows
+    const auto down = [&](const QRectF& r) {
+        return r.top() >= room.top() && r.bottom() <= room.bottom();
     };
-    int lo = 0, hi = kStretches + sizes - 1;  // the smallest stands when none fits
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (fits(type(mid)))
-            hi = mid;
-        else
-            lo = mid + 1;
+    const auto quarter = [](double s) { return std::floor(s * 4 + 1e-9) / 4; };
+    QFont f = font;
+    const auto at = [&](double size, int stretch) {
+        f = font;
+        f.setPointSizeF(size);
+        if (stretch != 100) f.setStretch(stretch);
+        ink = inkOf(f);
+        return ink;
+    };
+    // Too tall: the largest size whose glyphs' height the box holds.
+    double size = full;
+    if (!down(ink)) {
+        size = std::max(full / 4, quarter(full * box.height() / std::max(1.0, ink.height())));
+        while (!down(at(size, 100)) && size > full / 4) size -= 0.25;
+        while (size + 0.25 < full && down(at(size + 0.25, 100))) size += 0.25;
+        if (inkInside(at(size, 100), box)) return f;
     }
-    return type(lo);
+    // Too wide: narrowed by fives down to 60, the width going with the stretch.
+    int stretch =
+        std::clamp(int(std::floor(100 * box.width() / std::max(1.0, ink.width()) / 5)) * 5, 60, 95);
+    if (inkInside(at(size, stretch), box)) {
+        while (stretch < 95 && inkInside(at(size, stretch + 5), box)) stretch += 5;
+        at(size, stretch);
+        return f;
+    }
+    while (stretch > 60 && !inkInside(at(size, stretch - 5), box)) stretch -= 5;
+    if (stretch > 60) return f;
+    // Narrowed as far as it goes: smaller too, down to a quarter of the size.
+    double smaller = std::max(full / 4, quarter(size * box.width() / std::max(1.0, ink.width())));
+    while (smaller > full / 4 && !inkInside(at(smaller, 60), box)) smaller -= 0.25;
+    while (smaller + 0.25 < size && inkInside(at(smaller + 0.25, 60), box)) smaller += 0.25;
+    at(smaller, 60);
+    return f;
+}
+
+// Whether a one-line text's glyphs plainly lie inside its box, told from its advance and
+// the bearings of its first and last letters: cheaper than the glyphs' own boxes, and a
+// board paints some two hundred labels. False when it cannot tell.
+static bool plainlyInside(const QFontMetricsF& fm, const QRectF& box, Qt::Alignment align,
+                          const QString& text) {
+    if (text.front().isSurrogate() || text.back().isSurrogate() || fm.height() > box.height())
+        return false;
+    const double advance = fm.horizontalAdvance(text);
+    double x = box.left();
+    if (align & Qt::AlignRight)
+        x = box.right() - advance;
+    else if (align & Qt::AlignHCenter)
+        x = box.left() + (box.width() - advance) / 2;
+    // The glyphs' boxes are whole pixels from where the letters fall, so they reach up to
+    // a pixel past the advance on the right (the measure allows one).
+    return x + std::min(0.0, fm.leftBearing(text.front())) >= box.left() - 0.5 &&
+           x + advance - std::min(0.0, fm.rightBearing(text.back())) <= box.right() - 0.05;
 }
 
 QRectF FigureLabel::room() const {
@@ -207,9 +248,9 @@ QFont FigureLabel::shownFont() const {
         f.pointSizeF() <= 0)
         return f;
     const QRectF box = room();
-    return fittedFont(f, [&](const QFont& g) {
-        return inkInside(textInk(QFontMetricsF(g), box, alignment(), t), box);
-    });
+    if (plainlyInside(QFontMetricsF(f), box, alignment(), t)) return f;
+    return fittedFont(
+        f, box, [&](const QFont& g) { return textInk(QFontMetricsF(g), box, alignment(), t); });
 }
 
 void FigureLabel::paintEvent(QPaintEvent* event) {
@@ -227,8 +268,17 @@ void FigureLabel::paintEvent(QPaintEvent* event) {
 }
 
 void drawOffScreen(QWidget* widget) {
+    // In the labels' own type: a warm-up's sample text is wider than its cell, and a type
+    // narrowed for it would be made instead.
+    QList<FigureLabel*> fitting;
+    for (auto* l : widget->findChildren<FigureLabel*>())
+        if (l->fitsText()) {
+            l->setFitsText(false);
+            fitting << l;
+        }
     QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
     widget->render(&image);
+    for (FigureLabel* l : fitting) l->setFitsText(true);
 }
 
 void makeWindowPictureAhead(QWidget* window) {

@@ -43,11 +43,13 @@ QRectF textInk(const QFontMetricsF& fm, const QRectF& box, Qt::Alignment align,
 // The ink lies inside the box, but for the pixel a glyph's measured box may round out to.
 bool inkInside(const QRectF& ink, const QRectF& box);
 
-// The type a one-line text too wide for its box is drawn in (fits answers whether it
-// fits): its glyphs narrowed first, down to six tenths of their width with their height
-// kept, as a narrow face of the type would be, then set smaller as well, down to a
-// quarter of the size. A name of fifty letters still reads in a cell of eight.
-QFont fittedFont(const QFont& font, const std::function<bool(const QFont&)>& fits);
+// The type a one-line text too wide for its box is drawn in (inkOf: where its glyphs fall
+// in a type): its glyphs narrowed first, down to six tenths of their width with their
+// height kept, as a narrow face of the type would be, then set smaller as well, down to a
+// quarter of the size; a text too tall is set smaller first, just as far as its height
+// needs. A name of fifty letters still reads in a cell of eight.
+QFont fittedFont(const QFont& font, const QRectF& box,
+                 const std::function<QRectF(const QFont&)>& inkOf);
 
 // A label for a figure (an amount, a count, a share) or a name from the shop's lists in a
 // narrow box: its one-line text shows whole, in the label's type narrowed and set down as
@@ -60,6 +62,7 @@ public:
     // The type the text is drawn in now.
     QFont shownFont() const;
     void setFitsText(bool fits) { m_fits = fits; }
+    bool fitsText() const { return m_fits; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -99,7 +102,8 @@ protected:
 };
 
 // Draws a widget that is never shown into an image thrown away, as a warm-up does: the
-// fonts it uses are made, its captions laid out and the glyphs of its texts drawn once.
+// fonts it uses are made (the labels' own, never a type fitted to a sample), its captions laid
+// out and the glyphs of its texts drawn once.
 void drawOffScreen(QWidget* widget);
 
 // Writes once the picture a top-level widget's window (made, not shown yet) will be painted

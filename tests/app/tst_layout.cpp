@@ -764,6 +764,31 @@ void fillDesk() {
         QStringLiteral("INSERT INTO TblKarute (Karute_UriageID, Karute_User) VALUES (1, 1)"));
 }
 
+// Every text a person sees cut on a screen as it stands: labels by their glyphs, captions.
+QStringList cutTexts(QWidget* s) {
+    return figures::cutLabels(s, false) + brokenCaptions(s) + cutCaptions(s);
+}
+
+// A walk through the desk's screens on the desk's fixture, each screen looked at as it
+// stands once painted.
+struct DeskWalk {
+    TestFolder folder;
+    ScriptedMessages msgs;
+    std::function<QDateTime()> clock;
+    QStringList found, seen;
+    DeskWalk() {
+        giTenpoCD = 1;
+        clock = setClock([] { return QDateTime(kDeskDay, QTime(11, 0)); });
+        fillDesk();
+    }
+    ~DeskWalk() { setClock(clock); }
+    void look(QWidget* s, const QString& when = {}) {
+        QCoreApplication::processEvents();
+        seen << s->objectName() + when;
+        found << cutTexts(s);
+    }
+};
+
 }  // namespace names
 
 // ---- Names whole on the reports: the catalogue, the staff and the customers ----
@@ -901,8 +926,7 @@ QStringList cutNames(const Run& run) {
     s->showModeless();
     run.show(bench, s.get());
     QCoreApplication::processEvents();
-    QStringList out = ofNames(figures::cutLabels(s.get(), false) + brokenCaptions(s.get()) +
-                              cutCaptions(s.get()));
+    QStringList out = ofNames(names::cutTexts(s.get()));
     QStringList texts;
     for (auto* l : s->findChildren<QLabel*>())
         if (l->isVisibleTo(s.get())) texts << l->text();
@@ -1203,8 +1227,7 @@ private slots:
                 (l->text() == names::kListName || l->text().startsWith(names::kSei)))
                 shown << l->objectName();
         QVERIFY2(!shown.isEmpty(), "no name of a list shown");
-        QStringList found = figures::cutLabels(s.get(), false);
-        found << brokenCaptions(s.get()) << cutCaptions(s.get());
+        const QStringList found = names::cutTexts(s.get());
         s->leave();
         QVERIFY2(report(found), "names are cut");
     }
@@ -1213,17 +1236,8 @@ private slots:
     // each screen its cells open (item entry with a middle class chosen, the register from
     // its 決定, the discount's allocation, the history, the carte, the customer screen).
     void theDesksNamesShowWhole() {
-        TestFolder folder;
-        ScriptedMessages msgs;
-        giTenpoCD = 1;
-        const auto clock = setClock([] { return QDateTime(names::kDeskDay, QTime(11, 0)); });
-        names::fillDesk();
-        QStringList found, seen;
-        const auto lookAt = [&](QWidget* s, const QString& when = {}) {
-            QCoreApplication::processEvents();
-            seen << s->objectName() + when;
-            found << figures::cutLabels(s, false) << brokenCaptions(s) << cutCaptions(s);
-        };
+        names::DeskWalk walk;
+        const auto lookAt = [&](QWidget* s, const QString& when = {}) { walk.look(s, when); };
         const auto previous = setModalHandler([&](Screen* s) {
             QVERIFY(QTest::qWaitForWindowExposed(s));
             lookAt(s);
@@ -1253,28 +1267,18 @@ private slots:
             click(board, QLatin1String(cell), 1);
         delete board;
         setModalHandler(previous);
-        setClock(clock);
-        qInfo().noquote() << "looked at:" << seen.join(QStringLiteral(", "));
+        qInfo().noquote() << "looked at:" << walk.seen.join(QStringLiteral(", "));
         for (const char* screen : {"frmUketuke", "frmKoumokuSelect", "frmRezi", "frmNebikiWariate",
                                    "frmTeisei", "frmRireki", "frmKarute", "frmUser"})
-            QVERIFY2(seen.contains(QLatin1String(screen)), screen);
-        QVERIFY2(report(found), "names are cut");
+            QVERIFY2(walk.seen.contains(QLatin1String(screen)), screen);
+        QVERIFY2(report(walk.found), "names are cut");
     }
 
     // The customer search with every list at its longest: each kind's dialog that lists
     // names, the condition lines it files, and the result list of the customer found.
     void theSearchsNamesShowWhole() {
-        TestFolder folder;
-        ScriptedMessages msgs;
-        giTenpoCD = 1;
-        const auto clock = setClock([] { return QDateTime(names::kDeskDay, QTime(11, 0)); });
-        names::fillDesk();
-        QStringList found, seen;
-        const auto lookAt = [&](QWidget* s, const QString& when = {}) {
-            QCoreApplication::processEvents();
-            seen << s->objectName() + when;
-            found << figures::cutLabels(s, false) << brokenCaptions(s) << cutCaptions(s);
-        };
+        names::DeskWalk walk;
+        const auto lookAt = [&](QWidget* s, const QString& when = {}) { walk.look(s, when); };
         // The first entry each dialog lists, chosen before its 決定.
         const QHash<QString, QStringList> choose{
             {QStringLiteral("frmTiku"), {QStringLiteral("lblArea_1")}},
@@ -1307,18 +1311,17 @@ private slots:
             const int wide = QFontMetrics(lines->font()).horizontalAdvance(lines->item(i)->text());
             if (r.left() + wide > lines->viewport()->width() &&
                 !lines->horizontalScrollBar()->isVisible())
-                found << QStringLiteral("lstJyouken 「%1」 %2 pixels in %3")
-                             .arg(lines->item(i)->text())
-                             .arg(wide)
-                             .arg(lines->viewport()->width());
+                walk.found << QStringLiteral("lstJyouken 「%1」 %2 pixels in %3")
+                                  .arg(lines->item(i)->text())
+                                  .arg(wide)
+                                  .arg(lines->viewport()->width());
         }
         search->leave();
         setModalHandler(previous);
-        setClock(clock);
-        qInfo().noquote() << "looked at:" << seen.join(QStringLiteral(", "));
+        qInfo().noquote() << "looked at:" << walk.seen.join(QStringLiteral(", "));
         QCOMPARE(filed, 8);
         QCOMPARE(kekka, QStringLiteral("1人"));
-        QVERIFY2(report(found), "names are cut");
+        QVERIFY2(report(walk.found), "names are cut");
     }
 
     // The chart window's category labels as the reports fill it (the months and the days

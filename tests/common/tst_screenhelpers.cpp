@@ -38,26 +38,32 @@ private slots:
         QCOMPARE(wheelTarget(value, 0, 10, delta), target);
     }
 
-    // A text too wide for its room: narrowed first, then set smaller, the widest type
-    // that fits chosen; nothing fits: the narrowest and smallest.
+    // A text too wide for its box: narrowed first, then set smaller, the widest type that
+    // fits chosen; too tall: set smaller first; nothing fits: the narrowest and smallest.
     void fittedFont_data() {
-        QTest::addColumn<double>("room");  // of the text's width at the label's type
+        QTest::addColumn<double>("across");  // of the text's width at the label's type
+        QTest::addColumn<double>("down");    // of its height
         QTest::addColumn<int>("stretch");
         QTest::addColumn<double>("points");
-        QTest::newRow("fits as it is") << 1.0 << 100 << 10.0;
-        QTest::newRow("a little narrower") << 0.93 << 90 << 10.0;
-        QTest::newRow("narrowed as far as it goes") << 0.6 << 60 << 10.0;
-        QTest::newRow("narrowed and smaller") << 0.47 << 60 << 7.75;
-        QTest::newRow("nothing fits") << 0.05 << 60 << 2.5;
+        QTest::newRow("fits as it is") << 1.0 << 1.0 << 100 << 10.0;
+        QTest::newRow("a little narrower") << 0.93 << 1.0 << 90 << 10.0;
+        QTest::newRow("narrowed as far as it goes") << 0.6 << 1.0 << 60 << 10.0;
+        QTest::newRow("narrowed and smaller") << 0.47 << 1.0 << 60 << 7.75;
+        QTest::newRow("too tall: smaller, not narrowed") << 1.0 << 0.8 << 100 << 7.75;
+        QTest::newRow("nothing fits") << 0.05 << 1.0 << 60 << 2.5;
     }
     void fittedFont() {
-        QFETCH(double, room);
+        QFETCH(double, across);
+        QFETCH(double, down);
         QFont type(QStringLiteral("Noto Sans CJK JP"));
         type.setPointSizeF(10);
         const QString text = QStringLiteral("縮毛矯正ストレート＋カット");
-        const double width = QFontMetricsF(type).horizontalAdvance(text) * room;
-        const QFont f = ::fittedFont(type, [&](const QFont& g) {
-            return QFontMetricsF(g).horizontalAdvance(text) <= width + 0.01;
+        const QFontMetricsF fm(type);
+        // The box inkInside widens by a pixel each side: the glyphs fit just within the share.
+        const QRectF box(1, 1, fm.horizontalAdvance(text) * across - 2, fm.height() * down - 2);
+        const QFont f = ::fittedFont(type, box, [&](const QFont& g) {
+            const QFontMetricsF m(g);
+            return QRectF(0, 0, m.horizontalAdvance(text), m.height());
         });
         QTEST(f.stretch() == QFont::AnyStretch ? 100 : f.stretch(), "stretch");
         QTEST(f.pointSizeF(), "points");

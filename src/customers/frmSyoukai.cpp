@@ -62,8 +62,9 @@ frmSyoukai::frmSyoukai() {
     }
     left[5] = x;
 
+    // A customer's name of 40 letters and an address line of 50 show whole in their cells.
     auto cell = [this](const char* name, int r, const QRect& g, Qt::Alignment a) {
-        auto* l = new QLabel(this);
+        auto* l = new FigureLabel(this);
         l->setObjectName(controlName(QString::fromLatin1(name), r));
         l->setGeometry(g.adjusted(4, 0, -4, 0));
         l->setAlignment(a | Qt::AlignVCenter);

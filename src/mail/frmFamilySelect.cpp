@@ -36,8 +36,8 @@ frmFamilySelect::frmFamilySelect() {
         const QRect place(12 + ((i - 1) / 10) * kColumnW, kListTop + ((i - 1) % 10) * kRowH,
                           kColumnW - 6, kRowH - 2);
         r.back = placeLabel(this, controlName(QStringLiteral("lblBack"), i), place);
-        r.name = placeLabel(this, controlName(QStringLiteral("lblName"), i),
-                            place.adjusted(4, 0, -4, 0));
+        r.name = placeLabel<FigureLabel>(this, controlName(QStringLiteral("lblName"), i),
+                                         place.adjusted(4, 0, -4, 0));
         r.select = placeLabel<ClickLabel>(this, controlName(QStringLiteral("lblSelect"), i), place);
         r.select->setCursor(Qt::PointingHandCursor);
         connect(r.select, &ClickLabel::clicked, this, [this, i] { choose(i); });

@@ -39,7 +39,9 @@
 #include "reports/ledger/nippouprint.h"
 #include "support/printrecord.h"
 // For the names of the shop's lists.
+#include "customers/frmSyoukai.h"
 #include "customers/frmUser.h"
+#include "mail/frmFamilySelect.h"
 #include "reception/frmUketuke.h"
 #include "support/builders.h"
 // For the names on the reports.
@@ -764,6 +766,26 @@ void fillDesk() {
         QStringLiteral("INSERT INTO TblKarute (Karute_UriageID, Karute_User) VALUES (1, 1)"));
 }
 
+// An address line of 50 units and a joint-name group's name of 40.
+const QString kAddress = QStringLiteral("東京都世田谷区玉川三丁目二十七番地二子玉川ライズタ");
+const QString kGroupName = QStringLiteral("長谷川・佐々木・勅使河原・小笠原家のみな");
+
+// Customers 2 and 3 of the longest name and address, referred by customer 1, each in a
+// joint-name group of the longest name read ﾊ.
+void fillReferrals() {
+    for (int id = 2; id <= 3; ++id) {
+        addCustomer({.id = id, .name = kUserName});
+        gcnDB->exec(QStringLiteral("UPDATE TblUser SET User_SyoukaiTenpo = 1, User_Syoukai = 1, "
+                                   "User_Address1 = ?, User_Address2 = ?, User_Tel = "
+                                   "'0123-456-7890' WHERE User_ID = ?"),
+                    {kAddress, kAddress, id});
+        gcnDB->exec(QStringLiteral("INSERT INTO TblFamily (Family_ID, Family_Rank, Family_Name, "
+                                   "Family_Kana, Family_Tenpo, Family_User) VALUES (?, 1, ?, "
+                                   "'ﾊｾｶﾞﾜｹ', 1, ?)"),
+                    {id, kGroupName, id});
+    }
+}
+
 // Every text a person sees cut on a screen as it stands: labels by their glyphs, captions.
 QStringList cutTexts(QWidget* s) {
     return figures::cutLabels(s, false) + brokenCaptions(s) + cutCaptions(s);
@@ -1322,6 +1344,36 @@ private slots:
         QCOMPARE(filed, 8);
         QCOMPARE(kekka, QStringLiteral("1人"));
         QVERIFY2(report(walk.found), "names are cut");
+    }
+
+    // The customers' own lists at their longest: the referral list of a customer and the
+    // joint-name groups found by their reading.
+    void theCustomersListsShowWhole_data() {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("紹介者一覧") << "frmSyoukai" << names::kUserName;
+        QTest::newRow("連名グループ選択") << "frmFamilySelect" << names::kGroupName;
+    }
+    void theCustomersListsShowWhole() {
+        QFETCH(QString, screen);
+        QFETCH(QString, shown);
+        TestFolder folder;
+        ScriptedMessages msgs;
+        giTenpoCD = 1;
+        names::fillLists();
+        names::fillReferrals();
+        glID = 1;
+        std::unique_ptr<Screen> s(screen == QLatin1String("frmSyoukai")
+                                      ? static_cast<Screen*>(new frmSyoukai)
+                                      : new frmFamilySelect);
+        s->showModeless();
+        if (screen == QLatin1String("frmFamilySelect"))
+            click(s.get(), QStringLiteral("cmdKana"), 26);  // は
+        QCoreApplication::processEvents();
+        QCOMPARE(controlText(s.get(), "lblName", 1), shown);
+        const QStringList found = names::cutTexts(s.get());
+        s->leave();
+        QVERIFY2(report(found), "names are cut");
     }
 
     // The chart window's category labels as the reports fill it (the months and the days

@@ -151,14 +151,17 @@ void CaptionLabel::paintEvent(QPaintEvent*) {
     drawCaption(p, box, captionLayout(), alignment());
 }
 
+// Where a line of text of that advance starts in its box, as QPainter::drawText puts it.
+static double textLeft(const QRectF& box, Qt::Alignment align, double advance) {
+    if (align & Qt::AlignRight) return box.right() - advance;
+    if (align & Qt::AlignHCenter) return box.left() + (box.width() - advance) / 2;
+    return box.left();
+}
+
 QRectF textInk(const QFontMetricsF& fm, const QRectF& box, Qt::Alignment align,
                const QString& text) {
     const double advance = fm.horizontalAdvance(text);
-    double x = box.left();
-    if (align & Qt::AlignRight)
-        x = box.right() - advance;
-    else if (align & Qt::AlignHCenter)
-        x = box.left() + (box.width() - advance) / 2;
+    const double x = textLeft(box, align, advance);
     double y = box.top();
     if (align & Qt::AlignBottom)
         y = box.bottom() - fm.height();
@@ -226,11 +229,7 @@ static bool plainlyInside(const QFontMetricsF& fm, const QRectF& box, Qt::Alignm
     if (text.front().isSurrogate() || text.back().isSurrogate() || fm.height() > box.height())
         return false;
     const double advance = fm.horizontalAdvance(text);
-    double x = box.left();
-    if (align & Qt::AlignRight)
-        x = box.right() - advance;
-    else if (align & Qt::AlignHCenter)
-        x = box.left() + (box.width() - advance) / 2;
+    const double x = textLeft(box, align, advance);
     // The glyphs' boxes are whole pixels from where the letters fall, so they reach up to
     // a pixel past the advance on the right (the measure allows one).
     return x + std::min(0.0, fm.leftBearing(text.front())) >= box.left() - 0.5 &&

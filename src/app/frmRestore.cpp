@@ -3,6 +3,7 @@
 #include "app/backup.h"
 #include "common/basTidewell.h"
 #include "common/commandrow.h"
+#include "common/longwork.h"
 #include "common/messages.h"
 #include "common/services.h"
 #include "common/widgets.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -90,11 +92,22 @@ void frmRestore::cmdF1_Click() {
     gcnDB.reset();
 
     std::optional<BusyCursor> busy;
+    // The progress window while the files copy from the drive (the database alone can take
+    // minutes from a stick), closed before every message.
+    std::optional<LongWork> work;
+    const auto step = [&](int done, const QString& what, const std::function<void()>& copy) {
+        if (!work) work.emplace(QStringLiteral("バックアップから復元しています．．．"));
+        work->progress(done, 3, what);
+        work->beside(copy);
+    };
     for (;;) {
         busy.emplace();
-        const RestoreResult r = restoreDatabaseAndSettings(drive, programFolder());
+        RestoreResult r;
+        step(0, QStringLiteral("データベース"),
+             [&] { r = restoreDatabaseAndSettings(drive, programFolder()); });
         if (r.state != RestoreResult::Unchanged) {
             if (r.state == RestoreResult::Pending) {
+                work.reset();
                 busy.reset();
                 msgBox(QStringLiteral("データベースと設定ファイルの置き換えを完了できませんでした。"
                                       "次回の起動時に完了します。\r\n") +
@@ -103,14 +116,21 @@ void frmRestore::cmdF1_Click() {
                 busy.emplace();
             }
             FileResult failure;
-            const bool photos =
-                restorePhotos(drive, programFolder(), QStringLiteral("KarutePicture"), failure);
+            bool photos = false;
+            step(1, QStringLiteral("カルテ写真"), [&] {
+                photos =
+                    restorePhotos(drive, programFolder(), QStringLiteral("KarutePicture"), failure);
+            });
             // The customer photos come back with their rows; a backup made before they
             // were copied has none, and the folder there stays as it is.
             FileResult userFailure;
-            const bool users =
-                restorePhotos(drive, programFolder(), QStringLiteral("UserPicture"), userFailure) ||
-                userFailure.ok();
+            bool users = false;
+            step(2, QStringLiteral("お客様の写真"), [&] {
+                users = restorePhotos(drive, programFolder(), QStringLiteral("UserPicture"),
+                                      userFailure) ||
+                        userFailure.ok();
+            });
+            work.reset();
             busy.reset();
             if (!users)
                 msgBox(QStringLiteral("お客様写真の復元に失敗しました。\r\n") +
@@ -125,6 +145,7 @@ void frmRestore::cmdF1_Click() {
                        vbOKOnly | vbInformation);
             break;
         }
+        work.reset();
         busy.reset();
         if (msgBox(QStringLiteral("バックアップから復元に失敗しました\r\r復元元 : ") + drive +
                        QStringLiteral("\r\n") + codeAndText(r.failure),

@@ -9,14 +9,17 @@
 #include "common/widgets.h"
 #include "data/connection.h"
 #include "platform/drives.h"
+#include "platform/filecopy.h"
 #include "support/testsupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <cerrno>
 
@@ -109,6 +112,32 @@ private slots:
         QCOMPARE(folderEntries(folder.file("KarutePicture")), QStringList{"2_1.jpg"});
         QCOMPARE(folderEntries(folder.path()),
                  (QStringList{"KarutePicture", "Lumisalo.ini", "Lumisalo.mdb"}));
+    }
+
+    // While the files copy from the drive the progress window says what it copies, drawn
+    // on the screen all the while, and it is closed before the messages.
+    void theProgressWindowIsOnTheScreenWhileTheCopiesHold() {
+        TestFolder folder;
+        BackupDrive drive;
+        backUpDatabase(folder, drive);
+        const auto previous = setFileFaults([&](FileStep step, const QString& path) {
+            if (step == FileStep::Rename && path.startsWith(folder.path()) &&
+                path.endsWith("/Lumisalo.mdb"))
+                QThread::msleep(500);
+            return 0;
+        });
+        ProgressLooks looks;
+        ScriptedMessages msgs;
+        for (int a : {vbYes, vbOK, vbOK}) msgs.answer(a);
+        EndRecorder end;
+        QTest::keyClick(openRestore(), Qt::Key_F1);
+        setFileFaults(previous);
+        QCOMPARE(end.count, 1);
+        const QStringList seen = looks.seen.filter(QStringLiteral("復元しています"));
+        QCOMPARE(seen.value(0),
+                 QStringLiteral("shown バックアップから復元しています．．． データベース 0/3"));
+        QCOMPARE(seen.filter(QRegularExpression("^shown ")), seen);
+        QVERIFY(!findScreen("frmSplash"));
     }
 
     void backupWithoutSettingsOrPhotosRestoresTheDatabase() {

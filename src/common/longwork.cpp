@@ -110,6 +110,10 @@ void LongWork::progress(qint64 done, qint64 total, const QString& what) {
     if (onScreensThread()) keepPainted();
 }
 
+void LongWork::counted(qint64 done, const QString& what) {
+    if (done % 1000 == 0) progress(0, 0, QStringLiteral("%1　%2件").arg(what).arg(done));
+}
+
 void LongWork::keepPainted() {
     if (m_sinceSeen.isValid() && m_sinceSeen.elapsed() < kSeenEveryMs) return;
     seeToWindows();

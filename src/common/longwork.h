@@ -33,6 +33,9 @@ public:
     // The bar and the count (done of total) and the line under the title. Any thread may
     // call it; on the screens' thread it also sees to the windows.
     void progress(qint64 done, qint64 total, const QString& what = QString());
+    // For work whose whole is not known beforehand (rows as they are read): the line under
+    // the title names what and how many are done ("User.csv　3000件"), told every thousand.
+    void counted(qint64 done, const QString& what);
     // Sees to the windows when a tenth of a second has passed since the last time.
     void keepPainted();
     // Runs step on a helper thread while this thread keeps the windows painted, and

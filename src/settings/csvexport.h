@@ -116,5 +116,8 @@ private:
     int m_replaced = 0;
 };
 
+// The progress window's title while a CSV file of the settings is written.
+inline const QString kCsvWorking = QStringLiteral("ＣＳＶファイルを作成しています．．．");
+
 // The folder joined with a file name ("/" as the root stays one "/").
 QString csvPath(const QString& folder, const QString& name);

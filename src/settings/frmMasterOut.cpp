@@ -162,18 +162,20 @@ bool frmMasterOut::writeItem(int item, int& replaced) {
     try {
         std::optional<BusyCursor> busy;
         busy.emplace();
-        // Written as the rows are read; no rows, no file.
-        CsvFileWriter out(csvPath(gsFolder, fileOf(item)),
-                          item == 5 ? userHeader(gsFreeName) : catalogueHeader(item - 1));
-        const auto add = [&](const QStringList& row) { out.add(row); };
-        if (item == 5)
-            userRows(*gcnDB, add);
-        else
-            catalogueRows(*gcnDB, item - 1, add);
-        out.finish();
-        replaced += out.replaced();
+        // Written as the rows are read; no rows, no file. The customers of a large shop
+        // take seconds: the progress window counts them.
+        const CsvWritten written =
+            writeCsvShowingProgress(csvPath(gsFolder, fileOf(item)),
+                                    item == 5 ? userHeader(gsFreeName) : catalogueHeader(item - 1),
+                                    [&](const CsvRowSink& add) {
+                                        if (item == 5)
+                                            userRows(*gcnDB, add);
+                                        else
+                                            catalogueRows(*gcnDB, item - 1, add);
+                                    });
+        replaced += written.replaced;
         busy.reset();
-        if (out.rows() == 0)
+        if (written.rows == 0)
             msgBox(QString::fromUtf8(kItems[item].noData), vbOKOnly, QStringLiteral("データ無し"));
         return true;
     } catch (const Failure& f) {

@@ -2,6 +2,7 @@
 
 #include "common/basTidewell.h"
 #include "common/commandrow.h"
+#include "common/longwork.h"
 #include "common/era.h"
 #include "common/frmCalendar.h"
 #include "common/messages.h"
@@ -45,6 +46,20 @@ QVector<bool> selection(const QListWidget* list) {
 }
 
 }  // namespace
+
+CsvWritten writeCsvShowingProgress(const QString& path, const QStringList& header,
+                                   const std::function<void(const CsvRowSink&)>& rows) {
+    LongWork work(kCsvWorking, 500);
+    const QString name = QFileInfo(path).fileName();
+    CsvFileWriter out(path, header);
+    rows([&](const QStringList& row) {
+        out.add(row);
+        work.counted(out.rows(), name);
+    });
+    work.progress(out.rows(), out.rows(), name);
+    work.beside([&] { out.finish(); });
+    return {out.rows(), out.replaced()};
+}
 
 frmUriageCsv::frmUriageCsv() {
     setObjectName(frmUriageCsvContract::screen);
@@ -217,10 +232,10 @@ void frmUriageCsv::confirm() {
         // be written is told as the master files' are, and the screen stays open.
         int replaced = 0;
         try {
-            CsvFileWriter out(path, msSelect);
-            salesRows(*gcnDB, msSelect, from, to, [&](const QStringList& row) { out.add(row); });
-            out.finish();
-            replaced = out.replaced();
+            // Ten years of sales take a minute.
+            replaced = writeCsvShowingProgress(path, msSelect, [&](const CsvRowSink& add) {
+                           salesRows(*gcnDB, msSelect, from, to, add);
+                       }).replaced;
         } catch (const Failure& f) {
             busy.reset();
             msgBox(QString::number(f.code()) + QStringLiteral("   ") + f.message());

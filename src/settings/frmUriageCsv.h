@@ -4,8 +4,21 @@
 // "売上データ <days>.csv" in gsFolder. A modal dialog of the master export: it
 // leaves glDlgResult at -1 when cancelled or when the user kept an existing file.
 #include "common/screen.h"
+#include "settings/csvexport.h"
 
 #include <QStringList>
+
+#include <functional>
+
+// A CSV file of the settings written as its rows are read: once the work lasts the
+// progress window counts the rows, and the file is synced and put in place beside it.
+// Answers the rows written and the characters written as 〓 (header included).
+struct CsvWritten {
+    qint64 rows = 0;
+    int replaced = 0;
+};
+CsvWritten writeCsvShowingProgress(const QString& path, const QStringList& header,
+                                   const std::function<void(const CsvRowSink&)>& rows);
 
 class QLabel;
 class QListWidget;

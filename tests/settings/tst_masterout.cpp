@@ -6,6 +6,7 @@
 #include "common/services.h"
 #include "common/widgets.h"
 #include "data/connection.h"
+#include "platform/filecopy.h"
 #include "settings/contracts.h"
 #include "settings/csvexport.h"
 #include "settings/frmMasterOut.h"
@@ -19,6 +20,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -266,6 +268,35 @@ private slots:
         QVERIFY(s->isTicked(2) && s->isTicked(5));  // the ticks stay for the next run
         QTest::keyClick(s, Qt::Key_Escape);
         QVERIFY(s->isUnloaded());
+    }
+
+    // An export that lasts shows the progress window, drawn, with the rows written, and
+    // closes it before its message.
+    void aLongExportShowsTheProgressWindow() {
+        ScriptedMessages msgs;
+        TestFolder folder;
+        giTenpoCD = 1;
+        gcnDB->exec("INSERT INTO TblUser (User_TenpoCD, User_ID, User_Name) WITH RECURSIVE "
+                    "n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
+                    "SELECT 1, i, '客' || i FROM n");
+        QTemporaryDir out;
+        Dialogs dialogs;
+        dialogs.chooseFolder(out.path());
+        const auto previous = setFileFaults([](FileStep step, const QString& path) {
+            if (step == FileStep::Rename && path.endsWith("/User.csv")) QThread::msleep(700);
+            return 0;
+        });
+        ProgressLooks looks;
+        auto* s = new frmMasterOut;
+        s->showModeless();
+        click(s, "lblKoumoku", 5);
+        QTest::keyClick(s, Qt::Key_F1);
+        setFileFaults(previous);
+        QCOMPARE(msgs.texts(), QStringList{"処理が終了しました。"});
+        QCOMPARE(looks.seen.filter(QStringLiteral("ＣＳＶ")).value(0),
+                 QStringLiteral("shown ＣＳＶファイルを作成しています．．． User.csv 1500/1500"));
+        QVERIFY(!findScreen("frmSplash"));
+        QTest::keyClick(s, Qt::Key_Escape);
     }
 
     void salesFileFromTheMenusSalesCommand() {

@@ -214,11 +214,10 @@ frmKoumokuSelect::frmKoumokuSelect() {
             row.simei = placeLabel<ClickLabel>(this, controlName(QStringLiteral("lblNyuSimei"), r),
                                                QRect(xs[4], y, widths[4], kLineRowHeight - 1),
                                                Qt::AlignCenter);
-            auto* tantou =
+            row.tantou =
                 placeLabel<ClickLabel>(this, controlName(QStringLiteral("lblNyuTantou"), r),
                                        QRect(xs[5] + 2, y, widths[5] - 4, kLineRowHeight - 1));
-            tantou->setFitsText(true);
-            row.tantou = tantou;
+            row.tantou->setFitsText(true);
             auto* kubomi = placeLabel(this, controlName(QStringLiteral("lblKosuuKubomi"), r),
                                       QRect(xs[6], y, widths[6], kLineRowHeight - 1));
             kubomi->setFrameStyle(QFrame::Panel | QFrame::Sunken);

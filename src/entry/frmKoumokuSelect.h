@@ -117,7 +117,7 @@ private:
         ClickLabel* kingaku = nullptr;
         ClickLabel* tax = nullptr;
         QLabel* simei = nullptr;
-        QLabel* tantou = nullptr;
+        ClickLabel* tantou = nullptr;
         QLineEdit* kosuu = nullptr;
         std::array<QLabel*, 6> hidden{};  // lblNyuTyuu, DaiID, TyuuID, SyouID, TanID, Satei
     };

@@ -311,13 +311,13 @@ private slots:
         TestFolder folder;
         BackupDrive drive;
         writeFile(folder.file("UserPicture/1.jpg"), "photo");
+        ProgressLooks looks;
         (void)setFileFaults([&](FileStep step, const QString& path) {
             if (step == FileStep::Rename && path.startsWith(drive.path()) &&
                 path.endsWith("/Lumisalo.mdb"))
-                QThread::msleep(500);
+                looks.waitUntilSeen(QStringLiteral("バックアップを作成しています"));
             return 0;
         });
-        ProgressLooks looks;
         QString atPause;
         (void)setCompactionPause([&](int) { atPause = progressShown(); });
         ScriptedMessages msgs;

@@ -36,6 +36,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QTest>
@@ -45,7 +46,9 @@
 #include <optional>
 #include <utility>
 
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 
 namespace {
 
@@ -403,11 +406,55 @@ void runSettingsExport(int item, const QString& folder) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// While it lives, the test's temporary folders (data folders, drives) are made in `dir`.
+class TemporaryFoldersIn {
+public:
+    explicit TemporaryFoldersIn(const QString& dir) : m_before(qgetenv("TMPDIR")) {
+        qputenv("TMPDIR", QFile::encodeName(dir));
+    }
+    ~TemporaryFoldersIn() {
+        if (m_before.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_before);
+    }
+    TemporaryFoldersIn(const TemporaryFoldersIn&) = delete;
+    TemporaryFoldersIn& operator=(const TemporaryFoldersIn&) = delete;
+
+private:
+    QByteArray m_before;
+};
+
+bool onMemoryFileSystem(const QString& dir) {
+    struct statfs fs;
+    return ::statfs(QFile::encodeName(dir).constData(), &fs) == 0 && fs.f_type == TMPFS_MAGIC;
+}
+
 }  // namespace
 
 class FileSweepTest : public QObject {
     Q_OBJECT
+    // The sweeps run every step thousands of times, each with its syncs: on a memory file
+    // system a sync costs nothing, and every step is still counted and failed the same.
+    // The photos' round trip below stays on the disk the shop's data lives on.
+    QString m_diskTemp;
+    std::optional<QTemporaryDir> m_memory;
+    std::optional<TemporaryFoldersIn> m_inMemory;
+
 private slots:
+    void initTestCase() {
+        m_diskTemp = QDir::tempPath();
+        m_memory.emplace(QStringLiteral("/dev/shm/lumisalo-sweep-XXXXXX"));
+        if (m_memory->isValid() && onMemoryFileSystem(m_memory->path()))
+            m_inMemory.emplace(m_memory->path());
+        else
+            m_memory.reset();
+    }
+    void cleanupTestCase() {
+        m_inMemory.reset();
+        m_memory.reset();
+    }
+
     void backupAndCompactionAtEveryStep() {
         const int steps = sweep([](int n, Fault fault, bool& fired) {
             const QByteArray where = QByteArray::number(n) + " " + nameOf(fault);
@@ -684,6 +731,7 @@ private slots:
     // The exit's backup holds the customer photos, and the restore brings them back
     // in place of the ones taken since.
     void theCustomerPhotosGoToTheBackupAndComeBack() {
+        TemporaryFoldersIn onTheDisk(m_diskTemp);
         TestFolder folder;
         BackupDrive drive;
         writeFile(folder.file("UserPicture/15.jpg"), "fifteen");

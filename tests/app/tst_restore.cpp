@@ -120,13 +120,13 @@ private slots:
         TestFolder folder;
         BackupDrive drive;
         backUpDatabase(folder, drive);
+        ProgressLooks looks;
         const auto previous = setFileFaults([&](FileStep step, const QString& path) {
             if (step == FileStep::Rename && path.startsWith(folder.path()) &&
                 path.endsWith("/Lumisalo.mdb"))
-                QThread::msleep(500);
+                looks.waitUntilSeen(QStringLiteral("復元しています"));
             return 0;
         });
-        ProgressLooks looks;
         ScriptedMessages msgs;
         for (int a : {vbYes, vbOK, vbOK}) msgs.answer(a);
         EndRecorder end;

@@ -161,11 +161,12 @@ private slots:
         OldShop shop(kSchemas[0]);
         ScriptedMessages msgs;
         EndRecorder end;
+        ProgressLooks looks;
         const auto faults = setFileFaults([&](FileStep step, const QString& path) {
-            if (step == FileStep::Rename && path.endsWith(".before-upgrade")) QThread::msleep(500);
+            if (step == FileStep::Rename && path.endsWith(".before-upgrade"))
+                looks.waitUntilSeen(QStringLiteral("写しています"));
             return 0;
         });
-        ProgressLooks looks;
         QVERIFY(start());
         setFileFaults(faults);
         const QStringList& seen = looks.seen;

@@ -50,7 +50,8 @@ private slots:
             LongWork work("データ集計中．．．");
             for (int i = 1; i <= 2; ++i) {
                 work.progress(i, 2, QString("%1回目").arg(i));
-                work.beside([] { QThread::msleep(400); });
+                const QString look = QString("%1回目 %1/2").arg(i);
+                work.beside([&] { looks.waitUntilSeen(look); });
             }
             QTest::keyClicks(&box, "abc");
             QCOMPARE(box.text(), QString());

@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -839,7 +840,8 @@ private slots:
             printer.jobs << RecordingPrinter::Job{name, doc};
             return PrintResult{};
         });
-        QTest::qWait(1100);
+        QSignalSpy ticks(timer, &QTimer::timeout);
+        QVERIFY(ticks.wait(30000));
         msgs->answer(vbYes);
         QTest::keyClick(board, Qt::Key_F8);
         QCOMPARE(printer.jobs.size(), 1);
@@ -869,7 +871,8 @@ private slots:
         QCOMPARE(board->orderBy(), QString("WUketuke_Date DESC,WUketuke_ID DESC"));
         QCOMPARE(ctl(board, "cmdRaiten")->palette().color(QPalette::Button), vbColor(0xC0FFFF));
         QVERIFY(!gbRefresh);
-        QTest::qWait(1100);
+        QSignalSpy ticks(board->findChild<QTimer*>("Timer1"), &QTimer::timeout);
+        QVERIFY(ticks.wait(30000));
         QVERIFY(ctl(board, "lblDateMode")->isVisibleTo(board));
         QCOMPARE(cell(board, "lblWeek", -1), QString("(土)"));
         // 戻る keeps the date.

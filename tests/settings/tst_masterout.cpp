@@ -282,11 +282,12 @@ private slots:
         QTemporaryDir out;
         Dialogs dialogs;
         dialogs.chooseFolder(out.path());
-        const auto previous = setFileFaults([](FileStep step, const QString& path) {
-            if (step == FileStep::Rename && path.endsWith("/User.csv")) QThread::msleep(700);
+        ProgressLooks looks;
+        const auto previous = setFileFaults([&](FileStep step, const QString& path) {
+            if (step == FileStep::Rename && path.endsWith("/User.csv"))
+                looks.waitUntilSeen(QStringLiteral("User.csv 1500/1500"));
             return 0;
         });
-        ProgressLooks looks;
         auto* s = new frmMasterOut;
         s->showModeless();
         click(s, "lblKoumoku", 5);

@@ -102,13 +102,23 @@ ProgressLooks::ProgressLooks() {
     QObject::connect(timer, &QTimer::timeout, [this] {
         const QString look = progressShown();
         if (look != QLatin1String("none") && !look.endsWith(QLatin1String(" /")) &&
-            !seen.contains(look))
+            !seen.contains(look)) {
             seen << look;
+            const std::lock_guard lock(m_mutex);
+            m_shared << look;
+            m_changed.notify_all();
+        }
     });
     timer->start();
 }
 
 ProgressLooks::~ProgressLooks() = default;
+
+bool ProgressLooks::waitUntilSeen(const QString& part, int timeoutMs) {
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                              [&] { return !m_shared.filter(part).isEmpty(); });
+}
 
 bool windowShowsItDrawnAnew(QWidget* window) {
     return QTest::qWaitFor([window] { return windowShowsItNow(window); }, 3000);

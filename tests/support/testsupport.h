@@ -14,8 +14,10 @@ class QObject;
 class QWidget;
 class Screen;
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 
 // A program folder with a fresh database, for screen tests: also closes every
@@ -104,9 +106,16 @@ public:
     ProgressLooks(const ProgressLooks&) = delete;
     ProgressLooks& operator=(const ProgressLooks&) = delete;
     QStringList seen;
+    // Called by a step that holds on the work's own thread: waits until a look holding `part`
+    // has been seen, so that the step holds just as long as the window takes to show, on a
+    // fast machine or a loaded one. False when none came within the time.
+    bool waitUntilSeen(const QString& part, int timeoutMs = 60000);
 
 private:
     std::unique_ptr<QObject> m_timer;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    QStringList m_shared;
 };
 
 // The failure sweep of a screen's save: save() does it as a person would (a key, a

@@ -21,12 +21,14 @@
 #include <QBarSet>
 #include <QChartView>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QPointer>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include <atomic>
 #include <future>
@@ -352,26 +354,33 @@ private slots:
         std::atomic<bool> held{false};
         std::promise<void> go;
         const std::shared_future<void> going = go.get_future().share();
+        // Neither side waits for ever: a month never reached (no helper connection opened)
+        // fails the test instead of hanging it.
         const auto seam = setYoyPartSeam([&](int month) {
             if (month != 0) return;
             held = true;
-            going.wait();
+            going.wait_for(std::chrono::seconds(60));
         });
         QStringList drawn;
-        std::function<void()> whenHeld = [&] {
-            if (!held) {  // the month not reached yet: look again at the next events
-                QMetaObject::invokeMethod(qApp, whenHeld, Qt::QueuedConnection);
-                return;
+        QElapsedTimer waited;
+        waited.start();
+        QTimer whenHeld;
+        whenHeld.setInterval(10);
+        connect(&whenHeld, &QTimer::timeout, [&] {
+            if (!held && waited.elapsed() < 60000) return;  // not reached yet
+            whenHeld.stop();
+            if (held) {
+                Screen* splash = findScreen("frmSplash");
+                drawn = painted.names();
+                drawn << text(splash, "lblMsg1");
+                QTest::keyClick(onTheWindow ? static_cast<QWidget*>(splash) : screen.data(),
+                                Qt::Key_Escape);
             }
-            Screen* splash = findScreen("frmSplash");
-            drawn = painted.names();
-            drawn << text(splash, "lblMsg1");
-            QTest::keyClick(onTheWindow ? static_cast<QWidget*>(splash) : screen.data(),
-                            Qt::Key_Escape);
             go.set_value();
-        };
-        QMetaObject::invokeMethod(qApp, whenHeld, Qt::QueuedConnection);
+        });
+        whenHeld.start();
         QTest::keyClick(screen, Qt::Key_F1);
+        whenHeld.stop();
         setYoyPartSeam(seam);
         QVERIFY2(drawn.contains("lblMsg1") && drawn.contains("prgBar") &&
                      drawn.contains("cmdESC") && drawn.contains("データ集計中．．．"),

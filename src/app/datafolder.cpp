@@ -337,6 +337,7 @@ const char* const kOwnFiles[] = {"Lumisalo.mdb",
                                  "DbClean.mdb",
                                  ".Lumisalo.files",
                                  ".Lumisalo.restore",
+                                 ".Lumisalo.restoring",
                                  ".Lumisalo.staging"};
 const char* const kOwnFolders[] = {"work", "KarutePicture", "SendBk", "UserPicture"};
 

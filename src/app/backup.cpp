@@ -26,8 +26,11 @@ const QString kIni = QStringLiteral("Lumisalo.ini");
 const QString kPhotos = QStringLiteral("KarutePicture");
 const QString kUserPhotos = QStringLiteral("UserPicture");
 const QString kClean = QStringLiteral("DbClean.mdb");
-// Names the staged copies of a restore until both are in place.
+// Names the staged copies of a restore until all are in place.
 const QString kJournal = QStringLiteral(".Lumisalo.restore");
+// Stands while a restore stages its copies, before its journal: a start that finds it alone
+// puts back what was there.
+const QString kMark = QStringLiteral(".Lumisalo.restoring");
 
 std::function<void(int)> g_pause;
 
@@ -43,19 +46,54 @@ bool removeJournals(const QString& db) {
     return ok;
 }
 
-// Puts in place every staged copy the journal names, then removes the journal. A
-// copy no longer there was put in place before. The first failure to move one.
+QString photoStaging(const QString& folder, const QString& photos) {
+    return in(folder, QLatin1Char('.') + photos + QStringLiteral(".restore"));
+}
+QString photosMovedAside(const QString& folder, const QString& photos) {
+    return in(folder, QLatin1Char('.') + photos + QStringLiteral(".old"));
+}
+
+// Puts a photo folder's staged copy in place, the shop's folder moved aside first; run again
+// after a kill, it goes on from where it stopped.
+FileResult swapPhotoFolder(const QString& folder, const QString& photos) {
+    const QString live = in(folder, photos);
+    const QString staging = photoStaging(folder, photos);
+    const QString old = photosMovedAside(folder, photos);
+    if (!QFileInfo(staging).isDir()) return fileOk();  // put in place before
+    if (QFileInfo::exists(live)) {
+        // One moved aside stands only once the shop's is gone: this one is a leftover.
+        if (QFileInfo::exists(old) && !QDir(old).removeRecursively())
+            return fileFailure(FileResult::kAccess);
+        const FileResult r = safeRename(live, old);
+        if (QFileInfo::exists(live)) return r.ok() ? fileFailure(FileResult::kAccess) : r;
+    }
+    const FileResult r = safeRename(staging, live);
+    if (QFileInfo::exists(staging)) return r.ok() ? fileFailure(FileResult::kAccess) : r;
+    return fileOk();
+}
+
+// Puts in place every staged copy the journal names (the database, the settings file, the
+// photo folders), then removes the journal. A copy no longer there was put in place before.
+// The first failure to move one.
 FileResult finishRestore(const QString& folder) {
     const QString journal = in(folder, kJournal);
     if (!QFileInfo::exists(journal)) return fileOk();
     QByteArray text;
     // A journal that cannot be read is no restore done: it stays for the next try.
     if (const FileResult r = readWholeFile(journal, text); !r.ok()) return r;
+    // What a photo save of the database being replaced left to do no longer applies.
+    if (const FileResult d = discardFileJournal(folder); !d.ok()) return d;
+    QStringList folders;
     for (const QByteArray& line : text.split('\n')) {
         const qsizetype tab = line.indexOf('\t');
         if (tab <= 0) continue;
         const QString name = QString::fromUtf8(line.left(tab));
         const QString stagedName = QString::fromUtf8(line.mid(tab + 1));
+        if ((name == kPhotos || name == kUserPhotos) &&
+            in(folder, stagedName) == photoStaging(folder, name)) {
+            folders << name;
+            continue;
+        }
         // Only our two files, from copies of ours beside them.
         if ((name != kDb && name != kIni) || !isStagedName(stagedName)) continue;
         const QString target = in(folder, name);
@@ -65,8 +103,15 @@ FileResult finishRestore(const QString& folder) {
         const FileResult r = safeRename(staged, target);
         if (QFileInfo::exists(staged)) return r;
     }
+    for (const QString& photos : folders)
+        if (const FileResult r = swapPhotoFolder(folder, photos); !r.ok()) return r;
+    for (const QString& photos : folders)
+        if (!QDir(photosMovedAside(folder, photos)).removeRecursively())
+            return fileFailure(FileResult::kAccess);
+    // The mark goes before the journal: a mark alone is a restore never begun in place.
+    if (const FileResult r = removeFile(in(folder, kMark)); !r.ok()) return r;
     // A journal that stays names nothing that is there; the next start removes it.
-    if (removeFile(journal).ok()) (void)syncFolder(folder);
+    (void)removeFile(journal);
     return fileOk();
 }
 
@@ -142,12 +187,12 @@ FileResult makeCheckedCopy(const QString& db, const QString& clean, const std::a
     return checkDatabase(clean, &stop);
 }
 
-// A crash in a photo folder's swap: the previous photos come back unless the restored
-// ones were already in place.
+// What a restore left without its journal: its staged photo folder goes. A folder that a
+// swap of an earlier version moved aside comes back, unless the restored one is in place.
 FileResult putPhotoFolderBack(const QString& folder, const QString& photos) {
     const QString live = in(folder, photos);
-    const QString old = in(folder, QLatin1Char('.') + photos + QStringLiteral(".old"));
-    const QString staging = in(folder, QLatin1Char('.') + photos + QStringLiteral(".restore"));
+    const QString old = photosMovedAside(folder, photos);
+    const QString staging = photoStaging(folder, photos);
     if (QFileInfo::exists(staging) && !QDir(staging).removeRecursively())
         return fileFailure(FileResult::kAccess);
     if (!QFileInfo(old).isDir()) return fileOk();
@@ -155,6 +200,23 @@ FileResult putPhotoFolderBack(const QString& folder, const QString& photos) {
         return QDir(old).removeRecursively() ? fileOk() : fileFailure(FileResult::kAccess);
     const FileResult r = safeRename(old, live);
     return QFileInfo::exists(old) ? r : fileOk();
+}
+
+// Copies a photo folder of the drive into its staging folder beside the shop's; the first
+// failure stops it. staged is false, and nothing made, when the drive has no such folder.
+FileResult stagePhotoFolder(const QString& drive, const QString& folder, const QString& photos,
+                            bool& staged) {
+    staged = false;
+    const QString source = onDrive(drive, photos);
+    if (!QFileInfo(source).isDir()) return fileOk();
+    const QString staging = photoStaging(folder, photos);
+    if (!QDir(staging).removeRecursively() || !QDir().mkdir(staging))
+        return fileFailure(FileResult::kAccess);
+    makePrivate(staging);
+    staged = true;
+    for (const QString& name : plainFiles(source))
+        if (const FileResult r = safeCopy(in(source, name), in(staging, name)); !r.ok()) return r;
+    return fileOk();
 }
 }  // namespace
 
@@ -312,102 +374,111 @@ FileResult checkDatabase(const QString& path, const std::atomic<bool>* stop) {
     }
 }
 
-RestoreResult restoreDatabaseAndSettings(const QString& drive, const QString& folder) {
-    auto unchanged = [](const FileResult& r) { return RestoreResult{RestoreResult::Unchanged, r}; };
-    // A pair that an earlier restore left half in place is finished before anything else.
-    if (const FileResult r = finishRestore(folder); !r.ok())
-        return RestoreResult{RestoreResult::Pending, r};
-    if (!isDrivePresent(drive)) return unchanged(fileFailure(FileResult::kNotReady));
-    const QString sourceIni = onDrive(drive, kIni);
+RestoreResult restoreFromDrive(const QString& drive, const QString& folder,
+                               const RestoreSteps& steps) {
+    auto run = [&steps](int done, const QString& what, const std::function<void()>& work) {
+        if (steps)
+            steps(done, what, work);
+        else
+            work();
+    };
+    RestoreResult result;
+    auto unchanged = [&result](const FileResult& r) {
+        result.state = RestoreResult::Unchanged;
+        result.failure = r;
+        return result;
+    };
+    // What is staged and not yet named by the journal goes on every way out but a kill.
+    struct Staged {
+        QString folder;
+        bool journalled = false;
+        ~Staged() {
+            if (journalled || fileStepsKilled()) return;
+            for (const QString& photos : {kPhotos, kUserPhotos})
+                QDir(photoStaging(folder, photos)).removeRecursively();
+            QFile::remove(in(folder, kMark));
+        }
+    } staged{folder};
     StagedFile db(in(folder, kDb));
-    FileResult r = db.copyFrom(onDrive(drive, kDb));
-    if (!r.ok()) return unchanged(r);
-    r = checkDatabase(db.tempPath());
-    if (!r.ok()) return unchanged(r);
     std::unique_ptr<StagedFile> ini;
-    if (QFileInfo(sourceIni).isFile()) {
-        ini = std::make_unique<StagedFile>(in(folder, kIni));
-        r = ini->copyFrom(sourceIni);
-        if (!r.ok()) return unchanged(r);
+    FileResult r;
+    run(0, QStringLiteral("データベース"), [&] {
+        // A restore that an earlier run left half in place is finished before anything else.
+        if (r = finishRestore(folder); !r.ok()) {
+            result.state = RestoreResult::Pending;
+            return;
+        }
+        if (!isDrivePresent(drive)) {
+            r = fileFailure(FileResult::kNotReady);
+            return;
+        }
+        // Before the first copy: a start after a kill on the way puts back what was there.
+        if (r = safeWrite(in(folder, kMark), QByteArray()); !r.ok()) return;
+        if (r = db.copyFrom(onDrive(drive, kDb)); !r.ok()) return;
+        if (r = checkDatabase(db.tempPath()); !r.ok()) return;
+        // A drive without the settings file leaves the shop's as it is.
+        if (const QString sourceIni = onDrive(drive, kIni); QFileInfo(sourceIni).isFile()) {
+            ini = std::make_unique<StagedFile>(in(folder, kIni));
+            r = ini->copyFrom(sourceIni);
+        }
+    });
+    if (result.state == RestoreResult::Pending) {
+        result.failure = r;
+        staged.journalled = true;  // the mark is the earlier restore's
+        return result;
     }
-    if (!removeJournals(in(folder, kDb))) return unchanged(fileFailure(FileResult::kAccess));
-    // What a photo save of the database being replaced left to do no longer applies.
-    if (const FileResult d = discardFileJournal(folder); !d.ok()) return unchanged(d);
-
-    // From the journal on, both files are replaced: now, or by the next start.
-    QByteArray journal = kDb.toUtf8() + '\t' + QFileInfo(db.tempPath()).fileName().toUtf8() + '\n';
-    if (ini)
-        journal += kIni.toUtf8() + '\t' + QFileInfo(ini->tempPath()).fileName().toUtf8() + '\n';
-    r = safeWrite(in(folder, kJournal), journal);
-    if (!QFileInfo::exists(in(folder, kJournal))) return unchanged(r);
-    db.release();
-    if (ini) ini->release();
-    r = finishRestore(folder);
-    if (!r.ok()) return RestoreResult{RestoreResult::Pending, r};
-    return {};
+    if (!r.ok()) return unchanged(r);
+    bool photos = false, users = false;
+    run(1, QStringLiteral("カルテ写真"),
+        [&] { r = stagePhotoFolder(drive, folder, kPhotos, photos); });
+    if (!r.ok()) return unchanged(r);
+    run(2, QStringLiteral("お客様の写真"), [&] {
+        if (r = stagePhotoFolder(drive, folder, kUserPhotos, users); !r.ok()) return;
+        if (!removeJournals(in(folder, kDb))) {
+            r = fileFailure(FileResult::kAccess);
+            return;
+        }
+        // From the journal on, everything it names is replaced: now, or by the next start.
+        QByteArray journal =
+            kDb.toUtf8() + '\t' + QFileInfo(db.tempPath()).fileName().toUtf8() + '\n';
+        if (ini)
+            journal += kIni.toUtf8() + '\t' + QFileInfo(ini->tempPath()).fileName().toUtf8() + '\n';
+        for (const auto& [name, made] : {std::pair{kPhotos, photos}, std::pair{kUserPhotos, users}})
+            if (made)
+                journal += name.toUtf8() + '\t' +
+                           QFileInfo(photoStaging(folder, name)).fileName().toUtf8() + '\n';
+        r = safeWrite(in(folder, kJournal), journal);
+        if (!QFileInfo::exists(in(folder, kJournal))) return;
+        staged.journalled = true;
+        db.release();
+        if (ini) ini->release();
+        r = finishRestore(folder);
+        if (!r.ok()) result.state = RestoreResult::Pending;
+    });
+    result.cartePhotos = photos;
+    if (!staged.journalled) return unchanged(r);
+    result.failure = r;
+    return result;
 }
 
-bool restorePhotos(const QString& drive, const QString& folder, const QString& photos,
-                   FileResult& failure) {
-    const QString source = onDrive(drive, photos);
-    if (!isDrivePresent(drive) || !QFileInfo(source).isDir()) {
-        failure = FileResult{};
-        return false;
-    }
-    const QString live = in(folder, photos);
-    const QString staging = in(folder, QLatin1Char('.') + photos + QStringLiteral(".restore"));
-    const QString old = in(folder, QLatin1Char('.') + photos + QStringLiteral(".old"));
-    QDir(staging).removeRecursively();
-    QDir(old).removeRecursively();
-    if (!QDir().mkdir(staging)) {
-        failure = fileFailure(FileResult::kAccess);
-        return false;
-    }
-    makePrivate(staging);
-    bool failed = false;
-    for (const QString& name : plainFiles(source)) {
-        const FileResult r = safeCopy(in(source, name), in(staging, name));
-        if (!r.ok()) {
-            failed = true;
-            failure = r;
-        }
-    }
-    if (failed) {
-        QDir(staging).removeRecursively();
-        return false;
-    }
-    const bool hadLive = QFileInfo::exists(live);
-    if (hadLive) {
-        const FileResult r = safeRename(live, old);
-        if (QFileInfo::exists(live)) {
-            QDir(staging).removeRecursively();
-            failure = r;
-            return false;
-        }
-    }
-    const FileResult r = safeRename(staging, live);
-    if (QFileInfo::exists(staging)) {
-        if (hadLive) safeRename(old, live);
-        QDir(staging).removeRecursively();
-        failure = r;
-        return false;
-    }
-    QDir(old).removeRecursively();
-    return true;
-}
-
-void finishInterruptedWork(const QString& folder) {
+InterruptedRestore finishInterruptedWork(const QString& folder) {
     auto check = [&](const FileResult& r) {
         if (!r.ok()) throw Failure(r.code, r.description + QLatin1Char(' ') + folder);
     };
+    const bool journal = QFileInfo::exists(in(folder, kJournal));
+    const bool begun = QFileInfo::exists(in(folder, kMark));
     check(finishRestore(folder));
     check(putPhotoFolderBack(folder, kPhotos));
     check(putPhotoFolderBack(folder, kUserPhotos));
     check(removeStagedLeftovers(folder));
+    // Its copies are gone now, so the mark goes last.
+    if (!journal && begun) check(removeFile(in(folder, kMark)));
     const QString clean = in(folder, kClean);
     if (QFileInfo::exists(clean)) {
         QFile f(clean);
         f.setPermissions(f.permissions() | QFileDevice::WriteOwner);
     }
     if (!removeFile(clean).ok() || !removeJournals(clean)) throw vbFailure(75, clean);
+    if (journal) return InterruptedRestore::Finished;
+    return begun ? InterruptedRestore::PutBack : InterruptedRestore::None;
 }

@@ -73,34 +73,39 @@ bool compactDatabase(const QString& folder);
 // Answers the one it replaces, so a stand-in can put it back.
 std::function<void(int)> setCompactionPause(std::function<void(int ms)> pause);
 
-// What a restore of the database and the settings file came to.
+// What a restore from the drive came to.
 struct RestoreResult {
     enum State {
-        Done,       // both are the backup's
-        Unchanged,  // both are as they were
-        Pending     // both are staged; the next start puts them in place
+        Done,       // the database, the settings file and the photo folders are the backup's
+        Unchanged,  // all are as they were
+        Pending     // all are staged; the next start puts them in place
     };
     State state = Done;
-    FileResult failure;  // why it is not Done
+    FileResult failure;       // why it is not Done
+    bool cartePhotos = true;  // the drive held carte photos (without, the shop's stay)
 };
 
-// Brings the database and the settings file back from the drive into the folder as a
-// pair: both are staged and checked, a journal names them, then both are put in
-// place. A failure before the journal leaves both as they were; after it, the next
-// start finishes the pair. A drive without Lumisalo.ini restores the database all
-// the same and leaves the settings file as it is.
-RestoreResult restoreDatabaseAndSettings(const QString& drive, const QString& folder);
-// Brings a photo folder (KarutePicture, UserPicture) back: its files are staged and
-// swapped in only when all came. False with the last failure (code 0 when the drive
-// has no such folder).
-bool restorePhotos(const QString& drive, const QString& folder, const QString& photos,
-                   FileResult& failure);
+// Runs one step of the restore, for the screen to keep a progress window painted beside it:
+// done of 3, what it copies, the work.
+using RestoreSteps =
+    std::function<void(int done, const QString& what, const std::function<void()>& work)>;
+// Brings the database, the settings file and the photo folders (KarutePicture, UserPicture)
+// back from the drive into the folder as one: each is staged beside its target and the
+// database checked, a journal names them all, then all are put in place. A failure before the
+// journal leaves everything as it was; after it, or after a kill on the way, the next start
+// finishes the restore, and a kill before it is put back by the next start
+// (finishInterruptedWork). What the drive lacks (the settings file, a photo folder) stays in
+// the folder as it is. Without steps each step runs where it is.
+RestoreResult restoreFromDrive(const QString& drive, const QString& folder,
+                               const RestoreSteps& steps = {});
 // Checks that a file is a whole SQLite database holding this program's tables. A
 // stop flag that turns true ends the check early, as a failure.
 FileResult checkDatabase(const QString& path, const std::atomic<bool>* stop = nullptr);
 
-// For the start-up: finishes a restore that a crash cut short (or puts the photo
-// folder back), then removes the temporary files and the compaction's copy that an
-// interrupted run left in the folder. Throws a Failure when the folder cannot be
-// put right.
-void finishInterruptedWork(const QString& folder);
+// What the start-up did with a restore that a kill or a failed step cut short.
+enum class InterruptedRestore { None, Finished, PutBack };
+// For the start-up: finishes a restore that its journal names, or puts back what was there
+// when one was cut short before its journal, then removes the temporary files and the
+// compaction's copy that an interrupted run left in the folder. Throws a Failure when the
+// folder cannot be put right.
+InterruptedRestore finishInterruptedWork(const QString& folder);

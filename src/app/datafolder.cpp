@@ -19,7 +19,10 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+
+#include <utility>
 
 QString chooseDataFolder(const QStringList& arguments, const QString& lumisaloHome,
                          const QString& userHome) {
@@ -85,6 +88,13 @@ namespace {
 
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
+// A path for the shell, in single quotes.
+QString quoted(const QString& path) {
+    QString q = path;
+    q.replace(QLatin1String("'"), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + q + QLatin1Char('\'');
+}
+
 bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -95,9 +105,82 @@ bool kernelKeepsNoLocks(int err) {
 
 }  // namespace
 
+namespace {
+
+QString ownerName(unsigned uid) {
+    if (const passwd* pw = ::getpwuid(uid_t(uid))) return QString::fromLocal8Bit(pw->pw_name);
+    return QStringLiteral("UID %1").arg(uid);
+}
+
+// The kernel's table of locks, or nothing where it cannot be read.
+std::optional<QByteArray> kernelLocks() {
+    QFile f(QStringLiteral("/proc/locks"));
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    return f.readAll();
+}
+
+std::optional<qint64> heldBy(const std::optional<QByteArray>& table, const struct stat& st) {
+    if (!table) return std::nullopt;
+    return kernelLockHolder(*table, major(st.st_dev), minor(st.st_dev), quint64(st.st_ino));
+}
+
+}  // namespace
+
+std::optional<qint64> kernelLockHolder(const QByteArray& table, unsigned devMajor,
+                                       unsigned devMinor, quint64 inode) {
+    const QByteArray file = QByteArray::number(devMajor, 16).rightJustified(2, '0') + ':' +
+                            QByteArray::number(devMinor, 16).rightJustified(2, '0') + ':' +
+                            QByteArray::number(inode);
+    for (const QByteArray& line : table.split('\n')) {
+        // "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF"; a waiter's line has "->".
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() < 6 || f[1] == "->" || f[5] != file) continue;
+        bool number = false;
+        const qint64 pid = f[4].toLongLong(&number);
+        return number ? pid : 0;
+    }
+    return std::nullopt;
+}
+
+FolderLock::Outcome FolderLock::refuse(Outcome outcome, const QString& text) {
+    release();
+    m_refusal = text;
+    return outcome;
+}
+
+FolderLock::Outcome FolderLock::heldByAnother(unsigned owner, qint64 pid) {
+    QString text = QStringLiteral("すでに起動されています");
+    // Whoever started it in another account is told, as the owner cannot see it otherwise.
+    if (owner != ::geteuid())
+        text += QStringLiteral("\r\n（アカウント %1 で起動されています%2）")
+                    .arg(ownerName(owner),
+                         pid > 0 ? QStringLiteral("。プロセス番号 %1").arg(pid) : QString());
+    return refuse(Outcome::HeldByAnother, text);
+}
+
 FolderLock::Outcome FolderLock::take(const QString& path) {
     release();
+    m_refusal.clear();
     const QByteArray name = native(path);
+    const QString shown = QStringLiteral("\r\n") + path;
+    const QByteArray folder = native(QFileInfo(path).absolutePath());
+    // The folder is locked too: a copy of this version holds it whatever becomes of the
+    // file, so a file of another account's that cannot be opened still tells a running copy.
+    m_folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_folderFd >= 0 && ::flock(m_folderFd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) {
+            struct stat lock {
+            }, dir{};
+            const bool named = ::lstat(name.constData(), &lock) == 0;
+            const std::optional<QByteArray> table = kernelLocks();
+            std::optional<qint64> pid;
+            if (::fstat(m_folderFd, &dir) == 0) pid = heldBy(table, dir);
+            return heldByAnother(named ? lock.st_uid : ::geteuid(), pid.value_or(0));
+        }
+        // A file system that locks no folders (NFS) leaves the file's lock alone.
+        ::close(m_folderFd);
+        m_folderFd = -1;
+    }
     // A few tries: a copy that ends removes its file, and a file we cannot open is replaced.
     for (int attempt = 0; attempt < 8; ++attempt) {
         const int fd =
@@ -105,15 +188,68 @@ FolderLock::Outcome FolderLock::take(const QString& path) {
         if (fd < 0) {
             const int err = errno;
             struct stat st {};
-            if ((err != EACCES && err != EPERM) || ::lstat(name.constData(), &st) != 0 ||
-                !S_ISREG(st.st_mode))
-                return Outcome::CannotWrite;
-            // A lock we cannot open holds no copy of ours that we could ask: our own file is
-            // opened again, another account's replaced.
-            if (st.st_uid == ::geteuid() ? ::chmod(name.constData(), 0600) != 0
-                                         : ::unlink(name.constData()) != 0)
-                return Outcome::CannotWrite;
+            if (::lstat(name.constData(), &st) != 0) return refuse(Outcome::CannotWrite, {});
+            // Something else stands at the lock's name: said as it is, and never written through.
+            if (S_ISDIR(st.st_mode))
+                return refuse(Outcome::NotAFile,
+                              QStringLiteral("「Lumisalo.lock」という名前のフォルダがあるため、"
+                                             "ルミサロを起動できません。フォルダを移すか、名前を"
+                                             "変えてください。") +
+                                  shown);
+            if (S_ISLNK(st.st_mode)) {
+                const QString target = QFileInfo(path).symLinkTarget();
+                return refuse(
+                    Outcome::NotAFile,
+                    QStringLiteral("「Lumisalo.lock」がほかの場所へのリンク（リンク先 %1%2）の"
+                                   "ため、ルミサロを起動できません。リンクを削除するか、名前を"
+                                   "変えてください。")
+                            .arg(target, QFileInfo::exists(path)
+                                             ? QString()
+                                             : QStringLiteral("。そこには何もありません")) +
+                        shown);
+            }
+            if ((err != EACCES && err != EPERM) || !S_ISREG(st.st_mode))
+                return refuse(Outcome::CannotWrite, {});
+            // Our own file we cannot open is opened again.
+            if (st.st_uid == ::geteuid()) {
+                if (::chmod(name.constData(), 0600) != 0) return refuse(Outcome::CannotWrite, {});
+                continue;
+            }
+            // Another account's: a copy of its own may hold it, which we cannot ask. The
+            // kernel tells whether anything holds it; only a lock nobody holds is replaced.
+            const std::optional<QByteArray> table = kernelLocks();
+            if (const std::optional<qint64> pid = heldBy(table, st))
+                return heldByAnother(st.st_uid, *pid);
+            if (!table)
+                return refuse(
+                    Outcome::HolderUnknown,
+                    QStringLiteral("「Lumisalo.lock」はアカウント %1 のもので開けないため、ルミサ"
+                                   "ロがすでに起動されているか確かめられません。ほかにルミサロが"
+                                   "起動されていなければ、管理者の権限でこのファイルを削除して"
+                                   "ください。\r\n　sudo rm %2")
+                        .arg(ownerName(st.st_uid), quoted(path)));
+            if (::unlink(name.constData()) != 0) return refuse(Outcome::CannotWrite, {});
             continue;
+        }
+        struct stat mine {};
+        if (::fstat(fd, &mine) != 0) {
+            ::close(fd);
+            return refuse(Outcome::CannotWrite, {});
+        }
+        // A second name of the same file (a hard link) would have the user's file written.
+        if (!S_ISREG(mine.st_mode) || mine.st_nlink > 1) {
+            ::close(fd);
+            return refuse(
+                Outcome::NotAFile,
+                (S_ISREG(mine.st_mode)
+                     ? QStringLiteral("「Lumisalo.lock」がほかのファイルと同じもの（ハードリンク"
+                                      "）のため、ルミサロを起動できません。そのファイルを書き換え"
+                                      "ないよう、「Lumisalo.lock」を削除するか、名前を変えてくだ"
+                                      "さい。")
+                     : QStringLiteral("「Lumisalo.lock」という名前の、ファイルでないものがある"
+                                      "ため、ルミサロを起動できません。削除するか、名前を変えて"
+                                      "ください。")) +
+                    shown);
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int err = errno;
@@ -129,19 +265,18 @@ FolderLock::Outcome FolderLock::take(const QString& path) {
                 held = lockHolderShownAlive(text, QSysInfo::machineHostName());
             } else if (!held) {
                 ::close(fd);
-                return Outcome::CannotWrite;
+                return refuse(Outcome::CannotWrite, {});
             }
             if (held) {
                 ::close(fd);
-                return Outcome::HeldByAnother;
+                const std::optional<qint64> pid = heldBy(kernelLocks(), mine);
+                return heldByAnother(mine.st_uid, pid.value_or(0));
             }
         }
         // The file may have been removed (a copy ending) or replaced after our open: then
         // what we hold locks nothing anyone else sees.
-        struct stat mine {
-        }, named{};
-        if (::fstat(fd, &mine) != 0 || ::lstat(name.constData(), &named) != 0 ||
-            !sameFile(mine, named)) {
+        struct stat named {};
+        if (::lstat(name.constData(), &named) != 0 || !sameFile(mine, named)) {
             ::close(fd);
             continue;
         }
@@ -155,19 +290,20 @@ FolderLock::Outcome FolderLock::take(const QString& path) {
         m_path = path;
         return Outcome::Taken;
     }
-    return Outcome::HeldByAnother;
+    return heldByAnother(::geteuid(), 0);
 }
 
 void FolderLock::release() {
-    if (m_fd < 0) return;
-    struct stat mine {
-    }, named{};
-    // Only our own file goes: one that replaced it is another copy's.
-    if (::fstat(m_fd, &mine) == 0 && ::lstat(native(m_path).constData(), &named) == 0 &&
-        sameFile(mine, named))
-        ::unlink(native(m_path).constData());
-    ::close(m_fd);
-    m_fd = -1;
+    if (m_fd >= 0) {
+        struct stat mine {
+        }, named{};
+        // Only our own file goes: one that replaced it is another copy's.
+        if (::fstat(m_fd, &mine) == 0 && ::lstat(native(m_path).constData(), &named) == 0 &&
+            sameFile(mine, named))
+            ::unlink(native(m_path).constData());
+        ::close(std::exchange(m_fd, -1));
+    }
+    if (m_folderFd >= 0) ::close(std::exchange(m_folderFd, -1));
 }
 
 bool lockHolderShownAlive(const QByteArray& text, const QString& thisHost) {
@@ -201,6 +337,7 @@ const char* const kOwnFiles[] = {"Lumisalo.mdb",
                                  "DbClean.mdb",
                                  ".Lumisalo.files",
                                  ".Lumisalo.restore",
+                                 ".Lumisalo.restoring",
                                  ".Lumisalo.staging"};
 const char* const kOwnFolders[] = {"work", "KarutePicture", "SendBk", "UserPicture"};
 
@@ -221,22 +358,13 @@ OpenEntry openEntry(const QString& path, const QString& kind) {
     return {path, kind, unsigned(st.st_uid), unsigned(st.st_mode & 07777)};
 }
 
-// A path for the shell, in single quotes.
-QString quoted(const QString& path) {
-    QString q = path;
-    q.replace(QLatin1String("'"), QLatin1String("'\\''"));
-    return QLatin1Char('\'') + q + QLatin1Char('\'');
-}
-
-QString ownerName(unsigned uid) {
-    if (const passwd* pw = ::getpwuid(uid_t(uid))) return QString::fromLocal8Bit(pw->pw_name);
-    return QStringLiteral("UID %1").arg(uid);
-}
-
 }  // namespace
 
-QList<OpenEntry> makeDataFolderPrivate(const QString& folder) {
+QList<OpenEntry> makeDataFolderPrivate(const QString& named) {
     QList<OpenEntry> open;
+    // A folder reached through a link is the folder it names; links inside it stay links.
+    const QString real = QFileInfo(named).canonicalFilePath();
+    const QString folder = real.isEmpty() ? named : real;
     const QDir dir(folder);
     const std::optional<mode_t> top = closeEntry(folder);
     if (top && (*top & kOthersBits)) open << openEntry(folder, kFolderKind);

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <optional>
+
 // The folder named by --data DIR (or --data=DIR), else by LUMISALO_HOME, else
 // ~/Lumisalo. arguments are the program's, without its own name.
 QString chooseDataFolder(const QStringList& arguments, const QString& lumisaloHome,
@@ -26,14 +28,22 @@ struct NewShopResult {
 NewShopResult setUpNewShop(const QString& folder, const QString& shipped);
 
 // The lock that keeps a second copy from starting on the same data folder: Lumisalo.lock,
-// held by the kernel (flock) for as long as this copy runs. A copy that was killed, or lost
-// its power, holds nothing any more, so the next start takes the file over whatever it holds
-// (nothing, bytes that name no one, a process gone, another machine's); only a copy that
-// runs keeps others out. The file names its holder (pid, program, host) for a person who
-// looks.
+// held by the kernel (flock) for as long as this copy runs, and a lock on the folder itself.
+// A copy that was killed, or lost its power, holds nothing any more, so the next start takes
+// the file over whatever it holds (nothing, bytes that name no one, a process gone, another
+// machine's); only a copy that runs keeps others out. Another account's file, which cannot be
+// opened, is replaced only when the kernel shows no lock on it or on the folder. The file
+// names its holder (pid, program, host) for a person who looks; it is never written through a
+// link or a second name.
 class FolderLock {
 public:
-    enum class Outcome { Taken, HeldByAnother, CannotWrite };
+    enum class Outcome {
+        Taken,
+        HeldByAnother,  // a copy runs
+        CannotWrite,    // the folder is missing or read-only
+        NotAFile,       // a folder, a link, a hard link or no file stands at the name
+        HolderUnknown   // another account's lock that nothing can tell held or not
+    };
     FolderLock() = default;
     ~FolderLock() { release(); }
     FolderLock(const FolderLock&) = delete;
@@ -41,11 +51,24 @@ public:
     Outcome take(const QString& path);
     // Removes the file and lets go.
     void release();
+    // Why take refused, for the start-up's message (empty for CannotWrite, which the
+    // start-up words itself).
+    QString refusal() const { return m_refusal; }
 
 private:
+    Outcome refuse(Outcome outcome, const QString& text);
+    Outcome heldByAnother(unsigned owner, qint64 pid);
     int m_fd = -1;
+    int m_folderFd = -1;
     QString m_path;
+    QString m_refusal;
 };
+
+// The process that holds a lock on the file (device major:minor, inode) in the kernel's
+// table (/proc/locks): its pid (0 when the table shows none of this namespace), nothing when
+// no lock is on the file.
+std::optional<qint64> kernelLockHolder(const QByteArray& table, unsigned devMajor,
+                                       unsigned devMinor, quint64 inode);
 
 // Whether a lock's text ("pid\nprogram\nhost\n") shows its holder alive: a process that
 // runs on this host. Used only where the file system keeps no kernel locks.

@@ -102,51 +102,27 @@ void frmRestore::cmdF1_Click() {
     };
     for (;;) {
         busy.emplace();
-        RestoreResult r;
-        step(0, QStringLiteral("データベース"),
-             [&] { r = restoreDatabaseAndSettings(drive, programFolder()); });
-        if (r.state != RestoreResult::Unchanged) {
-            if (r.state == RestoreResult::Pending) {
-                work.reset();
-                busy.reset();
-                msgBox(QStringLiteral("データベースと設定ファイルの置き換えを完了できませんでした。"
-                                      "次回の起動時に完了します。\r\n") +
-                           codeAndText(r.failure),
-                       vbOKOnly | vbExclamation);
-                busy.emplace();
-            }
-            FileResult failure;
-            bool photos = false;
-            step(1, QStringLiteral("カルテ写真"), [&] {
-                photos =
-                    restorePhotos(drive, programFolder(), QStringLiteral("KarutePicture"), failure);
-            });
-            // The customer photos come back with their rows; a backup made before they
-            // were copied has none, and the folder there stays as it is.
-            FileResult userFailure;
-            bool users = false;
-            step(2, QStringLiteral("お客様の写真"), [&] {
-                users = restorePhotos(drive, programFolder(), QStringLiteral("UserPicture"),
-                                      userFailure) ||
-                        userFailure.ok();
-            });
-            work.reset();
-            busy.reset();
-            if (!users)
-                msgBox(QStringLiteral("お客様写真の復元に失敗しました。\r\n") +
-                           codeAndText(userFailure),
-                       vbOKOnly | vbCritical);
-            if (!photos)
-                msgBox(QStringLiteral("カルテ写真の復元に失敗しました。\r\n") +
-                           codeAndText(failure),
-                       vbOKOnly | vbCritical);
-            else if (r.state == RestoreResult::Done && users)
-                msgBox(QStringLiteral("バックアップから復元が終了しました"),
-                       vbOKOnly | vbInformation);
-            break;
-        }
+        const RestoreResult r = restoreFromDrive(drive, programFolder(), step);
         work.reset();
         busy.reset();
+        if (r.state == RestoreResult::Pending) {
+            msgBox(
+                QStringLiteral("データベース、設定ファイルと写真の置き換えを完了できませんでした。"
+                               "次回の起動時に完了します。\r\n") +
+                    codeAndText(r.failure),
+                vbOKOnly | vbExclamation);
+            break;
+        }
+        if (r.state == RestoreResult::Done) {
+            // A backup made without its carte photos leaves the shop's as they are.
+            msgBox(QStringLiteral("バックアップから復元が終了しました") +
+                       (r.cartePhotos ? QString()
+                                      : QStringLiteral("\r\nバックアップにカルテ写真がないため、"
+                                                       "カルテ写真は復元していません（今のカルテ写"
+                                                       "真はそのまま残っています）。")),
+                   vbOKOnly | vbInformation);
+            break;
+        }
         if (msgBox(QStringLiteral("バックアップから復元に失敗しました\r\r復元元 : ") + drive +
                        QStringLiteral("\r\n") + codeAndText(r.failure),
                    vbRetryCancel | vbCritical) != vbRetry)

@@ -133,8 +133,10 @@ bool startUp(frmMain& menu) {
     setAppTitle(QStringLiteral("Lumisalo"));
     switch (g_lock.take(programPath(QStringLiteral("Lumisalo.lock")))) {
     case FolderLock::Outcome::Taken: break;
-    case FolderLock::Outcome::HeldByAnother:
-        return refuse(QStringLiteral("すでに起動されています"), vbOKOnly | vbCritical);
+    case FolderLock::Outcome::HeldByAnother: return refuse(g_lock.refusal(), vbOKOnly | vbCritical);
+    case FolderLock::Outcome::NotAFile:
+    case FolderLock::Outcome::HolderUnknown:
+        return refuse(g_lock.refusal(), vbOKOnly | vbExclamation);
     case FolderLock::Outcome::CannotWrite:
         // A read-only or missing folder is no other copy running.
         return refuse(QStringLiteral("フォルダに書き込めないため、ルミサロを起動できません。\r\n") +
@@ -148,7 +150,16 @@ bool startUp(frmMain& menu) {
                           clean,
                       vbOKOnly | vbExclamation);
     // A restore or a copy that a crash cut short is settled before the database is looked at.
-    if (!guarded([] { finishInterruptedWork(programFolder()); })) return false;
+    InterruptedRestore restore = InterruptedRestore::None;
+    if (!guarded([&restore] { restore = finishInterruptedWork(programFolder()); })) return false;
+    if (restore == InterruptedRestore::Finished)
+        msgBox(QStringLiteral("前回のデータ復旧が途中で終わっていたため、残りの置き換えを行い、"
+                              "バックアップからの復元を完了しました。"),
+               vbOKOnly | vbInformation);
+    else if (restore == InterruptedRestore::PutBack)
+        msgBox(QStringLiteral("前回のデータ復旧が途中で終わっていたため、データを復旧の前に戻し"
+                              "ました。もう一度データ復旧を行ってください。"),
+               vbOKOnly | vbExclamation);
     // What a kill left of an export in the user's folders goes, wherever it is.
     (void)removeUnfinishedExports();
     // A directory an earlier version left without codes gets the shipped one.

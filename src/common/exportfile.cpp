@@ -46,7 +46,16 @@ FileResult ExportFile::append(const QByteArray& bytes) {
         if (FileResult r = readNoted(noted); !r.ok()) return r;
         if (!noted.contains(m_target)) {
             noted << m_target;
-            if (FileResult r = storeNoted(noted); !r.ok()) return r;
+            // The note is in the data folder, whose disk may be another than the export's:
+            // a full one is named, as the export's own has room.
+            if (FileResult r = storeNoted(noted); !r.ok()) {
+                if (r.diskFull())
+                    r.description = QStringLiteral("データフォルダ（%1）のディスクの空き容量が不足"
+                                                   "しています。データフォルダのディスクに空きを"
+                                                   "作ってください。")
+                                        .arg(programFolder());
+                return r;
+            }
         }
         m_noted = true;
         // What a run killed while it wrote here left goes first.

@@ -23,7 +23,8 @@ public:
     ExportFile& operator=(const ExportFile&) = delete;
 
     // Adds bytes; the first call notes the target and makes the temporary file (and
-    // removes what an earlier run killed while it wrote this target left).
+    // removes what an earlier run killed while it wrote this target left). A note that a
+    // full disk refuses names the data folder's disk: the export is not begun without it.
     FileResult append(const QByteArray& bytes);
     // Syncs the file and renames it over the target. A failure is answered only when
     // the new file is not in place: a failed sync of the folder after the rename is

@@ -130,7 +130,14 @@ private slots:
     // program keeps in it, and the files of its folders that were open; the owner's own access
     // stays as it was. The user's own files, what lies deeper, the files of a folder that was
     // closed (a start does no work per photo) and a link with what it names are left alone.
+    // A folder named through a link is closed all the same.
+    void aBroughtFolderBecomesTheAccountsAlone_data() {
+        QTest::addColumn<bool>("throughALink");
+        QTest::newRow("named directly") << false;
+        QTest::newRow("named through a link") << true;
+    }
     void aBroughtFolderBecomesTheAccountsAlone() {
+        QFETCH(bool, throughALink);
         QTemporaryDir dir;
         const QString shop = dir.filePath("shop");
         const QString outside = dir.filePath("outside.txt");
@@ -165,7 +172,12 @@ private slots:
         for (const Mode& m : modes) QVERIFY(::chmod(qPrintable(shop + m.path), m.open) == 0);
         QVERIFY(::chmod(qPrintable(outside), 0644) == 0);
 
-        QCOMPARE(makeDataFolderPrivate(shop).size(), 0);
+        QString named = shop;
+        if (throughALink) {
+            named = dir.filePath("salon");
+            QVERIFY(QFile::link(shop, named));
+        }
+        QCOMPARE(makeDataFolderPrivate(named).size(), 0);
         auto mode = [](const QString& path) {
             struct stat st {};
             return ::lstat(qPrintable(path), &st) == 0 ? int(st.st_mode & 07777) : -1;
@@ -191,6 +203,32 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(bool, alive);
         QCOMPARE(lockHolderShownAlive(text, "here"), alive);
+    }
+
+    // Whether the kernel's table of locks shows a lock on one file, and whose.
+    void kernelLockHolderOfAFile_data() {
+        QTest::addColumn<QByteArray>("table");
+        QTest::addColumn<qint64>("holder");  // -2: none
+        QTest::newRow("no locks") << QByteArray() << qint64(-2);
+        QTest::newRow("a flock") << QByteArray(
+                                        "1: POSIX  ADVISORY  WRITE 77 fe:00:12 0 EOF\n"
+                                        "2: FLOCK  ADVISORY  WRITE 4321 fe:01:408224 0 EOF\n")
+                                 << qint64(4321);
+        QTest::newRow("a waiter's line before the holder's")
+            << QByteArray("3: -> FLOCK  ADVISORY  WRITE 99 fe:01:408224 0 EOF\n"
+                          "3: FLOCK  ADVISORY  WRITE 55 fe:01:408224 0 EOF\n")
+            << qint64(55);
+        QTest::newRow("an open file description's lock")
+            << QByteArray("4: OFDLCK ADVISORY  READ  -1 fe:01:408224 0 EOF\n") << qint64(-1);
+        QTest::newRow("the same inode on another device")
+            << QByteArray("5: FLOCK  ADVISORY  WRITE 4321 08:01:408224 0 EOF\n") << qint64(-2);
+        QTest::newRow("a longer inode number")
+            << QByteArray("6: FLOCK  ADVISORY  WRITE 4321 fe:01:4082241 0 EOF\n") << qint64(-2);
+    }
+    void kernelLockHolderOfAFile() {
+        QFETCH(QByteArray, table);
+        QFETCH(qint64, holder);
+        QCOMPARE(kernelLockHolder(table, 0xfe, 1, 408224).value_or(-2), holder);
     }
 
     // A folder of the account's own on a file system that keeps no permissions: told as

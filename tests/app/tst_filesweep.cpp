@@ -21,6 +21,7 @@
 #include "customers/usercascade.h"
 #include "customers/userrecord.h"
 #include "common/globals.h"
+#include "common/longwork.h"
 #include "common/messages.h"
 #include "common/services.h"
 #include "data/connection.h"
@@ -41,6 +42,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <atomic>
 #include <cerrno>
 #include <functional>
 #include <optional>
@@ -65,18 +67,21 @@ const char* nameOf(Fault f) {
 }
 
 // Fails the nth file step from now with the fault and counts the steps.
+// The steps are counted across threads: some copies run beside a progress window.
 struct FaultAt {
     FaultAt(int n, Fault fault) {
-        setFileFaults([this, n, fault](FileStep, const QString&) -> int {
+        setFileFaults([this, n, fault](FileStep, const QString& path) -> int {
             if (++seen != n) return 0;
+            firedOn = path;
             fired = true;
             if (fault == Fault::Kill) simulateKill();
             return fault == Fault::Io ? EIO : ENOSPC;
         });
     }
     ~FaultAt() { setFileFaults(nullptr); }
-    int seen = 0;
-    bool fired = false;
+    std::atomic<int> seen = 0;
+    std::atomic<bool> fired = false;
+    QString firedOn;  // the path of the step that failed, once fired
 };
 
 // Runs attempt with the 1st, 2nd, ... step failing until an attempt reaches no fault
@@ -185,23 +190,37 @@ struct RestoreShop {
         writeFile(drive.file("Lumisalo.mdb"), readFile(folder.file("Lumisalo.mdb")));
         writeFile(drive.file("Lumisalo.ini"), iniOf("backed up"));
         writeFile(drive.file("KarutePicture/1_1.jpg"), "backed-up photo");
+        writeFile(drive.file("UserPicture/15.jpg"), "backed-up customer");
         setMail("now");
         writeFile(folder.file("Lumisalo.ini"), iniOf("now"));
         writeFile(folder.file("KarutePicture/2_1.jpg"), "current photo");
+        writeFile(folder.file("UserPicture/16.jpg"), "current customer");
     }
     QString dbTitle() const { return mailTitle(folder.file("Lumisalo.mdb")); }
     QString iniTitle() const { return iniName(folder.file("Lumisalo.ini")); }
-    // After the next start: a matching pair, one set of photos, nothing of ours left.
-    void checkStarted(const QByteArray& where) {
+    // The database, the settings and both photo folders are all the backup's or all the shop's.
+    bool restored(const QByteArray& where) const {
+        const bool back = dbTitle() == "backed up";
+        const QString photos = folderEntries(folder.file("KarutePicture")).join(' ') + " / " +
+                               folderEntries(folder.file("UserPicture")).join(' ');
+        [&] {
+            QVERIFY2(iniTitle() == dbTitle(),
+                     where + ": " + (dbTitle() + " / " + iniTitle()).toUtf8());
+            QVERIFY2(photos == (back ? "1_1.jpg / 15.jpg" : "2_1.jpg / 16.jpg"),
+                     where + ": " + dbTitle().toUtf8() + " with photos " + photos.toUtf8());
+        }();
+        return back;
+    }
+    // After the next start: one whole set, told finished or put back as it is, nothing of
+    // ours left. told is what the start said of the restore.
+    void checkStarted(const QByteArray& where, QString* told = nullptr) {
         ScriptedMessages quiet;
         EndRecorder end;
         frmMain menu;
         QVERIFY2(startUp(menu), where + ": the next start failed");
         gcnDB.reset();
-        QVERIFY2(dbTitle() == iniTitle(), where + ": " + (dbTitle() + " / " + iniTitle()).toUtf8());
-        const QStringList photos = folderEntries(folder.file("KarutePicture"));
-        QVERIFY2(photos == QStringList{"1_1.jpg"} || photos == QStringList{"2_1.jpg"},
-                 where + ": photos " + photos.join(' ').toUtf8());
+        if (told) *told = quiet.texts().join('|');
+        (void)restored(where);
         QVERIFY2(folderEntries(folder.path()) == kStartedFolder,
                  where + ": left " + folderEntries(folder.path()).join(' ').toUtf8());
     }
@@ -511,40 +530,52 @@ private slots:
                 gcnDB.reset();
                 FaultAt at(n, fault);
                 try {
-                    if (restoreDatabaseAndSettings(shop.drive.path(), shop.folder.path()).state !=
-                        RestoreResult::Unchanged) {
-                        FileResult failure;
-                        restorePhotos(shop.drive.path(), shop.folder.path(), "KarutePicture",
-                                      failure);
-                        restorePhotos(shop.drive.path(), shop.folder.path(), "UserPicture",
-                                      failure);
-                    }
+                    // As the screen runs it: each copy beside the progress window.
+                    LongWork work(QStringLiteral("バックアップから復元しています．．．"));
+                    restoreFromDrive(
+                        shop.drive.path(), shop.folder.path(),
+                        [&](int done, const QString& what, const std::function<void()>& copy) {
+                            work.progress(done, 3, what);
+                            work.beside(copy);
+                        });
                 } catch (const SimulatedKill&) {
                 }
                 fired = at.fired;
-            } else {
-                {
-                    FaultAt at(n, fault);
-                    pressRestore();
-                    fired = at.fired;
-                }
-                QVERIFY2(end.count == 1, where);
-                // What the boxes said is what happened.
-                const QString told = msgs.texts().join('|');
-                pending = told.contains("次回の起動時に完了します");
-                if (told.contains("バックアップから復元に失敗しました"))
-                    QVERIFY2(shop.dbTitle() == "now" && shop.iniTitle() == "now",
-                             where + ": told failed, but the data changed");
-                else if (!pending)
-                    QVERIFY2(shop.dbTitle() == "backed up" && shop.iniTitle() == "backed up",
-                             where + ": told restored, but it is not");
-                if (told.contains("バックアップから復元が終了しました"))
-                    QVERIFY2(folderEntries(shop.folder.file("KarutePicture")) ==
-                                 QStringList{"1_1.jpg"},
-                             where + ": told restored, but the photos are not");
+                if (!fired) return;
+                const bool begun = QFileInfo::exists(shop.folder.file(".Lumisalo.restoring")) ||
+                                   QFileInfo::exists(shop.folder.file(".Lumisalo.restore"));
+                QString told;
+                shop.checkStarted(where, &told);
+                // The start says which: finished, or put back when one was begun.
+                if (shop.restored(where))
+                    QVERIFY2(told.contains("バックアップからの復元を完了しました"),
+                             where + ": " + told.toUtf8());
+                else
+                    QVERIFY2(told.contains("データを復旧の前に戻しました") == begun,
+                             where + ": " + told.toUtf8());
+                return;
             }
-            shop.checkStarted(where);
-            if (pending) QVERIFY2(shop.dbTitle() == "backed up", where + ": not finished");
+            {
+                FaultAt at(n, fault);
+                pressRestore();
+                fired = at.fired;
+            }
+            QVERIFY2(end.count == 1, where);
+            // What the boxes said is what happened.
+            const QString told = msgs.texts().join('|');
+            pending = told.contains("次回の起動時に完了します");
+            if (!pending) {
+                const bool back = shop.restored(where);
+                QVERIFY2(back == told.contains("バックアップから復元が終了しました") &&
+                             back != told.contains("バックアップから復元に失敗しました"),
+                         where + ": told " + told.toUtf8());
+            }
+            QString next;
+            shop.checkStarted(where, &next);
+            if (pending)
+                QVERIFY2(shop.dbTitle() == "backed up" &&
+                             next.contains("バックアップからの復元を完了しました"),
+                         where + ": not finished");
         });
         QVERIFY(steps > 20);
     }
@@ -640,11 +671,13 @@ private slots:
             const QStringList before = folderEntries(out.path());
             Answers msgs;
             EndRecorder end;
+            QString failedOn;
             if (fault) {
                 FaultAt at(fault->first, fault->second);
                 runSettingsExport(item, out.path());
                 *fired = at.fired;
                 *killed = fileStepsKilled();
+                failedOn = at.firedOn;
             } else {
                 runSettingsExport(item, out.path());
                 whole = readFile(path);
@@ -658,10 +691,15 @@ private slots:
             const QString told = msgs.texts().join('|');
             if (!*killed) {
                 const bool failed = fault && now == "old";
-                const QString expected = !failed ? "処理が終了しました。"
-                                         : fault->second == Fault::Io
-                                             ? "57   デバイス I/O エラーです。"
-                                             : "61   ディスクの空き容量が不足しています。";
+                // A full disk is the one it is on: the data folder's holds the note.
+                const QString expected =
+                    !failed                      ? "処理が終了しました。"
+                    : fault->second == Fault::Io ? "57   デバイス I/O エラーです。"
+                    : !failedOn.startsWith(programFolder() + '/')
+                        ? "61   ディスクの空き容量が不足しています。"
+                        : "61   データフォルダ（" + programFolder() +
+                              "）のディスクの空き容量が不足しています。データフォルダのディスクに"
+                              "空きを作ってください。";
                 QVERIFY2(msgs.texts().last() == expected, where + ": told " + told.toUtf8());
                 QVERIFY2(end.count == 0, where + ": the program ended");
                 QVERIFY2(folderEntries(out.path()) == before,

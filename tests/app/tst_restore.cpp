@@ -122,7 +122,7 @@ private slots:
         backUpDatabase(folder, drive);
         ProgressLooks looks;
         const auto previous = setFileFaults([&](FileStep step, const QString& path) {
-            if (step == FileStep::Rename && path.startsWith(folder.path()) &&
+            if (step == FileStep::OpenSource && path.startsWith(folder.path()) &&
                 path.endsWith("/Lumisalo.mdb"))
                 looks.waitUntilSeen(QStringLiteral("復元しています"));
             return 0;
@@ -153,10 +153,13 @@ private slots:
         for (int a : {vbYes, vbOK, vbOK}) msgs.answer(a);
         EndRecorder end;
         QTest::keyClick(openRestore(), Qt::Key_F1);
+        // A backup without carte photos (the owner declined them) is no failed copy.
         QCOMPARE(msgs.texts().mid(1),
-                 (QStringList{"カルテ写真の復元に失敗しました。\r\n0 ",
+                 (QStringList{"バックアップから復元が終了しました\r\nバックアップにカルテ写真が"
+                              "ないため、カルテ写真は復元していません（今のカルテ写真はそのまま"
+                              "残っています）。",
                               "ルミサロを終了します。再度立ち上げてください"}));
-        QCOMPARE(msgs.shown[1].style, int(vbOKOnly | vbCritical));
+        QCOMPARE(msgs.shown[1].style, int(vbOKOnly | vbInformation));
         QCOMPARE(end.count, 1);
         QCOMPARE(readFile(folder.file("Lumisalo.mdb")), readFile(drive.file("Lumisalo.mdb")));
         QVERIFY(!QFile::exists(folder.file("Lumisalo.mdb-journal")));
@@ -187,9 +190,8 @@ private slots:
         QTest::keyClick(openRestore(), Qt::Key_F1);
         QCOMPARE(
             msgs.texts().mid(1),
-            (QStringList{"データベースと設定ファイルの置き換えを完了できませんでした。次回の起動"
-                         "時に完了します。\r\n57 デバイス I/O エラーです。",
-                         "カルテ写真の復元に失敗しました。\r\n0 ",
+            (QStringList{"データベース、設定ファイルと写真の置き換えを完了できませんでした。次回"
+                         "の起動時に完了します。\r\n57 デバイス I/O エラーです。",
                          "ルミサロを終了します。再度立ち上げてください"}));
         QCOMPARE(msgs.shown[1].style, int(vbOKOnly | vbExclamation));
         QCOMPARE(end.count, 1);
@@ -224,19 +226,25 @@ private slots:
         EndRecorder end;
         QTest::keyClick(openRestore(), Qt::Key_F1);
         QCOMPARE(msgs.texts().mid(1),
-                 (QStringList{"データベースと設定ファイルの置き換えを完了できませんでした。次回の"
-                              "起動時に完了します。\r\n57 デバイス I/O エラーです。",
+                 (QStringList{"データベース、設定ファイルと写真の置き換えを完了できませんでした。"
+                              "次回の起動時に完了します。\r\n57 デバイス I/O エラーです。",
                               "ルミサロを終了します。再度立ち上げてください"}));
         QVERIFY(QFile::exists(journal));
         QVERIFY(Connection(folder.file("Lumisalo.mdb"))
                     .scalar("SELECT Mail_Title FROM TblMail")
                     .isNull());
 
+        QCOMPARE(folderEntries(folder.file("KarutePicture")), QStringList());
+
         setFileFaults(nullptr);
+        msgs.shown.clear();
         frmMain menu;
         QVERIFY(startUp(menu));
+        QCOMPARE(msgs.texts(), QStringList{"前回のデータ復旧が途中で終わっていたため、残りの置き"
+                                           "換えを行い、バックアップからの復元を完了しました。"});
         QCOMPARE(gcnDB->scalar("SELECT Mail_Title FROM TblMail").toString(),
                  QStringLiteral("in the backup"));
+        QCOMPARE(folderEntries(folder.file("KarutePicture")), QStringList{"1_1.jpg"});
         QVERIFY(!QFile::exists(journal));
     }
 

@@ -122,16 +122,20 @@ private slots:
     // Another account's folder left open to everyone: what stays open is told with the
     // command that closes it, and the owner chooses. A folder of one's own, closed, tells
     // nothing, even when a file in it cannot be closed: nobody else reaches it.
+    // A folder named through a link is told the same.
     void aFolderThatCannotBeClosedIsTold_data() {
         QTest::addColumn<bool>("othersFolder");
         QTest::addColumn<int>("answer");
-        QTest::newRow("another account's open folder, ended") << true << int(vbNo);
-        QTest::newRow("another account's open folder, started") << true << int(vbYes);
-        QTest::newRow("own closed folder, another's open database") << false << int(vbNo);
+        QTest::addColumn<bool>("throughALink");
+        QTest::newRow("another account's open folder, ended") << true << int(vbNo) << false;
+        QTest::newRow("another account's open folder, started") << true << int(vbYes) << false;
+        QTest::newRow("another account's open folder through a link") << true << int(vbNo) << true;
+        QTest::newRow("own closed folder, another's open database") << false << int(vbNo) << false;
     }
     void aFolderThatCannotBeClosedIsTold() {
         QFETCH(bool, othersFolder);
         QFETCH(int, answer);
+        QFETCH(bool, throughALink);
         if (::geteuid() != 0) QSKIP("needs root, to stand for another account");
         const passwd* nobody = ::getpwnam("nobody");
         QVERIFY(nobody);
@@ -144,6 +148,13 @@ private slots:
             QVERIFY(::chmod(qPrintable(folder.path()), 0777) == 0);
         else
             QVERIFY(::chown(qPrintable(folder.path()), account, gid_t(-1)) == 0);
+        QTemporaryDir links;
+        if (throughALink) {
+            QVERIFY(::chmod(qPrintable(links.path()), 0755) == 0);
+            const QString link = QDir(links.path()).filePath("salon");
+            QVERIFY(QFile::link(folder.path(), link));
+            setProgramFolder(link);
+        }
         ScriptedMessages msgs;
         msgs.answer(answer);
         EndRecorder end;
@@ -430,12 +441,158 @@ private slots:
         EndRecorder end;
         frmMain menu;
         QVERIFY(startUp(menu));
+        QCOMPARE(msgs.texts(), QStringList{"前回のデータ復旧が途中で終わっていたため、残りの置き"
+                                           "換えを行い、バックアップからの復元を完了しました。"});
         QCOMPARE(gcnDB->scalar("SELECT Mail_Title FROM TblMail").toString(),
                  QStringLiteral("restored"));
         QCOMPARE(appTitle(), QStringLiteral("restored"));
         QCOMPARE(folderEntries(folder.file("KarutePicture")), QStringList{"1_1.jpg"});
         for (const char* gone : {".Lumisalo.restore", ".lumisalo-tmp.Lumisalo.mdb.r1r2r3",
                                  "Lumisalo.mdb-journal", ".KarutePicture.old"})
+            QVERIFY2(!QFileInfo::exists(folder.file(gone)), gone);
+    }
+
+    // Another account's copy (root's, as `sudo lumisalo` starts it) holds a lock that the shop's
+    // owner cannot open: it is never removed while held, and who holds it is told; a lock of
+    // that account's that nothing holds is taken over.
+    void anotherAccountsLockIsNeverTakenWhileHeld_data() {
+        QTest::addColumn<QString>("holder");
+        QTest::newRow("a copy that runs") << "copy";
+        QTest::newRow("a lock on the file alone") << "file";
+        QTest::newRow("nothing holds it") << "none";
+    }
+    void anotherAccountsLockIsNeverTakenWhileHeld() {
+        QFETCH(QString, holder);
+        if (::geteuid() != 0) QSKIP("needs root, to stand for another account");
+        const passwd* nobody = ::getpwnam("nobody");
+        QVERIFY(nobody);
+        TestFolder folder(false);
+        makeDatabase(folder.file("Lumisalo.mdb"));
+        const QString lock = folder.file("Lumisalo.lock");
+        FolderLock rootsCopy;
+        int fd = -1;
+        if (holder == "copy") {
+            QCOMPARE(rootsCopy.take(lock), FolderLock::Outcome::Taken);
+        } else {
+            // The lock of a copy that keeps no lock on the folder, or of one killed.
+            fd = ::open(qPrintable(lock), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            QVERIFY(fd >= 0);
+            if (holder == "file") QVERIFY(::flock(fd, LOCK_EX | LOCK_NB) == 0);
+        }
+        // The shop's folder and database are the account's; the lock is root's, 0600.
+        for (const QString& path : {folder.path(), folder.file("Lumisalo.mdb")})
+            QVERIFY(::chown(qPrintable(path), nobody->pw_uid, nobody->pw_gid) == 0);
+        ScriptedMessages msgs;
+        EndRecorder end;
+        bool started = false;
+        {
+            QVERIFY(::seteuid(nobody->pw_uid) == 0);
+            struct Back {
+                ~Back() { (void)::seteuid(0); }
+            } back;
+            if (::access(qPrintable(folder.file("Lumisalo.mdb")), R_OK | W_OK) != 0)
+                QSKIP("the temporary folder is out of that account's reach");
+            QVERIFY(!QFile(lock).open(QIODevice::ReadOnly));  // root's, out of reach
+            frmMain menu;
+            started = startUp(menu);
+            gcnDB.reset();
+            releaseInstanceLock();
+        }
+        if (fd >= 0) ::close(fd);
+        if (holder == "none") {
+            QVERIFY(started);
+            QVERIFY(msgs.shown.isEmpty());
+            return;
+        }
+        QVERIFY(!started);
+        QCOMPARE(msgs.texts(),
+                 QStringList{"すでに起動されています\r\n（アカウント root で起動されています。"
+                             "プロセス番号 " +
+                             QString::number(::getpid()) + "）"});
+        QCOMPARE(msgs.shown[0].style, int(vbOKOnly | vbCritical));
+        QCOMPARE(end.count, 1);
+        struct stat st {};
+        QVERIFY(::stat(qPrintable(lock), &st) == 0);
+        QCOMPARE(int(st.st_uid), 0);  // root's lock stays where its copy holds it
+    }
+
+    // Something other than a lock file at its name (a folder, a link inside or outside the
+    // folder or to nothing, a second name of a user's file) is told as what it is, and
+    // nothing is written through it.
+    void somethingElseAtTheLocksNameIsTold_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a folder") << "folder";
+        QTest::newRow("a link to a file in the folder") << "inside";
+        QTest::newRow("a link to a file elsewhere") << "outside";
+        QTest::newRow("a link to nothing") << "dangling";
+        QTest::newRow("a hard link to a file of the user's") << "hard";
+    }
+    void somethingElseAtTheLocksNameIsTold() {
+        QFETCH(QString, kind);
+        TestFolder folder(false);
+        makeDatabase(folder.file("Lumisalo.mdb"));
+        QTemporaryDir elsewhere;
+        const QString lock = folder.file("Lumisalo.lock");
+        const QString users = kind == "inside" || kind == "hard"
+                                  ? folder.file("notes.txt")
+                                  : QDir(elsewhere.path()).filePath("notes.txt");
+        if (kind != "dangling") writeFile(users, "the user's own");
+        QString message;
+        if (kind == "folder") {
+            QVERIFY(QDir().mkdir(lock));
+            message = "「Lumisalo.lock」という名前のフォルダがあるため、ルミサロを起動できません。"
+                      "フォルダを移すか、名前を変えてください。";
+        } else if (kind == "hard") {
+            QVERIFY(::link(qPrintable(users), qPrintable(lock)) == 0);
+            message = "「Lumisalo.lock」がほかのファイルと同じもの（ハードリンク）のため、ルミサロ"
+                      "を起動できません。そのファイルを書き換えないよう、「Lumisalo.lock」を削除"
+                      "するか、名前を変えてください。";
+        } else {
+            QVERIFY(::symlink(qPrintable(kind == "inside" ? QString("notes.txt") : users),
+                              qPrintable(lock)) == 0);
+            message = "「Lumisalo.lock」がほかの場所へのリンク（リンク先 " + users +
+                      (kind == "dangling" ? "。そこには何もありません" : "") +
+                      "）のため、ルミサロを起動できません。リンクを削除するか、名前を変えてくだ"
+                      "さい。";
+        }
+        ScriptedMessages msgs;
+        EndRecorder end;
+        frmMain menu;
+        QVERIFY(!startUp(menu));
+        QCOMPARE(msgs.texts(), QStringList{message + "\r\n" + lock});
+        QCOMPARE(msgs.shown[0].style, int(vbOKOnly | vbExclamation));
+        QCOMPARE(end.count, 1);
+        QVERIFY(!gcnDB);
+        if (kind != "folder" && kind != "dangling")
+            QCOMPARE(readFile(users), QByteArray("the user's own"));
+        if (kind == "dangling") QVERIFY(!QFileInfo::exists(users));
+    }
+
+    // A restore killed before its journal named what it staged: the next start removes the
+    // copies, keeps what was there, and says so.
+    void restoreCutShortBeforeItsJournalIsPutBack() {
+        TestFolder folder(false);
+        makeDatabase(folder.file("Lumisalo.mdb"));
+        Connection(folder.file("Lumisalo.mdb"))
+            .exec("INSERT INTO TblMail (Mail_ID, Mail_Title) VALUES (1, 'now')");
+        writeFile(folder.file("Lumisalo.ini"), "[AppTitle]\r\nName=now\r\n");
+        writeFile(folder.file("KarutePicture/2_1.jpg"), "current photo");
+        writeFile(folder.file(".Lumisalo.restoring"), "");
+        makeDatabase(folder.file(".lumisalo-tmp.Lumisalo.mdb.r1r2r3"));
+        writeFile(folder.file(".KarutePicture.restore/1_1.jpg"), "half copied");
+        ScriptedMessages msgs;
+        EndRecorder end;
+        frmMain menu;
+        QVERIFY(startUp(menu));
+        QCOMPARE(msgs.texts(), QStringList{"前回のデータ復旧が途中で終わっていたため、データを"
+                                           "復旧の前に戻しました。もう一度データ復旧を行ってく"
+                                           "ださい。"});
+        QCOMPARE(msgs.shown[0].style, int(vbOKOnly | vbExclamation));
+        QCOMPARE(gcnDB->scalar("SELECT Mail_Title FROM TblMail").toString(), QStringLiteral("now"));
+        QCOMPARE(appTitle(), QStringLiteral("now"));
+        QCOMPARE(folderEntries(folder.file("KarutePicture")), QStringList{"2_1.jpg"});
+        for (const char* gone :
+             {".Lumisalo.restoring", ".lumisalo-tmp.Lumisalo.mdb.r1r2r3", ".KarutePicture.restore"})
             QVERIFY2(!QFileInfo::exists(folder.file(gone)), gone);
     }
 

@@ -47,9 +47,11 @@ int centredPosition(int areaOrigin, int areaSize, int screenSize) {
 }
 
 QMargins windowFrame() {
+    // A screen's, not a message box's: some window managers hang dialogs under their
+    // opener's title bar without one of their own.
     for (const QWidget* w : QApplication::topLevelWidgets()) {
         const QRect frame = w->frameGeometry(), inside = w->geometry();
-        if (w->isVisible() && frame != inside)
+        if (qobject_cast<const Screen*>(w) && w->isVisible() && frame != inside)
             return {inside.left() - frame.left(), inside.top() - frame.top(),
                     frame.right() - inside.right(), frame.bottom() - inside.bottom()};
     }

@@ -21,6 +21,6 @@ bool gfunCenterForm(QWidget* screen);
 // The top (or left) that centring gives: sizes in pixels, origin of the work area added;
 // never before the area's origin.
 int centredPosition(int areaOrigin, int areaSize, int screenSize);
-// The frame the window manager puts around a screen: that of a window of ours it has
+// The frame the window manager puts around a screen: that of a screen of ours it has
 // framed, else the allowance for one (common/screenfit.h).
 QMargins windowFrame();

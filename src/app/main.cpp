@@ -1,4 +1,5 @@
 #include "app/datafolder.h"
+#include "app/desktopfit.h"
 #include "app/frmMain.h"
 #include "app/japanese.h"
 #include "app/screens.h"
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
                          "Lumisalo needs a desktop session (or xvfb-run for a trial).")));
         return 1;
     }
+    fitProgramToDesktop(argc, argv);
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Lumisalo"));
     app.setFont(programFont());

@@ -1,6 +1,7 @@
 #pragma once
 // The shared procedures that reach screens and the desktop: the search screen's
 // condition list, the date choosers' answers, the printer check, centring a screen.
+#include <QMargins>
 #include <QString>
 
 class QWidget;
@@ -15,7 +16,11 @@ void applyDateAnswer(QWidget* opener, const DateAnswer& answer);
 
 bool gfunPrinterExists();
 
-// Centres a screen on the desktop's work area.
+// Centres a screen with its frame on the desktop's work area (the desktop less its panels).
 bool gfunCenterForm(QWidget* screen);
-// The top (or left) that centring gives: sizes in pixels, origin of the work area added.
+// The top (or left) that centring gives: sizes in pixels, origin of the work area added;
+// never before the area's origin.
 int centredPosition(int areaOrigin, int areaSize, int screenSize);
+// The frame the window manager puts around a screen: that of a screen of ours it has
+// framed, else the allowance for one (common/screenfit.h).
+QMargins windowFrame();

@@ -20,7 +20,6 @@ constexpr quint32 kChosen = 0xFFFFC0;
 frmFamilySelect::frmFamilySelect() {
     setObjectName(screen);
     setWindowTitle(QStringLiteral("連名グループ選択"));
-    setFixedSize(690, kListTop + 10 * kRowH + 20);
     setChecksCanUnload(true);
     m_keys = pickerKeyRow(
         this, {.layout = {.first = QRect(12, 22, 96, 40), .pitch = 104}}, [this] { decide(); },
@@ -28,6 +27,8 @@ frmFamilySelect::frmFamilySelect() {
 
     m_pad = new KanaPad(this, {.cells = false, .limitInCharacters = true});
     m_pad->move(12, 76);
+    // As wide as the pad with its margins, so that its last column of keys is whole.
+    setFixedSize(m_pad->x() + m_pad->width() + 12, kListTop + 10 * kRowH + 20);
     m_pad->searchBox()->installEventFilter(this);
     connect(m_pad, &KanaPad::searched, this, [this] { fill(); });
 

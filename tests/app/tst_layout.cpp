@@ -1,6 +1,9 @@
 // Every screen the program opens, as it first shows in the program's font: no two
 // visible controls side by side overlap unless the screen lays them so on purpose,
 // no caption breaks inside a word and no label's text is cut by its box or its frame.
+// Run again on the desktops of main() below (LUMISALO_LAYOUT_DESK): there every screen
+// with its frame stands inside the work area, and every control inside its screen.
+#include "app/desktopfit.h"
 #include "app/frmMain.h"
 #include "app/screens.h"
 #include "common/frmCalendar.h"
@@ -27,6 +30,8 @@
 #include "common/globals.h"
 #include "data/connection.h"
 #include "common/messages.h"
+#include "common/screenfit.h"
+#include "common/screenhelpers.h"
 #include "common/screenregistry.h"
 #include "common/widgets.h"
 #include "support/testsupport.h"
@@ -72,6 +77,8 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -263,6 +270,52 @@ QStringList cutCaptions(QWidget* screen) {
                            .arg(screen->objectName(), describe(w), line)
                            .arg(fm.horizontalAdvance(line))
                            .arg(room);
+    }
+    return out;
+}
+
+// The screen with the frame the window manager gives it: a window manager puts the
+// frame's corner where the window is moved (the test's screens have none of their own).
+QRect framed(const QWidget* screen) {
+    return {screen->frameGeometry().topLeft(), screen->size().grownBy(windowFrame())};
+}
+
+QString rectText(const QRect& r) {
+    return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// The screen and its frame inside the work area of the desktop it opened on.
+QStringList outsideTheWorkArea(QWidget* screen) {
+    const QRect area = screen->screen()->availableGeometry();
+    if (area.contains(framed(screen))) return {};
+    return {QStringLiteral("%1: %2 with its frame outside the work area %3")
+                .arg(screen->objectName(), rectText(framed(screen)), rectText(area))};
+}
+
+// Whether w lies in a list that scrolls, or in a panel larger than its frame that is
+// moved within it: what these hold beyond their view is scrolled into sight.
+bool scrolledInto(const QWidget* w, const QWidget* screen) {
+    for (const QWidget* p = w; p != screen; p = p->parentWidget()) {
+        const QWidget* frame = p->parentWidget();
+        if ((p != w && ownInsides(p)) || p->width() > frame->width() ||
+            p->height() > frame->height())
+            return true;
+    }
+    return false;
+}
+
+// Every shown control inside its screen, but for what is scrolled into sight.
+QStringList controlsOutside(QWidget* screen) {
+    QStringList out;
+    for (auto* w : screen->findChildren<QWidget*>()) {
+        if (w->isWindow() || !w->isVisibleTo(screen) || w->size().isEmpty() ||
+            scrolledInto(w, screen))
+            continue;
+        const QRect at(w->mapTo(screen, QPoint(0, 0)), w->size());
+        if (!screen->rect().contains(at))
+            out << QStringLiteral("%1: %2 %3 outside the screen %4")
+                       .arg(screen->objectName(), describe(w), rectText(at),
+                            rectText(screen->rect()));
     }
     return out;
 }
@@ -990,7 +1043,8 @@ Q_DECLARE_METATYPE(std::function<Screen*()>)
 
 class LayoutTest : public QObject {
     Q_OBJECT
-    QStringList m_overlaps, m_broken, m_cut, m_cutLabels;
+    QStringList m_overlaps, m_broken, m_cut, m_cutLabels, m_outside, m_stray;
+    QSize m_largest;       // the widest and the tallest of the screens
     QStringList m_looked;  // the names opened, and the names the screens gave themselves
 
     // Opens each screen as the program does, with a fresh database, and looks at it.
@@ -1011,6 +1065,9 @@ class LayoutTest : public QObject {
         m_broken << brokenCaptions(s);
         m_cut << cutCaptions(s);
         m_cutLabels << figures::cutLabels(s, false);
+        m_outside << outsideTheWorkArea(s);
+        m_stray << controlsOutside(s);
+        m_largest = m_largest.expandedTo(s->size());
     }
     static bool report(const QStringList& found) {
         for (const QString& f : found) qInfo().noquote() << f;
@@ -1039,6 +1096,15 @@ private slots:
     }
     void noCaptionIsCutOff() { QVERIFY2(report(m_cut), "captions are cut off"); }
     void noLabelIsCutOff() { QVERIFY2(report(m_cutLabels), "labels are cut off"); }
+    void everyControlIsInsideItsScreen() { QVERIFY2(report(m_stray), "controls off a screen"); }
+
+    // What start-up fits to the desktop is the largest of the screens.
+    void theLargestScreenIsKnown() { QCOMPARE(m_largest, kLargestScreen); }
+    void everyScreenFitsTheWorkArea() {
+        if (qEnvironmentVariableIsEmpty("LUMISALO_LAYOUT_DESK"))
+            QSKIP("the test's own screen is no desktop's");
+        QVERIFY2(report(m_outside), "screens stand outside the work area");
+    }
 
     // ---- The dialogs made by their callers ----
     void everyScreenOfTheProgramIsLookedAt() {
@@ -1532,5 +1598,51 @@ private slots:
     }
 };
 
-QTEST_MAIN(LayoutTest)
+// The desktops the layout is checked on besides the test's own screen, as the offscreen
+// platform's screen (in the screen's pixels): its top left and size are the work area's.
+struct Desk {
+    const char* name;
+    QRect area;
+    int dpi;  // 96 at 100 %
+};
+const Desk kDesks[] = {
+    {"laptop", {0, 32, 1366, 736}, 96},    // 1366×768 less GNOME's top bar of 32 pixels
+    {"pc", {0, 0, 1024, 768}, 96},         // 1024×768 without a panel
+    {"scaled", {0, 48, 1920, 1032}, 144},  // 1920×1080 at 150 % less the top bar
+};
+
+// Lays out the desktop named by LUMISALO_LAYOUT_DESK, and fits the program to it as
+// start-up does; false for an unknown name.
+bool setUpDesk(const QByteArray& name, const QString& folder, int argc, char** argv) {
+    for (const Desk& d : kDesks) {
+        if (name != d.name) continue;
+        QFile config(folder + QStringLiteral("/desk.json"));
+        if (!config.open(QIODevice::WriteOnly)) return false;
+        config.write(QStringLiteral(R"({"windowFrameMargins": false, "screens": [{"name": "desk",
+            "x": %1, "y": %2, "width": %3, "height": %4, "logicalDpi": %5, "logicalBaseDpi": 96}]})")
+                         .arg(d.area.x())
+                         .arg(d.area.y())
+                         .arg(d.area.width())
+                         .arg(d.area.height())
+                         .arg(d.dpi)
+                         .toUtf8());
+        config.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toUtf8());
+        fitProgramToDesktop(argc, argv);
+        return true;
+    }
+    return false;
+}
+
+int main(int argc, char** argv) {
+    const QByteArray desk = qgetenv("LUMISALO_LAYOUT_DESK");
+    const QTemporaryDir folder;
+    if (!desk.isEmpty() && !setUpDesk(desk, folder.path(), argc, argv))
+        qFatal("no desktop %s", desk.constData());
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    LayoutTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_layout.moc"

@@ -1,6 +1,7 @@
 // The screen base and shared widgets, driven as a person would.
 #include "common/basTidewell.h"
 #include "common/screen.h"
+#include "common/screenfit.h"
 #include "common/screenregistry.h"
 #include "common/widgets.h"
 #include "support/testsupport.h"
@@ -133,9 +134,11 @@ private slots:
         Screen s;
         s.resize(300, 200);
         s.showModeless();
+        // With its frame, where none of ours has been framed yet: the allowance for one.
         const QRect area = s.screen()->availableGeometry();
-        QCOMPARE(s.pos(), QPoint(area.left() + (area.width() - 300) / 2,
-                                 area.top() + (area.height() - 200) / 2));
+        const QSize whole = QSize(300, 200).grownBy(kFrameAllowance);
+        QCOMPARE(s.pos(), QPoint(area.left() + (area.width() - whole.width()) / 2,
+                                 area.top() + (area.height() - whole.height()) / 2));
         // Moved by the user, it stays where it was put when a dialog above it closes.
         s.move(10, 20);
         emit s.activated();

@@ -73,7 +73,7 @@ private slots:
         QCOMPARE(centredPosition(0, 768, 768), 0);
         QCOMPARE(centredPosition(0, 768, 600), 84);
         QCOMPARE(centredPosition(30, 738, 600), 99);  // panel at the top
-        QCOMPARE(centredPosition(0, 600, 800), -100);
+        QCOMPARE(centredPosition(0, 600, 800), 0);    // too tall: from the top, its title in reach
     }
 
     void failureReply() {

@@ -38,6 +38,16 @@ QString readingOfPreedit(const QString& preedit) {
     return preedit;
 }
 
+// The three input methods show a conversion with its chosen segment on a
+// background of its own; what is being composed is only underlined.
+bool isConversion(const QInputMethodEvent& ime) {
+    for (const QInputMethodEvent::Attribute& a : ime.attributes())
+        if (a.type == QInputMethodEvent::TextFormat &&
+            qvariant_cast<QTextFormat>(a.value).hasProperty(QTextFormat::BackgroundBrush))
+            return true;
+    return false;
+}
+
 // LUMISALO_IME_LOG names a file that gets, one JSON object a line, every
 // input-method event, key press and focus change that a text box gets, and every
 // click with the box under it: what the desktop's input method really sends, for
@@ -109,14 +119,20 @@ void startImeLog() {
     if (!path.isEmpty()) qApp->installEventFilter(new ImeLog(path));
 }
 
-// Qt 6.4's ibus plugin commits the preedit itself when a click ends the
-// composition, then resets the ibus context, and ibus commits the same preedit
-// once more a moment later, into whatever box has the focus by then. Between a
-// click while composing and the next preedit, the second commit of that
-// preedit is dropped.
-class IbusClickCommit : public QObject {
+// Qt 6.4's ibus plugin repeats a commit in two ways.
+// - A click ends the composition: the plugin commits the preedit itself, then
+//   resets the ibus context, and ibus commits the same preedit once more a
+//   moment later, into whatever box has the focus by then. Between a click
+//   while composing and the next preedit, the second commit of that preedit is
+//   dropped.
+// - The program moves the focus while it handles a commit (a search that finds
+//   one customer goes to its key): the focus move makes the plugin commit the
+//   preedit it still holds, the one the commit being handled replaced, into the
+//   same box. A commit of that preedit that comes before the event loop is back
+//   from the commit, with no preedit between, is dropped.
+class IbusRepeatedCommits : public QObject {
 public:
-    IbusClickCommit() : QObject(qApp) {}
+    IbusRepeatedCommits() : QObject(qApp) {}
 
 protected:
     bool eventFilter(QObject* obj, QEvent* ev) override {
@@ -126,9 +142,16 @@ protected:
         }
         if (ev->type() != QEvent::InputMethod || !obj->isWidgetType()) return false;
         const auto* ime = static_cast<QInputMethodEvent*>(ev);
-        m_preedit = ime->preeditString();
-        if (!m_expected) return false;
         const QString commit = ime->commitString();
+        if (m_handling && ime->preeditString().isEmpty() && commit == *m_handling) return true;
+        const QString replaced = std::exchange(m_preedit, ime->preeditString());
+        m_handling.reset();
+        if (!commit.isEmpty() && !replaced.isEmpty()) {
+            m_handling = replaced;
+            QMetaObject::invokeMethod(
+                this, [this] { m_handling.reset(); }, Qt::QueuedConnection);
+        }
+        if (!m_expected) return false;
         if (!m_preedit.isEmpty() || (!commit.isEmpty() && commit != m_expected->first)) {
             m_expected.reset();
             return false;
@@ -142,6 +165,7 @@ protected:
 private:
     QString m_preedit;                                  // of the box the input method composes in
     std::optional<std::pair<QString, int>> m_expected;  // the preedit, its commits seen
+    std::optional<QString> m_handling;  // the preedit a commit replaced, until the loop is back
 };
 
 class ImeCapture : public QObject {
@@ -219,8 +243,10 @@ private:
                 m_pending->reading = refused->reading;
             }
         }
+        // A candidate of a conversion is no reading, whatever its form (a candidate
+        // list also offers the romaji as typed): only what is being composed is.
         const QString preedit = ime.preeditString();
-        if (isKanaReading(preedit)) m_reading = preedit;
+        if (isKanaReading(preedit) && !isConversion(ime)) m_reading = preedit;
     }
 
     // The box has taken a commit (textEdited comes from within its handling).
@@ -259,9 +285,9 @@ void gprcImeCapture(QLineEdit* nameBox, QLineEdit* kanaBox, qint32 conversion) {
     new ImeCapture(nameBox, kanaBox, conversion);
 }
 
-void guardImeClickCommits() {
+void guardIbusRepeatedCommits() {
     static bool installed = false;
     if (installed || !qApp || qEnvironmentVariable("QT_IM_MODULE") != QLatin1String("ibus")) return;
     installed = true;
-    qApp->installEventFilter(new IbusClickCommit);
+    qApp->installEventFilter(new IbusRepeatedCommits);
 }

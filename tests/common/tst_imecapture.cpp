@@ -13,18 +13,28 @@
 #include <QJsonObject>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTextCharFormat>
 #include <QWidget>
 
+#include <utility>
+
 namespace {
 
-// "p:text" a preedit the input method shows, "c:text" a commit.
+// "p:text" a preedit the input method shows while composing, "v:text" one it shows
+// converting (the chosen segment on its background), "c:text" a commit.
 void sendIme(QLineEdit* box, const QStringList& events) {
     for (const QString& e : events) {
         const QString text = e.mid(2);
         if (e.startsWith(QLatin1String("p:"))) {
             QInputMethodEvent ev(text, {});
+            QApplication::sendEvent(box, &ev);
+        } else if (e.startsWith(QLatin1String("v:"))) {
+            QTextCharFormat chosen;
+            chosen.setBackground(Qt::darkBlue);
+            QInputMethodEvent ev(text, {{QInputMethodEvent::TextFormat, 0, int(text.size()),
+                                         QVariant::fromValue(QTextFormat(chosen))}});
             QApplication::sendEvent(box, &ev);
         } else {
             QInputMethodEvent ev;
@@ -200,6 +210,12 @@ private slots:
             << ""
             << "" << 0 << QStringList{"c:山田"} << "山田"
             << "";
+        QTest::newRow("a candidate's romaji is no reading")
+            << ""
+            << "" << 0
+            << QStringList{"p:さとう", "v:佐藤", "v:ｓａｔｏｕ", "v:satou", "v:佐島", "c:佐島"}
+            << "佐島"
+            << "ｻﾄｳ";
         QTest::newRow("a commit forgets the reading")
             << ""
             << "" << 0 << QStringList{"p:やまだ", "c:山田", "c:様"} << "山田様"
@@ -400,7 +416,7 @@ private slots:
         // The program guards against the ibus plugin's second commit where ibus is the
         // input method; the other recordings show no such commit for it to drop.
         qputenv("QT_IM_MODULE", "ibus");
-        guardImeClickCommits();
+        guardIbusRepeatedCommits();
         RecordedScreen s;
         s.screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&s.screen));
@@ -408,6 +424,74 @@ private slots:
         s.replay(events);
         QTEST(s.name->text(), "nameAfter");
         QTEST(s.kana->text(), "kanaAfter");
+    }
+
+    // The kana picker's search box, after its one match took the focus, as each input
+    // method sent it (the customer screen's 修正カナから, by scripts/ime-check --record).
+    void recordedSingleMatch_data() {
+        QTest::addColumn<QString>("stack");
+        for (const char* stack : {"fcitx5-mozc", "fcitx5-anthy", "ibus-mozc"})
+            QTest::newRow(stack) << stack;
+    }
+    void recordedSingleMatch() {
+        QFETCH(QString, stack);
+        const QList<QJsonObject> events = recorded(stack, QStringLiteral("single-match"));
+        QVERIFY(!events.isEmpty());
+        qputenv("QT_IM_MODULE", "ibus");
+        guardIbusRepeatedCommits();
+        RecordedScreen s;
+        auto* filter = new QLineEdit(&s.screen);
+        filter->setObjectName(QStringLiteral("txtFilter"));
+        s.screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s.screen));
+        filter->setFocus();
+        s.replay(events);
+        QCOMPARE(filter->text(), QStringLiteral("た"));
+    }
+
+    // Qt 6.4's ibus plugin commits the preedit it holds when the focus moves, and it
+    // holds the one a commit replaced until that commit is handled.
+    void aFocusMoveWhileACommitIsHandledCommitsOnce() {
+        qputenv("QT_IM_MODULE", "ibus");
+        guardIbusRepeatedCommits();
+        struct Plugin : QObject {
+            QLineEdit* box = nullptr;
+            QString held;
+            bool eventFilter(QObject* obj, QEvent* ev) override {
+                if (obj == box && ev->type() == QEvent::FocusAboutToChange && !held.isEmpty()) {
+                    QInputMethodEvent again;
+                    again.setCommitString(std::exchange(held, QString()));
+                    QApplication::sendEvent(box, &again);
+                }
+                return false;
+            }
+            void type(const QString& text) {
+                held = text;
+                QInputMethodEvent preedit(text, {});
+                QApplication::sendEvent(box, &preedit);
+                QInputMethodEvent commit;
+                commit.setCommitString(text);
+                QApplication::sendEvent(box, &commit);
+                held.clear();
+            }
+        } plugin;
+        QWidget screen;
+        plugin.box = new QLineEdit(&screen);
+        auto* key = new QPushButton(QStringLiteral("決定"), &screen);
+        key->move(0, 40);
+        // As a search that finds one customer does.
+        connect(plugin.box, &QLineEdit::textChanged, key, [key] { key->setFocus(); });
+        plugin.box->installEventFilter(&plugin);
+        screen.show();
+        QApplication::setActiveWindow(&screen);
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        for (const char* typed : {"た", "たな"}) {
+            plugin.box->setFocus();
+            plugin.type(QString::fromUtf8(typed).right(1));
+            QCOMPARE(plugin.box->text(), QString::fromUtf8(typed));
+            QVERIFY(key->hasFocus());
+            QCoreApplication::processEvents();
+        }
     }
 
     void eachCaptureConvertsByItsOwnCode() {

@@ -24,8 +24,10 @@
 // Linux input methods report no reading with the committed text. The reading
 // of a conversion is the last kana preedit the input method showed before it
 // committed; a commit that follows no such preedit has no reading, unless it is
-// kana itself. A conversion committed in several pieces gives its whole reading
-// to the first piece; the kana box can always be corrected by hand.
+// kana itself. A conversion committed in several pieces (mozc commits the
+// segments before the chosen one, and shows the rest still converting) gives its
+// reading once: a piece in kana takes its own part of it, the first piece that
+// is not kana all that is left. The kana box can always be corrected by hand.
 
 namespace {
 
@@ -212,6 +214,7 @@ private:
         QString reading;     // the input method's, from the preedit before the commit
         int caret = 0;       // read before the box inserts the commit
         int keptBefore = 0;  // the box's characters that the commit does not replace
+        bool rest = false;   // a later piece of a conversion: reading is what is left of it
     };
 
     void clearKana() {
@@ -233,9 +236,13 @@ private:
         const QString result = ime.commitString();
         const std::optional<Pending> refused = std::exchange(m_pending, std::nullopt);
         if (!result.isEmpty()) {
-            const QString reading = readingOfPreedit(std::exchange(m_reading, QString()));
+            const bool rest = std::exchange(m_piecesGoOn, false);
+            QString reading = readingOfPreedit(std::exchange(m_reading, QString()));
+            if (rest) reading = m_readingLeft;
+            m_readingLeft.clear();  // until the box has taken this piece
+            m_afterCommit = true;
             m_pending = Pending{result, reading, caretPosition(m_name),
-                                int(m_name->text().size() - m_name->selectedText().size())};
+                                int(m_name->text().size() - m_name->selectedText().size()), rest};
             // A box's length limit refuses a commit that does not fit and sends what
             // fits again from within it: the cut copy is the refused commit's.
             if (refused && reading.isEmpty() && refused->commit.startsWith(result)) {
@@ -246,7 +253,14 @@ private:
         // A candidate of a conversion is no reading, whatever its form (a candidate
         // list also offers the romaji as typed): only what is being composed is.
         const QString preedit = ime.preeditString();
-        if (isKanaReading(preedit) && !isConversion(ime)) m_reading = preedit;
+        if (preedit.isEmpty()) return;
+        if (isConversion(ime)) {
+            // Still converting right after a commit: the rest of the same conversion.
+            if (m_afterCommit) m_piecesGoOn = true;
+            return;
+        }
+        m_afterCommit = m_piecesGoOn = false;
+        if (isKanaReading(preedit)) m_reading = preedit;
     }
 
     // The box has taken a commit (textEdited comes from within its handling).
@@ -256,11 +270,19 @@ private:
         const qsizetype length = m_name->text().size() - p.keptBefore;
         if (length <= 0) return;
         const QString kept = p.commit.left(length);
+        const QString reading = toKatakana(p.reading);
         QString taken;
-        if (gfunIsSingleByte(toHalfWidth(kept)) || isKanaReading(kept))
-            taken = toKatakana(kept);  // letters, digits, symbols and kana are their own reading
-        else if (kept.size() == p.commit.size())
-            taken = toKatakana(p.reading);
+        if (gfunIsSingleByte(toHalfWidth(kept)) || isKanaReading(kept)) {
+            // Letters, digits, symbols and kana are their own reading; a piece of a
+            // conversion gives no more of it than is left.
+            taken = toKatakana(kept);
+            if (reading.startsWith(taken))
+                m_readingLeft = reading.mid(taken.size());
+            else if (p.rest)
+                taken.clear();
+        } else if (kept.size() == p.commit.size()) {
+            taken = reading;
+        }
         // A conversion cut by the box's length: which part of the reading the kept
         // characters have is not known.
         const QString piece = convertReading(taken, m_conversion);
@@ -273,6 +295,9 @@ private:
     qint32 m_conversion;
     QString m_reading;  // the last kana preedit since the last commit
     std::optional<Pending> m_pending;
+    bool m_afterCommit = false;  // nothing composed since the last commit
+    bool m_piecesGoOn = false;   // a conversion shown since: the next commit is its rest
+    QString m_readingLeft;       // of the conversion, by the pieces the box has taken
 };
 
 }  // namespace

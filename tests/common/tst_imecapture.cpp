@@ -216,6 +216,17 @@ private slots:
             << QStringList{"p:さとう", "v:佐藤", "v:ｓａｔｏｕ", "v:satou", "v:佐島", "c:佐島"}
             << "佐島"
             << "ｻﾄｳ";
+        QTest::newRow("a conversion in pieces gives its reading once")
+            << ""
+            << "" << 0
+            << QStringList{"p:さとうゆい", "v:佐藤ゆい", "v:佐藤ユイ", "c:佐藤", "v:ゆい", "c:ゆい"}
+            << "佐藤ゆい"
+            << "ｻﾄｳﾕｲ";
+        QTest::newRow("a piece in kana takes its own part of the reading")
+            << ""
+            << "" << 0 << QStringList{"p:やまだじゅん", "v:ヤマダ順", "c:ヤマダ", "v:順", "c:順"}
+            << "ヤマダ順"
+            << "ﾔﾏﾀﾞｼﾞｭﾝ";
         QTest::newRow("a commit forgets the reading")
             << ""
             << "" << 0 << QStringList{"p:やまだ", "c:山田", "c:様"} << "山田様"
@@ -327,6 +338,18 @@ private slots:
                                                 << "prediction"
                                                 << "ヤマダは"
                                                 << "ﾔﾏﾀﾞﾊ";
+        QTest::newRow("fcitx5-mozc two-segments") << "fcitx5-mozc"
+                                                  << "two-segments"
+                                                  << "佐藤ゆい"
+                                                  << "ｻﾄｳﾕｲ";
+        QTest::newRow("fcitx5-mozc two-segments-f7") << "fcitx5-mozc"
+                                                     << "two-segments-f7"
+                                                     << "佐藤ゆい"
+                                                     << "ｻﾄｳﾕｲ";
+        QTest::newRow("fcitx5-mozc candidate-walk") << "fcitx5-mozc"
+                                                    << "candidate-walk"
+                                                    << "敏う"
+                                                    << "ｻﾄｳ";
         QTest::newRow("fcitx5-anthy yamada") << "fcitx5-anthy"
                                              << "yamada"
                                              << "山田"
@@ -367,6 +390,18 @@ private slots:
                                                  << "prediction"
                                                  << "やまだは"
                                                  << "ﾔﾏﾀﾞﾊ";
+        QTest::newRow("fcitx5-anthy two-segments") << "fcitx5-anthy"
+                                                   << "two-segments"
+                                                   << "砂糖唯"
+                                                   << "ｻﾄｳﾕｲ";
+        QTest::newRow("fcitx5-anthy two-segments-f7") << "fcitx5-anthy"
+                                                      << "two-segments-f7"
+                                                      << "砂糖ユイ"
+                                                      << "ｻﾄｳﾕｲ";
+        QTest::newRow("fcitx5-anthy candidate-walk") << "fcitx5-anthy"
+                                                     << "candidate-walk"
+                                                     << "砂糖"
+                                                     << "ｻﾄｳ";
         QTest::newRow("ibus-mozc yamada") << "ibus-mozc"
                                           << "yamada"
                                           << "ヤマダ"
@@ -407,6 +442,18 @@ private slots:
                                               << "prediction"
                                               << "ヤマダは"
                                               << "ﾔﾏﾀﾞﾊ";
+        QTest::newRow("ibus-mozc two-segments") << "ibus-mozc"
+                                                << "two-segments"
+                                                << "佐藤ゆい"
+                                                << "ｻﾄｳﾕｲ";
+        QTest::newRow("ibus-mozc two-segments-f7") << "ibus-mozc"
+                                                   << "two-segments-f7"
+                                                   << "佐藤ゆい"
+                                                   << "ｻﾄｳﾕｲ";
+        QTest::newRow("ibus-mozc candidate-walk") << "ibus-mozc"
+                                                  << "candidate-walk"
+                                                  << "佐東"
+                                                  << "ｻﾄｳ";
     }
     void recordedInputMethods() {
         QFETCH(QString, stack);

@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     app.setApplicationName(QStringLiteral("Lumisalo"));
     app.setFont(programFont());
     useJapanese();
-    guardImeClickCommits();
+    guardIbusRepeatedCommits();
     setProgramFolder(dataFolder(args));
     registerAllScreens();
 

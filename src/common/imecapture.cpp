@@ -24,8 +24,10 @@
 // Linux input methods report no reading with the committed text. The reading
 // of a conversion is the last kana preedit the input method showed before it
 // committed; a commit that follows no such preedit has no reading, unless it is
-// kana itself. A conversion committed in several pieces gives its whole reading
-// to the first piece; the kana box can always be corrected by hand.
+// kana itself. A conversion committed in several pieces (mozc commits the
+// segments before the chosen one, and shows the rest still converting) gives its
+// reading once: a piece in kana takes its own part of it, the first piece that
+// is not kana all that is left. The kana box can always be corrected by hand.
 
 namespace {
 
@@ -36,6 +38,16 @@ QString readingOfPreedit(const QString& preedit) {
     if (preedit.endsWith(u'n') || preedit.endsWith(u'ｎ'))
         return preedit.left(preedit.size() - 1) + u'ん';
     return preedit;
+}
+
+// The three input methods show a conversion with its chosen segment on a
+// background of its own; what is being composed is only underlined.
+bool isConversion(const QInputMethodEvent& ime) {
+    for (const QInputMethodEvent::Attribute& a : ime.attributes())
+        if (a.type == QInputMethodEvent::TextFormat &&
+            qvariant_cast<QTextFormat>(a.value).hasProperty(QTextFormat::BackgroundBrush))
+            return true;
+    return false;
 }
 
 // LUMISALO_IME_LOG names a file that gets, one JSON object a line, every
@@ -109,14 +121,20 @@ void startImeLog() {
     if (!path.isEmpty()) qApp->installEventFilter(new ImeLog(path));
 }
 
-// Qt 6.4's ibus plugin commits the preedit itself when a click ends the
-// composition, then resets the ibus context, and ibus commits the same preedit
-// once more a moment later, into whatever box has the focus by then. Between a
-// click while composing and the next preedit, the second commit of that
-// preedit is dropped.
-class IbusClickCommit : public QObject {
+// Qt 6.4's ibus plugin repeats a commit in two ways.
+// - A click ends the composition: the plugin commits the preedit itself, then
+//   resets the ibus context, and ibus commits the same preedit once more a
+//   moment later, into whatever box has the focus by then. Between a click
+//   while composing and the next preedit, the second commit of that preedit is
+//   dropped.
+// - The program moves the focus while it handles a commit (a search that finds
+//   one customer goes to its key): the focus move makes the plugin commit the
+//   preedit it still holds, the one the commit being handled replaced, into the
+//   same box. A commit of that preedit that comes before the event loop is back
+//   from the commit, with no preedit between, is dropped.
+class IbusRepeatedCommits : public QObject {
 public:
-    IbusClickCommit() : QObject(qApp) {}
+    IbusRepeatedCommits() : QObject(qApp) {}
 
 protected:
     bool eventFilter(QObject* obj, QEvent* ev) override {
@@ -126,9 +144,16 @@ protected:
         }
         if (ev->type() != QEvent::InputMethod || !obj->isWidgetType()) return false;
         const auto* ime = static_cast<QInputMethodEvent*>(ev);
-        m_preedit = ime->preeditString();
-        if (!m_expected) return false;
         const QString commit = ime->commitString();
+        if (m_handling && ime->preeditString().isEmpty() && commit == *m_handling) return true;
+        const QString replaced = std::exchange(m_preedit, ime->preeditString());
+        m_handling.reset();
+        if (!commit.isEmpty() && !replaced.isEmpty()) {
+            m_handling = replaced;
+            QMetaObject::invokeMethod(
+                this, [this] { m_handling.reset(); }, Qt::QueuedConnection);
+        }
+        if (!m_expected) return false;
         if (!m_preedit.isEmpty() || (!commit.isEmpty() && commit != m_expected->first)) {
             m_expected.reset();
             return false;
@@ -142,6 +167,7 @@ protected:
 private:
     QString m_preedit;                                  // of the box the input method composes in
     std::optional<std::pair<QString, int>> m_expected;  // the preedit, its commits seen
+    std::optional<QString> m_handling;  // the preedit a commit replaced, until the loop is back
 };
 
 class ImeCapture : public QObject {
@@ -188,6 +214,7 @@ private:
         QString reading;     // the input method's, from the preedit before the commit
         int caret = 0;       // read before the box inserts the commit
         int keptBefore = 0;  // the box's characters that the commit does not replace
+        bool rest = false;   // a later piece of a conversion: reading is what is left of it
     };
 
     void clearKana() {
@@ -209,9 +236,13 @@ private:
         const QString result = ime.commitString();
         const std::optional<Pending> refused = std::exchange(m_pending, std::nullopt);
         if (!result.isEmpty()) {
-            const QString reading = readingOfPreedit(std::exchange(m_reading, QString()));
+            const bool rest = std::exchange(m_piecesGoOn, false);
+            QString reading = readingOfPreedit(std::exchange(m_reading, QString()));
+            if (rest) reading = m_readingLeft;
+            m_readingLeft.clear();  // until the box has taken this piece
+            m_afterCommit = true;
             m_pending = Pending{result, reading, caretPosition(m_name),
-                                int(m_name->text().size() - m_name->selectedText().size())};
+                                int(m_name->text().size() - m_name->selectedText().size()), rest};
             // A box's length limit refuses a commit that does not fit and sends what
             // fits again from within it: the cut copy is the refused commit's.
             if (refused && reading.isEmpty() && refused->commit.startsWith(result)) {
@@ -219,7 +250,16 @@ private:
                 m_pending->reading = refused->reading;
             }
         }
+        // A candidate of a conversion is no reading, whatever its form (a candidate
+        // list also offers the romaji as typed): only what is being composed is.
         const QString preedit = ime.preeditString();
+        if (preedit.isEmpty()) return;
+        if (isConversion(ime)) {
+            // Still converting right after a commit: the rest of the same conversion.
+            if (m_afterCommit) m_piecesGoOn = true;
+            return;
+        }
+        m_afterCommit = m_piecesGoOn = false;
         if (isKanaReading(preedit)) m_reading = preedit;
     }
 
@@ -230,11 +270,19 @@ private:
         const qsizetype length = m_name->text().size() - p.keptBefore;
         if (length <= 0) return;
         const QString kept = p.commit.left(length);
+        const QString reading = toKatakana(p.reading);
         QString taken;
-        if (gfunIsSingleByte(toHalfWidth(kept)) || isKanaReading(kept))
-            taken = toKatakana(kept);  // letters, digits, symbols and kana are their own reading
-        else if (kept.size() == p.commit.size())
-            taken = toKatakana(p.reading);
+        if (gfunIsSingleByte(toHalfWidth(kept)) || isKanaReading(kept)) {
+            // Letters, digits, symbols and kana are their own reading; a piece of a
+            // conversion gives no more of it than is left.
+            taken = toKatakana(kept);
+            if (reading.startsWith(taken))
+                m_readingLeft = reading.mid(taken.size());
+            else if (p.rest)
+                taken.clear();
+        } else if (kept.size() == p.commit.size()) {
+            taken = reading;
+        }
         // A conversion cut by the box's length: which part of the reading the kept
         // characters have is not known.
         const QString piece = convertReading(taken, m_conversion);
@@ -247,6 +295,9 @@ private:
     qint32 m_conversion;
     QString m_reading;  // the last kana preedit since the last commit
     std::optional<Pending> m_pending;
+    bool m_afterCommit = false;  // nothing composed since the last commit
+    bool m_piecesGoOn = false;   // a conversion shown since: the next commit is its rest
+    QString m_readingLeft;       // of the conversion, by the pieces the box has taken
 };
 
 }  // namespace
@@ -259,9 +310,9 @@ void gprcImeCapture(QLineEdit* nameBox, QLineEdit* kanaBox, qint32 conversion) {
     new ImeCapture(nameBox, kanaBox, conversion);
 }
 
-void guardImeClickCommits() {
+void guardIbusRepeatedCommits() {
     static bool installed = false;
     if (installed || !qApp || qEnvironmentVariable("QT_IM_MODULE") != QLatin1String("ibus")) return;
     installed = true;
-    qApp->installEventFilter(new IbusClickCommit);
+    qApp->installEventFilter(new IbusRepeatedCommits);
 }

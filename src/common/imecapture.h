@@ -11,6 +11,7 @@ class QLineEdit;
 // commit before the limit cuts it.
 void gprcImeCapture(QLineEdit* nameBox, QLineEdit* kanaBox, qint32 conversion);
 
-// Keeps a click while the ibus input method composes from committing the text twice
-// (Qt's ibus plugin commits it, then ibus again); nothing under other input methods.
-void guardImeClickCommits();
+// Keeps Qt's ibus plugin from committing a text twice: on a click while the ibus input
+// method composes, and on a focus move the program makes while it handles a commit;
+// nothing under other input methods.
+void guardIbusRepeatedCommits();

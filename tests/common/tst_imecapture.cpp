@@ -13,18 +13,28 @@
 #include <QJsonObject>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTextCharFormat>
 #include <QWidget>
 
+#include <utility>
+
 namespace {
 
-// "p:text" a preedit the input method shows, "c:text" a commit.
+// "p:text" a preedit the input method shows while composing, "v:text" one it shows
+// converting (the chosen segment on its background), "c:text" a commit.
 void sendIme(QLineEdit* box, const QStringList& events) {
     for (const QString& e : events) {
         const QString text = e.mid(2);
         if (e.startsWith(QLatin1String("p:"))) {
             QInputMethodEvent ev(text, {});
+            QApplication::sendEvent(box, &ev);
+        } else if (e.startsWith(QLatin1String("v:"))) {
+            QTextCharFormat chosen;
+            chosen.setBackground(Qt::darkBlue);
+            QInputMethodEvent ev(text, {{QInputMethodEvent::TextFormat, 0, int(text.size()),
+                                         QVariant::fromValue(QTextFormat(chosen))}});
             QApplication::sendEvent(box, &ev);
         } else {
             QInputMethodEvent ev;
@@ -200,6 +210,23 @@ private slots:
             << ""
             << "" << 0 << QStringList{"c:山田"} << "山田"
             << "";
+        QTest::newRow("a candidate's romaji is no reading")
+            << ""
+            << "" << 0
+            << QStringList{"p:さとう", "v:佐藤", "v:ｓａｔｏｕ", "v:satou", "v:佐島", "c:佐島"}
+            << "佐島"
+            << "ｻﾄｳ";
+        QTest::newRow("a conversion in pieces gives its reading once")
+            << ""
+            << "" << 0
+            << QStringList{"p:さとうゆい", "v:佐藤ゆい", "v:佐藤ユイ", "c:佐藤", "v:ゆい", "c:ゆい"}
+            << "佐藤ゆい"
+            << "ｻﾄｳﾕｲ";
+        QTest::newRow("a piece in kana takes its own part of the reading")
+            << ""
+            << "" << 0 << QStringList{"p:やまだじゅん", "v:ヤマダ順", "c:ヤマダ", "v:順", "c:順"}
+            << "ヤマダ順"
+            << "ﾔﾏﾀﾞｼﾞｭﾝ";
         QTest::newRow("a commit forgets the reading")
             << ""
             << "" << 0 << QStringList{"p:やまだ", "c:山田", "c:様"} << "山田様"
@@ -311,6 +338,18 @@ private slots:
                                                 << "prediction"
                                                 << "ヤマダは"
                                                 << "ﾔﾏﾀﾞﾊ";
+        QTest::newRow("fcitx5-mozc two-segments") << "fcitx5-mozc"
+                                                  << "two-segments"
+                                                  << "佐藤ゆい"
+                                                  << "ｻﾄｳﾕｲ";
+        QTest::newRow("fcitx5-mozc two-segments-f7") << "fcitx5-mozc"
+                                                     << "two-segments-f7"
+                                                     << "佐藤ゆい"
+                                                     << "ｻﾄｳﾕｲ";
+        QTest::newRow("fcitx5-mozc candidate-walk") << "fcitx5-mozc"
+                                                    << "candidate-walk"
+                                                    << "敏う"
+                                                    << "ｻﾄｳ";
         QTest::newRow("fcitx5-anthy yamada") << "fcitx5-anthy"
                                              << "yamada"
                                              << "山田"
@@ -351,6 +390,18 @@ private slots:
                                                  << "prediction"
                                                  << "やまだは"
                                                  << "ﾔﾏﾀﾞﾊ";
+        QTest::newRow("fcitx5-anthy two-segments") << "fcitx5-anthy"
+                                                   << "two-segments"
+                                                   << "砂糖唯"
+                                                   << "ｻﾄｳﾕｲ";
+        QTest::newRow("fcitx5-anthy two-segments-f7") << "fcitx5-anthy"
+                                                      << "two-segments-f7"
+                                                      << "砂糖ユイ"
+                                                      << "ｻﾄｳﾕｲ";
+        QTest::newRow("fcitx5-anthy candidate-walk") << "fcitx5-anthy"
+                                                     << "candidate-walk"
+                                                     << "砂糖"
+                                                     << "ｻﾄｳ";
         QTest::newRow("ibus-mozc yamada") << "ibus-mozc"
                                           << "yamada"
                                           << "ヤマダ"
@@ -391,6 +442,18 @@ private slots:
                                               << "prediction"
                                               << "ヤマダは"
                                               << "ﾔﾏﾀﾞﾊ";
+        QTest::newRow("ibus-mozc two-segments") << "ibus-mozc"
+                                                << "two-segments"
+                                                << "佐藤ゆい"
+                                                << "ｻﾄｳﾕｲ";
+        QTest::newRow("ibus-mozc two-segments-f7") << "ibus-mozc"
+                                                   << "two-segments-f7"
+                                                   << "佐藤ゆい"
+                                                   << "ｻﾄｳﾕｲ";
+        QTest::newRow("ibus-mozc candidate-walk") << "ibus-mozc"
+                                                  << "candidate-walk"
+                                                  << "佐東"
+                                                  << "ｻﾄｳ";
     }
     void recordedInputMethods() {
         QFETCH(QString, stack);
@@ -400,7 +463,7 @@ private slots:
         // The program guards against the ibus plugin's second commit where ibus is the
         // input method; the other recordings show no such commit for it to drop.
         qputenv("QT_IM_MODULE", "ibus");
-        guardImeClickCommits();
+        guardIbusRepeatedCommits();
         RecordedScreen s;
         s.screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&s.screen));
@@ -408,6 +471,74 @@ private slots:
         s.replay(events);
         QTEST(s.name->text(), "nameAfter");
         QTEST(s.kana->text(), "kanaAfter");
+    }
+
+    // The kana picker's search box, after its one match took the focus, as each input
+    // method sent it (the customer screen's 修正カナから, by scripts/ime-check --record).
+    void recordedSingleMatch_data() {
+        QTest::addColumn<QString>("stack");
+        for (const char* stack : {"fcitx5-mozc", "fcitx5-anthy", "ibus-mozc"})
+            QTest::newRow(stack) << stack;
+    }
+    void recordedSingleMatch() {
+        QFETCH(QString, stack);
+        const QList<QJsonObject> events = recorded(stack, QStringLiteral("single-match"));
+        QVERIFY(!events.isEmpty());
+        qputenv("QT_IM_MODULE", "ibus");
+        guardIbusRepeatedCommits();
+        RecordedScreen s;
+        auto* filter = new QLineEdit(&s.screen);
+        filter->setObjectName(QStringLiteral("txtFilter"));
+        s.screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s.screen));
+        filter->setFocus();
+        s.replay(events);
+        QCOMPARE(filter->text(), QStringLiteral("た"));
+    }
+
+    // Qt 6.4's ibus plugin commits the preedit it holds when the focus moves, and it
+    // holds the one a commit replaced until that commit is handled.
+    void aFocusMoveWhileACommitIsHandledCommitsOnce() {
+        qputenv("QT_IM_MODULE", "ibus");
+        guardIbusRepeatedCommits();
+        struct Plugin : QObject {
+            QLineEdit* box = nullptr;
+            QString held;
+            bool eventFilter(QObject* obj, QEvent* ev) override {
+                if (obj == box && ev->type() == QEvent::FocusAboutToChange && !held.isEmpty()) {
+                    QInputMethodEvent again;
+                    again.setCommitString(std::exchange(held, QString()));
+                    QApplication::sendEvent(box, &again);
+                }
+                return false;
+            }
+            void type(const QString& text) {
+                held = text;
+                QInputMethodEvent preedit(text, {});
+                QApplication::sendEvent(box, &preedit);
+                QInputMethodEvent commit;
+                commit.setCommitString(text);
+                QApplication::sendEvent(box, &commit);
+                held.clear();
+            }
+        } plugin;
+        QWidget screen;
+        plugin.box = new QLineEdit(&screen);
+        auto* key = new QPushButton(QStringLiteral("決定"), &screen);
+        key->move(0, 40);
+        // As a search that finds one customer does.
+        connect(plugin.box, &QLineEdit::textChanged, key, [key] { key->setFocus(); });
+        plugin.box->installEventFilter(&plugin);
+        screen.show();
+        QApplication::setActiveWindow(&screen);
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        for (const char* typed : {"た", "たな"}) {
+            plugin.box->setFocus();
+            plugin.type(QString::fromUtf8(typed).right(1));
+            QCOMPARE(plugin.box->text(), QString::fromUtf8(typed));
+            QVERIFY(key->hasFocus());
+            QCoreApplication::processEvents();
+        }
     }
 
     void eachCaptureConvertsByItsOwnCode() {

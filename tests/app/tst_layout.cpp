@@ -81,6 +81,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <utility>
+
 namespace {
 
 // Overlaps the screens lay out on purpose. Holds: the first lies behind or over
@@ -1074,10 +1076,10 @@ class LayoutTest : public QObject {
         return found.isEmpty();
     }
 
-private slots:
-    void initTestCase() {
-        QApplication::setFont(programFont());
-        registerAllScreens();
+    bool m_walked = false;
+    // Every screen opened once, for the checks that read what was found in them.
+    void walkEveryScreen() {
+        if (std::exchange(m_walked, true)) return;
         // A dialog a screen opens while it loads closes again at once.
         const auto previous = setModalHandler([](Screen* s) { s->leave(); });
         QStringList names = registeredScreens();
@@ -1090,24 +1092,73 @@ private slots:
         setModalHandler(previous);
     }
 
-    void noControlsOverlap() { QVERIFY2(report(m_overlaps), "controls overlap"); }
+private slots:
+    void initTestCase() {
+        QApplication::setFont(programFont());
+        registerAllScreens();
+    }
+
+    // ctest runs the check in parts side by side (tests/CMakeLists.txt), each its own
+    // process: LUMISALO_LAYOUT_PART names the part, and a function named in no part below
+    // runs in "other". Without it every function runs.
+    void init() {
+        static const QHash<QString, QString> partOf = {
+            {"noControlsOverlap", "screens"},
+            {"noCaptionBreaksInsideAWord", "screens"},
+            {"noCaptionIsCutOff", "screens"},
+            {"noLabelIsCutOff", "screens"},
+            {"everyControlIsInsideItsScreen", "screens"},
+            {"theLargestScreenIsKnown", "screens"},
+            {"everyScreenFitsTheWorkArea", "screens"},
+            {"everyScreenOfTheProgramIsLookedAt", "screens"},
+            {"namesOfTheListsShowWhole", "names"},
+            {"theDesksNamesShowWhole", "names"},
+            {"theSearchsNamesShowWhole", "names"},
+            {"theCustomersListsShowWhole", "names"},
+            {"reportNamesShowWhole", "names"},
+        };
+        const QString part = qEnvironmentVariable("LUMISALO_LAYOUT_PART");
+        if (!part.isEmpty() &&
+            partOf.value(QLatin1String(QTest::currentTestFunction()), "other") != part)
+            QSKIP("another part's");
+    }
+
+    void noControlsOverlap() {
+        walkEveryScreen();
+        QVERIFY2(report(m_overlaps), "controls overlap");
+    }
     void noCaptionBreaksInsideAWord() {
+        walkEveryScreen();
         QVERIFY2(report(m_broken), "captions break inside a word");
     }
-    void noCaptionIsCutOff() { QVERIFY2(report(m_cut), "captions are cut off"); }
-    void noLabelIsCutOff() { QVERIFY2(report(m_cutLabels), "labels are cut off"); }
-    void everyControlIsInsideItsScreen() { QVERIFY2(report(m_stray), "controls off a screen"); }
+    void noCaptionIsCutOff() {
+        walkEveryScreen();
+        QVERIFY2(report(m_cut), "captions are cut off");
+    }
+    void noLabelIsCutOff() {
+        walkEveryScreen();
+        QVERIFY2(report(m_cutLabels), "labels are cut off");
+    }
+    void everyControlIsInsideItsScreen() {
+        walkEveryScreen();
+        QVERIFY2(report(m_stray), "controls off a screen");
+    }
 
     // What start-up fits to the desktop is the largest of the screens.
-    void theLargestScreenIsKnown() { QCOMPARE(m_largest, kLargestScreen); }
+    void theLargestScreenIsKnown() {
+        walkEveryScreen();
+        QCOMPARE(m_largest, kLargestScreen);
+    }
     void everyScreenFitsTheWorkArea() {
         if (qEnvironmentVariableIsEmpty("LUMISALO_LAYOUT_DESK"))
             QSKIP("the test's own screen is no desktop's");
+        walkEveryScreen();
         QVERIFY2(report(m_outside), "screens stand outside the work area");
     }
 
     // ---- The dialogs made by their callers ----
     void everyScreenOfTheProgramIsLookedAt() {
+        walkEveryScreen();
         QStringList missed;
         for (const QString& c : screenClassesInSources())
             if (!m_looked.contains(c)) missed << c;

@@ -89,13 +89,13 @@ ShippedSchema parseSchema() {
     return s;
 }
 
-QString quoted(const QString& name) {
+QString quotedName(const QString& name) {
     return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
            QLatin1Char('"');
 }
 
 QString dropOf(const SchemaObject& o) {
-    return QStringLiteral("DROP %1 main.%2").arg(o.type.toUpper(), quoted(o.name));
+    return QStringLiteral("DROP %1 main.%2").arg(o.type.toUpper(), quotedName(o.name));
 }
 
 QString creatingText(const SchemaObject& o) {
@@ -364,7 +364,8 @@ UpgradeResult upgradeDatabase(const QString& path, const UpgradeProgress& progre
         const Recordset rs =
             db.query(QStringLiteral("SELECT name FROM temp.sqlite_master WHERE type = 'table'"));
         for (int i = 0; i < rs.recordCount(); ++i)
-            temps += QStringLiteral("DROP TABLE temp.%1;").arg(quoted(rs.value(i, 0).toString()));
+            temps +=
+                QStringLiteral("DROP TABLE temp.%1;").arg(quotedName(rs.value(i, 0).toString()));
         if (!temps.isEmpty()) db.execScript(temps);
         int done = 1;
         QString what;

@@ -117,3 +117,5 @@ void gprcClearWork() {
                 ("cannot delete " + f.fileName() + ": " + f.errorString()).toStdString());
     }
 }
+
+QVariant textOrNull(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); }

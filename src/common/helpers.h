@@ -12,6 +12,8 @@
 QString gfunNullToEmpty(const QVariant& value);
 // The integer 0 for Null or a blank value; anything else unchanged.
 QVariant gfunNullToZero(const QVariant& value);
+// An empty text is stored as Null, as the old screens stored an empty box.
+QVariant textOrNull(const QString& text);
 
 // min <= length in half-width units <= max. Reversed bounds are a programming
 // error and throw Failure 5.

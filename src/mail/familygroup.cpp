@@ -11,7 +11,7 @@
 namespace {
 
 // A blank text is stored as Null.
-QVariant textOrNull(const QString& text) {
+QVariant blankOrNull(const QString& text) {
     return trimBlanks(text).isEmpty() ? QVariant() : QVariant(text);
 }
 
@@ -228,12 +228,12 @@ void FamilyGroup::save() {
     const QString groupName = trimTrailingBlanks(name), groupKana = trimTrailingBlanks(kana);
     for (int i = 0; i < m_members.size(); ++i) {
         const typFamilyMember& m = m_members[i];
-        m_db.exec(sql, {id, i + 1, groupName, groupKana, m.Tenpo, m.User, textOrNull(m.UserName1),
-                        textOrNull(m.UserName2), textOrNull(m.Keisyou), textOrNull(m.Zokugara)});
+        m_db.exec(sql, {id, i + 1, groupName, groupKana, m.Tenpo, m.User, blankOrNull(m.UserName1),
+                        blankOrNull(m.UserName2), blankOrNull(m.Keisyou), blankOrNull(m.Zokugara)});
     }
     for (const typFamilyMove& q : m_moves)
-        m_db.exec(sql, {q.ID, q.Rank, q.Name, q.Kana, q.Tenpo, q.User, textOrNull(q.UserName1),
-                        textOrNull(q.UserName2), textOrNull(q.Keisyou), textOrNull(q.Zokugara)});
+        m_db.exec(sql, {q.ID, q.Rank, q.Name, q.Kana, q.Tenpo, q.User, blankOrNull(q.UserName1),
+                        blankOrNull(q.UserName2), blankOrNull(q.Keisyou), blankOrNull(q.Zokugara)});
     t.commit();
     if (!m_members.isEmpty()) m_familyId = id;
 }

@@ -7,10 +7,6 @@
 
 namespace {
 
-ConditionLine refused(const QString& message) { return {QString(), message}; }
-
-const QString kWrongOrder = QStringLiteral("大小関係が正しくありません");
-
 QString withoutLeadingZeros(const QString& digits) {
     qsizetype i = 0;
     while (i < digits.size() && digits.at(i) == u'0') ++i;
@@ -34,11 +30,11 @@ bool isZero(const QString& digits) {
 ConditionLine kanaRangeLine(const QString& from, const QString& to) {
     const QString head = QStringLiteral("ふりがなが「");
     if (from.isEmpty() && to.isEmpty())
-        return refused(QStringLiteral("ふりがなを入力してください"));
+        return refusedLine(QStringLiteral("ふりがなを入力してください"));
     if (from.isEmpty()) return {head + to + QStringLiteral("以前」"), {}};
     if (to.isEmpty()) return {head + from + QStringLiteral("以降」"), {}};
     // By the characters' codes, as the half-width readings are stored and compared.
-    if (from.compare(to) > 0) return refused(kWrongOrder);
+    if (from.compare(to) > 0) return refusedLine(kWrongOrder);
     if (from == to) return {head + from + QStringLiteral("」"), {}};
     return {head + from + QStringLiteral("～") + to + QStringLiteral("」"), {}};
 }
@@ -58,10 +54,11 @@ QString withoutReadingLineMarks(const QString& text) {
 ConditionLine memberRangeLine(const QString& from, const QString& to, const QString& fromName) {
     const QString a = trimBlanks(from), b = trimBlanks(to);
     const QString head = QStringLiteral("会員番号が「");
-    if (a.isEmpty() && b.isEmpty()) return refused(QStringLiteral("会員番号を指定してください"));
+    if (a.isEmpty() && b.isEmpty())
+        return refusedLine(QStringLiteral("会員番号を指定してください"));
     // Member number 0 marks a visit without a customer, however many zeros it is typed with.
-    if (isZero(a) || isZero(b)) return refused(QStringLiteral("未設定は顧客検索できません"));
-    if (!a.isEmpty() && !b.isEmpty() && compareNumbers(b, a) < 0) return refused(kWrongOrder);
+    if (isZero(a) || isZero(b)) return refusedLine(QStringLiteral("未設定は顧客検索できません"));
+    if (!a.isEmpty() && !b.isEmpty() && compareNumbers(b, a) < 0) return refusedLine(kWrongOrder);
     if (b.isEmpty()) return {head + a + QStringLiteral("以上」"), {}};
     if (a.isEmpty()) return {head + b + QStringLiteral("以下」"), {}};
     // One number only when the boxes read the same: 5 and 05 make a range.
@@ -81,12 +78,12 @@ QString memberNameShown(Connection& db, int shop, const QString& digits) {
 }
 
 ConditionLine telephoneLine(const QString& number, TelFields fields) {
-    if (number.isEmpty()) return refused(QStringLiteral("電話番号を入力してください"));
+    if (number.isEmpty()) return refusedLine(QStringLiteral("電話番号を入力してください"));
     QStringList names;
     if (fields.tel1) names << QStringLiteral("TEL1");
     if (fields.tel2) names << QStringLiteral("TEL2");
     if (fields.keitai) names << QStringLiteral("携帯");
-    if (names.isEmpty()) return refused(QStringLiteral("検索する電話番号を選択してください。"));
+    if (names.isEmpty()) return refusedLine(QStringLiteral("検索する電話番号を選択してください。"));
     const QString searched = names.size() == 3 ? QStringLiteral("すべて") : names.join(u',');
     return {QStringLiteral("電話番号が「") + number + QStringLiteral("」（") + searched +
                 QStringLiteral("）"),

@@ -14,6 +14,9 @@ struct ConditionLine {
     QString line;     // empty when refused
     QString message;  // the refusal, empty when there is a line
 };
+inline ConditionLine refusedLine(const QString& message) { return {QString(), message}; }
+// The refusal of a range whose ends are the wrong way round.
+inline const QString kWrongOrder = QStringLiteral("大小関係が正しくありません");
 
 // The reading range: from and to as the boxes hold them (not trimmed; blanks count).
 // Both empty, or a from that sorts after the to (by character codes, a text before any

@@ -1,5 +1,7 @@
 #include "reception/board.h"
 
+#include "common/helpers.h"
+
 #include "common/filejournal.h"
 #include "common/money.h"
 #include "data/connection.h"
@@ -11,8 +13,6 @@
 #include <QHash>
 
 namespace {
-
-QVariant textOrNull(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); }
 
 // SQLITE_NOTFOUND: the reason is told as it stands.
 DbError missing(const char* what) { return DbError(12, QString::fromUtf8(what)); }

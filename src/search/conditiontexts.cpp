@@ -9,10 +9,7 @@
 
 namespace {
 
-ConditionLine refused(const QString& message) { return {QString(), message}; }
 ConditionLine filed(const QString& line) { return {line, QString()}; }
-
-const QString kWrongOrder = QStringLiteral("大小関係が正しくありません");
 
 // A number right-aligned in two characters: " 7", "12".
 QString two(int n) { return QString::number(n).rightJustified(2, u' '); }
@@ -87,22 +84,22 @@ QStringList linesOfEarlierPasses(const QStringList& lines) {
     return kept;
 }
 
-QString lookupConditionLine(LookupKind kind, int id, const QString& name) {
+QString lookupConditionLine(ConditionLookup kind, int id, const QString& name) {
     switch (kind) {
-    case LookupKind::Area: return QStringLiteral("地区が「") + two(id) + u':' + name + u'」';
-    case LookupKind::Job:
+    case ConditionLookup::Area: return QStringLiteral("地区が「") + two(id) + u':' + name + u'」';
+    case ConditionLookup::Job:
         return QStringLiteral("職業が「") + QString::number(id) + u':' + name + u'」';
-    case LookupKind::Kikkake:
+    case ConditionLookup::Kikkake:
         return QStringLiteral("きっかけが「") + QString::number(id) + u':' + name + u'」';
     }
     return {};
 }
 
-QString lookupNothingChosen(LookupKind kind) {
+QString lookupNothingChosen(ConditionLookup kind) {
     switch (kind) {
-    case LookupKind::Area: return QStringLiteral("地区を選択してください");
-    case LookupKind::Job: return QStringLiteral("職業を選択してください");
-    case LookupKind::Kikkake: return QStringLiteral("きっかけを選択してください");
+    case ConditionLookup::Area: return QStringLiteral("地区を選択してください");
+    case ConditionLookup::Job: return QStringLiteral("職業を選択してください");
+    case ConditionLookup::Kikkake: return QStringLiteral("きっかけを選択してください");
     }
     return {};
 }
@@ -117,8 +114,9 @@ QString countTitle(int mode) {
 }
 
 ConditionLine countLine(int mode, const QString& digits, int maxMin) {
-    if (digits.isEmpty()) return refused(QStringLiteral("数値を入力をして下さい"));
-    if (maxMin != 1 && maxMin != 2) return refused(QStringLiteral("以上・以下を選択してください"));
+    if (digits.isEmpty()) return refusedLine(QStringLiteral("数値を入力をして下さい"));
+    if (maxMin != 1 && maxMin != 2)
+        return refusedLine(QStringLiteral("以上・以下を選択してください"));
     const QString unit = mode == 2                ? QStringLiteral("点")
                          : mode == 3 || mode == 4 ? QStringLiteral("円")
                                                   : QStringLiteral("回");
@@ -131,7 +129,7 @@ QString ageBracketText(int value) {
 }
 
 ConditionLine ageBracketLine(int from, int to) {
-    if (to < from) return refused(kWrongOrder);
+    if (to < from) return refusedLine(kWrongOrder);
     const QString head = QStringLiteral("年代が「");
     if (from == to)
         return filed(head + (from == 0 ? QStringLiteral(" ") : QString::number(from)) +
@@ -143,12 +141,13 @@ ConditionLine ageBracketLine(int from, int to) {
 AgeAnswer ageRangeLine(const QString& from, const QString& to) {
     const QString f = from.trimmed(), t = to.trimmed();
     const QString range = QStringLiteral("0～99までの範囲で入力してください");
-    if (f.isEmpty() && t.isEmpty()) return {refused(QStringLiteral("年齢を入力してください")), 1};
+    if (f.isEmpty() && t.isEmpty())
+        return {refusedLine(QStringLiteral("年齢を入力してください")), 1};
     // An age is a whole number of years, 0 to 99: "." or "1." is no age and would leave
     // the order check nothing to compare.
-    if (!f.isEmpty() && (from.size() > 2 || !allDigits(f))) return {refused(range), 1};
-    if (!t.isEmpty() && (to.size() > 2 || !allDigits(t))) return {refused(range), 2};
-    if (!f.isEmpty() && !t.isEmpty() && f.toInt() > t.toInt()) return {refused(kWrongOrder), 1};
+    if (!f.isEmpty() && (from.size() > 2 || !allDigits(f))) return {refusedLine(range), 1};
+    if (!t.isEmpty() && (to.size() > 2 || !allDigits(t))) return {refusedLine(range), 2};
+    if (!f.isEmpty() && !t.isEmpty() && f.toInt() > t.toInt()) return {refusedLine(kWrongOrder), 1};
     auto pad = [](const QString& s) { return s.rightJustified(2, u' '); };
     const QString head = QStringLiteral("年代が「");
     if (!f.isEmpty() && !t.isEmpty()) {
@@ -161,10 +160,10 @@ AgeAnswer ageRangeLine(const QString& from, const QString& to) {
 
 ConditionLine cycleLine(const QString& from, const QString& to) {
     const bool hasF = !from.trimmed().isEmpty(), hasT = !to.trimmed().isEmpty();
-    if (!hasF && !hasT) return refused(QStringLiteral("サイクルを入力してください"));
+    if (!hasF && !hasT) return refusedLine(QStringLiteral("サイクルを入力してください"));
     // Read as the old runtime's Val reads a text ("." is 0), rounded half to even.
     if (hasF && hasT && roundHalfEven(vbVal(to)) < roundHalfEven(vbVal(from)))
-        return refused(kWrongOrder);
+        return refusedLine(kWrongOrder);
     const QString head = QStringLiteral("サイクルが「");
     if (hasF && hasT) {
         if (from == to) return filed(head + from + QStringLiteral("日」"));
@@ -240,13 +239,14 @@ Side birthdaySide(bool withYear, const QString& text) {
 }  // namespace
 
 ConditionLine birthdayLine(bool withYear, const QString& from, const QString& to) {
-    if (from.isEmpty() && to.isEmpty()) return refused(QStringLiteral("誕生日を入力してください"));
+    if (from.isEmpty() && to.isEmpty())
+        return refusedLine(QStringLiteral("誕生日を入力してください"));
     const Side f = birthdaySide(withYear, from);
-    if (!f.message.isEmpty()) return refused(f.message);
+    if (!f.message.isEmpty()) return refusedLine(f.message);
     const Side t = birthdaySide(withYear, to);
-    if (!t.message.isEmpty()) return refused(t.message);
+    if (!t.message.isEmpty()) return refusedLine(t.message);
     if (withYear && !f.value.isEmpty() && !t.value.isEmpty() && f.value > t.value)
-        return refused(QStringLiteral("日付の大小関係が正しくありません"));
+        return refusedLine(QStringLiteral("日付の大小関係が正しくありません"));
     const QString head = QStringLiteral("誕生日が「");
     if (!f.value.isEmpty() && !t.value.isEmpty()) {
         if (f.value == t.value) return filed(head + f.value + u'」');
@@ -279,7 +279,7 @@ QStringList freeConditionLines(int item, const QString& title, const QStringList
 }
 
 ConditionLine sexLine(int sex) {
-    if (sex != 1 && sex != 2) return refused(QStringLiteral("性別を選択してください"));
+    if (sex != 1 && sex != 2) return refusedLine(QStringLiteral("性別を選択してください"));
     return filed(QStringLiteral("性別が「") +
                  (sex == 1 ? QStringLiteral("男性") : QStringLiteral("女性")) + u'」');
 }
@@ -291,11 +291,11 @@ ConditionLine mailLine(int choice, const QString& text) {
         // Kept as the shop's saved searches know it, though the search matches literally.
         for (const QChar c : text)
             if (c == u'*' || c == u'%' || c == u',' || c == u'\'' || c == u'"')
-                return refused(QStringLiteral("入力文字が正しくありません"));
+                return refusedLine(QStringLiteral("入力文字が正しくありません"));
         if (text.trimmed().isEmpty()) return filed(head + QStringLiteral("あり」"));
         return filed(head + QStringLiteral("あり：") + text + u'」');
     case 2: return filed(head + QStringLiteral("なし」"));
     case 3: return filed(head + QStringLiteral("送信不能」"));
-    default: return refused(QStringLiteral("選択してください"));
+    default: return refusedLine(QStringLiteral("選択してください"));
     }
 }

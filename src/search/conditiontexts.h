@@ -30,9 +30,9 @@ QString conditionTitle(int index, const std::array<QString, 3>& freeNames);
 QStringList linesOfEarlierPasses(const QStringList& lines);
 
 // Area (2-wide number), occupation and how-found lines: 地区が「 7:X」, 職業が「7:X」.
-enum class LookupKind { Area, Job, Kikkake };
-QString lookupConditionLine(LookupKind kind, int id, const QString& name);
-QString lookupNothingChosen(LookupKind kind);
+enum class ConditionLookup { Area, Job, Kikkake };
+QString lookupConditionLine(ConditionLookup kind, int id, const QString& name);
+QString lookupNothingChosen(ConditionLookup kind);
 
 // frmSuu: mode 1 来店回数/回, 2 ポイント/点, 3 売上金額/円, 4 平均売上/円; maxMin 1 以上, 2 以下.
 QString countTitle(int mode);

@@ -19,9 +19,9 @@ struct Design {
     LookupList list;
 };
 
-Design designOf(LookupKind kind) {
+Design designOf(ConditionLookup kind) {
     switch (kind) {
-    case LookupKind::Area:
+    case ConditionLookup::Area:
         return {QLatin1StringView("frmTiku"),
                 QStringLiteral("地域"),
                 "Command2",
@@ -30,7 +30,7 @@ Design designOf(LookupKind kind) {
                 "lblAreaKubomi",
                 "vsbArea",
                 LookupList::Area};
-    case LookupKind::Job:
+    case ConditionLookup::Job:
         return {QLatin1StringView("frmJobSelect"),
                 QStringLiteral("職業"),
                 "Command1",
@@ -39,7 +39,7 @@ Design designOf(LookupKind kind) {
                 "lblJobKubomi",
                 "vsbJob",
                 LookupList::Job};
-    case LookupKind::Kikkake: break;
+    case ConditionLookup::Kikkake: break;
     }
     return {QLatin1StringView("frmKikkakeSelect"),
             QStringLiteral("きっかけ選択"),
@@ -55,7 +55,7 @@ constexpr int kTop = 112, kPitch = 24;
 
 }  // namespace
 
-LookupConditionDialog::LookupConditionDialog(LookupKind kind)
+LookupConditionDialog::LookupConditionDialog(ConditionLookup kind)
     : ConditionDialog(designOf(kind).screen, designOf(kind).caption, QSize(420, 430)),
       m_kind(kind) {
     const Design d = designOf(kind);
@@ -73,7 +73,7 @@ LookupConditionDialog::LookupConditionDialog(LookupKind kind)
         connect(m_rows[r], &LabelButton::clicked, this, [this, r] { toggle(r); });
         // A double-click toggles once (its first click); in きっかけ it then confirms.
         onDoubleClick(m_rows[r], [this] {
-            if (m_kind == LookupKind::Kikkake) decide();
+            if (m_kind == ConditionLookup::Kikkake) decide();
         });
     }
     const int maximum = std::max<int>(kRows, int(m_entries.size()));
@@ -103,7 +103,7 @@ void LookupConditionDialog::toggle(int row) {
 }
 
 void LookupConditionDialog::decide() {
-    if (m_kind == LookupKind::Area) focusHolder()->setFocus();
+    if (m_kind == ConditionLookup::Area) focusHolder()->setFocus();
     QStringList lines;
     for (const Entry& e : m_entries)
         if (e.chosen) lines << lookupConditionLine(m_kind, e.id, e.name);

@@ -15,7 +15,7 @@ class QScrollBar;
 class LookupConditionDialog : public ConditionDialog {
 public:
     static constexpr int kRows = 12;
-    explicit LookupConditionDialog(LookupKind kind);
+    explicit LookupConditionDialog(ConditionLookup kind);
 
 private:
     struct Entry {
@@ -28,7 +28,7 @@ private:
     void toggle(int row);
     int positionOf(int row) const;
 
-    LookupKind m_kind;
+    ConditionLookup m_kind;
     QVector<Entry> m_entries;  // list order
     QScrollBar* m_bar = nullptr;
     std::array<LabelButton*, kRows + 1> m_rows{};

@@ -14,11 +14,11 @@
 void registerSearchScreens() {
     registerScreen(QStringLiteral("frmKokyakuSurch"), [] { return new frmKokyakuSurch; });
     registerScreen(QStringLiteral("frmTiku"),
-                   [] { return new LookupConditionDialog(LookupKind::Area); });
+                   [] { return new LookupConditionDialog(ConditionLookup::Area); });
     registerScreen(QStringLiteral("frmJobSelect"),
-                   [] { return new LookupConditionDialog(LookupKind::Job); });
+                   [] { return new LookupConditionDialog(ConditionLookup::Job); });
     registerScreen(QStringLiteral("frmKikkakeSelect"),
-                   [] { return new LookupConditionDialog(LookupKind::Kikkake); });
+                   [] { return new LookupConditionDialog(ConditionLookup::Kikkake); });
     registerScreen(frmSuu::screen, [] { return new frmSuu; });
     registerScreen(frmOld::screen, [] { return new frmOld; });
     registerScreen(frmCycle::screen, [] { return new frmCycle; });

@@ -46,8 +46,6 @@ qint64 wholeOf(const QString& text) {
     return n ? roundHalfEven(*n) : 0;
 }
 
-QVariant textOrNull(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); }
-
 }  // namespace
 
 std::optional<FormFailure> checkSystemForm(const SystemForm& f) {

@@ -16,8 +16,6 @@ namespace {
 
 const QString kLengthTitle = QStringLiteral("文字数エラー");
 
-QVariant textOrNull(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); }
-
 bool isStored(const QSet<int>& ids, int id) { return id != 0 && ids.contains(id); }
 
 int lowestFreeId(const QSet<int>& ids) {

@@ -32,10 +32,11 @@ private slots:
     }
 
     void lookupLines() {
-        QCOMPARE(lookupConditionLine(LookupKind::Area, 7, "X"), QString("地区が「 7:X」"));
-        QCOMPARE(lookupConditionLine(LookupKind::Area, 12, "北"), QString("地区が「12:北」"));
-        QCOMPARE(lookupConditionLine(LookupKind::Job, 7, "X"), QString("職業が「7:X」"));
-        QCOMPARE(lookupConditionLine(LookupKind::Kikkake, 7, "X"), QString("きっかけが「7:X」"));
+        QCOMPARE(lookupConditionLine(ConditionLookup::Area, 7, "X"), QString("地区が「 7:X」"));
+        QCOMPARE(lookupConditionLine(ConditionLookup::Area, 12, "北"), QString("地区が「12:北」"));
+        QCOMPARE(lookupConditionLine(ConditionLookup::Job, 7, "X"), QString("職業が「7:X」"));
+        QCOMPARE(lookupConditionLine(ConditionLookup::Kikkake, 7, "X"),
+                 QString("きっかけが「7:X」"));
     }
 
     void counts_data() {

@@ -23,9 +23,6 @@ namespace {
 Params rangeParams(const SalesPeriod& p) {
     return {p.from.toString(Qt::ISODate), p.to.addDays(1).toString(Qt::ISODate)};
 }
-const char* const kSettledInRange =
-    "u.Uriage_Date >= ? AND u.Uriage_Date < ? AND u.Uriage_TenpoCD = ? AND "
-    "u.Uriage_Rezi IS NOT NULL";
 
 double share(qint64 part, double base) { return base == 0 ? 0.0 : double(part) / base; }
 

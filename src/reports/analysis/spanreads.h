@@ -11,6 +11,11 @@
 
 class Connection;
 
+// The settled sales of a shop in a period (its first and next day and the shop bound).
+inline constexpr const char* kSettledInRange =
+    "u.Uriage_Date >= ? AND u.Uriage_Date < ? AND u.Uriage_TenpoCD = ? AND "
+    "u.Uriage_Rezi IS NOT NULL";
+
 // The spans of a read and how many connections read them (the caller's first).
 struct SpanPlan {
     std::vector<SalesPeriod> spans;

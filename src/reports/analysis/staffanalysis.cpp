@@ -20,9 +20,6 @@ namespace {
 const char* const kSettledSales = "FROM TblUriage u INDEXED BY TblUriage_Date ";
 const char* const kTheirLines = "CROSS JOIN TblUriageMeisai m ON m.UMeisai_TenpoCD = "
                                 "u.Uriage_TenpoCD AND m.UMeisai_ID = u.Uriage_ID ";
-const char* const kSettledInRange =
-    "u.Uriage_Date >= ? AND u.Uriage_Date < ? AND u.Uriage_TenpoCD = ? AND "
-    "u.Uriage_Rezi IS NOT NULL";
 Params rangeParams(const SalesPeriod& p, int shop) {
     return {p.from.toString(Qt::ISODate), p.to.addDays(1).toString(Qt::ISODate), shop};
 }

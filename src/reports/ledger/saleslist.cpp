@@ -34,7 +34,7 @@ QString lineAmount(const QString& line) {
 const char* const kSettledSales =
     " FROM TblUriage u INDEXED BY TblUriage_Date "
     "LEFT JOIN TblUser c ON c.User_TenpoCD = u.Uriage_TenpoCD AND c.User_ID = u.Uriage_User ";
-const char* const kSettledInRange =
+const char* const kWhereSettledInRange =
     " WHERE u.Uriage_Date >= ? AND u.Uriage_Date < ? AND u.Uriage_TenpoCD = ? AND "
     "u.Uriage_Rezi IS NOT NULL";
 
@@ -208,7 +208,7 @@ std::optional<SalesListTotals> SalesListRows::readSaleRows(Connection& db, int s
                                              "m.UMeisai_ID = u.Uriage_ID))")
                             : QStringLiteral("0")) +
             QStringLiteral(" FROM TblUriage u INDEXED BY TblUriage_Date") +
-            QLatin1String(kSettledInRange),
+            QLatin1String(kWhereSettledInRange),
         range);
     SalesListTotals out{.visits = yen(sums.value(0, 0))};
     if (out.visits == 0) {
@@ -260,7 +260,7 @@ std::optional<SalesListTotals> SalesListRows::readSaleRows(Connection& db, int s
                  QStringLiteral("SELECT u.Uriage_ID, CAST(u.Uriage_Date AS TEXT), u.Uriage_User, "
                                 "c.User_Name, u.Uriage_Rezi, IFNULL(u.Uriage_Goukei1, 0) + ? * "
                                 "IFNULL(u.Uriage_Tax1, 0)") +
-                     QLatin1String(kSettledSales) + QLatin1String(kSettledInRange) +
+                     QLatin1String(kSettledSales) + QLatin1String(kWhereSettledInRange) +
                      QStringLiteral(" ORDER BY u.Uriage_Date, u.Uriage_User, u.Uriage_ID") +
                      (part ? QStringLiteral(" LIMIT %1").arg(firstSales) : QString()),
                  Params{tax} << range);
@@ -291,7 +291,7 @@ std::optional<SalesListTotals> SalesListRows::readSaleRows(Connection& db, int s
             sql += QStringLiteral(" FROM TblUriage u INDEXED BY TblUriage_Date CROSS JOIN "
                                   "TblUriageMeisai m ON m.UMeisai_TenpoCD = u.Uriage_TenpoCD "
                                   "AND m.UMeisai_ID = u.Uriage_ID") +
-                   QLatin1String(kSettledInRange);
+                   QLatin1String(kWhereSettledInRange);
             params << range;
         }
         Cursor c(db, sql, params);

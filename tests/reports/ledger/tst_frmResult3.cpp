@@ -365,7 +365,8 @@ private slots:
             }
             Screen* splash = findScreen("frmSplash");
             drawn = painted.names();
-            drawn << text(splash, "lblMsg1");
+            drawn << text(splash, "lblMsg1")
+                  << text(splash, "lblNow") + "/" + text(splash, "lblTotal");
             QTest::keyClick(onTheWindow ? static_cast<QWidget*>(splash) : screen.data(),
                             Qt::Key_Escape);
             go.set_value();
@@ -373,8 +374,10 @@ private slots:
         QMetaObject::invokeMethod(qApp, whenHeld, Qt::QueuedConnection);
         QTest::keyClick(screen, Qt::Key_F1);
         setYoyPartSeam(seam);
+        // The count is the months read of all.
         QVERIFY2(drawn.contains("lblMsg1") && drawn.contains("prgBar") &&
-                     drawn.contains("cmdESC") && drawn.contains("データ集計中．．．"),
+                     drawn.contains("cmdESC") && drawn.contains("データ集計中．．．") &&
+                     drawn.filter(QRegularExpression("^\\d+/24$")).size() == 1,
                  qPrintable(drawn.join(' ')));
         QVERIFY(!findScreen("frmSplash"));
         QCOMPARE(msgs->texts(), QStringList{"集計を中止しました。"});
@@ -394,7 +397,8 @@ private slots:
         QString counted;
         std::function<void()> whenCounting = [&] {
             Screen* splash = findScreen("frmSplash");
-            if (!splash || text(splash, "lblTotal").isEmpty()) {
+            // Past the months read (24, both years), the records counted.
+            if (!splash || text(splash, "lblTotal").isEmpty() || text(splash, "lblTotal") == "24") {
                 QMetaObject::invokeMethod(qApp, whenCounting, Qt::QueuedConnection);
                 return;
             }

@@ -10,11 +10,13 @@
 #include "platform/drives.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
+#include <algorithm>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -122,11 +124,15 @@ bool removeCompactedCopy(const QString& clean) {
     return removeJournals(clean) && removed;
 }
 
+// How often a long statement's pages are looked at.
+constexpr int kPagesSeenEveryMs = 50;
+
 // The compacted copy of db made as clean and checked, its kept figures counted again
-// where the sales do not give them (recounted: for how many customers). No file step of
-// ours on the way: it runs beside the backup's, in a thread of its own.
+// where the sales do not give them (recounted: for how many customers); pages tells how
+// far the copy and its check have come. No file step of ours on the way: it runs beside
+// the backup's, in a thread of its own.
 FileResult makeCheckedCopy(const QString& db, const QString& clean, const std::atomic<bool>& stop,
-                           qint64& recounted) {
+                           qint64& recounted, CompactionPages& pages) {
     // The kept figures are checked on the database, read only, beside the compaction (the
     // longer of the two); a thread that cannot be had checks them after it.
     qint64 off = 0;
@@ -156,9 +162,27 @@ FileResult makeCheckedCopy(const QString& db, const QString& clean, const std::a
         // would refuse. The copy is synced once, whole, before it may replace the
         // database; SQLite's own syncs of it on the way would only be waited for twice.
         Connection source(db, Connection::Mode::ReadOnly);
-        stopWhenAsked(source, &stop);
+        // The copy holds the pages in use: its file's growth is how far it has come, and its
+        // check reads as many again.
+        const qint64 pageSize =
+            std::max<qint64>(1, source.scalar(QStringLiteral("PRAGMA page_size")).toLongLong());
+        const qint64 used = std::max<qint64>(
+            1, source.scalar(QStringLiteral("PRAGMA page_count")).toLongLong() -
+                   source.scalar(QStringLiteral("PRAGMA freelist_count")).toLongLong());
+        pages.all = 2 * used;
+        QElapsedTimer seen;
+        seen.start();
+        const std::function<bool()> copying = [&] {
+            if (seen.elapsed() >= kPagesSeenEveryMs) {
+                seen.start();
+                pages.done = std::min(used, QFileInfo(clean).size() / pageSize);
+            }
+            return stop.load();
+        };
+        callWhileRunning(source, 1000, &copying);
         source.execScript(QStringLiteral("PRAGMA query_only=OFF; PRAGMA synchronous=OFF;"));
         source.exec(QStringLiteral("VACUUM INTO ?"), {clean});
+        pages.done = used;
         if (checker.thread.joinable())
             checker.thread.join();
         else
@@ -184,7 +208,11 @@ FileResult makeCheckedCopy(const QString& db, const QString& clean, const std::a
     makePrivate(clean);
     // Its bytes start for the disk now, beside the check.
     startWriteBack(clean);
-    return checkDatabase(clean, &stop);
+    const qint64 copied = pages.done;
+    const FileResult checked = checkDatabase(
+        clean, &stop, [&](qint64 read) { pages.done = std::min(pages.all.load(), copied + read); });
+    pages.done = pages.all.load();
+    return checked;
 }
 
 // What a restore left without its journal: its staged photo folder goes. A folder that a
@@ -249,11 +277,18 @@ FileResult backUpDatabaseAndSettings(const QString& drive, const QString& folder
     return r.ok() ? last : r;
 }
 
-FileResult backUpPhoto(const QString& drive, const QString& folder, const QString& photos,
-                       const QString& name) {
-    if (isDrivePresent(drive) && !QFileInfo::exists(onDrive(drive, photos)))
-        (void)makePrivateFolder(onDrive(drive, photos));
-    return copyToDrive(drive, in(in(folder, photos), name), photos + QLatin1Char('/') + name);
+QVector<FileResult> backUpPhotos(const QString& drive, const QString& folder, const QString& photos,
+                                 const QStringList& names,
+                                 const std::function<void(qsizetype)>& written) {
+    if (names.isEmpty()) return {};
+    if (!isDrivePresent(drive))
+        return QVector<FileResult>(names.size(), fileFailure(FileResult::kNotReady));
+    const QString target = onDrive(drive, photos);
+    if (!QFileInfo::exists(target)) (void)makePrivateFolder(target);
+    QStringList sources;
+    sources.reserve(names.size());
+    for (const QString& name : names) sources << in(in(folder, photos), name);
+    return safeCopyMany(sources, target, names, written);
 }
 
 void removeLeftoversOnDrive(const QString& drive) {
@@ -278,6 +313,7 @@ struct Compaction::Work {
     FileResult made;        // the thread's outcome: the copy made and found whole
     qint64 recounted = 0;   // customers whose kept figures the copy has counted again
     bool replaced = false;  // the copy is the database
+    CompactionPages pages;
 };
 
 Compaction::Compaction(const QString& folder) : m_work(std::make_unique<Work>()) {
@@ -286,7 +322,7 @@ Compaction::Compaction(const QString& folder) : m_work(std::make_unique<Work>())
     w.clean = in(folder, kClean);
     if (!removeCompactedCopy(w.clean)) return;
     w.started = true;
-    auto work = [&w] { w.made = makeCheckedCopy(w.db, w.clean, w.stop, w.recounted); };
+    auto work = [&w] { w.made = makeCheckedCopy(w.db, w.clean, w.stop, w.recounted, w.pages); };
     try {
         m_thread = std::thread(work);
     } catch (const std::system_error&) {
@@ -343,14 +379,28 @@ bool Compaction::finish(const Waiter& wait) {
     return true;
 }
 
+std::pair<qint64, qint64> Compaction::pagesMadeAndChecked() const {
+    return {m_work->pages.done.load(), m_work->pages.all.load()};
+}
+
 qint64 Compaction::recountedFigures() const { return m_work->replaced ? m_work->recounted : 0; }
 
 bool compactDatabase(const QString& folder) { return Compaction(folder).finish(); }
 
-FileResult checkDatabase(const QString& path, const std::atomic<bool>* stop) {
+FileResult checkDatabase(const QString& path, const std::atomic<bool>* stop,
+                         const std::function<void(qint64 pagesRead)>& reading) {
     try {
         Connection c(path, Connection::Mode::ReadOnly);
-        stopWhenAsked(c, stop);
+        QElapsedTimer seen;
+        seen.start();
+        const std::function<bool()> watch = [&] {
+            if (reading && seen.elapsed() >= kPagesSeenEveryMs) {
+                seen.start();
+                reading(pagesRead(c));
+            }
+            return stop && stop->load();
+        };
+        if (stop || reading) callWhileRunning(c, 1000, &watch);
         const QString verdict = c.scalar(QStringLiteral("PRAGMA quick_check")).toString();
         FileResult r;
         if (verdict != QLatin1String("ok")) {

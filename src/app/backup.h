@@ -11,8 +11,15 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
 
 class Connection;
+
+// How far the compaction's copy and its check have come, in pages (0 of 0 until it knows).
+struct CompactionPages {
+    std::atomic<qint64> done{0};
+    std::atomic<qint64> all{0};
+};
 
 // The backup drive of the settings row (throws a Failure when it cannot be read,
 // 91 when no database is open).
@@ -29,10 +36,12 @@ FileResult copyToDrive(const QString& drive, const QString& source, const QStrin
 // The backup's first copies: the settings file (when the folder has one), then the
 // database; both are tried. The last failure, ok when both went.
 FileResult backUpDatabaseAndSettings(const QString& drive, const QString& folder);
-// One photo of a photo folder (KarutePicture, UserPicture) to the drive's folder of
-// that name, made when missing.
-FileResult backUpPhoto(const QString& drive, const QString& folder, const QString& photos,
-                       const QString& name);
+// Photos of a photo folder (KarutePicture, UserPicture) by name to the drive's folder of
+// that name, made when missing, their syncs shared (safeCopyMany): written(i) is told as
+// photo i is written. Answers each photo's outcome, in order.
+QVector<FileResult> backUpPhotos(const QString& drive, const QString& folder, const QString& photos,
+                                 const QStringList& names,
+                                 const std::function<void(qsizetype)>& written = {});
 // Removes the temporary files an interrupted backup left on the drive (its root and
 // its photo folders), and nothing else.
 void removeLeftoversOnDrive(const QString& drive);
@@ -55,6 +64,9 @@ public:
     using Waiter = std::function<void(const std::function<void()>& step)>;
     // True when the database was replaced. Once only.
     bool finish(const Waiter& wait = {});
+    // The pages of the copy written and checked so far, and of both in all (0 of 0 until
+    // the copy has begun); any thread may ask while the copy is made.
+    std::pair<qint64, qint64> pagesMadeAndChecked() const;
     // The customers whose kept figures (TblUserRaiten) disagreed with the sales and were
     // counted again in the copy that replaced the database; 0 when none or not replaced.
     qint64 recountedFigures() const;
@@ -99,8 +111,10 @@ using RestoreSteps =
 RestoreResult restoreFromDrive(const QString& drive, const QString& folder,
                                const RestoreSteps& steps = {});
 // Checks that a file is a whole SQLite database holding this program's tables. A
-// stop flag that turns true ends the check early, as a failure.
-FileResult checkDatabase(const QString& path, const std::atomic<bool>* stop = nullptr);
+// stop flag that turns true ends the check early, as a failure; reading is told the
+// pages read so far, every few hundredths of a second, in the checking thread.
+FileResult checkDatabase(const QString& path, const std::atomic<bool>* stop = nullptr,
+                         const std::function<void(qint64 pagesRead)>& reading = {});
 
 // What the start-up did with a restore that a kill or a failed step cut short.
 enum class InterruptedRestore { None, Finished, PutBack };

@@ -45,21 +45,32 @@ void backUp(const QString& drive) {
         return retry;
     };
 
-    // Each photo of a folder in turn, a failed one again on Retry; false on Cancel.
+    // The photos of a folder together, beside the window; those that failed again on
+    // Retry; false on Cancel.
     auto copyPhotos = [&](const QString& photos, const QString& what, const QStringList& files) {
-        for (qsizetype i = 0; i < files.size(); ++i) {
-            for (;;) {
-                working().progress(i, files.size(), what);
-                const FileResult r = backUpPhoto(drive, programFolder(), photos, files[i]);
-                if (r.ok()) {
-                    failed = false;
-                    break;
+        QStringList left = files;
+        for (;;) {
+            LongWork& w = working();
+            const qsizetype before = files.size() - left.size();
+            w.progress(before, files.size(), what);
+            QVector<FileResult> results;
+            w.beside([&] {
+                results = backUpPhotos(drive, programFolder(), photos, left, [&](qsizetype i) {
+                    w.progress(before + i + 1, files.size(), what);
+                });
+            });
+            QStringList again;
+            FileResult last;
+            for (qsizetype i = 0; i < left.size(); ++i)
+                if (!results.value(i, fileFailure(FileResult::kIoError)).ok()) {
+                    again << left[i];
+                    last = results.value(i, fileFailure(FileResult::kIoError));
                 }
-                failed = true;
-                if (!ask(r)) return false;
-            }
+            failed = !again.isEmpty();
+            if (!failed) return true;
+            if (!ask(last)) return false;
+            left = again;
         }
-        return true;
     };
 
     removeLeftoversOnDrive(drive);
@@ -129,11 +140,19 @@ bool mprcExit(frmMain& menu) {
         const QString steps[] = {QStringLiteral("データベースの写しを作って確かめています"),
                                  QStringLiteral("写しを書き込んでいます"),
                                  QStringLiteral("データベースを入れ替えています")};
+        // The bar moves within the first, the longest, by the pages copied and checked.
         int done = 0;
         compaction.finish([&](const std::function<void()>& step) {
-            work.progress(done, 3, steps[std::min(done, 2)]);
-            ++done;
-            work.beside(step);
+            const int at = std::min(done++, 2);
+            auto tell = [&] {
+                const auto [pages, all] = compaction.pagesMadeAndChecked();
+                if (all > 0)
+                    work.progress(at * all + (at == 0 ? pages : 0), 3 * all, steps[at]);
+                else
+                    work.progress(at, 3, steps[at]);
+            };
+            tell();
+            work.beside(step, tell);
         });
     }
     if (const qint64 customers = compaction.recountedFigures())

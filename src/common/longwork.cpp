@@ -77,6 +77,8 @@ LongWork::LongWork(const QString& title, int showAfterMs)
     : m_title(title), m_showAfterMs(showAfterMs) {
     ++g_running;
     m_inputHold = std::make_unique<InputHold>();
+    m_opener = QApplication::activeModalWidget();
+    if (!m_opener) m_opener = QApplication::activeWindow();
     m_started.start();
     // What a box closed just before covered is drawn again now, not after the work.
     QGuiApplication::sync();
@@ -93,7 +95,14 @@ LongWork::~LongWork() {
 void LongWork::showWindow() {
     auto* w = new frmSplash;
     w->lblMsg1->setText(m_title);
+    // A window of its own would go under a modal dialog the desktop keeps on top; one
+    // that belongs to the dialog goes above it.
+    if (m_opener && m_opener->window()->windowHandle()) {
+        w->winId();
+        w->windowHandle()->setTransientParent(m_opener->window()->windowHandle());
+    }
     w->showModeless();
+    if (!w->isActiveWindow()) w->raise();
     w->redraw();
     m_window = w;
     m_changed = true;
@@ -115,7 +124,8 @@ void LongWork::counted(qint64 done, const QString& what) {
 }
 
 void LongWork::keepPainted() {
-    if (m_sinceSeen.isValid() && m_sinceSeen.elapsed() < kSeenEveryMs) return;
+    const bool due = !m_window && m_showAfterMs > 0 && m_started.elapsed() >= m_showAfterMs;
+    if (!due && m_sinceSeen.isValid() && m_sinceSeen.elapsed() < kSeenEveryMs) return;
     seeToWindows();
 }
 
@@ -143,7 +153,7 @@ void LongWork::seeToWindows() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-void LongWork::beside(const std::function<void()>& step) {
+void LongWork::beside(const std::function<void()>& step, const std::function<void()>& meanwhile) {
     std::future<void> running;
     try {
         running = std::async(std::launch::async, step);
@@ -152,6 +162,9 @@ void LongWork::beside(const std::function<void()>& step) {
         return;
     }
     using namespace std::chrono_literals;
-    while (running.wait_for(20ms) != std::future_status::ready) keepPainted();
+    while (running.wait_for(20ms) != std::future_status::ready) {
+        if (meanwhile) meanwhile();
+        keepPainted();
+    }
     running.get();
 }

@@ -20,11 +20,13 @@
 
 class frmSplash;
 class QObject;
+class QWidget;
 
 class LongWork {
 public:
     // The window shows from the start, drawn whole, or, for work that is mostly short,
-    // only once it has lasted showAfterMs; the windows are seen to from the start.
+    // only once it has lasted showAfterMs; the windows are seen to from the start. It
+    // stands above the window the work was started from (the dialog of an export).
     explicit LongWork(const QString& title, int showAfterMs = 0);
     ~LongWork();
     LongWork(const LongWork&) = delete;
@@ -40,8 +42,9 @@ public:
     void keepPainted();
     // Runs step on a helper thread while this thread keeps the windows painted, and
     // throws here what it threw. Only for work that touches no widget and no connection
-    // of the screens.
-    void beside(const std::function<void()>& step);
+    // of the screens. meanwhile, when given, is called here every few hundredths of a
+    // second while the step runs (to tell how far it has come).
+    void beside(const std::function<void()>& step, const std::function<void()>& meanwhile = {});
     // How often the window was drawn.
     int draws() const { return m_draws; }
 
@@ -54,6 +57,7 @@ private:
     QElapsedTimer m_started;
     QElapsedTimer m_sinceSeen;
     QPointer<frmSplash> m_window;
+    QPointer<QWidget> m_opener;
     std::unique_ptr<QObject> m_inputHold;
     int m_draws = 0;
     std::mutex m_mutex;  // the figures, which a helper thread may set

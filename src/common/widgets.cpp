@@ -221,21 +221,6 @@ QFont fittedFont(const QFont& font, const QRectF& box,
     return f;
 }
 
-// Whether a one-line text's glyphs plainly lie inside its box, told from its advance and
-// the bearings of its first and last letters: cheaper than the glyphs' own boxes, and a
-// board paints some two hundred labels. False when it cannot tell.
-static bool plainlyInside(const QFontMetricsF& fm, const QRectF& box, Qt::Alignment align,
-                          const QString& text) {
-    if (text.front().isSurrogate() || text.back().isSurrogate() || fm.height() > box.height())
-        return false;
-    const double advance = fm.horizontalAdvance(text);
-    const double x = textLeft(box, align, advance);
-    // The glyphs' boxes are whole pixels from where the letters fall, so they reach up to
-    // a pixel past the advance on the right (the measure allows one).
-    return x + std::min(0.0, fm.leftBearing(text.front())) >= box.left() - 0.5 &&
-           x + advance - std::min(0.0, fm.rightBearing(text.back())) <= box.right() - 0.05;
-}
-
 QRectF FigureLabel::room() const {
     return QRectF(contentsRect().adjusted(margin(), margin(), -margin(), -margin()));
 }
@@ -247,9 +232,16 @@ QFont FigureLabel::shownFont() const {
         f.pointSizeF() <= 0)
         return f;
     const QRectF box = room();
-    if (plainlyInside(QFontMetricsF(f), box, alignment(), t)) return f;
-    return fittedFont(
-        f, box, [&](const QFont& g) { return textInk(QFontMetricsF(g), box, alignment(), t); });
+    const Qt::Alignment align = alignment();
+    if (m_fittedText != t || m_fittedFor != f || m_fittedBox != box || m_fittedAlign != align) {
+        m_fitted = fittedFont(
+            f, box, [&](const QFont& g) { return textInk(QFontMetricsF(g), box, align, t); });
+        m_fittedText = t;
+        m_fittedFor = f;
+        m_fittedBox = box;
+        m_fittedAlign = align;
+    }
+    return m_fitted;
 }
 
 void FigureLabel::paintEvent(QPaintEvent* event) {

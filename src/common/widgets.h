@@ -70,6 +70,14 @@ protected:
 private:
     QRectF room() const;
     bool m_fits = true;
+    // The type last found and what it was found for: a board paints some two hundred
+    // labels, and a search costs fonts made. Found again when the text, the type, the
+    // box or the alignment changes.
+    mutable QFont m_fitted;
+    mutable QString m_fittedText;
+    mutable QFont m_fittedFor;
+    mutable QRectF m_fittedBox;
+    mutable Qt::Alignment m_fittedAlign;
 };
 
 // A button whose caption is laid out by layOutCaption inside its width, as the

@@ -382,6 +382,24 @@ void stopWhenAsked(Connection& c, const std::atomic<bool>* stop) {
         const_cast<std::atomic<bool>*>(stop));
 }
 
+void callWhileRunning(Connection& c, int ops, const std::function<bool()>* call) {
+    if (!call) {
+        sqlite3_progress_handler(c.handle(), 0, nullptr, nullptr);
+        return;
+    }
+    sqlite3_progress_handler(
+        c.handle(), ops,
+        [](void* f) { return (*static_cast<const std::function<bool()>*>(f))() ? 1 : 0; },
+        const_cast<std::function<bool()>*>(call));
+}
+
+qint64 pagesRead(Connection& c) {
+    int now = 0;
+    int highest = 0;
+    sqlite3_db_status(c.handle(), SQLITE_DBSTATUS_CACHE_MISS, &now, &highest, 0);
+    return now;
+}
+
 // ---- Transaction ----
 
 Transaction::Transaction(Connection& db) : m_db(db) {

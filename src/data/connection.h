@@ -153,6 +153,14 @@ private:
 // (SQLITE_INTERRUPT) soon after. The flag outlives the connection's use of it.
 void stopWhenAsked(Connection& c, const std::atomic<bool>* stop);
 
+// Calls call about every ops steps of SQLite's machine while a statement of the connection
+// runs, in place of stopWhenAsked's flag (nullptr takes it away): an answer true interrupts
+// the statement as the flag does. The function outlives the connection's use of it.
+void callWhileRunning(Connection& c, int ops, const std::function<bool()>* call);
+// The pages the connection has read from its file so far (its cache's misses): how far a
+// statement that reads every page (a check) has come.
+qint64 pagesRead(Connection& c);
+
 // Raises a DbError from the connection's last error.
 [[noreturn]] void throwDbError(sqlite3* db, int rc);
 

@@ -6,10 +6,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -167,7 +170,7 @@ FileResult StagedFile::create(int& fd) {
     return fileOk();
 }
 
-FileResult StagedFile::copyFrom(const QString& source) {
+FileResult StagedFile::copyFrom(const QString& source, bool synced) {
     if (const int e = injected(FileStep::OpenSource, m_target))
         return errnoFailure(e, FileResult::kNotFound);
     Fd in(::open(native(source).constData(), O_RDONLY | O_CLOEXEC));
@@ -232,7 +235,8 @@ FileResult StagedFile::copyFrom(const QString& source) {
         }
     }
     in.close();
-    if (const int e = syncAndClose(out, m_target)) {
+    if (!synced) (void)::sync_file_range(out.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (const int e = synced ? syncAndClose(out, m_target) : out.close()) {
         discard();
         return errnoFailure(e);
     }
@@ -281,6 +285,62 @@ FileResult StagedFile::commit() {
         m_renamed = true;
     }
     return r;
+}
+
+FileResult StagedFile::commitUnsynced() {
+    if (m_temp.isEmpty()) return errnoFailure(ENOENT);
+    if (const int e = injected(FileStep::Rename, m_target)) return errnoFailure(e);
+    if (::rename(native(m_temp).constData(), native(m_target).constData()) != 0)
+        return errnoFailure(errno);
+    m_temp.clear();
+    m_committed = true;
+    m_renamed = true;
+    return fileOk();
+}
+
+QVector<FileResult> safeCopyMany(const QStringList& sources, const QString& folder,
+                                 const QStringList& names,
+                                 const std::function<void(qsizetype)>& written) {
+    // A batch bounds the temporary files on the drive at a time and lets the bar move
+    // through the syncs.
+    constexpr size_t kBatch = 2000;
+    const qsizetype n = std::min(sources.size(), names.size());
+    QVector<FileResult> out(n);
+    const QDir dir(folder);
+    for (qsizetype i = 0; i < n;) {
+        // Opened before the batch is written: its sync then reports every write of the
+        // batch that failed on the way to the medium.
+        Fd fs(::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!fs.valid()) {
+            const FileResult r = errnoFailure(errno);
+            for (; i < n; ++i) out[i] = r;
+            break;
+        }
+        std::vector<std::pair<qsizetype, std::unique_ptr<StagedFile>>> staged;
+        for (; i < n && staged.size() < kBatch; ++i) {
+            auto f = std::make_unique<StagedFile>(dir.filePath(names[i]));
+            out[i] = f->copyFrom(sources[i], false);
+            if (out[i].ok()) staged.emplace_back(i, std::move(f));
+            if (written) written(i);
+        }
+        int synced = 0;
+        while (::syncfs(fs.get()) != 0) {
+            if (errno == EINTR) continue;
+            synced = errno;
+            break;
+        }
+        std::vector<qsizetype> renamed;
+        for (auto& [k, f] : staged) {
+            const int e = synced ? synced : injected(FileStep::SyncFile, f->target());
+            out[k] = e ? errnoFailure(e) : f->commitUnsynced();
+            if (out[k].ok()) renamed.push_back(k);
+        }
+        // The new names on the medium too, or the copies count as failed (and are made
+        // again on a retry).
+        if (const FileResult r = syncFolder(folder); !r.ok())
+            for (qsizetype k : renamed) out[k] = r;
+    }
+    return out;
 }
 
 FileResult safeCopy(const QString& source, const QString& target) {

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
 
@@ -42,8 +43,9 @@ public:
     StagedFile(const StagedFile&) = delete;
     StagedFile& operator=(const StagedFile&) = delete;
 
-    // Fills the temporary file with the source's bytes and syncs it.
-    FileResult copyFrom(const QString& source);
+    // Fills the temporary file with the source's bytes and syncs it; unsynced, its bytes
+    // only start for the medium, for a caller that syncs the file system before commit.
+    FileResult copyFrom(const QString& source, bool synced = true);
     // Fills the temporary file with bytes and syncs it.
     FileResult write(const QByteArray& bytes);
     // The same in pieces, for a file made as its rows are read: begin makes the
@@ -59,6 +61,8 @@ public:
     // the old file or the new one, whole, even after a power cut. A failure is answered
     // only while the new file is not in place.
     FileResult commitInPlace();
+    // The same without the folder's sync: for many files of one folder, synced once after.
+    FileResult commitUnsynced();
     // Removes the temporary file now (a failed or unwanted copy).
     void discard();
     // Lets the temporary file stay under its name for whoever renames it later.
@@ -83,6 +87,15 @@ private:
 
 // source → target through a StagedFile.
 FileResult safeCopy(const QString& source, const QString& target);
+// Each source → folder/its name, as safeCopy does it, with the waits shared: the files are
+// written under their temporary names a batch at a time, then the folder's file system is
+// synced once for the batch (syncfs), the files renamed over their targets and the folder
+// synced once; a target is replaced only once its new bytes are on the medium, and a
+// failure of the file system's sync or of the folder's fails every file of the batch.
+// written(i) is told as file i is written. Answers each file's outcome, in order.
+QVector<FileResult> safeCopyMany(const QStringList& sources, const QString& folder,
+                                 const QStringList& names,
+                                 const std::function<void(qsizetype)>& written = {});
 // bytes → target through a StagedFile.
 FileResult safeWrite(const QString& target, const QByteArray& bytes);
 // bytes → target through a StagedFile committed in place: a failure is answered

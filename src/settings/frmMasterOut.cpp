@@ -165,13 +165,13 @@ bool frmMasterOut::writeItem(int item, int& replaced) {
         // Written as the rows are read; no rows, no file. The customers of a large shop
         // take seconds: the progress window counts them.
         const CsvWritten written =
-            writeCsvShowingProgress(csvPath(gsFolder, fileOf(item)),
+            writeCsvShowingProgress(*gcnDB, csvPath(gsFolder, fileOf(item)),
                                     item == 5 ? userHeader(gsFreeName) : catalogueHeader(item - 1),
-                                    [&](const CsvRowSink& add) {
+                                    [&](Connection& db, const CsvRowSink& add) {
                                         if (item == 5)
-                                            userRows(*gcnDB, add);
+                                            userRows(db, add);
                                         else
-                                            catalogueRows(*gcnDB, item - 1, add);
+                                            catalogueRows(db, item - 1, add);
                                     });
         replaced += written.replaced;
         busy.reset();

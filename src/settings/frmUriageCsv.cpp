@@ -12,6 +12,7 @@
 #include "settings/contracts.h"
 #include "settings/csvexport.h"
 #include "common/listwidgets.h"
+#include "data/connection.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -47,17 +48,21 @@ QVector<bool> selection(const QListWidget* list) {
 
 }  // namespace
 
-CsvWritten writeCsvShowingProgress(const QString& path, const QStringList& header,
-                                   const std::function<void(const CsvRowSink&)>& rows) {
+CsvWritten
+writeCsvShowingProgress(Connection& db, const QString& path, const QStringList& header,
+                        const std::function<void(Connection&, const CsvRowSink&)>& rows) {
     LongWork work(kCsvWorking, 500);
     const QString name = QFileInfo(path).fileName();
     CsvFileWriter out(path, header);
-    rows([&](const QStringList& row) {
-        out.add(row);
-        work.counted(out.rows(), name);
+    work.beside([&] {
+        Connection reader(db.path(), Connection::Mode::ReadOnlyThread);
+        rows(reader, [&](const QStringList& row) {
+            out.add(row);
+            work.counted(out.rows(), name);
+        });
+        work.progress(out.rows(), out.rows(), name);
+        out.finish();
     });
-    work.progress(out.rows(), out.rows(), name);
-    work.beside([&] { out.finish(); });
     return {out.rows(), out.replaced()};
 }
 
@@ -233,9 +238,11 @@ void frmUriageCsv::confirm() {
         int replaced = 0;
         try {
             // Ten years of sales take a minute.
-            replaced = writeCsvShowingProgress(path, msSelect, [&](const CsvRowSink& add) {
-                           salesRows(*gcnDB, msSelect, from, to, add);
-                       }).replaced;
+            replaced = writeCsvShowingProgress(*gcnDB, path, msSelect,
+                                               [&](Connection& db, const CsvRowSink& add) {
+                                                   salesRows(db, msSelect, from, to, add);
+                                               })
+                           .replaced;
         } catch (const Failure& f) {
             busy.reset();
             msgBox(QString::number(f.code()) + QStringLiteral("   ") + f.message());

@@ -10,16 +10,19 @@
 
 #include <functional>
 
-// A CSV file of the settings written as its rows are read: once the work lasts the
-// progress window counts the rows, and the file is synced and put in place beside it.
-// Answers the rows written and the characters written as 〓 (header included).
+// A CSV file of the settings written as its rows are read: the rows are read and the
+// file written, synced and put in place beside the screens, on a read-only connection of
+// its own to db's file (it sees what is committed), so that a query that sorts before its
+// first row leaves the windows painted; once the work lasts the progress window counts
+// the rows. Answers the rows written and the characters written as 〓 (header included).
 struct CsvWritten {
     qint64 rows = 0;
     int replaced = 0;
 };
-CsvWritten writeCsvShowingProgress(const QString& path, const QStringList& header,
-                                   const std::function<void(const CsvRowSink&)>& rows);
+CsvWritten writeCsvShowingProgress(Connection& db, const QString& path, const QStringList& header,
+                                   const std::function<void(Connection&, const CsvRowSink&)>& rows);
 
+class Connection;
 class QLabel;
 class QListWidget;
 

@@ -336,6 +336,34 @@ private slots:
         QCOMPARE(readFile(drive.file("UserPicture/1.jpg")), QByteArray("photo"));
     }
 
+    // The step that makes the copy and checks it moves its bar as the pages go: while the
+    // check holds, the bar stands at the pages copied, the step's line unchanged.
+    void theBarMovesWithinTheCopysStep() {
+        TestFolder folder;
+        growAndShrink();
+        const auto previous = setStatementFault([](const QString& sql) {
+            if (sql.startsWith("PRAGMA quick_check")) QThread::msleep(600);
+            return 0;
+        });
+        ProgressLooks looks;
+        ScriptedMessages msgs;
+        msgs.answer(vbNo);
+        EndRecorder end;
+        pressExit();
+        setStatementFault(previous);
+        const QStringList seen =
+            looks.seen.filter(QStringLiteral("データベースの写しを作って確かめています"));
+        const QRegularExpression count("(\\d+)/(\\d+)$");
+        bool within = false;
+        for (const QString& look : seen) {
+            const auto m = count.match(look);
+            within = within || (m.hasMatch() && m.captured(1).toLongLong() > 0 &&
+                                3 * m.captured(1).toLongLong() < m.captured(2).toLongLong());
+        }
+        QVERIFY2(within, qPrintable(seen.join('\n')));
+        QCOMPARE(end.count, 1);
+    }
+
     void copyThatFailsItsCheckNeverReplacesTheDatabase() {
         TestFolder folder;
         BackupDrive drive;

@@ -243,8 +243,9 @@ void pressRestore() {
 // through the screens' event handlers).
 void backUpAndCompact(const QString& drive, const QString& folder) {
     auto copyAll = [&](const QString& photos) {
-        for (const QString& name : plainFiles(QDir(folder).filePath(photos)))
-            if (!backUpPhoto(drive, folder, photos, name).ok()) return false;
+        for (const FileResult& r :
+             backUpPhotos(drive, folder, photos, plainFiles(QDir(folder).filePath(photos))))
+            if (!r.ok()) return false;
         return true;
     };
     Compaction compaction(folder);

@@ -69,6 +69,32 @@ private slots:
         QTEST(f.pointSizeF(), "points");
     }
 
+    // A label keeps the type it found for its text until the text, its type or its box
+    // changes; then it fits the new one.
+    void aFigureLabelFitsAgainWhenItsTextTypeOrBoxChanges() {
+        const QString name = QStringLiteral("縮毛矯正ストレート＋カット");
+        QFont type(QStringLiteral("Noto Sans CJK JP"));
+        type.setPointSizeF(10);
+        FigureLabel l;
+        l.setFont(type);
+        l.setGeometry(0, 0, 80, 20);
+        l.setText(name);
+        const QFont narrowed = l.shownFont();
+        QVERIFY(narrowed != l.font());
+        QCOMPARE(l.shownFont(), narrowed);
+        l.setText(QStringLiteral("カット"));
+        QCOMPARE(l.shownFont(), l.font());
+        l.setText(name);
+        QCOMPARE(l.shownFont(), narrowed);
+        l.resize(400, 20);
+        QCOMPARE(l.shownFont(), l.font());
+        l.resize(80, 20);
+        QCOMPARE(l.shownFont(), narrowed);
+        type.setPointSizeF(4);
+        l.setFont(type);
+        QCOMPARE(l.shownFont(), l.font());
+    }
+
     void centring() {
         QCOMPARE(centredPosition(0, 768, 768), 0);
         QCOMPARE(centredPosition(0, 768, 600), 84);

@@ -6,6 +6,8 @@
 //   lumisalo_bench sales FOLDER OUT FROM TO       the sales file of every catalogue column
 //   lumisalo_bench exit FOLDER DRIVE [pause]      the exit's backup copy and compaction, with
 //                                                 the one-second pause when "pause" is given
+//   lumisalo_bench photos FOLDER DRIVE           the backup's copies of the customer photos
+//                                                 and the carte photos, as the exit makes them
 //   lumisalo_bench keptfigures FOLDER             the kept figures checked against the sales
 //                                                 as the exit's compaction does on its copy,
 //                                                 and counted again when they are off
@@ -133,8 +135,8 @@ struct TellingMessages : MessageService {
 int usage() {
     std::fprintf(stderr, "usage: lumisalo_bench startup|masters|users|sales|exit|kana|kanafirst|"
                          "board|boarddata|boarddate|customer|commit|search|nippou|analysis|staff|"
-                         "yoy|saleslist|searchscreen|menuopen|zip|upgrade|upgradesql|keptfigures "
-                         "FOLDER ...\n");
+                         "yoy|saleslist|searchscreen|menuopen|zip|upgrade|upgradesql|keptfigures|"
+                         "photos FOLDER ...\n");
     return 2;
 }
 
@@ -1057,6 +1059,14 @@ int main(int argc, char** argv) {
             copy.execScript(QStringLiteral("PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF;"));
             std::fprintf(stderr, "%lld customers counted again\n",
                          static_cast<long long>(recountKeptFigures(copy)));
+        } else if (op == QLatin1String("photos") && argc == 4) {
+            const QString drive = arg(3);
+            (void)setDriveLister([drive] { return QList<Drive>{{drive, QString()}}; });
+            for (const QString& photos :
+                 {QStringLiteral("UserPicture"), QStringLiteral("KarutePicture")})
+                for (const FileResult& r :
+                     backUpPhotos(drive, folder, photos, plainFiles(QDir(folder).filePath(photos))))
+                    if (!r.ok()) return 1;
         } else if (op == QLatin1String("exit") && (argc == 4 || argc == 5)) {
             // The drive is a folder here. The pause before the rename is what the user
             // waits through; without "pause" it is left out, to show our own work alone.

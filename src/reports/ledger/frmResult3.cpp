@@ -298,6 +298,8 @@ void frmResult3::cmdF1_Click() {
                 if (!splash) return false;
                 splash->prgBar->setMaximum(months);
                 splash->prgBar->setValue(monthsRead);
+                splash->lblNow->setText(QString::number(monthsRead));
+                splash->lblTotal->setText(QString::number(months));
                 QCoreApplication::processEvents();
                 return splash && !splash->tag().isEmpty();
             });

@@ -372,7 +372,8 @@ private slots:
             if (held) {
                 Screen* splash = findScreen("frmSplash");
                 drawn = painted.names();
-                drawn << text(splash, "lblMsg1");
+                drawn << text(splash, "lblMsg1")
+                      << text(splash, "lblNow") + "/" + text(splash, "lblTotal");
                 QTest::keyClick(onTheWindow ? static_cast<QWidget*>(splash) : screen.data(),
                                 Qt::Key_Escape);
             }
@@ -382,8 +383,10 @@ private slots:
         QTest::keyClick(screen, Qt::Key_F1);
         whenHeld.stop();
         setYoyPartSeam(seam);
+        // The count is the months read of all.
         QVERIFY2(drawn.contains("lblMsg1") && drawn.contains("prgBar") &&
-                     drawn.contains("cmdESC") && drawn.contains("データ集計中．．．"),
+                     drawn.contains("cmdESC") && drawn.contains("データ集計中．．．") &&
+                     drawn.filter(QRegularExpression("^\\d+/24$")).size() == 1,
                  qPrintable(drawn.join(' ')));
         QVERIFY(!findScreen("frmSplash"));
         QCOMPARE(msgs->texts(), QStringList{"集計を中止しました。"});
@@ -403,7 +406,8 @@ private slots:
         QString counted;
         std::function<void()> whenCounting = [&] {
             Screen* splash = findScreen("frmSplash");
-            if (!splash || text(splash, "lblTotal").isEmpty()) {
+            // Past the months read (24, both years), the records counted.
+            if (!splash || text(splash, "lblTotal").isEmpty() || text(splash, "lblTotal") == "24") {
                 QMetaObject::invokeMethod(qApp, whenCounting, Qt::QueuedConnection);
                 return;
             }

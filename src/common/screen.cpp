@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 #include <utility>
@@ -155,6 +156,14 @@ void Screen::showModeless() {
             this, taken ? QStringLiteral("PicFocusEnd") : QStringLiteral("PicFocus2"),
             [this](Qt::FocusReason) { m_focus1->setFocus(Qt::TabFocusReason); });
     }
+    // Before it joins the open screens, so that its opener is the one below it.
+    if (QWidget* opener = activeScreen(); opener && opener != this) {
+        if (!windowHandle()) create();
+        QWindow* mine = windowHandle();
+        // A screen shown again above the one it opened does not become its child's child.
+        if (!mine->isAncestorOf(opener->windowHandle(), QWindow::IncludeTransients))
+            mine->setTransientParent(opener->windowHandle());
+    }
     ScreenManager::instance().push(this);
     // Every screen opens in the middle of the visible desktop, whatever the window
     // manager (or none) would have done.
@@ -223,6 +232,14 @@ Screen* findScreen(const QString& name) {
     for (Screen* s : openScreens())
         if (s->objectName() == name && !s->isUnloaded()) return s;
     return nullptr;
+}
+
+QWidget* activeScreen() {
+    const QList<Screen*> open = openScreens();
+    for (auto s = open.rbegin(); s != open.rend(); ++s)
+        if ((*s)->isVisible() && !(*s)->isUnloaded()) return *s;
+    QWidget* active = QApplication::activeWindow();
+    return active && active->isVisible() ? active : nullptr;
 }
 
 std::function<void(Screen*)> setModalHandler(std::function<void(Screen*)> handler) {

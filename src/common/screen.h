@@ -13,6 +13,8 @@
 // - A screen opened from the menu with setHidesMenu(true) hides the menu while
 //   it is open and shows it again when it unloads.
 // - Every text box selects its whole text when it is entered.
+// - A screen opened over another has it as its window's transient parent, so that a
+//   compositor which places windows itself (Wayland's) puts it over its opener.
 #include <QPointer>
 #include <QWidget>
 
@@ -82,6 +84,11 @@ Screen* menuScreen();
 QList<Screen*> openScreens();
 // Finds an open screen by its name (frmUketuke, frmKokyakuSurch ...).
 Screen* findScreen(const QString& name);
+// The screen a box or dialog opens over: the last opened of ours still shown, else the
+// desktop's active window of ours. Not the active window first: under Wayland a screen
+// just shown becomes active only when the compositor says so, and its opener may be
+// hidden by then.
+QWidget* activeScreen();
 
 // What showModal() does between showing and unloading; tests drive the dialog
 // there and must leave it unloaded. nullptr puts back the real modal loop.

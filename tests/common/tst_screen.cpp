@@ -1,16 +1,21 @@
 // The screen base and shared widgets, driven as a person would.
 #include "common/basTidewell.h"
+#include "common/messages.h"
 #include "common/screen.h"
 #include "common/screenregistry.h"
 #include "common/widgets.h"
 #include "support/testsupport.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -154,6 +159,53 @@ private slots:
         s->unload();
         QVERIFY(menu.isVisible());
         QCOMPARE(menu.activations, 2);
+        setMenuScreen(nullptr);
+    }
+
+    // A screen, a dialog and a box open over the screen that opened them, as their window's
+    // transient parent, which a compositor that places windows itself (Wayland's) needs.
+    // The desktop's active window comes later: a box shown as a screen opens would go over
+    // the menu it has just hidden.
+    void windowsOpenOverTheirOpener() {
+        TestFolder folder(false);
+        Probe menu;
+        setMenuScreen(&menu);
+        menu.showModeless();
+        QTRY_COMPARE(QApplication::activeWindow(), &menu);
+        QVERIFY(!menu.windowHandle()->transientParent());
+
+        auto* s = new Probe;
+        s->setHidesMenu(true);
+        QWidget* boxOver = nullptr;
+        bool boxShown = false;
+        connect(s, &Screen::activated, s, [&] {
+            if (boxShown) return;
+            boxShown = true;
+            QTimer::singleShot(0, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    boxOver = box->parentWidget();
+                    box->defaultButton()->click();
+                }
+            });
+            msgBox(QStringLiteral("開いたところで"));
+        });
+        s->showModeless();
+        QVERIFY(boxShown);
+        QCOMPARE(boxOver, s);
+        QCOMPARE(s->windowHandle()->transientParent(), menu.windowHandle());
+
+        QWindow* dialogOver = nullptr;
+        setModalHandler([&](Screen* dlg) {
+            dialogOver = dlg->windowHandle()->transientParent();
+            dlg->unload();
+        });
+        (new Probe)->showModal();
+        setModalHandler(nullptr);
+        QCOMPARE(dialogOver, s->windowHandle());
+
+        s->unload();
+        QVERIFY(menu.isVisible());
+        QVERIFY(!menu.windowHandle()->transientParent());
         setMenuScreen(nullptr);
     }
 

@@ -1,4 +1,5 @@
 #include "app/datafolder.h"
+#include "app/desktopplatform.h"
 #include "app/frmMain.h"
 #include "app/japanese.h"
 #include "app/screens.h"
@@ -70,6 +71,10 @@ int main(int argc, char** argv) {
                          "Lumisalo needs a desktop session (or xvfb-run for a trial).")));
         return 1;
     }
+    if (const QByteArray platform = chosenPlatform(qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"),
+                                                   qgetenv("WAYLAND_DISPLAY"));
+        !platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Lumisalo"));
     app.setFont(programFont());

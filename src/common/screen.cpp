@@ -13,7 +13,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
-#include <QWindow>
 
 #include <functional>
 #include <utility>
@@ -155,14 +154,6 @@ void Screen::showModeless() {
         m_focus2 = new FocusHolder(
             this, taken ? QStringLiteral("PicFocusEnd") : QStringLiteral("PicFocus2"),
             [this](Qt::FocusReason) { m_focus1->setFocus(Qt::TabFocusReason); });
-    }
-    // Before it joins the open screens, so that its opener is the one below it.
-    if (QWidget* opener = activeScreen(); opener && opener != this) {
-        if (!windowHandle()) create();
-        QWindow* mine = windowHandle();
-        // A screen shown again above the one it opened does not become its child's child.
-        if (!mine->isAncestorOf(opener->windowHandle(), QWindow::IncludeTransients))
-            mine->setTransientParent(opener->windowHandle());
     }
     ScreenManager::instance().push(this);
     // Every screen opens in the middle of the visible desktop, whatever the window

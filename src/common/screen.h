@@ -13,8 +13,6 @@
 // - A screen opened from the menu with setHidesMenu(true) hides the menu while
 //   it is open and shows it again when it unloads.
 // - Every text box selects its whole text when it is entered.
-// - A screen opened over another has it as its window's transient parent, so that a
-//   compositor which places windows itself (Wayland's) puts it over its opener.
 #include <QPointer>
 #include <QWidget>
 

@@ -15,7 +15,6 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
-#include <QWindow>
 
 namespace {
 
@@ -162,17 +161,16 @@ private slots:
         setMenuScreen(nullptr);
     }
 
-    // A screen, a dialog and a box open over the screen that opened them, as their window's
-    // transient parent, which a compositor that places windows itself (Wayland's) needs.
-    // The desktop's active window comes later: a box shown as a screen opens would go over
-    // the menu it has just hidden.
-    void windowsOpenOverTheirOpener() {
+    // A box opens over the screen that shows it, its parent, which places it there (Qt
+    // centres a box over its parent; a compositor keeps it with it). The desktop's active
+    // window comes later: a box shown as a screen opens would go over the menu it has just
+    // hidden, or over nothing.
+    void boxesOpenOverTheScreenThatShowsThem() {
         TestFolder folder(false);
         Probe menu;
         setMenuScreen(&menu);
         menu.showModeless();
         QTRY_COMPARE(QApplication::activeWindow(), &menu);
-        QVERIFY(!menu.windowHandle()->transientParent());
 
         auto* s = new Probe;
         s->setHidesMenu(true);
@@ -192,20 +190,11 @@ private slots:
         s->showModeless();
         QVERIFY(boxShown);
         QCOMPARE(boxOver, s);
-        QCOMPARE(s->windowHandle()->transientParent(), menu.windowHandle());
-
-        QWindow* dialogOver = nullptr;
-        setModalHandler([&](Screen* dlg) {
-            dialogOver = dlg->windowHandle()->transientParent();
-            dlg->unload();
-        });
-        (new Probe)->showModal();
-        setModalHandler(nullptr);
-        QCOMPARE(dialogOver, s->windowHandle());
+        QCOMPARE(activeScreen(), s);
 
         s->unload();
         QVERIFY(menu.isVisible());
-        QVERIFY(!menu.windowHandle()->transientParent());
+        QCOMPARE(activeScreen(), &menu);
         setMenuScreen(nullptr);
     }
 

@@ -24,12 +24,16 @@ class DialogChoosers : public TitleChoosers {
 public:
     std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial) override {
         bool ok = false;
-        const QFont f = QFontDialog::getFont(&ok, initial, parent, QStringLiteral("フォント"));
+        // Qt's own dialogs, in Japanese whatever the desktop's theme would put instead
+        // (GTK's speak the session's language).
+        const QFont f = QFontDialog::getFont(&ok, initial, parent, QStringLiteral("フォント"),
+                                             QFontDialog::DontUseNativeDialog);
         if (!ok) return std::nullopt;
         return f;
     }
     std::optional<QColor> chooseColour(QWidget* parent, const QColor& initial) override {
-        const QColor c = QColorDialog::getColor(initial, parent, QStringLiteral("色の設定"));
+        const QColor c = QColorDialog::getColor(initial, parent, QStringLiteral("色の設定"),
+                                                QColorDialog::DontUseNativeDialog);
         if (!c.isValid()) return std::nullopt;
         return c;
     }

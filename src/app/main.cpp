@@ -1,5 +1,6 @@
 #include "app/datafolder.h"
 #include "app/desktopfit.h"
+#include "app/desktopplatform.h"
 #include "app/frmMain.h"
 #include "app/japanese.h"
 #include "app/screens.h"
@@ -71,6 +72,11 @@ int main(int argc, char** argv) {
                          "Lumisalo needs a desktop session (or xvfb-run for a trial).")));
         return 1;
     }
+    if (const QByteArray platform = chosenPlatform(qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"),
+                                                   qgetenv("WAYLAND_DISPLAY"));
+        !platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
+    // After the platform is chosen: the screens are measured where the program will draw.
     fitProgramToDesktop(argc, argv);
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Lumisalo"));

@@ -2,6 +2,7 @@
 
 #include "common/captionbreak.h"
 #include "common/failures.h"
+#include "common/screen.h"
 
 #include "data/connection.h"
 #include "common/services.h"
@@ -22,7 +23,8 @@ QString g_title = QStringLiteral("Lumisalo");
 class BoxService : public MessageService {
 public:
     int show(const Message& m) override {
-        QMessageBox box(QApplication::activeWindow());
+        // Over the screen that shows it, which a compositor needs to place it there.
+        QMessageBox box(activeScreen());
         // Qt wraps a text wider than about half the screen anywhere; lines laid out
         // here stay narrower, less the icon's room.
         const QScreen* screen = box.screen();

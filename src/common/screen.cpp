@@ -225,6 +225,14 @@ Screen* findScreen(const QString& name) {
     return nullptr;
 }
 
+QWidget* activeScreen() {
+    const QList<Screen*> open = openScreens();
+    for (auto s = open.rbegin(); s != open.rend(); ++s)
+        if ((*s)->isVisible() && !(*s)->isUnloaded()) return *s;
+    QWidget* active = QApplication::activeWindow();
+    return active && active->isVisible() ? active : nullptr;
+}
+
 std::function<void(Screen*)> setModalHandler(std::function<void(Screen*)> handler) {
     return std::exchange(g_modalHandler, std::move(handler));
 }

@@ -82,6 +82,11 @@ Screen* menuScreen();
 QList<Screen*> openScreens();
 // Finds an open screen by its name (frmUketuke, frmKokyakuSurch ...).
 Screen* findScreen(const QString& name);
+// The screen a box or dialog opens over: the last opened of ours still shown, else the
+// desktop's active window of ours. Not the active window first: under Wayland a screen
+// just shown becomes active only when the compositor says so, and its opener may be
+// hidden by then.
+QWidget* activeScreen();
 
 // What showModal() does between showing and unloading; tests drive the dialog
 // there and must leave it unloaded. nullptr puts back the real modal loop.

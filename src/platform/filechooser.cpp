@@ -1,6 +1,7 @@
 #include "platform/filechooser.h"
 
-#include <QApplication>
+#include "common/screen.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QStringList>
@@ -15,8 +16,8 @@ std::optional<QString> openFileDialog(const QString& startFolder, const QString&
         QDir(startFolder).exists() && !startFolder.isEmpty() ? startFolder : QDir::homePath();
     // Qt's own dialog: its name filters ignore case, so a.JPG is offered as a.jpg is.
     const QString chosen = QFileDialog::getOpenFileName(
-        QApplication::activeWindow(), QStringLiteral("ファイルを開く"), start,
-        fileDialogFilter(filter), nullptr, QFileDialog::DontUseNativeDialog);
+        activeScreen(), QStringLiteral("ファイルを開く"), start, fileDialogFilter(filter), nullptr,
+        QFileDialog::DontUseNativeDialog);
     if (chosen.isEmpty()) return std::nullopt;
     return chosen;
 }

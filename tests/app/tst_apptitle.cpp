@@ -15,15 +15,18 @@
 #include "support/testsupport.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontDialog>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 QLabel* titleLabel(QWidget* w) { return w->findChild<QLabel*>("lblAppTitle"); }
@@ -273,6 +276,50 @@ private slots:
         QCOMPARE(readFile(folder.file("Lumisalo.ini")),
                  toCp932("[AppTitle]\r\nName=花\r\nColor=16744448\r\nFontName=" + japanese +
                          "\r\nFontSize=30\r\nFontBold=0\r\nFontItalic=1\r\n"));
+    }
+
+    // The keys open Qt's own dialogs, which speak the program's Japanese; a desktop theme's
+    // (GTK's) would speak the session's language.
+    void choosersAreQtsOwnDialogs_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("font") << int(Qt::Key_F1);
+        QTest::newRow("colour") << int(Qt::Key_F2);
+    }
+    void choosersAreQtsOwnDialogs() {
+        QFETCH(int, key);
+        TestFolder folder(false);
+        writeFile(folder.file("Lumisalo.ini"), toCp932("[AppTitle]\r\nName=花\r\n"));
+        ScriptedMessages msgs;
+        QPointer<frmAppTitle> s = openEditor();
+        const QFont font = titleLabel(s)->font();
+        const QColor colour = colourOf(titleLabel(s));
+        QString opened;
+        bool own = false;
+        bool onScreen = false;
+        QWidget* over = nullptr;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            if (auto* f = qobject_cast<QFontDialog*>(dialog)) {
+                opened = QStringLiteral("font");
+                own = f->testOption(QFontDialog::DontUseNativeDialog);
+            } else if (auto* c = qobject_cast<QColorDialog*>(dialog)) {
+                opened = QStringLiteral("colour");
+                own = c->testOption(QColorDialog::DontUseNativeDialog);
+            }
+            onScreen = dialog->isVisible() && !dialog->testAttribute(Qt::WA_DontShowOnScreen);
+            over = dialog->parentWidget();
+            dialog->reject();
+        });
+        QTest::keyClick(s, Qt::Key(key));
+        QCOMPARE(opened, QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY(own);
+        QVERIFY(onScreen);
+        QCOMPARE(over, s.data());
+        // Cancelled: the preview is as it was.
+        QCOMPARE(titleLabel(s)->font(), font);
+        QCOMPARE(colourOf(titleLabel(s)), colour);
+        QVERIFY(msgs.shown.isEmpty());
     }
 
     void editorReadsTheStyleWhateverTheName() {

@@ -1,17 +1,21 @@
 // The screen base and shared widgets, driven as a person would.
 #include "common/basTidewell.h"
+#include "common/messages.h"
 #include "common/screen.h"
 #include "common/screenfit.h"
 #include "common/screenregistry.h"
 #include "common/widgets.h"
 #include "support/testsupport.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -157,6 +161,43 @@ private slots:
         s->unload();
         QVERIFY(menu.isVisible());
         QCOMPARE(menu.activations, 2);
+        setMenuScreen(nullptr);
+    }
+
+    // A box opens over the screen that shows it, its parent, which places it there (Qt
+    // centres a box over its parent; a compositor keeps it with it). The desktop's active
+    // window comes later: a box shown as a screen opens would go over the menu it has just
+    // hidden, or over nothing.
+    void boxesOpenOverTheScreenThatShowsThem() {
+        TestFolder folder(false);
+        Probe menu;
+        setMenuScreen(&menu);
+        menu.showModeless();
+        QTRY_COMPARE(QApplication::activeWindow(), &menu);
+
+        auto* s = new Probe;
+        s->setHidesMenu(true);
+        QWidget* boxOver = nullptr;
+        bool boxShown = false;
+        connect(s, &Screen::activated, s, [&] {
+            if (boxShown) return;
+            boxShown = true;
+            QTimer::singleShot(0, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    boxOver = box->parentWidget();
+                    box->defaultButton()->click();
+                }
+            });
+            msgBox(QStringLiteral("開いたところで"));
+        });
+        s->showModeless();
+        QVERIFY(boxShown);
+        QCOMPARE(boxOver, s);
+        QCOMPARE(activeScreen(), s);
+
+        s->unload();
+        QVERIFY(menu.isVisible());
+        QCOMPARE(activeScreen(), &menu);
         setMenuScreen(nullptr);
     }
 

@@ -474,6 +474,16 @@ private slots:
         m_inMemory.reset();
         m_memory.reset();
     }
+    // The sweeps run in parts side by side (inThisTestPart).
+    void init() {
+        static const QHash<QString, QString> partOf = {
+            {"upgradeAtEveryStatement", "upgrade"},
+            {"upgradeAtEveryFileStep", "upgrade"},
+            {"backupAndCompactionAtEveryStep", "copies"},
+            {"restoreAtEveryStep", "copies"},
+        };
+        if (!inThisTestPart(partOf)) QSKIP("another part's");
+    }
 
     void backupAndCompactionAtEveryStep() {
         const int steps = sweep([](int n, Fault fault, bool& fired) {

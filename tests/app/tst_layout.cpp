@@ -1098,9 +1098,7 @@ private slots:
         registerAllScreens();
     }
 
-    // ctest runs the check in parts side by side (tests/CMakeLists.txt), each its own
-    // process: LUMISALO_LAYOUT_PART names the part, and a function named in no part below
-    // runs in "other". Without it every function runs.
+    // The check runs in parts side by side (inThisTestPart).
     void init() {
         static const QHash<QString, QString> partOf = {
             {"noControlsOverlap", "screens"},
@@ -1117,10 +1115,7 @@ private slots:
             {"theCustomersListsShowWhole", "names"},
             {"reportNamesShowWhole", "names"},
         };
-        const QString part = qEnvironmentVariable("LUMISALO_LAYOUT_PART");
-        if (!part.isEmpty() &&
-            partOf.value(QLatin1String(QTest::currentTestFunction()), "other") != part)
-            QSKIP("another part's");
+        if (!inThisTestPart(partOf)) QSKIP("another part's");
     }
 
     void noControlsOverlap() {

@@ -197,3 +197,9 @@ OpenFileLimit::~OpenFileLimit() {
     r.rlim_cur = rlim_t(m_soft);
     setrlimit(RLIMIT_NOFILE, &r);
 }
+
+bool inThisTestPart(const QHash<QString, QString>& partOf) {
+    const QString part = qEnvironmentVariable("LUMISALO_TEST_PART");
+    return part.isEmpty() || partOf.value(QLatin1String(QTest::currentTestFunction()),
+                                          QStringLiteral("other")) == part;
+}

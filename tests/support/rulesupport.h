@@ -5,6 +5,7 @@
 #include "platform/drives.h"
 #include "platform/filecopy.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -122,3 +123,9 @@ public:
 private:
     unsigned long long m_soft = 0;
 };
+
+// A long test program runs in parts side by side, each its own process (tests/CMakeLists.txt):
+// LUMISALO_TEST_PART names the part. Whether the function now running belongs to it: `partOf`
+// names the part of each function, "other" being the part of the functions it does not name.
+// Without LUMISALO_TEST_PART every function belongs. Called from the program's init().
+bool inThisTestPart(const QHash<QString, QString>& partOf);

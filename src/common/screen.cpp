@@ -1,6 +1,7 @@
 #include "common/screen.h"
 
 #include "common/basTidewell.h"
+#include "common/drawsmaller.h"
 #include "common/longwork.h"
 #include "common/screenhelpers.h"
 #include "common/screenregistry.h"
@@ -157,8 +158,11 @@ void Screen::showModeless() {
     }
     ScreenManager::instance().push(this);
     // Every screen opens in the middle of the visible desktop, whatever the window
-    // manager (or none) would have done.
-    if (!m_shown) gfunCenterForm(this);
+    // manager (or none) would have done, drawn as small as the desktop needs.
+    if (!m_shown) {
+        drawSmaller(this);
+        gfunCenterForm(this);
+    }
     show();
     if (m_hidesMenu && g_menu && g_menu != this) g_menu->hide();
     activateWindow();

@@ -5,7 +5,8 @@
 
 namespace {
 double g_scale = 1.0;
-}
+double g_draw = 1.0;
+}  // namespace
 
 double fitFactor(QSizeF workArea, QMarginsF frame, QSizeF largest, double desktopScale) {
     const double roomW = workArea.width() - frame.left() - frame.right();
@@ -15,9 +16,31 @@ double fitFactor(QSizeF workArea, QMarginsF frame, QSizeF largest, double deskto
     // Hundredths, rounded down so the screen still fits; the small tolerance keeps a
     // quotient such as 0.9 from coming out as 0.89.
     const double tidy = std::floor(fit * 100 + 1e-9) / 100;
-    return std::min(1.0, std::max(tidy, 1.0 / desktopScale));
+    return std::min(1.0,
+                    std::max(tidy, std::ceil(kSmallestDrawing * 100 / desktopScale - 1e-9) / 100));
+}
+
+ProgramScales programScales(double factor, double desktopScale, double userFactor) {
+    ProgramScales out;
+    if (factor >= 1.0 || desktopScale <= 0 || userFactor <= 0) return out;
+    // Qt as far down as one to one, the program's own drawing the rest.
+    out.qtFactor = std::max(factor, 1.0 / desktopScale);
+    out.qtScaleFactor = QByteArray::number(userFactor * out.qtFactor, 'g', 6);
+    out.drawScale = std::round(factor / out.qtFactor * 1000) / 1000;
+    return out;
 }
 
 double programScale() { return g_scale; }
 
 void setProgramScale(double factor) { g_scale = factor; }
+
+double drawScale() { return g_draw; }
+
+void setDrawScale(double factor) { g_draw = factor; }
+
+QRect scaledRect(const QRect& rect, double factor) {
+    if (factor == 1.0) return rect;
+    const auto at = [factor](int v) { return int(std::lround(v * factor)); };
+    const int left = at(rect.left()), top = at(rect.top());
+    return {left, top, at(rect.left() + rect.width()) - left, at(rect.top() + rect.height()) - top};
+}

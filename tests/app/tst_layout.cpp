@@ -30,6 +30,7 @@
 #include "common/globals.h"
 #include "data/connection.h"
 #include "common/messages.h"
+#include "common/drawsmaller.h"
 #include "common/screenfit.h"
 #include "common/screenhelpers.h"
 #include "common/screenregistry.h"
@@ -515,7 +516,13 @@ QStringList cutLabels(QWidget* screen, bool printed) {
         const QFontMetricsF fm(font);
         const QRectF label(
             l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin()));
-        const QRectF ink = textInk(fm, label, l->alignment(), l->text());
+        // A label's indent keeps its text off the edge it is aligned to, inside the label.
+        QRectF aligned = label;
+        if (const int indent = l->indent(); indent > 0) {
+            if (l->alignment() & Qt::AlignLeft) aligned.adjust(indent, 0, 0, 0);
+            if (l->alignment() & Qt::AlignRight) aligned.adjust(0, 0, -indent, 0);
+        }
+        const QRectF ink = textInk(fm, aligned, l->alignment(), l->text());
         const QRectF room = inSight(l, label);
         const auto box = [](const QRectF& r) {
             return QStringLiteral("(%1,%2 %3x%4)")
@@ -1069,7 +1076,7 @@ class LayoutTest : public QObject {
         m_cutLabels << figures::cutLabels(s, false);
         m_outside << outsideTheWorkArea(s);
         m_stray << controlsOutside(s);
-        m_largest = m_largest.expandedTo(s->size());
+        m_largest = m_largest.expandedTo(placedGeometry(s).size());
     }
     static bool report(const QStringList& found) {
         for (const QString& f : found) qInfo().noquote() << f;
@@ -1686,7 +1693,8 @@ int main(int argc, char** argv) {
     if (!desk.isEmpty() && !setUpDesk(desk, folder.path(), argc, argv))
         qFatal("no desktop %s", desk.constData());
     QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
+    // A desktop the program is drawn smaller on gives Qt a smaller font resolution.
+    if (drawScale() == 1.0) app.setAttribute(Qt::AA_Use96Dpi, true);
     LayoutTest test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

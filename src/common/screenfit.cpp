@@ -42,5 +42,8 @@ QRect scaledRect(const QRect& rect, double factor) {
     if (factor == 1.0) return rect;
     const auto at = [factor](int v) { return int(std::lround(v * factor)); };
     const int left = at(rect.left()), top = at(rect.top());
-    return {left, top, at(rect.left() + rect.width()) - left, at(rect.top() + rect.height()) - top};
+    // A rule one pixel wide stays one pixel wide.
+    const int width = std::max(at(rect.left() + rect.width()) - left, rect.width() > 0 ? 1 : 0);
+    const int height = std::max(at(rect.top() + rect.height()) - top, rect.height() > 0 ? 1 : 0);
+    return {left, top, width, height};
 }

@@ -86,6 +86,9 @@ private slots:
             << QRect(103, 29, 100, 24) << 0.875 << QRect(90, 25, 88, 21);
         QTest::newRow("the board") << QRect(0, 0, 1170, 760) << 87 / 96.0 << QRect(0, 0, 1060, 689);
         QTest::newRow("empty stays empty") << QRect(7, 7, 0, 0) << 0.875 << QRect(6, 6, 0, 0);
+        QTest::newRow("a rule stays") << QRect(4, 10, 1, 200) << 0.875 << QRect(4, 9, 1, 175);
+        QTest::newRow("a rule across stays")
+            << QRect(10, 4, 200, 1) << 0.875 << QRect(9, 4, 175, 1);
     }
     void rects() {
         QFETCH(QRect, rect);

@@ -2,6 +2,7 @@
 
 #include "common/basTidewell.h"
 #include "common/contracts.h"
+#include "common/drawsmaller.h"
 #include "common/frmCalendar.h"
 #include "common/globals.h"
 #include "common/listwidgets.h"
@@ -658,7 +659,8 @@ void frmKokyakuSurch::showPassChart(int pass, qint64 count) {
     lblChartKekka[pass]->show();
     if (all > 0) {
         const int width = std::max(2, int((kChartFull - kChartZero - 1) * ratio));
-        lblChart[pass]->resize(width, lblChart[pass]->height());
+        const QRect bar = placedGeometry(lblChart[pass]);
+        placeControl(lblChart[pass], QRect(bar.topLeft(), QSize(width, bar.height())));
         lblChart[pass]->setFrameShape(width >= 4 ? QFrame::Box : QFrame::NoFrame);
         lblChart[pass]->show();
     }

@@ -3,6 +3,7 @@
 // replayed, sorting and ticks, over five customers.
 #include "common/globals.h"
 #include "common/screen.h"
+#include "common/screenfit.h"
 #include "common/screenregistry.h"
 #include "common/services.h"
 #include "common/widgets.h"
@@ -124,6 +125,21 @@ INSERT INTO TblUriage (Uriage_TenpoCD, Uriage_ID, Uriage_Date, Uriage_User, Uria
         setClock(nullptr);
         msgs.reset();
         folder.reset();
+        setDrawScale(1.0);
+    }
+
+    // Drawn smaller on a small desktop, a pass's bar still runs from the 0% rule to the
+    // 100% rule.
+    void aPassesBarDrawnSmaller() {
+        delete search;
+        setDrawScale(0.87);
+        search = createScreen("frmKokyakuSurch");
+        search->showModeless();
+        click(search, "cmdGo");
+        QCOMPARE(text("lblKekka"), QString("5人"));
+        const QRect bar = ctl(search, "lblChart", 1)->geometry();
+        QCOMPARE(bar.left(), ctl(search, "lin0")->geometry().right() + 1);
+        QCOMPARE(bar.right() + 1, ctl(search, "lin100")->geometry().left());
     }
 
     // A first pass of those not matching: the shop's customers less the women, shared

@@ -1,6 +1,8 @@
 #include "reports/analysis/frmChart.h"
 
+#include "common/drawsmaller.h"
 #include "common/messages.h"
+#include "common/screenfit.h"
 #include "common/screenhelpers.h"
 #include "common/widgets.h"
 #include "platform/printers.h"
@@ -87,6 +89,13 @@ void frmChart::setModel(const ChartModel& model) {
     chart->addAxis(y, Qt::AlignLeft);
     bars->attachAxis(y);
     chart->legend()->setAlignment(Qt::AlignRight);
+    // The chart's type is its theme's, not the screen's: drawn as much smaller as the screen.
+    const auto smaller = [this](const QFont& type) {
+        return smallerType(type, drawScale(), logicalDpiY());
+    };
+    x->setLabelsFont(smaller(x->labelsFont()));
+    y->setLabelsFont(smaller(y->labelsFont()));
+    chart->legend()->setFont(smaller(chart->legend()->font()));
     QChart* old = chtChart->chart();
     chtChart->setChart(chart);
     delete old;

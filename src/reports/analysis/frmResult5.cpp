@@ -4,6 +4,7 @@
 #include "common/globals.h"
 #include "common/listwidgets.h"
 #include "common/messages.h"
+#include "common/screenfit.h"
 #include "common/screenhelpers.h"
 #include "common/screenregistry.h"
 #include "common/services.h"
@@ -16,6 +17,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+
+#include <cmath>
 
 namespace {
 constexpr quint32 kBand = 0xFFFF80;
@@ -218,17 +221,24 @@ void frmResult5::paintEvent(QPaintEvent* event) {
     CategoryScreen::paintEvent(event);
     QPainter p(this);
     p.setPen(Qt::black);
+    // In the screen's own pixels, drawn at its scale as its controls are.
+    const double f = drawScale();
+    const auto at = [f](int v) { return int(std::lround(v * f)); };
+    const auto line = [&](int x1, int y1, int x2, int y2) {
+        p.drawLine(at(x1), at(y1), at(x2), at(y2));
+    };
+    const auto box = [&](int x, int y, int w, int h) { p.drawRect(scaledRect({x, y, w, h}, f)); };
     for (const int y : {12, 38}) {
-        p.drawRect(392, y, 72, 24);
-        p.drawRect(464, y, 273, 24);
+        box(392, y, 72, 24);
+        box(464, y, 273, 24);
     }
-    p.drawRect(72, 104, 888, 480);
-    for (int k = 1; k < 20; ++k) p.drawLine(224, 104 + 24 * k, 960, 104 + 24 * k);
-    for (const int x : {224, 624, 684, 792, 900}) p.drawLine(x, 104, x, 584);
-    for (const int y : {641, 661, 681}) p.drawLine(184, y, 736, y);
-    for (const int x : {288, 392, 496, 568, 640, 736}) p.drawLine(x, 621, x, 681);
-    p.drawLine(760, 669, 976, 669);
-    for (const int x : {760, 832, 904, 976}) p.drawLine(x, 645, x, 669);
+    box(72, 104, 888, 480);
+    for (int k = 1; k < 20; ++k) line(224, 104 + 24 * k, 960, 104 + 24 * k);
+    for (const int x : {224, 624, 684, 792, 900}) line(x, 104, x, 584);
+    for (const int y : {641, 661, 681}) line(184, y, 736, y);
+    for (const int x : {288, 392, 496, 568, 640, 736}) line(x, 621, x, 681);
+    line(760, 669, 976, 669);
+    for (const int x : {760, 832, 904, 976}) line(x, 645, x, 669);
 }
 
 void frmResult5::print() { printGrid({}, {txtKakushi, txtKakushi2}); }

@@ -1,6 +1,7 @@
 #include "reports/analysis/reportscreen.h"
 
 #include "common/basTidewell.h"
+#include "common/drawsmaller.h"
 #include "common/frmCalendar.h"
 #include "common/globals.h"
 #include "common/listwidgets.h"
@@ -40,8 +41,10 @@ ScreenShotWatcher setScreenShotWatcher(ScreenShotWatcher watcher) {
 
 PrintPage screenShotPage(QWidget* screen) {
     if (shotWatcher()) shotWatcher()(screen);
-    const double w = screen->width() * 15 / 1440.0 * 25.4;
-    const double h = screen->height() * 15 / 1440.0 * 25.4;
+    // The sheet has the screen's own size however small it is drawn on the desktop.
+    const QSize own = placedGeometry(screen).size();
+    const double w = own.width() * 15 / 1440.0 * 25.4;
+    const double h = own.height() * 15 / 1440.0 * 25.4;
     // Recorded as the widgets paint, not as the screen's pixels, so that the printer draws
     // the texts and lines at its own resolution.
     QPicture picture;
@@ -247,10 +250,17 @@ void ReportScreen::printScreen(int rowCount, const PrintSetup& setup) {
         }
     // The moved date area makes room for the title; where the screen lays it out further
     // right than the title needs, it moves only as far as its end stays on the page.
+    // In the screen's own pixels, as it was laid out.
+    QList<QRect> places;
     int right = 0;
-    for (QWidget* w : setup.shifted) right = std::max(right, w->geometry().right() + 1);
-    const int shift = std::clamp(width() - kPrintMargin - right, 0, kPrintShift);
-    for (QWidget* w : setup.shifted) w->move(w->pos() + QPoint(shift, 0));
+    for (QWidget* w : setup.shifted) {
+        places << placedGeometry(w);
+        right = std::max(right, places.last().right() + 1);
+    }
+    const int shift =
+        std::clamp(placedGeometry(this).width() - kPrintMargin - right, 0, kPrintShift);
+    for (int i = 0; i < setup.shifted.size(); ++i)
+        placeControl(setup.shifted[i], places[i].translated(shift, 0));
     lblTitle->show();
     lblPage->show();
     PrintDocument doc;
@@ -269,7 +279,7 @@ void ReportScreen::printScreen(int rowCount, const PrintSetup& setup) {
     for (QWidget* cover : setup.covers) cover->hide();
     lblTitle->hide();
     lblPage->hide();
-    for (QWidget* w : setup.shifted) w->move(w->pos() - QPoint(shift, 0));
+    for (int i = 0; i < setup.shifted.size(); ++i) placeControl(setup.shifted[i], places[i]);
     for (QWidget* w : wasShown) w->show();
     setTopRow(m_bar->value());
     printScreenShots(doc);

@@ -6,6 +6,7 @@
 #include "common/globals.h"
 #include "common/listwidgets.h"
 #include "common/messages.h"
+#include "common/screenfit.h"
 #include "common/screenhelpers.h"
 #include "common/screenregistry.h"
 #include "common/services.h"
@@ -21,6 +22,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+
+#include <cmath>
 
 namespace {
 constexpr int kRows = 8;
@@ -54,14 +57,16 @@ protected:
         QPainter p(this);
         p.setPen(palette().color(QPalette::WindowText));
         const int w = width() - 1, h = height() - 1;
+        // The rules inside stand where the block's labels are drawn, at the screen's scale.
+        const auto at = [](int v) { return int(std::lround(v * drawScale())); };
         p.drawLine(0, 0, 0, h);
         p.drawLine(w, 0, w, h);
         p.drawLine(0, h, w, h);
         if (m_first) p.drawLine(0, 0, w, 0);
-        p.drawLine(kCaptionX, 0, kCaptionX, h);
+        p.drawLine(at(kCaptionX), 0, at(kCaptionX), h);
         for (int k = 0; k < 12; ++k)
-            p.drawLine(kMonthX + kMonthPitch * k, 0, kMonthX + kMonthPitch * k, h);
-        for (int y : {24, 48}) p.drawLine(kCaptionX, y, w, y);
+            p.drawLine(at(kMonthX + kMonthPitch * k), 0, at(kMonthX + kMonthPitch * k), h);
+        for (int y : {24, 48}) p.drawLine(at(kCaptionX), at(y), w, at(y));
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "common/globals.h"
 #include "common/messages.h"
+#include "common/screenfit.h"
 #include "common/screenhelpers.h"
 #include "common/services.h"
 #include "common/vbformat.h"
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+
+#include <cmath>
 
 // The list's frame and rules: the column rules, the rules between the rows of the lines'
 // part, and on the heads' part only the rules above a row that starts a new sale or
@@ -37,10 +40,12 @@ protected:
         QPainter p(this);
         p.setPen(palette().color(QPalette::WindowText));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
-        for (const int x : kRules) p.drawLine(x, 0, x, height() - 1);
+        // At the screen's scale, where the cells are drawn.
+        const auto at = [](int v) { return int(std::lround(v * drawScale())); };
+        for (const int x : kRules) p.drawLine(at(x), 0, at(x), height() - 1);
         for (int i = 2; i <= kRows; ++i) {
-            const int y = (i - 1) * kRowHeight;
-            p.drawLine(m_dai[i] ? 0 : kHeadsRight, y, width() - 1, y);
+            const int y = at((i - 1) * kRowHeight);
+            p.drawLine(m_dai[i] ? 0 : at(kHeadsRight), y, width() - 1, y);
         }
     }
 
@@ -59,7 +64,8 @@ protected:
         QPainter p(this);
         p.setPen(palette().color(QPalette::WindowText));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
-        for (int k = 1; k <= 4; ++k) p.drawLine(112 * k, 0, 112 * k, height() - 1);
+        const auto at = [](int v) { return int(std::lround(v * drawScale())); };
+        for (int k = 1; k <= 4; ++k) p.drawLine(at(112 * k), 0, at(112 * k), height() - 1);
     }
 };
 

@@ -1,10 +1,12 @@
 #include "reports/ledger/frmUriageNippou.h"
 
 #include "common/basTidewell.h"
+#include "common/drawsmaller.h"
 #include "common/globals.h"
 #include "common/helpers.h"
 #include "common/listwidgets.h"
 #include "common/messages.h"
+#include "common/screenfit.h"
 #include "common/screenhelpers.h"
 #include "common/screenregistry.h"
 #include "common/services.h"
@@ -21,6 +23,8 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSet>
+
+#include <cmath>
 
 namespace {
 using C = frmUriageNippouContract;
@@ -94,7 +98,9 @@ protected:
         QPainter p(this);
         p.fillRect(rect(), Qt::white);
         p.setPen(Qt::black);
-        for (int y : {60, 120}) p.drawLine(twips(120), twips(y), twips(12780), twips(y));
+        // At the scale the screen is drawn at, as its rows are.
+        const auto at = [](int t) { return int(std::lround(twips(t) * drawScale())); };
+        for (int y : {60, 120}) p.drawLine(at(120), at(y), at(12780), at(y));
     }
 };
 
@@ -107,6 +113,13 @@ QWidget* whiteFrame(QWidget* parent, const QString& name, const QRect& geometry)
     p.setColor(QPalette::Window, Qt::white);
     w->setPalette(p);
     return w;
+}
+
+// Moves a control up or down the screen while it is shown, in the screen's own pixels.
+void placeTop(QWidget* w, int top) {
+    QRect at = placedGeometry(w);
+    at.moveTop(top);
+    placeControl(w, at);
 }
 
 QString amountText(double v) { return formatYen(roundHalfEven(v)) + QStringLiteral("円"); }
@@ -342,6 +355,7 @@ void frmUriageNippou::buildPanel() {
 // Item rows up to `rows`; a catalogue with more middle classes than the panel was made
 // for gets the rows it needs, and the panel grows to hold them.
 void frmUriageNippou::ensureItemRows(int rows) {
+    const bool more = int(m_itemNames.size()) <= rows;
     for (int i = int(m_itemNames.size()); i <= rows; ++i) {
         const int top = 13500 + kRowTwips * (i - 1);
         QLabel* name = caption(m_panel, {}, 420, top, 1590);
@@ -351,8 +365,12 @@ void frmUriageNippou::ensureItemRows(int rows) {
         for (const Column& c : kColumns)
             value(m_panel, c.name, i + 20, c.left, top, c.width)->show();
     }
+    // Rows added to the shown screen are drawn as small as the others.
+    if (more && isVisible()) drawSmaller(this);
     const int height = twips(13500 + kRowTwips * (rows + 3));
-    if (m_panel->height() < height) m_panel->resize(m_panel->width(), height);
+    const QRect panel = placedGeometry(m_panel);
+    if (panel.height() < height)
+        placeControl(m_panel, QRect(panel.topLeft(), QSize(panel.width(), height)));
     for (QWidget* f : m_lines)
         if (f) f->raise();
 }
@@ -400,7 +418,7 @@ void frmUriageNippou::cmdF1_Click() {
         msgBox(period.refusal, vbOKOnly | vbCritical);
         return;
     }
-    m_fraSairai->move(m_fraSairai->x(), twips(m_settings.sairai != 0 ? 6420 : 5940));
+    placeTop(m_fraSairai, twips(m_settings.sairai != 0 ? 6420 : 5940));
     NippouOptions options;
     options.perDay = option(1);
     options.byLines = option(4);
@@ -440,8 +458,8 @@ void frmUriageNippou::cmdF2_Click() {
     m_bar->setValue(m_bar->minimum());
     miBarValue = m_bar->minimum();
     m_bar->setMaximum(m_bar->property("Tag").toInt());
-    m_panel->move(0, 0);
-    m_fraSairai->move(m_fraSairai->x(), twips(6420));
+    placeTop(m_panel, 0);
+    placeTop(m_fraSairai, twips(6420));
     m_fraDate->hide();
     setFilled(m_yearCall, true, 0xFFFF80);
     m_keys.setCaption("F1", QStringLiteral("表　　示"));
@@ -480,7 +498,7 @@ void frmUriageNippou::cmdF4_Click() {
 }
 
 void frmUriageNippou::vsbBar_Change(int v) {
-    m_panel->move(0, m_panel->y() + (miBarValue - v) * twips(kRowTwips));
+    placeTop(m_panel, placedGeometry(m_panel).y() + (miBarValue - v) * twips(kRowTwips));
     miBarValue = v;
 }
 
@@ -492,7 +510,7 @@ void frmUriageNippou::mprcDispNippou() {
 
     m_bar->setValue(m_bar->minimum());
     miBarValue = m_bar->minimum();
-    m_panel->move(0, 0);
+    placeTop(m_panel, 0);
     m_bar->setMaximum(m_bar->property("Tag").toInt() + 3 + n);
 
     if (option(1)) {
@@ -601,12 +619,12 @@ void frmUriageNippou::mprcDispNippou() {
                 set("lblNRitu1", v, mfunRituStr(v, d.Ninzuu, base.Ninzuu));
             set("lblNMRitu", v, mfunRituStr(v, d.Ninzuu, m.Ninzuu));
             if (d.DID == 9) {
-                m_nebiki->move(m_nebiki->x(), itemRowY(i + 2));
+                placeTop(m_nebiki, itemRowY(i + 2));
                 m_nebiki->show();
             }
         } else if (d.Syubetu <= 4) {
             QWidget* rule = m_lines[d.Syubetu - 1];
-            rule->move(rule->x(), itemRowY(i));
+            placeTop(rule, itemRowY(i));
             rule->show();
         }
         if (m.Syubetu <= 1) {

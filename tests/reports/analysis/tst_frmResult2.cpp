@@ -2,6 +2,7 @@
 // options of the staff summary, the sorts with the total row last, the chart, the print,
 // the weekday question and a new search.
 #include "common/messages.h"
+#include "common/screenfit.h"
 #include "common/widgets.h"
 #include "reports/analysis/contracts.h"
 #include "reports/analysis/frmChart.h"
@@ -12,6 +13,9 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChartView>
+#include <QFontInfo>
+#include <QLegend>
+#include <QValueAxis>
 #include <QPointer>
 
 namespace {
@@ -74,6 +78,34 @@ private slots:
     void cleanup() {
         delete screen;
         bench.reset();
+        setDrawScale(1.0);
+    }
+
+    // Drawn smaller on a small desktop, the chart's own type (its theme's) is drawn as much
+    // smaller as the screen's.
+    void theChartsTypeDrawnSmaller() {
+        QChart theme;
+        auto* themed = new QValueAxis;
+        theme.addAxis(themed, Qt::AlignLeft);
+        const auto pixels = [](const QFont& f) { return QFontInfo(f).pixelSize(); };
+        const QList<int> full{pixels(themed->labelsFont()), pixels(themed->labelsFont()),
+                              pixels(theme.legend()->font())};
+        setDrawScale(0.87);
+        open(4);
+        toTheWeekEnd();
+        QTest::keyClick(screen, Qt::Key_F1);
+        QList<int> drawn;
+        bench->onDialog = [&](Screen* s) {
+            QChart* chart = s->findChild<QChartView*>("chtChart")->chart();
+            for (QAbstractAxis* axis : chart->axes()) drawn << pixels(axis->labelsFont());
+            drawn << pixels(chart->legend()->font());
+            QTest::keyClick(s, Qt::Key_Escape);
+        };
+        QTest::keyClick(screen, Qt::Key_F3);
+        QCOMPARE(drawn.size(), 3);
+        for (int k = 0; k < 3; ++k)
+            QVERIFY2(drawn[k] <= full[k] * 0.87 && drawn[k] > full[k] * 0.87 - 2,
+                     qPrintable(QStringLiteral("%1 of %2").arg(drawn[k]).arg(full[k])));
     }
 
     void byWeekdaySortedChartedAndPrinted() {

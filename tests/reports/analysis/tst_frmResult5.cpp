@@ -3,6 +3,7 @@
 // visits, the sorts and the subtotal view, the chart, the print page by page, a new
 // search, and the refusals.
 #include "common/basTidewell.h"
+#include "common/screenfit.h"
 #include "common/widgets.h"
 #include "platform/printing.h"
 #include "reports/analysis/contracts.h"
@@ -18,6 +19,8 @@
 #include <QProcess>
 #include <QScrollBar>
 #include <QStandardPaths>
+
+#include <cmath>
 
 void registerPickerScreens();
 
@@ -95,6 +98,26 @@ private slots:
     void cleanup() {
         delete screen;
         bench.reset();
+        setDrawScale(1.0);
+    }
+
+    // Drawn smaller on a small desktop: the grid's frame and rules painted where its cells
+    // are drawn, between them as at full size.
+    void theRulesDrawnSmallerWithTheGrid() {
+        setDrawScale(0.87);
+        open();
+        const QImage shot = screen->grab().toImage();
+        const auto at = [](int v) { return int(std::lround(v * 0.87)); };
+        const auto dark = [&](int x, int y) { return qGray(shot.pixel(at(x), at(y))) < 128; };
+        // The column rules across row 5, the frame's left and bottom, a row's rule.
+        for (const int x : {72, 224, 624, 684, 792, 900})
+            QVERIFY2(dark(x, 212), qPrintable(QString::number(x)));
+        QVERIFY(dark(400, 584));
+        QVERIFY(dark(400, 176));
+        QVERIFY(!dark(400, 178));
+        // The summary's rules.
+        QVERIFY(dark(300, 641));
+        QVERIFY(dark(288, 650));
     }
 
     void aStylistsMonthShownSortedChartedAndSearchedAgain() {

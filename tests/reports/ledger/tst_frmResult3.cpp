@@ -6,6 +6,7 @@
 #include "common/globals.h"
 #include "common/messages.h"
 #include "common/screen.h"
+#include "common/screenfit.h"
 #include "common/screenregistry.h"
 #include "common/services.h"
 #include "common/widgets.h"
@@ -31,6 +32,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <cmath>
 #include <future>
 
 void registerLedgerScreens();
@@ -170,6 +172,25 @@ private slots:
         printer.reset();
         msgs.reset();
         folder.reset();
+        setDrawScale(1.0);
+    }
+
+    // Drawn smaller on a small desktop: a row block's rules between its captions and its
+    // months stand where its labels are drawn.
+    void aRowsRulesDrawnSmaller() {
+        setDrawScale(0.87);
+        open();
+        QWidget* block = ctl(screen, "lblSelect", 1);
+        const QImage shot = block->grab().toImage();
+        const auto at = [](int v) { return int(std::lround(v * 0.87)); };
+        // Against the block's own ground: its rules are drawn greyed before a result.
+        const QRgb ground = shot.pixel(at(500), at(36));
+        const auto ruled = [&](int x, int y) { return shot.pixel(at(x), at(y)) != ground; };
+        for (const int x : {152, 216, 280, 920})
+            QVERIFY2(ruled(x, 36), qPrintable(QString::number(x)));
+        QVERIFY(ruled(500, 24));
+        QVERIFY(ruled(500, 48));
+        QVERIFY(!ruled(500, 50));
     }
 
     void keysMonthsGroupsChartAndPrint() {

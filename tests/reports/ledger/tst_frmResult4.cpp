@@ -3,11 +3,13 @@
 // the subtotal view, scrolling, the printout page by page and a new search.
 #include "common/basTidewell.h"
 #include "common/globals.h"
+#include "common/screenfit.h"
 #include "common/services.h"
 #include "common/widgets.h"
 #include "platform/printers.h"
 #include "reports/ledger/contracts.h"
 #include "reports/ledger/frmResult4.h"
+#include "reports/analysis/reportscreen.h"
 #include "reports/ledger/saleslistfixture.h"
 #include "support/printrecord.h"
 #include "support/testsupport.h"
@@ -20,6 +22,8 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <cmath>
 
 using namespace saleslist;
 
@@ -110,6 +114,38 @@ private slots:
         printer.reset();
         msgs.reset();
         folder.reset();
+        setDrawScale(1.0);
+    }
+
+    // Drawn smaller on a small desktop: the list's rules where its cells are drawn, and the
+    // print as at full size, its sheet as large and the range moved as far.
+    void drawnSmallerRulesAndPrint() {
+        setDrawScale(0.87);
+        open(1);
+        QTest::keyClick(screen, Qt::Key_F1);
+        const auto at = [](int v) { return int(std::lround(v * 0.87)); };
+        const auto dark = [&](const QImage& shot, int x, int y) {
+            return qGray(shot.pixel(at(x), at(y))) < 128;
+        };
+        const QImage grid = ctl(screen, "Shape2")->grab().toImage();
+        for (const int x : {96, 168, 240, 352, 424, 792, 864})
+            QVERIFY2(dark(grid, x, 12), qPrintable(QString::number(x)));
+        QVERIFY(dark(grid, 400, 24));
+        QVERIFY(!dark(grid, 400, 26));
+        const QImage totals = ctl(screen, "lblSum1")->parentWidget()->grab().toImage();
+        for (const int x : {112, 224, 336, 448}) QVERIFY(dark(totals, x, 12));
+
+        QRect band;
+        const ScreenShotWatcher was =
+            setScreenShotWatcher([&](QWidget* s) { band = ctl(s, "lblYearCall")->geometry(); });
+        QTest::keyClick(screen, Qt::Key_F4);
+        setScreenShotWatcher(was);
+        const auto shot = itemsOf<PrintPicture>(printer->last().pages[0]).value(0);
+        QCOMPARE(qRound(shot.rect.width() * 10), 2686);
+        QCOMPARE(qRound(shot.rect.height() * 10), 1886);
+        // 227 to the right: as far as the range's end stays 8 inside the screen.
+        QCOMPARE(band, scaledRect(QRect(360 + 227, 8, 420, 56), 0.87));
+        QCOMPARE(ctl(screen, "lblYearCall")->geometry(), scaledRect(QRect(360, 8, 420, 56), 0.87));
     }
 
     void theSalesList() {

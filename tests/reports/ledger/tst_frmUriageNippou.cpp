@@ -4,7 +4,9 @@
 // range, the date picker (To入力へ, month steps, return), and printing through the print
 // dialog, one document per day, on a recording printer.
 #include "common/basTidewell.h"
+#include "common/drawsmaller.h"
 #include "common/globals.h"
+#include "common/screenfit.h"
 #include "common/screenregistry.h"
 #include "common/services.h"
 #include "common/widgets.h"
@@ -107,6 +109,7 @@ private slots:
     }
     void cleanup() {
         delete screen;
+        setDrawScale(1.0);
         setModalHandler(nullptr);
         setPrinterNames(names);
         setClock(clock);
@@ -287,6 +290,56 @@ private slots:
         QCOMPARE(text(screen, "lblKin1", 98), QString("0円"));
         QCOMPARE(bar()->maximum(), 16 + 3 + 78);
         QVERIFY(ctl(screen, "lblName", 78)->geometry().bottom() < ctl(screen, "picMove")->height());
+    }
+
+    // Drawn smaller on a small desktop, a run moves the panel's frames and rules, scrolls
+    // the panel and adds rows to it as at full size: each at its place at the smaller scale.
+    void drawnSmallerARunAsAtFullSize() {
+        delete screen;
+        setDrawScale(0.87);
+        screen = new frmUriageNippou;
+        screen->showModeless();
+        choosePeriod({2006, 12, 1}, {2006, 12, 3});
+        QTest::keyClick(screen, Qt::Key_F1);
+        QCOMPARE(msgs->texts(), QStringList());
+        const auto row = [this](int i) { return ctl(screen, "lblName", i); };
+        QWidget* panel = ctl(screen, "picMove");
+        // The frames and rules on the rows they belong to.
+        QCOMPARE(ctl(screen, "fraSairai")->geometry(),
+                 scaledRect(QRect(twips(60), twips(6420), twips(13095), twips(1320)), 0.87));
+        QWidget* rule = ctl(screen, "fraLine", 1);
+        QCOMPARE(rule->y(), row(3)->y());
+        QCOMPARE(ctl(screen, "lblNebiki")->y(), row(13)->y());
+        // A rule's lines a third and two thirds down its row.
+        const QImage lines = rule->grab().toImage();
+        QVERIFY(qGray(lines.pixel(400, 3)) < 128);
+        QVERIFY(qGray(lines.pixel(400, 7)) < 128);
+        QVERIFY(qGray(lines.pixel(400, 5)) > 128);
+        // Rows down and back to the top by new search.
+        bar()->setValue(1);
+        QCOMPARE(panel->y(), -14);  // 16 pixels at 0.87
+        bar()->setValue(3);
+        QCOMPARE(panel->y(), -42);
+        QTest::keyClick(screen, Qt::Key_F2);
+        QCOMPARE(panel->y(), 0);
+        QCOMPARE(ctl(screen, "fraSairai")->y(), scaledRect(QRect(0, twips(6420), 1, 1), 0.87).y());
+
+        // 78 item rows, three more than the panel holds at first: the rows added as the
+        // first, a row's pitch further down each.
+        for (int t = 2; t <= 63; ++t)
+            gcnDB->exec("INSERT INTO TblTyuBunrui (TBunrui_DID, TBunrui_TID, TBunrui_Name) "
+                        "VALUES (3, ?, ?)",
+                        {t, QStringLiteral("値引%1").arg(t)});
+        QTest::keyClick(screen, Qt::Key_F1);
+        QCOMPARE(text(screen, "lblName", 78), QString("合計"));
+        for (int i : {76, 78}) {
+            QCOMPARE(row(i)->x(), row(1)->x());
+            QCOMPARE(row(i)->size(), row(1)->size());
+            QCOMPARE(row(i)->font(), row(1)->font());
+            QCOMPARE(row(i)->y(), scaledRect(placedGeometry(row(i)), 0.87).y());
+        }
+        QVERIFY(row(78)->geometry().bottom() < panel->height());
+        QCOMPARE(panel->height(), scaledRect(placedGeometry(panel), 0.87).height());
     }
 
     void thePicker() {

@@ -362,9 +362,8 @@ LabelButton::LabelButton(QWidget* parent, const QString& name, const QString& co
 }
 
 void LabelButton::setGeometry(int x, int y, int w, int h) {
-    m_rest = QRect(x, y, w, h);
-    QLabel::setGeometry(m_rest);
-    m_companion->setGeometry(m_rest);
+    QLabel::setGeometry(x, y, w, h);
+    m_companion->setGeometry(x, y, w, h);
 }
 
 void LabelButton::setVisible(bool visible) {
@@ -394,8 +393,10 @@ void LabelButton::paintEvent(QPaintEvent*) {
 
 void LabelButton::drawPressed(bool pressed) {
     m_companion->setLineWidth(pressed ? 1 : 0);
-    // 10 twips right and down.
-    QLabel::setGeometry(pressed ? m_rest.translated(1, 1) : m_rest);
+    // 10 twips right and down, from the companion's place: where the entry rests as it
+    // is drawn, also on a screen drawn smaller.
+    const QRect rest = m_companion->geometry();
+    QLabel::setGeometry(pressed ? rest.translated(1, 1) : rest);
 }
 
 void LabelButton::mousePressEvent(QMouseEvent* event) {

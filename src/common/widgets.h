@@ -219,7 +219,6 @@ protected:
 private:
     void drawPressed(bool pressed);
     QLabel* m_companion;
-    QRect m_rest;
     bool m_chosen = false;
     bool m_down = false;
 };

@@ -1,6 +1,7 @@
 #include "reception/frmPicKakudai.h"
 
 #include "common/photoview.h"
+#include "common/screenfit.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -32,13 +33,16 @@ frmPicKakudai::frmPicKakudai(const PhotoView& display) : m_beneath(display.windo
     photo->showPhotoAt(display.source(), display.turns(), zoom);
     const QSize enlarged = (QSizeF(photo->shown().size()) * zoom).toSize();
     const int frame = 2 * photo->frameWidth();
-    photo->setMinimumSize(enlarged + QSize(frame, frame));
+    // The photo is drawn as the screen is, smaller on a small desktop; the scroll area
+    // lays it out in drawn pixels.
+    photo->setMinimumSize((QSizeF(enlarged) * drawScale()).toSize() + QSize(frame, frame));
     Ik5Disp1->setWidget(photo);
 
-    // As large as the photo needs, within the desktop.
+    // As large as the photo needs, within the desktop (the window is in the screen's
+    // own pixels until it is drawn).
     QSize size = enlarged + QSize(frame + 30, frame + 40);
     if (const QScreen* s = QGuiApplication::primaryScreen())
-        size = size.boundedTo(s->availableGeometry().size() * 9 / 10);
+        size = size.boundedTo(s->availableGeometry().size() * 9 / 10 / drawScale());
     resize(size.expandedTo(QSize(200, 200)));
 }
 

@@ -1,10 +1,12 @@
 #include "register/frmRezi.h"
 
 #include "common/basTidewell.h"
+#include "common/drawsmaller.h"
 #include "common/helpers.h"
 #include "common/listwidgets.h"
 #include "common/messages.h"
 #include "common/money.h"
+#include "common/screenfit.h"
 #include "common/screenregistry.h"
 #include "common/services.h"
 #include "common/vbformat.h"
@@ -261,8 +263,9 @@ frmRezi::frmRezi() {
     connect(VScroll1, &QScrollBar::valueChanged, this,
             [this] { act([this] { VScroll1_Change(); }); });
     new WheelScroller(this, [this](const QPoint& p) -> QScrollBar* {
-        if (Shape1.contains(p)) return VScroll1;
-        if (Shape2.contains(p)) return VScroll2;
+        // The panes as drawn: the pointer is in the screen's drawn pixels.
+        if (scaledRect(Shape1, drawScale()).contains(p)) return VScroll1;
+        if (scaledRect(Shape2, drawScale()).contains(p)) return VScroll2;
         return nullptr;
     });
 
@@ -764,9 +767,9 @@ void frmRezi::cmdTuukaCng_Click() {
     for (QPushButton* b : cmdTuuka) b->setVisible(show);
     // The pad covers the ten-key while it shows.
     for (QPushButton* b : m_tenKey) b->setVisible(!show);
-    QRect r = cmdEnter->geometry();
+    QRect r = placedGeometry(cmdEnter);
     r.moveTop(show ? kEnterTopUnderPad : kEnterTop);
-    cmdEnter->setGeometry(r);
+    placeControl(cmdEnter, r);
 }
 
 void frmRezi::refreshTotal() {
@@ -1109,10 +1112,15 @@ void frmRezi::showCardRows(bool shown) {
         w->setVisible(shown);
     // Without the card rows the amount tendered and the change move up into their places.
     const int tenderTop = shown ? 442 : 390, changeTop = shown ? 468 : 416;
-    lblSyou[14]->move(lblSyou[14]->x(), tenderTop);
-    lblNyukin->move(lblNyukin->x(), tenderTop);
-    lblSyou[15]->move(lblSyou[15]->x(), changeTop);
-    lblTuriSen->move(lblTuriSen->x(), changeTop);
+    const auto moveTop = [](QWidget* w, int top) {
+        QRect r = placedGeometry(w);
+        r.moveTop(top);
+        placeControl(w, r);
+    };
+    moveTop(lblSyou[14], tenderTop);
+    moveTop(lblNyukin, tenderTop);
+    moveTop(lblSyou[15], changeTop);
+    moveTop(lblTuriSen, changeTop);
     m_keys.setCaption("F7",
                       shown ? QStringLiteral("金額\n再入力") : QStringLiteral("クレジット\n表示"));
 }

@@ -5,6 +5,7 @@
 #include "common/basTidewell.h"
 #include "common/services.h"
 #include "common/screen.h"
+#include "common/screenfit.h"
 #include "common/screenregistry.h"
 #include "common/widgets.h"
 #include "data/connection.h"
@@ -145,6 +146,7 @@ private slots:
         });
     }
     void cleanup() {
+        setDrawScale(1.0);
         delete entry;
         setModalHandler(nullptr);
         for (const char* n : {"frmRezi", "frmNebikiWariate", "frmNebikiWariateSub", "frmTeisei"})
@@ -381,7 +383,14 @@ private slots:
         QCOMPARE(ctl(entry, "lblTantouClick", 1)->toolTip(), QString("ダブルクリックで決定します"));
     }
 
+    void theWheelScrollsTheListUnderThePointer_data() {
+        QTest::addColumn<double>("scale");
+        QTest::newRow("at its size") << 1.0;
+        QTest::newRow("drawn smaller") << 0.87;
+    }
     void theWheelScrollsTheListUnderThePointer() {
+        QFETCH(double, scale);
+        setDrawScale(scale);
         for (int k = 3; k <= 13; ++k) addItem({.did = 1, .sid = k, .name = "追加", .sort = k});
         for (int id = 3; id <= 12; ++id) addStaff({.id = id, .sei = "職員"});
         open();

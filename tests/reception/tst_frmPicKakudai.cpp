@@ -2,11 +2,14 @@
 // no keys, the close box its way out, the carte's display left as it was.
 #include "common/photoview.h"
 #include "common/screen.h"
+#include "common/screenfit.h"
 #include "platform/photo.h"
 #include "reception/contracts.h"
 #include "reception/frmPicKakudai.h"
 #include "support/testsupport.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTest>
 
@@ -24,6 +27,8 @@ class PicKakudaiTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { setDrawScale(1.0); }
+
     void theDisplayIsTheWindowLessItsMargins_data() {
         QTest::addColumn<QSize>("window");
         QTest::addColumn<QSize>("display");
@@ -82,6 +87,46 @@ private slots:
         QCOMPARE(display.zoom(), zoomBefore);
         QCOMPARE(display.turns(), turns);
         QCOMPARE(display.source().cacheKey(), source.cacheKey());
+    }
+
+    // On a small desktop the carte's photo and its enlarged view are drawn smaller with
+    // their screens: the photo whole in the carte's frame, the view as much of the
+    // desktop as at its size.
+    void drawnSmallerAsAtItsSize() {
+        TestFolder folder;
+        const double scale = 0.87;
+        setDrawScale(scale);
+        const auto carte = makeStandIn(frmKaruteContract::screen, {});
+        PhotoView display(carte.get(), "Ik5Disp1", QSizeF(5000, 6000));
+        QImage wide(30, 15, QImage::Format_RGB32);
+        wide.fill(Qt::red);
+        QVERIFY(display.showPhoto(wide, 0));
+        display.resize(scaledRect(QRect(0, 0, 333, 401), scale).size());
+        const QImage drawn = display.grab().toImage();
+        int red = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            if (drawn.pixelColor(drawn.width() / 2, y) == QColor(Qt::red)) ++red;
+        QVERIFY2(qAbs(red - 15 * display.zoom() * scale) <= 1, qPrintable(QString::number(red)));
+
+        bool opened = false;
+        const auto modal = setModalHandler([&](Screen* view) {
+            opened = true;
+            const auto* big = view->findChild<PhotoView*>();
+            const QSizeF enlarged = QSizeF(big->shown().size()) * big->zoom();
+            const int frame = 2 * big->frameWidth();
+            QCOMPARE(big->minimumSize(), (enlarged * scale).toSize() + QSize(frame, frame));
+            const QSize most =
+                QGuiApplication::primaryScreen()->availableGeometry().size() * 9 / 10;
+            const QSize needed = ((enlarged + QSizeF(frame + 30, frame + 40)) * scale).toSize();
+            const QSize expected = needed.boundedTo(most);
+            QVERIFY2(qAbs(view->width() - expected.width()) <= 1 &&
+                         qAbs(view->height() - expected.height()) <= 1,
+                     qPrintable(QString("%1x%2").arg(view->width()).arg(view->height())));
+            pressCloseBox(view);
+        });
+        showEnlargedPhoto(display);
+        setModalHandler(modal);
+        QVERIFY(opened);
     }
 
     void nothingOpensWithoutAPhoto() {

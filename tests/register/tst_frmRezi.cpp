@@ -4,6 +4,7 @@
 // refusals, the receipt's checks, 訂正, and what item entry receives back.
 #include "common/basTidewell.h"
 #include "common/screen.h"
+#include "common/screenfit.h"
 #include "common/screenregistry.h"
 #include "common/widgets.h"
 #include "data/connection.h"
@@ -84,6 +85,12 @@ class TestRezi : public QObject {
         return rezi;
     }
     QString shown() const { return msgs->texts().join(" / "); }
+    // The register as drawn at its own size and drawn smaller on a small desktop.
+    static void atBothScales() {
+        QTest::addColumn<double>("scale");
+        QTest::newRow("at its size") << 1.0;
+        QTest::newRow("drawn smaller") << 0.87;
+    }
 
 private slots:
     void init() {
@@ -117,6 +124,7 @@ private slots:
         });
     }
     void cleanup() {
+        setDrawScale(1.0);
         delete rezi;
         setReceiptPrint(previousPrint);
         entry.reset();
@@ -198,7 +206,10 @@ private slots:
     }
 
     // The wheel over each list moves its own bar; elsewhere nothing moves.
+    void wheelOverTheLists_data() { atBothScales(); }
     void wheelOverTheLists() {
+        QFETCH(double, scale);
+        setDrawScale(scale);
         for (int id = 3; id <= 12; ++id) addStaff({.id = id, .sei = QString("姓%1").arg(id)});
         for (int id = 2; id <= 7; ++id)
             gcnDB->exec("INSERT INTO TblReziBun (ReziBun_ID, ReziBun_Title, ReziBun_Default) "
@@ -384,14 +395,65 @@ private slots:
         QCOMPARE(text(rezi, "lblNebiki", 2), QString("0"));
     }
 
+    void theDenominationPadMovesEnter_data() { atBothScales(); }
     void theDenominationPadMovesEnter() {
+        QFETCH(double, scale);
+        setDrawScale(scale);
         open();
-        QCOMPARE(ctl(rezi, "cmdEnter")->y(), twips(8520));
+        const auto enterAt = [scale](int top) {
+            return scaledRect(QRect(790, top, 3 * 66 + 2 * 2, 40), scale);
+        };
+        QCOMPARE(ctl(rezi, "cmdEnter")->geometry(), enterAt(twips(8520)));
         atRegister(rezi, "pad");
         QVERIFY(ctl(rezi, "cmdTuuka_1")->isVisible());
-        QCOMPARE(ctl(rezi, "cmdEnter")->y(), twips(9240));
+        QCOMPARE(ctl(rezi, "cmdEnter")->geometry(), enterAt(twips(9240)));
+        QVERIFY(rezi->rect().contains(ctl(rezi, "cmdEnter")->geometry()));
         atRegister(rezi, "pad");
-        QCOMPARE(ctl(rezi, "cmdEnter")->y(), twips(8520));
+        QCOMPARE(ctl(rezi, "cmdEnter")->geometry(), enterAt(twips(8520)));
+    }
+
+    // The amount tendered and the change stand under the card rows while they show,
+    // in their places when the card rows are hidden.
+    void theCardRowsMoveTheTenderAndTheChange_data() { atBothScales(); }
+    void theCardRowsMoveTheTenderAndTheChange() {
+        QFETCH(double, scale);
+        setDrawScale(scale);
+        open();
+        const auto rows = [this] {
+            QStringList tops;
+            for (const char* n : {"lblSyou_14", "lblNyukin", "lblSyou_15", "lblTuriSen"})
+                tops << QString::number(ctl(rezi, n)->y());
+            return tops.join(' ');
+        };
+        const auto drawn = [scale](int tender, int change) {
+            const int t = scaledRect(QRect(0, tender, 1, 24), scale).top();
+            const int c = scaledRect(QRect(0, change, 1, 24), scale).top();
+            return QStringList{QString::number(t), QString::number(t), QString::number(c),
+                               QString::number(c)}
+                .join(' ');
+        };
+        QVERIFY(ctl(rezi, "lblKurejitto")->isHidden());
+        QCOMPARE(rows(), drawn(390, 416));
+        atRegister(rezi, "F7");
+        QVERIFY(ctl(rezi, "lblKurejitto")->isVisible());
+        QCOMPARE(rows(), drawn(442, 468));
+        QCOMPARE(ctl(rezi, "lblNyukin")->geometry(), scaledRect(QRect(358, 442, 206, 24), scale));
+    }
+
+    // A staff row pressed is drawn 1 pixel right and down and comes back to its place.
+    void aPressedStaffRowComesBack_data() { atBothScales(); }
+    void aPressedStaffRowComesBack() {
+        QFETCH(double, scale);
+        setDrawScale(scale);
+        open();
+        QWidget* row = ctl(rezi, "lblTantouClick", 1);
+        const QRect rest = scaledRect(QRect(580, 80, 180, 22), scale);
+        QCOMPARE(row->geometry(), rest);
+        QTest::mousePress(row, Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(row->geometry(), rest.translated(1, 1));
+        QTest::mouseRelease(row, Qt::LeftButton, {}, QPoint(9, 9));
+        QCOMPARE(row->geometry(), rest);
+        QCOMPARE(rezi->chosenStaffPosition(), 1);
     }
 
     // A change worked out, then cleared by a discount switched on and off: the next

@@ -2,6 +2,7 @@
 
 #include "common/basTidewell.h"
 #include "common/captionbreak.h"
+#include "common/drawsmaller.h"
 #include "common/vbformat.h"
 
 #include <QAbstractButton>
@@ -259,6 +260,8 @@ void FigureLabel::paintEvent(QPaintEvent* event) {
 }
 
 void drawOffScreen(QWidget* widget) {
+    // At the size and in the type it will show in.
+    if (widget->isWindow()) drawSmaller(widget);
     // In the labels' own type: a warm-up's sample text is wider than its cell, and a type
     // narrowed for it would be made instead.
     QList<FigureLabel*> fitting;

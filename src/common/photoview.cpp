@@ -1,5 +1,6 @@
 #include "common/photoview.h"
 
+#include "common/screenfit.h"
 #include "platform/photo.h"
 #include "platform/photofit.h"
 
@@ -46,8 +47,9 @@ void PhotoView::clear() {
 void PhotoView::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     if (m_shown.isNull()) return;
-    // Image pixels and screen pixels are both 15 twips, so the zoom scales pixels.
-    const QSizeF size = QSizeF(m_shown.size()) * m_zoom;
+    // Image pixels and screen pixels are both 15 twips, so the zoom scales pixels; a screen
+    // drawn smaller draws its photo smaller with it.
+    const QSizeF size = QSizeF(m_shown.size()) * (m_zoom * drawScale());
     const QRectF area = contentsRect();
     QRectF target(QPointF(), size);
     target.moveCenter(area.center());

@@ -2,6 +2,8 @@
 
 #include "common/basTidewell.h"
 #include "common/captionbreak.h"
+#include "common/drawsmaller.h"
+#include "common/screenfit.h"
 #include "common/vbformat.h"
 
 #include <QAbstractButton>
@@ -347,6 +349,11 @@ void FocusHolder::focusInEvent(QFocusEvent* event) {
     if (m_onFocus) m_onFocus(event->reason());
 }
 
+void drawPressedAt(QWidget* control, const QRect& rest, bool pressed) {
+    const QRect at = scaledRect(rest, drawScale());
+    control->setGeometry(pressed ? at.translated(1, 1) : at);
+}
+
 // ---- LabelButton ----
 
 LabelButton::LabelButton(QWidget* parent, const QString& name, const QString& companionName,
@@ -363,8 +370,8 @@ LabelButton::LabelButton(QWidget* parent, const QString& name, const QString& co
 
 void LabelButton::setGeometry(int x, int y, int w, int h) {
     m_rest = QRect(x, y, w, h);
-    QLabel::setGeometry(m_rest);
-    m_companion->setGeometry(m_rest);
+    placeControl(this, m_rest);
+    placeControl(m_companion, m_rest);
 }
 
 void LabelButton::setVisible(bool visible) {
@@ -395,7 +402,7 @@ void LabelButton::paintEvent(QPaintEvent*) {
 void LabelButton::drawPressed(bool pressed) {
     m_companion->setLineWidth(pressed ? 1 : 0);
     // 10 twips right and down.
-    QLabel::setGeometry(pressed ? m_rest.translated(1, 1) : m_rest);
+    drawPressedAt(this, m_rest, pressed);
 }
 
 void LabelButton::mousePressEvent(QMouseEvent* event) {
@@ -439,8 +446,9 @@ bool WheelScroller::eventFilter(QObject* obj, QEvent* event) {
     const int notches = m_pending / 120;
     if (notches != 0) {
         m_pending -= notches * 120;
-        const QPoint pos = m_screen->mapFromGlobal(we->globalPosition().toPoint());
-        mprcScrollWheel(m_barAt(pos), notches * 120);
+        // In the screen's own pixels, as its lists were placed.
+        const QPointF drawn = m_screen->mapFromGlobal(we->globalPosition());
+        mprcScrollWheel(m_barAt((drawn / drawScale()).toPoint()), notches * 120);
     }
     return true;
 }

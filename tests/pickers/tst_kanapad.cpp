@@ -233,6 +233,13 @@ private slots:
         for (int id = 1; id <= 10; ++id) addKana(id, "ﾅ" + QString::number(id));
         open();
         click(host, "cmdKana", 21);  // ﾅ
+        const QImage drawn = host->pad->grab().toImage();
+        for (int n = 1; n <= 10; ++n) {
+            const QRect tel = label(host, "lblTel", n)->geometry();
+            QCOMPARE(QColor(drawn.pixel(tel.right() - 1, tel.center().y())),
+                     n % 2 == 1 ? vbColor(0x00EFFFFF) : QColor(Qt::white));
+        }
+
         QLabel* name = label(host, "lblName", 1);
         const QRect rest = name->geometry();
         QCOMPARE(rest, scaledRect(placedGeometry(name), 0.87));
@@ -240,13 +247,6 @@ private slots:
         QCOMPARE(name->geometry(), rest.translated(1, 1));
         QTest::mouseRelease(name, Qt::LeftButton);
         QCOMPARE(name->geometry(), rest);
-
-        const QImage drawn = host->pad->grab().toImage();
-        for (int n = 1; n <= 10; ++n) {
-            const QRect tel = label(host, "lblTel", n)->geometry();
-            QCOMPARE(QColor(drawn.pixel(tel.right() - 1, tel.center().y())),
-                     n % 2 == 1 ? vbColor(0x00EFFFFF) : QColor(Qt::white));
-        }
     }
 
     void typedTextIsTakenAsHalfWidthKana() {

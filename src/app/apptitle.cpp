@@ -2,7 +2,9 @@
 
 #include "app/inifile.h"
 #include "common/cp932.h"
+#include "common/drawsmaller.h"
 #include "common/messages.h"
+#include "common/screenfit.h"
 
 #include <QLabel>
 
@@ -24,18 +26,20 @@ void applyTitleStyle(QLabel* label, const IniFile& ini) {
                    QColor(int(*c & 0xff), int((*c >> 8) & 0xff), int((*c >> 16) & 0xff)));
         label->setPalette(p);
     }
-    QFont f = label->font();
+    // The look as the screen sets it, drawn smaller on a small desktop.
+    QFont f = placedType(label);
     const QString face = get("FontName");
     if (!face.isEmpty()) f.setFamily(face);
     if (const auto size = iniFontSize(get("FontSize"))) f.setPointSizeF(*size);
     if (const auto bold = iniFlag(get("FontBold"))) f.setBold(*bold);
     if (const auto italic = iniFlag(get("FontItalic"))) f.setItalic(*italic);
-    label->setFont(f);
+    setControlType(label, f);
 }
 
 bool saveTitleLook(const QLabel* label, const QString& path) {
     const QColor c = label->palette().color(QPalette::WindowText);
-    const QFont f = label->font();
+    // The type as set, never as drawn: a title saved on a small desktop keeps its size.
+    const QFont f = placedType(label);
     const QString one = QStringLiteral("1"), zero = QStringLiteral("0");
     int replaced = 0;
     try {
@@ -59,7 +63,14 @@ bool saveTitleLook(const QLabel* label, const QString& path) {
 }
 
 void centreTitleLabel(QLabel* label, const QWidget* frame) {
+    // Reckoned in the screen's own pixels, whether or not it is drawn smaller yet: the size
+    // its type needs as drawn, in those pixels, so that drawn again it holds the text.
     label->adjustSize();
-    label->move(pixelsOf(centredTwips(frame->width() * 15, label->width() * 15)),
-                pixelsOf(centredTwips(frame->height() * 15, label->height() * 15)));
+    const double scale = drawScale();
+    const QSize needs(int(std::ceil(label->width() / scale - 1e-6)),
+                      int(std::ceil(label->height() / scale - 1e-6)));
+    const QSize room = placedGeometry(frame).size();
+    placeControl(label, QRect(pixelsOf(centredTwips(room.width() * 15, needs.width() * 15)),
+                              pixelsOf(centredTwips(room.height() * 15, needs.height() * 15)),
+                              needs.width(), needs.height()));
 }

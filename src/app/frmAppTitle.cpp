@@ -4,6 +4,7 @@
 #include "app/inifile.h"
 #include "common/basTidewell.h"
 #include "common/commandrow.h"
+#include "common/drawsmaller.h"
 #include "common/helpers.h"
 #include "common/lengthmessage.h"
 #include "common/messages.h"
@@ -177,7 +178,8 @@ void frmAppTitle::cmdESC_Click() {
 
 void frmAppTitle::cmdF1_Click() {
     focusHolder()->setFocus();
-    const std::optional<QFont> chosen = choosers().chooseFont(this, m_title->font());
+    // The dialog offers and answers the title's type as it is set, not as it is drawn.
+    const std::optional<QFont> chosen = choosers().chooseFont(this, placedType(m_title));
     if (!chosen) return;
     const QString face = chosen->family();
     m_check->setFont(QFont(face));
@@ -186,12 +188,12 @@ void frmAppTitle::cmdF1_Click() {
                QStringLiteral("選択エラー"));
         return;
     }
-    QFont f = m_title->font();
+    QFont f = placedType(m_title);
     f.setFamily(face);
     if (chosen->pointSizeF() > 0) f.setPointSizeF(chosen->pointSizeF());
     f.setBold(chosen->bold());
     f.setItalic(chosen->italic());
-    m_title->setFont(f);
+    setControlType(m_title, f);
     centreTitleLabel(m_title, m_frame);
     m_frame->update();
 }

@@ -47,9 +47,9 @@ void PhotoView::clear() {
 void PhotoView::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     if (m_shown.isNull()) return;
-    // Image pixels and screen pixels are both 15 twips, so the zoom scales pixels; on a
-    // screen drawn smaller the photo is too.
-    const QSizeF size = QSizeF(m_shown.size()) * m_zoom * drawScale();
+    // Image pixels and screen pixels are both 15 twips, so the zoom scales pixels; a screen
+    // drawn smaller draws its photo smaller with it.
+    const QSizeF size = QSizeF(m_shown.size()) * (m_zoom * drawScale());
     const QRectF area = contentsRect();
     QRectF target(QPointF(), size);
     target.moveCenter(area.center());

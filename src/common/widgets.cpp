@@ -3,6 +3,7 @@
 #include "common/basTidewell.h"
 #include "common/captionbreak.h"
 #include "common/drawsmaller.h"
+#include "common/screenfit.h"
 #include "common/vbformat.h"
 
 #include <QAbstractButton>
@@ -350,6 +351,11 @@ void FocusHolder::focusInEvent(QFocusEvent* event) {
     if (m_onFocus) m_onFocus(event->reason());
 }
 
+void drawPressedAt(QWidget* control, const QRect& rest, bool pressed) {
+    const QRect at = scaledRect(rest, drawScale());
+    control->setGeometry(pressed ? at.translated(1, 1) : at);
+}
+
 // ---- LabelButton ----
 
 LabelButton::LabelButton(QWidget* parent, const QString& name, const QString& companionName,
@@ -365,8 +371,9 @@ LabelButton::LabelButton(QWidget* parent, const QString& name, const QString& co
 }
 
 void LabelButton::setGeometry(int x, int y, int w, int h) {
-    QLabel::setGeometry(x, y, w, h);
-    m_companion->setGeometry(x, y, w, h);
+    m_rest = QRect(x, y, w, h);
+    placeControl(this, m_rest);
+    placeControl(m_companion, m_rest);
 }
 
 void LabelButton::setVisible(bool visible) {
@@ -396,10 +403,8 @@ void LabelButton::paintEvent(QPaintEvent*) {
 
 void LabelButton::drawPressed(bool pressed) {
     m_companion->setLineWidth(pressed ? 1 : 0);
-    // 10 twips right and down, from the companion's place: where the entry rests as it
-    // is drawn, also on a screen drawn smaller.
-    const QRect rest = m_companion->geometry();
-    QLabel::setGeometry(pressed ? rest.translated(1, 1) : rest);
+    // 10 twips right and down.
+    drawPressedAt(this, m_rest, pressed);
 }
 
 void LabelButton::mousePressEvent(QMouseEvent* event) {
@@ -443,8 +448,9 @@ bool WheelScroller::eventFilter(QObject* obj, QEvent* event) {
     const int notches = m_pending / 120;
     if (notches != 0) {
         m_pending -= notches * 120;
-        const QPoint pos = m_screen->mapFromGlobal(we->globalPosition().toPoint());
-        mprcScrollWheel(m_barAt(pos), notches * 120);
+        // In the screen's own pixels, as its lists were placed.
+        const QPointF drawn = m_screen->mapFromGlobal(we->globalPosition());
+        mprcScrollWheel(m_barAt((drawn / drawScale()).toPoint()), notches * 120);
     }
     return true;
 }

@@ -191,6 +191,10 @@ private:
     std::function<void(Qt::FocusReason)> m_onFocus;
 };
 
+// A control drawn pressed, one screen pixel right and down of its rest rectangle (in its
+// screen's own pixels), or back at rest; where it is placed stays the rest.
+void drawPressedAt(QWidget* control, const QRect& rest, bool pressed);
+
 // A choice drawn as a caption label over a sunken companion label (lblKubomi).
 // Pressing draws it pressed and sets gbPressed; releasing undoes both; releasing
 // over the entry is a click. A chosen entry's companion is filled with its colour.
@@ -219,6 +223,7 @@ protected:
 private:
     void drawPressed(bool pressed);
     QLabel* m_companion;
+    QRect m_rest;  // where it rests, in its screen's own pixels
     bool m_chosen = false;
     bool m_down = false;
 };
@@ -230,8 +235,8 @@ int wheelTarget(int value, int minimum, int maximum, int delta);
 void mprcScrollWheel(QScrollBar* bar, int delta);
 
 // Watches the wheel over a screen and scrolls the bar that barAt() names for the
-// pointer position (nullptr: none). Deltas are gathered to whole notches, so the
-// small steps of touchpads scroll too.
+// pointer position, in the screen's own pixels (nullptr: none). Deltas are gathered to whole
+// notches, so the small steps of touchpads scroll too.
 class WheelScroller : public QObject {
 public:
     WheelScroller(QWidget* screen, std::function<QScrollBar*(const QPoint&)> barAt);

@@ -1,5 +1,6 @@
 #include "customers/frmUser.h"
 
+#include "common/drawsmaller.h"
 #include "common/inputmode.h"
 #include "common/vbformat.h"
 #include "common/basTidewell.h"
@@ -423,7 +424,7 @@ void frmUser::chooseGengou(int gengou) {
 }
 
 void frmUser::setYearShape(bool wide) {
-    txtY->setGeometry(wide ? kYearWide : kYearNarrow);
+    placeControl(txtY, wide ? kYearWide : kYearNarrow);
     txtY->setProperty("yearDigits", wide ? 4 : 2);
 }
 

@@ -4,7 +4,6 @@
 #include "common/helpers.h"
 #include "common/listwidgets.h"
 #include "common/messages.h"
-#include "common/screenfit.h"
 #include "common/screenregistry.h"
 #include "common/services.h"
 #include "common/vbformat.h"
@@ -389,10 +388,8 @@ frmKoumokuSelect::frmKoumokuSelect() {
 
     // The wheel scrolls the list under the pointer.
     new WheelScroller(this, [this](const QPoint& p) -> QScrollBar* {
-        // Bounds inclusive, as the panes were measured; the pointer is in the screen's
-        // drawn pixels.
-        auto inside = [&p](const QRect& pane) {
-            const QRect r = scaledRect(pane, drawScale());
+        // Bounds inclusive, as the panes were measured.
+        auto inside = [&p](const QRect& r) {
             return p.x() >= r.left() && p.x() <= r.right() + 1 && p.y() >= r.top() &&
                    p.y() <= r.bottom() + 1;
         };

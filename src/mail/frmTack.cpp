@@ -1,5 +1,6 @@
 #include "mail/frmTack.h"
 
+#include "common/drawsmaller.h"
 #include "common/globals.h"
 #include "common/helpers.h"
 #include "common/inputmode.h"
@@ -8,6 +9,7 @@
 #include "common/listwidgets.h"
 #include "common/messages.h"
 #include "common/widgets.h"
+#include "common/screenfit.h"
 #include "mail/labels.h"
 
 #include <QFocusEvent>
@@ -36,9 +38,13 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(rect(), Qt::white);
+        // Drawn in the screen's own pixels, at the scale the boxes on it are drawn at.
+        const double scale = drawScale();
+        p.scale(scale, scale);
+        const QSize size = placedGeometry(this).size();
         p.setPen(QPen(Qt::black, 2));
-        p.drawLine(0, 1, width(), 1);  // the sheet's top and left edges
-        p.drawLine(1, 0, 1, height());
+        p.drawLine(0, 1, size.width(), 1);  // the sheet's top and left edges
+        p.drawLine(1, 0, 1, size.height());
         p.setPen(QPen(Qt::darkGray, 1));
         for (int row = 0; row < 2; ++row)
             for (int col = 0; col < 2; ++col)

@@ -1,5 +1,6 @@
 #include "pickers/boardrow.h"
 
+#include "common/drawsmaller.h"
 #include "common/globals.h"
 #include "common/messages.h"
 #include "common/services.h"
@@ -25,9 +26,9 @@ bool putOnBoardRow(QWidget* board, int row, const BoardCustomer& c) {
     // The board paints bold only the rows without a customer.
     for (const Control& cell : {B::lblNo, B::lblName}) {
         if (auto* l = ctl<QLabel>(board, cell, row)) {
-            QFont f = l->font();
+            QFont f = placedType(l);
             f.setBold(false);
-            l->setFont(f);
+            setControlType(l, f);
         }
     }
     showCell(board, B::lblRireki, row, c.rireki);

@@ -7,6 +7,7 @@
 #include "common/listwidgets.h"
 #include "common/messages.h"
 #include "common/screen.h"
+#include "common/screenfit.h"
 #include "common/widgets.h"
 
 #include <QApplication>
@@ -288,8 +289,8 @@ void KanaPad::drawPressed(Cell& c, bool pressed) {
     c.kubomi->setLineWidth(pressed ? 1 : 0);
     c.kubomi->setVisible(pressed || giPick == cellOf(c.name, nullptr));
     // 10 twips right and down.
-    c.name->setGeometry(pressed ? c.nameRest.translated(1, 1) : c.nameRest);
-    c.tel->setGeometry(pressed ? c.telRest.translated(1, 1) : c.telRest);
+    drawPressedAt(c.name, c.nameRest, pressed);
+    drawPressedAt(c.tel, c.telRest, pressed);
 }
 
 void KanaPad::paintEvent(QPaintEvent* event) {
@@ -299,14 +300,17 @@ void KanaPad::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.setClipRegion(event->region());
     p.setPen(palette().color(QPalette::WindowText));
+    // At the cells' labels' own scale, their edges rounded as the labels' are.
+    const double scale = drawScale();
     for (int n = 1; n <= kResultCells; ++n) {
         const int x = twips(((n - 1) / 10) * kCellPitchX);
         const int y = m_cellsTop + twips(((n - 1) % 10) * kCellPitchY);
+        const QRect cell = scaledRect(QRect(x, y, twips(kCellW), twips(kCellH)), scale);
+        const int rule = scaledRect(QRect(x + twips(kNameW), y, 1, 1), scale).left();
         // Rows 1, 3, 5, 7 and 9 on pale yellow, the others white as the pickers are.
-        p.fillRect(x, y, twips(kCellW), twips(kCellH),
-                   vbColor((n - 1) % 2 == 0 ? 0x00EFFFFF : 0xFFFFFF));
-        p.drawRect(x, y, twips(kCellW) - 1, twips(kCellH) - 1);
-        p.drawLine(x + twips(kNameW), y, x + twips(kNameW), y + twips(kCellH) - 1);
+        p.fillRect(cell, vbColor((n - 1) % 2 == 0 ? 0x00EFFFFF : 0xFFFFFF));
+        p.drawRect(cell.adjusted(0, 0, -1, -1));
+        p.drawLine(rule, cell.top(), rule, cell.bottom());
     }
 }
 

@@ -6,7 +6,6 @@
 #include "common/listwidgets.h"
 #include "common/messages.h"
 #include "common/money.h"
-#include "common/screenfit.h"
 #include "common/screenregistry.h"
 #include "common/services.h"
 #include "common/vbformat.h"
@@ -263,9 +262,8 @@ frmRezi::frmRezi() {
     connect(VScroll1, &QScrollBar::valueChanged, this,
             [this] { act([this] { VScroll1_Change(); }); });
     new WheelScroller(this, [this](const QPoint& p) -> QScrollBar* {
-        // The panes as drawn: the pointer is in the screen's drawn pixels.
-        if (scaledRect(Shape1, drawScale()).contains(p)) return VScroll1;
-        if (scaledRect(Shape2, drawScale()).contains(p)) return VScroll2;
+        if (Shape1.contains(p)) return VScroll1;
+        if (Shape2.contains(p)) return VScroll2;
         return nullptr;
     });
 

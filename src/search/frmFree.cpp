@@ -3,6 +3,7 @@
 #include "common/globals.h"
 #include "common/helpers.h"
 #include "common/lengthmessage.h"
+#include "common/drawsmaller.h"
 #include "common/messages.h"
 #include "common/widgets.h"
 #include "data/connection.h"
@@ -90,8 +91,8 @@ frmFree::frmFree()
     });
     // The wheel scrolls the list it is over, frames included, and nothing elsewhere.
     new WheelScroller(this, [this](const QPoint& p) -> QScrollBar* {
-        if (Shape1->geometry().contains(p)) return vsbBar;
-        if (Shape2->geometry().contains(p)) return vsbBar2;
+        if (placedGeometry(Shape1).contains(p)) return vsbBar;
+        if (placedGeometry(Shape2).contains(p)) return vsbBar2;
         return nullptr;
     });
     for (QFrame* f : {Shape1, Shape2}) f->lower();

@@ -8,8 +8,10 @@
 #include "app/startup.h"
 #include "common/basTidewell.h"
 #include "common/cp932.h"
+#include "common/drawsmaller.h"
 #include "common/messages.h"
 #include "common/screen.h"
+#include "common/screenfit.h"
 #include "common/services.h"
 #include "common/widgets.h"
 #include "support/testsupport.h"
@@ -38,7 +40,11 @@ struct ScriptedChoosers : TitleChoosers {
     ~ScriptedChoosers() override { setTitleChoosers(nullptr); }
     std::optional<QFont> font;
     std::optional<QColor> colour;
-    std::optional<QFont> chooseFont(QWidget*, const QFont&) override { return font; }
+    std::optional<QFont> offered;
+    std::optional<QFont> chooseFont(QWidget*, const QFont& initial) override {
+        offered = initial;
+        return font;
+    }
     std::optional<QColor> chooseColour(QWidget*, const QColor&) override { return colour; }
 };
 
@@ -60,6 +66,7 @@ class AppTitleTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { registerAllScreens(); }
+    void cleanup() { setDrawScale(1.0); }
 
     void menuLoad_data() {
         QTest::addColumn<QByteArray>("ini");
@@ -276,6 +283,58 @@ private slots:
         QCOMPARE(readFile(folder.file("Lumisalo.ini")),
                  toCp932("[AppTitle]\r\nName=花\r\nColor=16744448\r\nFontName=" + japanese +
                          "\r\nFontSize=30\r\nFontBold=0\r\nFontItalic=1\r\n"));
+    }
+
+    // On a desktop that draws the program smaller the title is drawn smaller, and what the
+    // dialog offers and the file keeps is the type as set, never as drawn.
+    void titleDrawnSmallerKeepsItsType() {
+        const QString japanese = japaneseFamily();
+        if (japanese.isEmpty()) QSKIP("no font with Japanese on this machine");
+        setDrawScale(0.87);
+        TestFolder folder(false);
+        writeFile(folder.file("Lumisalo.ini"),
+                  toCp932("[AppTitle]\r\nName=花\r\nFontName=" + japanese +
+                          "\r\nFontSize=30\r\nFontBold=0\r\nFontItalic=0\r\n"));
+        ScriptedMessages msgs;
+        ScriptedChoosers choose;
+        QPointer<frmAppTitle> s = openEditor();
+        QLabel* l = titleLabel(s);
+        const auto drawnAt = [l](double size) {
+            QFont f = l->font();
+            f.setPointSizeF(size);
+            return smallerType(f, 0.87, l->logicalDpiY()).pointSizeF();
+        };
+        QCOMPARE(l->font().pointSizeF(), drawnAt(30));
+        QVERIFY(l->width() <= l->parentWidget()->width());
+
+        choose.colour = QColor(0, 128, 255);
+        QTest::keyClick(s, Qt::Key_F1);  // cancelled
+        QCOMPARE(choose.offered->pointSizeF(), 30.0);
+        QTest::keyClick(s, Qt::Key_F2);
+        QTest::keyClick(s, Qt::Key_Escape);
+        QVERIFY(!s || s->isUnloaded());
+        QCOMPARE(mfunGetIni("AppTitle", "FontSize", folder.file("Lumisalo.ini")),
+                 QStringLiteral("30"));
+
+        s = openEditor();
+        l = titleLabel(s);
+        choose.font = QFont(japanese, 36);
+        QTest::keyClick(s, Qt::Key_F1);
+        QCOMPARE(l->font().pointSizeF(), drawnAt(36));
+        QVERIFY(qAbs(l->x() - (l->parentWidget()->width() - l->width()) / 2) <= 1);
+        QTest::keyClick(s, Qt::Key_Escape);
+        QCOMPARE(mfunGetIni("AppTitle", "FontSize", folder.file("Lumisalo.ini")),
+                 QStringLiteral("36"));
+
+        // The menu, shown, takes the look again as the editor closes.
+        frmMain menu;
+        menu.showModeless();
+        menu.mfunLoadTitle();
+        QCOMPARE(titleLabel(&menu)->font().pointSizeF(), drawnAt(36));
+        menu.mfunSaveTitle();
+        QCOMPARE(mfunGetIni("AppTitle", "FontSize", folder.file("Lumisalo.ini")),
+                 QStringLiteral("36"));
+        QVERIFY(msgs.shown.isEmpty());
     }
 
     // The keys open Qt's own dialogs, which speak the program's Japanese; a desktop theme's

@@ -1,7 +1,9 @@
 // The date chooser against stand-ins of each kind of opener.
 #include "common/basTidewell.h"
+#include "common/drawsmaller.h"
 #include "common/frmCalendar.h"
 #include "common/screen.h"
+#include "common/screenfit.h"
 #include "common/services.h"
 #include "common/widgets.h"
 #include "customers/contracts.h"
@@ -90,7 +92,10 @@ private slots:
     void init() {
         setClock([] { return QDateTime(kToday, QTime(9, 30)); });
     }
-    void cleanup() { setClock(nullptr); }
+    void cleanup() {
+        setClock(nullptr);
+        setDrawScale(1.0);
+    }
 
     void answersEachOpener_data() {
         QTest::addColumn<QString>("name");
@@ -375,6 +380,26 @@ private slots:
         });
         QCOMPARE(list->count(), 1);
         QVERIFY(!gbRefresh);
+    }
+
+    // On a screen drawn smaller a choice pressed sinks one pixel into its companion and
+    // comes back to where it was drawn, never to the screen's own pixels.
+    void choicePressedOnAScreenDrawnSmaller() {
+        setDrawScale(0.87);
+        TestFolder folder(false);
+        auto search = standIn<frmKokyakuSurchContract>();
+        search->showModeless();
+        openCalendar(search.get(), 3, [&](frmCalendar* dlg) {
+            auto* choice = dlg->findChild<QLabel*>("lblMaxMin_1");
+            const QRect drawn = scaledRect(QRect(12, 228, 70, 26), 0.87);
+            QCOMPARE(choice->geometry(), drawn);
+            QTest::mousePress(choice, Qt::LeftButton, {}, QPoint(5, 5));
+            QCOMPARE(choice->geometry(), drawn.translated(1, 1));
+            QTest::mouseRelease(choice, Qt::LeftButton, {}, QPoint(5, 5));
+            QCOMPARE(choice->geometry(), drawn);
+            QCOMPARE(placedGeometry(choice), QRect(12, 228, 70, 26));
+            QTest::keyClick(dlg, Qt::Key_Escape);
+        });
     }
 };
 

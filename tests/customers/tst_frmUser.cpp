@@ -2,6 +2,7 @@
 // openers, a customer typed in with Enter alone, found again by number, changed
 // and saved, and a save the database refuses leaving nothing behind.
 #include "common/basTidewell.h"
+#include "common/screenfit.h"
 #include "common/screenregistry.h"
 #include "common/services.h"
 #include "common/widgets.h"
@@ -38,7 +39,10 @@ class FrmUserTest : public QObject {
 
 private slots:
     void init() { m_day.emplace(); }
-    void cleanup() { m_day.reset(); }
+    void cleanup() {
+        m_day.reset();
+        setDrawScale(1.0);
+    }
 
     void theMenuOpensItLocked() {
         TestFolder folder;
@@ -502,6 +506,23 @@ private slots:
         b->setText(QString(10, QChar(u'ガ')));
         press(Qt::Key_Return);
         QCOMPARE(focused(), QStringLiteral("picDM"));
+    }
+
+    // Drawn smaller, the year box widens for 西暦 and narrows again as it is drawn.
+    void yearBoxDrawnSmaller() {
+        setDrawScale(0.87);
+        TestFolder folder;
+        ScriptedMessages msgs;
+        Opened o = openFrom("frmMain");
+        press(Qt::Key_F6);
+        o.screen->findChild<QWidget*>("picGengou")->setFocus();
+        press(Qt::Key_Left);
+        press(Qt::Key_Left);  // 西暦
+        QCOMPARE(box(o.screen, "txtY")->geometry(),
+                 scaledRect(QRect(twips(5040), 350, twips(615), 24), 0.87));
+        QTest::mouseClick(ctl<LabelButton>(o.screen, "lblGengou", 3), Qt::LeftButton);
+        QCOMPARE(box(o.screen, "txtY")->geometry(),
+                 scaledRect(QRect(twips(5280), 350, twips(375), 24), 0.87));
     }
 
     void eraAgeAndYear() {

@@ -1,5 +1,6 @@
 // The customer photo on the customer screen: taken in from a JPEG or BMP file,
 // turned by quarter turns, cleared, and shown again when a stored customer is loaded.
+#include "common/screenfit.h"
 #include "common/photoview.h"
 #include "customers/userscreen.h"
 #include "settings/systemrecord.h"
@@ -71,7 +72,28 @@ class UserPhotoTest : public QObject {
 
 private slots:
     void init() { m_day.emplace(false); }
-    void cleanup() { m_day.reset(); }
+    void cleanup() {
+        m_day.reset();
+        setDrawScale(1.0);
+    }
+
+    // On a screen drawn smaller the photo is drawn smaller with its area.
+    void aPhotoDrawnSmallerWithItsScreen() {
+        setDrawScale(0.87);
+        PhotoScreen s;
+        QVERIFY(writePhoto(s.photo("a.jpg"), QSize(100, 60), "JPG"));
+        s.import(s.photo("a.jpg"));
+        const QImage drawn = s.view()->grab().toImage();
+        QRect ink;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (red(drawn.pixel(x, y)) || blue(drawn.pixel(x, y))) ink |= QRect(x, y, 1, 1);
+        const QSizeF expected = QSizeF(100, 60) * (2500.0 / 1500 * 0.87);
+        QVERIFY2(qAbs(ink.width() - expected.width()) <= 2 &&
+                     qAbs(ink.height() - expected.height()) <= 2,
+                 qPrintable(QString("%1x%2").arg(ink.width()).arg(ink.height())));
+        QVERIFY(QRect(s.view()->contentsRect()).contains(ink));
+    }
 
     void aPhotoIsTakenInAndTurnedRoundToWhereItWas_data() {
         QTest::addColumn<QString>("name");

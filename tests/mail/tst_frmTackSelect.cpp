@@ -3,6 +3,7 @@
 // printer settings, individually and joint-name.
 #include "common/globals.h"
 #include "common/screen.h"
+#include "common/screenfit.h"
 #include "common/widgets.h"
 #include "mail/contracts.h"
 #include "mail/dmprint.h"
@@ -84,6 +85,19 @@ private slots:
         printer.reset();
         msgs.reset();
         folder.reset();
+        setDrawScale(1.0);
+    }
+
+    // Drawn smaller, the sheet's picture is drawn smaller with the boxes that stand on it:
+    // the first label's right edge where it is drawn, not where it would be at full size.
+    void theDiagramDrawnSmaller() {
+        setDrawScale(0.87);
+        glID = 1;
+        open(new frmTack);
+        const QImage drawn = ctl(screen, "imgTack")->grab().toImage();
+        const auto dark = [&](int x) { return qGray(drawn.pixel(x, 60)) < 200; };
+        QVERIFY(dark(173) || dark(174));
+        QVERIFY(!dark(200));
     }
 
     void aNewLayoutIsMadeCheckedAndSaved() {

@@ -1,9 +1,11 @@
 // The kana picker "顧客選択" over each of its openers, which stand in with the
 // controls their contracts declare, driven by clicks and keys.
 #include "common/basTidewell.h"
+#include "common/drawsmaller.h"
 #include "common/era.h"
 #include "common/globals.h"
 #include "common/screen.h"
+#include "common/screenfit.h"
 #include "common/screenregistry.h"
 #include "common/services.h"
 #include "common/widgets.h"
@@ -107,6 +109,7 @@ private slots:
         opener.reset();
         msgs.reset();
         folder.reset();
+        setDrawScale(1.0);
     }
 
     void aKeyNarrowsTheCells() {
@@ -165,15 +168,20 @@ private slots:
     void aChoiceAnswersTheOpener_data() {
         QTest::addColumn<QString>("by");
         QTest::addColumn<bool>("doubleClick");  // else a click and Enter on 決定
-        QTest::newRow("customer screen") << QString(frmUserContract::screen) << false;
-        QTest::newRow("joint-name groups, double-click") << "frmFamily" << true;
-        QTest::newRow("customer search") << QString(frmKokyakuSurchContract::screen) << false;
-        QTest::newRow("board, double-click") << QString(B::screen) << true;
-        QTest::newRow("board") << QString(B::screen) << false;
+        QTest::addColumn<double>("scale");
+        QTest::newRow("customer screen") << QString(frmUserContract::screen) << false << 1.0;
+        QTest::newRow("joint-name groups, double-click") << "frmFamily" << true << 1.0;
+        QTest::newRow("customer search")
+            << QString(frmKokyakuSurchContract::screen) << false << 1.0;
+        QTest::newRow("board, double-click") << QString(B::screen) << true << 1.0;
+        QTest::newRow("board") << QString(B::screen) << false << 1.0;
+        QTest::newRow("board drawn smaller") << QString(B::screen) << false << 0.87;
     }
     void aChoiceAnswersTheOpener() {
         QFETCH(QString, by);
         QFETCH(bool, doubleClick);
+        QFETCH(double, scale);
+        setDrawScale(scale);
         open(by);
         click(picker, "cmdKana", 11);
         if (doubleClick) {
@@ -199,8 +207,12 @@ private slots:
             QWidget* board = opener.get();
             QCOMPARE(boardCell(board, B::lblNo), QString("57"));
             QCOMPARE(boardCell(board, B::lblName), QString("佐藤"));
-            QVERIFY(!ctl(board, B::lblName, kRow)->font().bold());
-            QVERIFY(!ctl(board, B::lblNo, kRow)->font().bold());
+            for (const Control& c : {B::lblNo, B::lblName}) {
+                // Plain as set, and drawn as small as the rest of the board.
+                const QWidget* l = ctl(board, c, kRow);
+                QVERIFY(!l->font().bold() && !placedType(l).bold());
+                QCOMPARE(l->font(), smallerType(placedType(l), scale, l->logicalDpiY()));
+            }
             QCOMPARE(boardCell(board, B::lblRireki), QString("表示"));  // last month's visit
             QCOMPARE(boardCell(board, B::lblSyousai), QString("表示"));
             QCOMPARE(value("SELECT WUketuke_User || WUketuke_UserName || WUketuke_Rireki "

@@ -1,8 +1,11 @@
 // The kana pad and its result cells on a small host screen, driven by clicks.
 #include "common/commandrow.h"
+#include "common/drawsmaller.h"
 #include "common/globals.h"
 #include "common/screen.h"
+#include "common/screenfit.h"
 #include "common/screenregistry.h"
+#include "common/vbformat.h"
 #include "common/widgets.h"
 #include "data/connection.h"
 #include "pickers/kanapad.h"
@@ -82,6 +85,7 @@ private slots:
     void cleanup() {
         delete host;
         folder.reset();
+        setDrawScale(1.0);
     }
 
     void keysWriteTheSearchText_data() {
@@ -220,6 +224,29 @@ private slots:
         QTest::mouseDClick(label(host, "lblName", 5), Qt::LeftButton);  // empty: nothing
         QCOMPARE(host->doubleClicks, QStringList{"2t"});
         QCOMPARE(giPick, qint16(2));
+    }
+
+    // Drawn smaller, a pressed cell sinks one pixel from where it is drawn, and each cell's
+    // stripe lies under its own labels.
+    void cellsDrawnSmaller() {
+        setDrawScale(0.87);
+        for (int id = 1; id <= 10; ++id) addKana(id, "ﾅ" + QString::number(id));
+        open();
+        click(host, "cmdKana", 21);  // ﾅ
+        const QImage drawn = host->pad->grab().toImage();
+        for (int n = 1; n <= 10; ++n) {
+            const QRect tel = label(host, "lblTel", n)->geometry();
+            QCOMPARE(QColor(drawn.pixel(tel.right() - 1, tel.center().y())),
+                     n % 2 == 1 ? vbColor(0x00EFFFFF) : QColor(Qt::white));
+        }
+
+        QLabel* name = label(host, "lblName", 1);
+        const QRect rest = name->geometry();
+        QCOMPARE(rest, scaledRect(placedGeometry(name), 0.87));
+        QTest::mousePress(name, Qt::LeftButton);
+        QCOMPARE(name->geometry(), rest.translated(1, 1));
+        QTest::mouseRelease(name, Qt::LeftButton);
+        QCOMPARE(name->geometry(), rest);
     }
 
     void typedTextIsTakenAsHalfWidthKana() {

@@ -2,6 +2,7 @@
 // Down at the first and last display rows.
 #include "common/globals.h"
 #include "common/screen.h"
+#include "common/screenfit.h"
 #include "common/widgets.h"
 #include "data/connection.h"
 #include "pickers/frmMasterSelect.h"
@@ -50,19 +51,25 @@ void wheelAt(QWidget* d, const QPoint& at, int delta) {
 class MasterSelectScrollTest : public QObject {
     Q_OBJECT
 private slots:
+    void cleanup() { setDrawScale(1.0); }
+
     void theWheelOverAFrame_data() {
         QTest::addColumn<int>("area");
         QTest::addColumn<QString>("where");
         QTest::addColumn<int>("delta");
         QTest::addColumn<int>("areaBar");
+        QTest::addColumn<double>("scale");
         QTest::newRow("areas, on the frame's corner, towards the user")
-            << 0 << "area" << -120 << 13;
-        QTest::newRow("areas, two notches") << 0 << "area" << -240 << 14;
-        QTest::newRow("areas at the top, away from the user") << 0 << "area" << 120 << 12;
-        QTest::newRow("areas at the end, towards the user") << 20 << "area" << -120 << 20;
-        QTest::newRow("areas at the end, away from the user") << 20 << "area" << 120 << 19;
-        QTest::newRow("just above the frame") << 0 << "above" << -120 << 12;
-        QTest::newRow("three occupations cannot scroll") << 0 << "job" << -120 << 12;
+            << 0 << "area" << -120 << 13 << 1.0;
+        QTest::newRow("areas, two notches") << 0 << "area" << -240 << 14 << 1.0;
+        QTest::newRow("areas at the top, away from the user") << 0 << "area" << 120 << 12 << 1.0;
+        QTest::newRow("areas at the end, towards the user") << 20 << "area" << -120 << 20 << 1.0;
+        QTest::newRow("areas at the end, away from the user") << 20 << "area" << 120 << 19 << 1.0;
+        QTest::newRow("just above the frame") << 0 << "above" << -120 << 12 << 1.0;
+        QTest::newRow("three occupations cannot scroll") << 0 << "job" << -120 << 12 << 1.0;
+        // Drawn smaller, the frames are where they are drawn.
+        QTest::newRow("drawn smaller, areas by their top") << 0 << "inside" << -120 << 13 << 0.87;
+        QTest::newRow("drawn smaller, occupations") << 0 << "job" << -120 << 12 << 0.87;
     }
     void theWheelOverAFrame() {
         TestFolder folder;
@@ -70,11 +77,14 @@ private slots:
         addLists(area);
         QFETCH(QString, where);
         QFETCH(int, delta);
+        QFETCH(double, scale);
+        setDrawScale(scale);
         runChooser([&](frmMasterSelect* d) {
             const QPoint corner = ctl(d, "lblArea", 1)->geometry().topLeft();
-            const QPoint at = where == "area"    ? corner
-                              : where == "above" ? corner - QPoint(0, 1)
-                                                 : ctl(d, "lblJob", 2)->geometry().center();
+            const QPoint at = where == "area"     ? corner
+                              : where == "above"  ? corner - QPoint(0, 1)
+                              : where == "inside" ? corner + QPoint(2, 2)
+                                                  : ctl(d, "lblJob", 2)->geometry().center();
             wheelAt(d, at, delta);
             QTEST(value(d, "vsbArea"), "areaBar");
             QCOMPARE(value(d, "vsbJob"), 12);

@@ -4,6 +4,7 @@
 #include "common/basTidewell.h"
 #include "common/globals.h"
 #include "common/screen.h"
+#include "common/screenfit.h"
 #include "common/screenregistry.h"
 #include "common/services.h"
 #include "common/widgets.h"
@@ -140,6 +141,7 @@ private slots:
         });
     }
     void cleanup() {
+        setDrawScale(1.0);
         setModalHandler(nullptr);
         setClock(nullptr);
         msgs.reset();
@@ -247,6 +249,12 @@ private slots:
                                               "type:txtFree_10:乙", "wheel:txtFree_5:120",
                                               "type:txtFree_10:丁", "F1"}
             << none << QStringList{"F1髪質が「乙」", "F1髪質が「丁」", "性別が「男性」"};
+        QTest::newRow("the same on a desktop the dialog is drawn smaller on")
+            << 21 << "frmFree"
+            << QStringList{"scale:0.87",           "type:txtFree_10:甲",   "Down",
+                           "wheel:cmdF1:120",      "wheel:lblName_10:120", "type:txtFree_10:乙",
+                           "wheel:txtFree_10:120", "type:txtFree_10:丁",   "F1"}
+            << none << QStringList{"F1髪質が「乙」", "F1髪質が「丁」", "性別が「男性」"};
         QTest::newRow("birthday: an era, then no year, asks for the birthday")
             << 11 << "frmBirthDay" << QStringList{"lblNengou_3", "lblNenFlg_2", "F1", "ESC"}
             << QStringList{"誕生日を入力してください"} << before;
@@ -254,6 +262,8 @@ private slots:
     void dialogs() {
         QFETCH(int, kind);
         QFETCH(QStringList, steps);
+        // A first step scale:F opens the dialog drawn smaller by F.
+        if (steps.value(0).startsWith("scale:")) setDrawScale(steps.takeFirst().mid(6).toDouble());
         setLines({"性別が「男性」"});
         expectDialog(steps);
         click(search, "ChkJyouken", kind);

@@ -51,3 +51,6 @@ void setDrawScale(double factor);
 // A rectangle at that factor: its edges are scaled and rounded, so that controls that
 // touched or lined up still do.
 QRect scaledRect(const QRect& rect, double factor);
+// A position in a screen's own pixels where it is drawn, at drawScale(), rounded as
+// scaledRect rounds: for what a screen paints itself between its controls.
+int drawnPixels(int pixels);

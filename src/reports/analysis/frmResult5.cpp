@@ -18,8 +18,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include <cmath>
-
 namespace {
 constexpr quint32 kBand = 0xFFFF80;
 const QString kTitle = QStringLiteral("担当者別売上分析表");
@@ -222,12 +220,12 @@ void frmResult5::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.setPen(Qt::black);
     // In the screen's own pixels, drawn at its scale as its controls are.
-    const double f = drawScale();
-    const auto at = [f](int v) { return int(std::lround(v * f)); };
     const auto line = [&](int x1, int y1, int x2, int y2) {
-        p.drawLine(at(x1), at(y1), at(x2), at(y2));
+        p.drawLine(drawnPixels(x1), drawnPixels(y1), drawnPixels(x2), drawnPixels(y2));
     };
-    const auto box = [&](int x, int y, int w, int h) { p.drawRect(scaledRect({x, y, w, h}, f)); };
+    const auto box = [&](int x, int y, int w, int h) {
+        p.drawRect(scaledRect({x, y, w, h}, drawScale()));
+    };
     for (const int y : {12, 38}) {
         box(392, y, 72, 24);
         box(464, y, 273, 24);

@@ -23,8 +23,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include <cmath>
-
 namespace {
 constexpr int kRows = 8;
 constexpr int kRowTop = 112;
@@ -58,15 +56,16 @@ protected:
         p.setPen(palette().color(QPalette::WindowText));
         const int w = width() - 1, h = height() - 1;
         // The rules inside stand where the block's labels are drawn, at the screen's scale.
-        const auto at = [](int v) { return int(std::lround(v * drawScale())); };
         p.drawLine(0, 0, 0, h);
         p.drawLine(w, 0, w, h);
         p.drawLine(0, h, w, h);
         if (m_first) p.drawLine(0, 0, w, 0);
-        p.drawLine(at(kCaptionX), 0, at(kCaptionX), h);
+        p.drawLine(drawnPixels(kCaptionX), 0, drawnPixels(kCaptionX), h);
         for (int k = 0; k < 12; ++k)
-            p.drawLine(at(kMonthX + kMonthPitch * k), 0, at(kMonthX + kMonthPitch * k), h);
-        for (int y : {24, 48}) p.drawLine(at(kCaptionX), at(y), w, at(y));
+            p.drawLine(drawnPixels(kMonthX + kMonthPitch * k), 0,
+                       drawnPixels(kMonthX + kMonthPitch * k), h);
+        for (int y : {24, 48})
+            p.drawLine(drawnPixels(kCaptionX), drawnPixels(y), w, drawnPixels(y));
     }
 
 private:

@@ -16,8 +16,6 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include <cmath>
-
 // The list's frame and rules: the column rules, the rules between the rows of the lines'
 // part, and on the heads' part only the rules above a row that starts a new sale or
 // version (lineDai).
@@ -41,11 +39,10 @@ protected:
         p.setPen(palette().color(QPalette::WindowText));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
         // At the screen's scale, where the cells are drawn.
-        const auto at = [](int v) { return int(std::lround(v * drawScale())); };
-        for (const int x : kRules) p.drawLine(at(x), 0, at(x), height() - 1);
+        for (const int x : kRules) p.drawLine(drawnPixels(x), 0, drawnPixels(x), height() - 1);
         for (int i = 2; i <= kRows; ++i) {
-            const int y = at((i - 1) * kRowHeight);
-            p.drawLine(m_dai[i] ? 0 : at(kHeadsRight), y, width() - 1, y);
+            const int y = drawnPixels((i - 1) * kRowHeight);
+            p.drawLine(m_dai[i] ? 0 : drawnPixels(kHeadsRight), y, width() - 1, y);
         }
     }
 
@@ -64,8 +61,8 @@ protected:
         QPainter p(this);
         p.setPen(palette().color(QPalette::WindowText));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
-        const auto at = [](int v) { return int(std::lround(v * drawScale())); };
-        for (int k = 1; k <= 4; ++k) p.drawLine(at(112 * k), 0, at(112 * k), height() - 1);
+        for (int k = 1; k <= 4; ++k)
+            p.drawLine(drawnPixels(112 * k), 0, drawnPixels(112 * k), height() - 1);
     }
 };
 

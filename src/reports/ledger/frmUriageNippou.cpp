@@ -24,8 +24,6 @@
 #include <QScrollBar>
 #include <QSet>
 
-#include <cmath>
-
 namespace {
 using C = frmUriageNippouContract;
 
@@ -99,7 +97,7 @@ protected:
         p.fillRect(rect(), Qt::white);
         p.setPen(Qt::black);
         // At the scale the screen is drawn at, as its rows are.
-        const auto at = [](int t) { return int(std::lround(twips(t) * drawScale())); };
+        const auto at = [](int t) { return drawnPixels(twips(t)); };
         for (int y : {60, 120}) p.drawLine(at(120), at(y), at(12780), at(y));
     }
 };

@@ -42,8 +42,6 @@ bool placesNoChildrenOfItsOwn(const QWidget* w) {
            !w->inherits("QSplitter") && !w->inherits("QDialogButtonBox");
 }
 
-int scaledLength(int length, double factor) { return int(std::lround(length * factor)); }
-
 // Limits first: a fixed size would hold the control at its old one.
 void bringDown(QWidget* w, const QRect& rect, double factor) {
     const QRect to = scaledRect(rect, factor);
@@ -128,6 +126,12 @@ void placeControl(QWidget* control, const QRect& rect) {
     }
     control->setProperty(kPlaced, rect);
     control->setGeometry(scaledRect(rect, factor));
+}
+
+void placeControlTop(QWidget* control, int top) {
+    QRect at = placedGeometry(control);
+    at.moveTop(top);
+    placeControl(control, at);
 }
 
 void setControlType(QWidget* control, const QFont& type) {

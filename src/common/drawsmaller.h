@@ -17,6 +17,8 @@ void drawSmaller(QWidget* screen);
 // Places a control at a rectangle in its screen's own pixels, at drawScale(): what a
 // screen that moves or adds controls while it is shown uses instead of setGeometry.
 void placeControl(QWidget* control, const QRect& rect);
+// Moves a placed control up or down to a top in its screen's own pixels.
+void placeControlTop(QWidget* control, int top);
 // A control's rectangle in its screen's own pixels, as it was placed.
 QRect placedGeometry(const QWidget* control);
 // Sets a control's type as its screen has it, drawn at drawScale(); and the type so set,

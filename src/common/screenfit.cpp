@@ -38,15 +38,13 @@ double drawScale() { return g_draw; }
 
 void setDrawScale(double factor) { g_draw = factor; }
 
-namespace {
-int scaledPixels(int v, double factor) { return int(std::lround(v * factor)); }
-}  // namespace
+int scaledLength(int length, double factor) { return int(std::lround(length * factor)); }
 
-int drawnPixels(int pixels) { return g_draw == 1.0 ? pixels : scaledPixels(pixels, g_draw); }
+int drawnPixels(int pixels) { return g_draw == 1.0 ? pixels : scaledLength(pixels, g_draw); }
 
 QRect scaledRect(const QRect& rect, double factor) {
     if (factor == 1.0) return rect;
-    const auto at = [factor](int v) { return scaledPixels(v, factor); };
+    const auto at = [factor](int v) { return scaledLength(v, factor); };
     const int left = at(rect.left()), top = at(rect.top());
     // A rule one pixel wide stays one pixel wide.
     const int width = std::max(at(rect.left() + rect.width()) - left, rect.width() > 0 ? 1 : 0);

@@ -48,6 +48,8 @@ void setProgramScale(double factor);
 double drawScale();
 void setDrawScale(double factor);
 
+// A length or position at a factor, rounded to the nearest pixel.
+int scaledLength(int length, double factor);
 // A rectangle at that factor: its edges are scaled and rounded, so that controls that
 // touched or lined up still do.
 QRect scaledRect(const QRect& rect, double factor);

@@ -765,9 +765,7 @@ void frmRezi::cmdTuukaCng_Click() {
     for (QPushButton* b : cmdTuuka) b->setVisible(show);
     // The pad covers the ten-key while it shows.
     for (QPushButton* b : m_tenKey) b->setVisible(!show);
-    QRect r = placedGeometry(cmdEnter);
-    r.moveTop(show ? kEnterTopUnderPad : kEnterTop);
-    placeControl(cmdEnter, r);
+    placeControlTop(cmdEnter, show ? kEnterTopUnderPad : kEnterTop);
 }
 
 void frmRezi::refreshTotal() {
@@ -1110,15 +1108,10 @@ void frmRezi::showCardRows(bool shown) {
         w->setVisible(shown);
     // Without the card rows the amount tendered and the change move up into their places.
     const int tenderTop = shown ? 442 : 390, changeTop = shown ? 468 : 416;
-    const auto moveTop = [](QWidget* w, int top) {
-        QRect r = placedGeometry(w);
-        r.moveTop(top);
-        placeControl(w, r);
-    };
-    moveTop(lblSyou[14], tenderTop);
-    moveTop(lblNyukin, tenderTop);
-    moveTop(lblSyou[15], changeTop);
-    moveTop(lblTuriSen, changeTop);
+    placeControlTop(lblSyou[14], tenderTop);
+    placeControlTop(lblNyukin, tenderTop);
+    placeControlTop(lblSyou[15], changeTop);
+    placeControlTop(lblTuriSen, changeTop);
     m_keys.setCaption("F7",
                       shown ? QStringLiteral("金額\n再入力") : QStringLiteral("クレジット\n表示"));
 }

@@ -10,6 +10,10 @@
 
 #include <functional>
 
+class Connection;
+class QLabel;
+class QListWidget;
+
 // A CSV file of the settings written as its rows are read: the rows are read and the
 // file written, synced and put in place beside the screens, on a read-only connection of
 // its own to db's file (it sees what is committed), so that a query that sorts before its
@@ -21,10 +25,6 @@ struct CsvWritten {
 };
 CsvWritten writeCsvShowingProgress(Connection& db, const QString& path, const QStringList& header,
                                    const std::function<void(Connection&, const CsvRowSink&)>& rows);
-
-class Connection;
-class QLabel;
-class QListWidget;
 
 class frmUriageCsv : public Screen {
     Q_OBJECT

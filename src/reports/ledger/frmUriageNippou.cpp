@@ -113,13 +113,6 @@ QWidget* whiteFrame(QWidget* parent, const QString& name, const QRect& geometry)
     return w;
 }
 
-// Moves a control up or down the screen while it is shown, in the screen's own pixels.
-void placeTop(QWidget* w, int top) {
-    QRect at = placedGeometry(w);
-    at.moveTop(top);
-    placeControl(w, at);
-}
-
 QString amountText(double v) { return formatYen(roundHalfEven(v)) + QStringLiteral("円"); }
 QString countText(double v) { return cstrDouble(v) + QStringLiteral("人"); }
 
@@ -416,7 +409,7 @@ void frmUriageNippou::cmdF1_Click() {
         msgBox(period.refusal, vbOKOnly | vbCritical);
         return;
     }
-    placeTop(m_fraSairai, twips(m_settings.sairai != 0 ? 6420 : 5940));
+    placeControlTop(m_fraSairai, twips(m_settings.sairai != 0 ? 6420 : 5940));
     NippouOptions options;
     options.perDay = option(1);
     options.byLines = option(4);
@@ -456,8 +449,8 @@ void frmUriageNippou::cmdF2_Click() {
     m_bar->setValue(m_bar->minimum());
     miBarValue = m_bar->minimum();
     m_bar->setMaximum(m_bar->property("Tag").toInt());
-    placeTop(m_panel, 0);
-    placeTop(m_fraSairai, twips(6420));
+    placeControlTop(m_panel, 0);
+    placeControlTop(m_fraSairai, twips(6420));
     m_fraDate->hide();
     setFilled(m_yearCall, true, 0xFFFF80);
     m_keys.setCaption("F1", QStringLiteral("表　　示"));
@@ -496,7 +489,7 @@ void frmUriageNippou::cmdF4_Click() {
 }
 
 void frmUriageNippou::vsbBar_Change(int v) {
-    placeTop(m_panel, placedGeometry(m_panel).y() + (miBarValue - v) * twips(kRowTwips));
+    placeControlTop(m_panel, placedGeometry(m_panel).y() + (miBarValue - v) * twips(kRowTwips));
     miBarValue = v;
 }
 
@@ -508,7 +501,7 @@ void frmUriageNippou::mprcDispNippou() {
 
     m_bar->setValue(m_bar->minimum());
     miBarValue = m_bar->minimum();
-    placeTop(m_panel, 0);
+    placeControlTop(m_panel, 0);
     m_bar->setMaximum(m_bar->property("Tag").toInt() + 3 + n);
 
     if (option(1)) {
@@ -617,12 +610,12 @@ void frmUriageNippou::mprcDispNippou() {
                 set("lblNRitu1", v, mfunRituStr(v, d.Ninzuu, base.Ninzuu));
             set("lblNMRitu", v, mfunRituStr(v, d.Ninzuu, m.Ninzuu));
             if (d.DID == 9) {
-                placeTop(m_nebiki, itemRowY(i + 2));
+                placeControlTop(m_nebiki, itemRowY(i + 2));
                 m_nebiki->show();
             }
         } else if (d.Syubetu <= 4) {
             QWidget* rule = m_lines[d.Syubetu - 1];
-            placeTop(rule, itemRowY(i));
+            placeControlTop(rule, itemRowY(i));
             rule->show();
         }
         if (m.Syubetu <= 1) {

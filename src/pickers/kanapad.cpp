@@ -300,13 +300,16 @@ void KanaPad::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.setClipRegion(event->region());
     p.setPen(palette().color(QPalette::WindowText));
-    // At the cells' labels' own scale, their edges rounded as the labels' are.
-    const double scale = drawScale();
+    // At the cells' labels' own scale. A row's frame overlaps the next one's by its rule,
+    // so the rules are placed where they are drawn, not the cells' edges: one rule between
+    // two rows however they round.
     for (int n = 1; n <= kResultCells; ++n) {
         const int x = twips(((n - 1) / 10) * kCellPitchX);
         const int y = m_cellsTop + twips(((n - 1) % 10) * kCellPitchY);
-        const QRect cell = scaledRect(QRect(x, y, twips(kCellW), twips(kCellH)), scale);
-        const int rule = scaledRect(QRect(x + twips(kNameW), y, 1, 1), scale).left();
+        const QRect cell(
+            QPoint(drawnPixels(x), drawnPixels(y)),
+            QPoint(drawnPixels(x + twips(kCellW) - 1), drawnPixels(y + twips(kCellH) - 1)));
+        const int rule = drawnPixels(x + twips(kNameW));
         // Rows 1, 3, 5, 7 and 9 on pale yellow, the others white as the pickers are.
         p.fillRect(cell, vbColor((n - 1) % 2 == 0 ? 0x00EFFFFF : 0xFFFFFF));
         p.drawRect(cell.adjusted(0, 0, -1, -1));

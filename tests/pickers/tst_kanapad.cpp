@@ -226,8 +226,8 @@ private slots:
         QCOMPARE(giPick, qint16(2));
     }
 
-    // Drawn smaller, a pressed cell sinks one pixel from where it is drawn, and each cell's
-    // stripe lies under its own labels.
+    // Drawn smaller, a pressed cell sinks one pixel from where it is drawn, each cell's
+    // stripe lies under its own labels, and two rows are parted by one rule.
     void cellsDrawnSmaller() {
         setDrawScale(0.87);
         for (int id = 1; id <= 10; ++id) addKana(id, "ﾅ" + QString::number(id));
@@ -239,6 +239,20 @@ private slots:
             QCOMPARE(QColor(drawn.pixel(tel.right() - 1, tel.center().y())),
                      n % 2 == 1 ? vbColor(0x00EFFFFF) : QColor(Qt::white));
         }
+
+        // The cells overlap by their frame: one rule between two rows, however they round.
+        const int x = label(host, "lblTel", 1)->geometry().right() - 1;
+        const int top = label(host, "lblKubomi", 1)->geometry().top();
+        const int bottom = label(host, "lblKubomi", 10)->geometry().bottom();
+        QList<int> rules;  // the height of each run of rule pixels down the column
+        for (int y = top; y <= std::min(bottom + 1, drawn.height() - 1); ++y) {
+            const bool rule = QColor(drawn.pixel(x, y)).lightness() < 128;
+            if (rule && (y == top || QColor(drawn.pixel(x, y - 1)).lightness() >= 128))
+                rules << 1;
+            else if (rule)
+                ++rules.last();
+        }
+        QCOMPARE(rules, QList<int>(11, 1));
 
         QLabel* name = label(host, "lblName", 1);
         const QRect rest = name->geometry();

@@ -1,6 +1,8 @@
 #include "app/backup.h"
 
+#include "app/datafolder.h"
 #include "app/schemaupgrade.h"
+#include "common/datafiles.h"
 #include "common/failures.h"
 
 #include "common/filejournal.h"
@@ -18,25 +20,65 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
-const QString kDb = QStringLiteral("Lumisalo.mdb");
-const QString kIni = QStringLiteral("Lumisalo.ini");
-const QString kPhotos = QStringLiteral("KarutePicture");
-const QString kUserPhotos = QStringLiteral("UserPicture");
-const QString kClean = QStringLiteral("DbClean.mdb");
+const QString& kDb = datafiles::kDatabase;
+const QString& kIni = datafiles::kSettings;
+const QString& kPhotos = datafiles::kCartePhotos;
+const QString& kUserPhotos = datafiles::kCustomerPhotos;
+const QString& kClean = datafiles::kCompacted;
 // Names the staged copies of a restore until all are in place.
-const QString kJournal = QStringLiteral(".Lumisalo.restore");
+const QString& kJournal = datafiles::kRestoreJournal;
 // Stands while a restore stages its copies, before its journal: a start that finds it alone
 // puts back what was there.
-const QString kMark = QStringLiteral(".Lumisalo.restoring");
+const QString& kMark = datafiles::kRestoring;
 
 std::function<void(int)> g_pause;
 
 QString in(const QString& folder, const QString& name) { return QDir(folder).filePath(name); }
+
+QByteArray native(const QString& path) { return QFile::encodeName(path); }
+
+// What stands at a path, a link never followed: 0 when nothing does.
+mode_t modeAt(const QString& path) {
+    struct stat st {};
+    return ::lstat(native(path).constData(), &st) == 0 ? st.st_mode : 0;
+}
+bool isPlainFolder(const QString& path) { return S_ISDIR(modeAt(path)); }
+bool standsAt(const QString& path) { return modeAt(path) != 0; }
+
+// Removes what stands at a path: a folder with what it holds, anything else (a link among
+// them) by its name alone. Nothing is removed through a link.
+bool removeTree(const QString& path) {
+    const mode_t mode = modeAt(path);
+    if (mode == 0) return true;
+    if (S_ISDIR(mode)) return QDir(path).removeRecursively();
+    return removeFile(path).ok();
+}
+
+// What the restore refuses to read from the drive, with what stood there.
+FileResult notOfTheBackup(const QString& path, const QString& what) {
+    FileResult r;
+    r.code = FileResult::kAccess;
+    r.description =
+        QStringLiteral("「%1」が%2のため、バックアップから読み込めません。").arg(path, what);
+    return r;
+}
+
+// What the backup refuses to write on the drive, with what stood there.
+FileResult notWrittenThrough(const QString& path, const QString& what) {
+    FileResult r;
+    r.code = FileResult::kAccess;
+    r.description = QStringLiteral("「%1」が%2のため、書き込みません。").arg(path, what);
+    return r;
+}
 
 // A hot journal beside the restored file would be rolled into it at the next open.
 bool removeJournals(const QString& db) {
@@ -48,68 +90,110 @@ bool removeJournals(const QString& db) {
     return ok;
 }
 
+// The folder a photo folder of the data folder stands for: itself, or the folder its link
+// names (a shop that keeps its photos on a larger disk), also while a swap has it moved aside.
+QString photoHome(const QString& folder, const QString& photos) {
+    const QString path = in(folder, photos);
+    if (!S_ISLNK(modeAt(path))) return path;
+    const QFileInfo link(path);
+    const QString real = link.canonicalFilePath();
+    return real.isEmpty() ? link.symLinkTarget() : real;
+}
+// How the restore's journal names a photo folder's staging folder, wherever it stands.
+QString stagingLabel(const QString& photos) {
+    return QLatin1Char('.') + photos + QStringLiteral(".restore");
+}
+// A name beside a photo folder's home: "." + its name + suffix in the folder above it.
+QString besideHome(const QString& folder, const QString& photos, const QString& suffix) {
+    const QString home = photoHome(folder, photos);
+    if (home.isEmpty()) return {};
+    const QFileInfo info(home);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + suffix;
+}
 QString photoStaging(const QString& folder, const QString& photos) {
-    return in(folder, QLatin1Char('.') + photos + QStringLiteral(".restore"));
+    return besideHome(folder, photos, QStringLiteral(".restore"));
 }
 QString photosMovedAside(const QString& folder, const QString& photos) {
-    return in(folder, QLatin1Char('.') + photos + QStringLiteral(".old"));
+    return besideHome(folder, photos, QStringLiteral(".old"));
 }
 
 // Puts a photo folder's staged copy in place, the shop's folder moved aside first; run again
-// after a kill, it goes on from where it stopped.
+// after a kill, it goes on from where it stopped. A folder sync that failed after the renames
+// is answered, the folder in place.
 FileResult swapPhotoFolder(const QString& folder, const QString& photos) {
-    const QString live = in(folder, photos);
+    const QString live = photoHome(folder, photos);
+    if (live.isEmpty()) return fileFailure(FileResult::kNoPath);
     const QString staging = photoStaging(folder, photos);
     const QString old = photosMovedAside(folder, photos);
-    if (!QFileInfo(staging).isDir()) return fileOk();  // put in place before
-    if (QFileInfo::exists(live)) {
+    if (!isPlainFolder(staging)) return fileOk();  // put in place before
+    FileResult synced = fileOk();
+    if (standsAt(live)) {
         // One moved aside stands only once the shop's is gone: this one is a leftover.
-        if (QFileInfo::exists(old) && !QDir(old).removeRecursively())
-            return fileFailure(FileResult::kAccess);
-        const FileResult r = safeRename(live, old);
-        if (QFileInfo::exists(live)) return r.ok() ? fileFailure(FileResult::kAccess) : r;
+        if (!removeTree(old)) return fileFailure(FileResult::kAccess);
+        synced = safeRename(live, old);
+        if (standsAt(live)) return synced.ok() ? fileFailure(FileResult::kAccess) : synced;
     }
     const FileResult r = safeRename(staging, live);
-    if (QFileInfo::exists(staging)) return r.ok() ? fileFailure(FileResult::kAccess) : r;
-    return fileOk();
+    if (standsAt(staging)) return r.ok() ? fileFailure(FileResult::kAccess) : r;
+    return synced.ok() ? r : synced;
+}
+
+// The shop's database stays beside the one put in its place until the next start opened
+// that: a second name of the file where the file system gives one, else the file moved.
+FileResult keepDatabaseBeside(const QString& folder) {
+    const QString db = in(folder, kDb);
+    if (!S_ISREG(modeAt(db))) return fileOk();
+    const QString before = in(folder, datafiles::kBeforeRestore);
+    // One of an earlier restore (or of this one, before a kill) makes room.
+    if (const FileResult r = removeFile(before); !r.ok()) return r;
+    if (::link(native(db).constData(), native(before).constData()) == 0) return fileOk();
+    const FileResult r = safeRename(db, before);
+    return standsAt(db) ? (r.ok() ? fileFailure(FileResult::kAccess) : r) : fileOk();
 }
 
 // Puts in place every staged copy the journal names (the database, the settings file, the
 // photo folders), then removes the journal. A copy no longer there was put in place before.
-// The first failure to move one.
+// The first failure to move one; a folder sync that failed after the renames is answered too,
+// and the journal then stays, for the next start to finish.
 FileResult finishRestore(const QString& folder) {
     const QString journal = in(folder, kJournal);
-    if (!QFileInfo::exists(journal)) return fileOk();
+    if (!standsAt(journal)) return fileOk();
     QByteArray text;
     // A journal that cannot be read is no restore done: it stays for the next try.
     if (const FileResult r = readWholeFile(journal, text); !r.ok()) return r;
     // What a photo save of the database being replaced left to do no longer applies.
     if (const FileResult d = discardFileJournal(folder); !d.ok()) return d;
     QStringList folders;
+    FileResult synced = fileOk();
     for (const QByteArray& line : text.split('\n')) {
         const qsizetype tab = line.indexOf('\t');
         if (tab <= 0) continue;
         const QString name = QString::fromUtf8(line.left(tab));
         const QString stagedName = QString::fromUtf8(line.mid(tab + 1));
-        if ((name == kPhotos || name == kUserPhotos) &&
-            in(folder, stagedName) == photoStaging(folder, name)) {
-            folders << name;
+        if (name == kPhotos || name == kUserPhotos) {
+            if (stagedName == stagingLabel(name)) folders << name;
             continue;
         }
         // Only our two files, from copies of ours beside them.
         if ((name != kDb && name != kIni) || !isStagedName(stagedName)) continue;
         const QString target = in(folder, name);
         const QString staged = in(folder, stagedName);
-        if (!QFileInfo::exists(staged)) continue;
+        if (!standsAt(staged)) continue;
         if (!removeJournals(target)) return fileFailure(FileResult::kAccess);
+        if (name == kDb)
+            if (const FileResult r = keepDatabaseBeside(folder); !r.ok()) return r;
         const FileResult r = safeRename(staged, target);
-        if (QFileInfo::exists(staged)) return r;
+        if (standsAt(staged)) return r;
+        if (!r.ok() && synced.ok()) synced = r;
     }
     for (const QString& photos : folders)
-        if (const FileResult r = swapPhotoFolder(folder, photos); !r.ok()) return r;
+        if (const FileResult r = swapPhotoFolder(folder, photos); !r.ok()) {
+            if (standsAt(photoStaging(folder, photos))) return r;
+            if (synced.ok()) synced = r;
+        }
     for (const QString& photos : folders)
-        if (!QDir(photosMovedAside(folder, photos)).removeRecursively())
-            return fileFailure(FileResult::kAccess);
+        if (!removeTree(photosMovedAside(folder, photos))) return fileFailure(FileResult::kAccess);
+    if (!synced.ok()) return synced;
     // The mark goes before the journal: a mark alone is a restore never begun in place.
     if (const FileResult r = removeFile(in(folder, kMark)); !r.ok()) return r;
     // A journal that stays names nothing that is there; the next start removes it.
@@ -217,35 +301,98 @@ FileResult makeCheckedCopy(const QString& db, const QString& clean, const std::a
 
 // What a restore left without its journal: its staged photo folder goes. A folder that a
 // swap of an earlier version moved aside comes back, unless the restored one is in place.
+// Nothing is removed through a link.
 FileResult putPhotoFolderBack(const QString& folder, const QString& photos) {
-    const QString live = in(folder, photos);
+    const QString live = photoHome(folder, photos);
+    if (live.isEmpty()) return fileOk();
     const QString old = photosMovedAside(folder, photos);
-    const QString staging = photoStaging(folder, photos);
-    if (QFileInfo::exists(staging) && !QDir(staging).removeRecursively())
-        return fileFailure(FileResult::kAccess);
-    if (!QFileInfo(old).isDir()) return fileOk();
-    if (QFileInfo::exists(live))
-        return QDir(old).removeRecursively() ? fileOk() : fileFailure(FileResult::kAccess);
+    if (!removeTree(photoStaging(folder, photos))) return fileFailure(FileResult::kAccess);
+    if (!standsAt(old)) return fileOk();
+    if (standsAt(live)) return removeTree(old) ? fileOk() : fileFailure(FileResult::kAccess);
     const FileResult r = safeRename(old, live);
-    return QFileInfo::exists(old) ? r : fileOk();
+    return standsAt(old) ? r : fileOk();
 }
 
-// Copies a photo folder of the drive into its staging folder beside the shop's; the first
-// failure stops it. staged is false, and nothing made, when the drive has no such folder.
-FileResult stagePhotoFolder(const QString& drive, const QString& folder, const QString& photos,
-                            bool& staged) {
-    staged = false;
-    const QString source = onDrive(drive, photos);
-    if (!QFileInfo(source).isDir()) return fileOk();
-    const QString staging = photoStaging(folder, photos);
-    if (!QDir(staging).removeRecursively() || !QDir().mkdir(staging))
-        return fileFailure(FileResult::kAccess);
-    makePrivate(staging);
-    staged = true;
-    for (const QString& name : plainFiles(source))
-        if (const FileResult r = safeCopy(in(source, name), in(staging, name)); !r.ok()) return r;
+// The plain files of a photo folder of the drive, by name: hidden files (a backup's staged
+// copies) and sub-folders do not count; anything else than a plain file refuses the backup.
+FileResult backupPhotos(const QString& source, QStringList& names) {
+    names.clear();
+    for (const QString& name : QDir(source).entryList(
+             QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QString path = in(source, name);
+        const mode_t mode = modeAt(path);
+        if (S_ISDIR(mode)) continue;
+        if (!S_ISREG(mode)) return notOfTheBackup(path, entryKindName(mode));
+        names << name;
+    }
     return fileOk();
 }
+
+// What a restore reads from the drive: whether it holds the settings file, and each photo
+// folder's photos (none when the drive has no such folder). A failure names what refuses it.
+struct BackupOnDrive {
+    bool settings = false;
+    std::optional<QStringList> cartes, customers;
+};
+
+FileResult readBackupOnDrive(const QString& drive, BackupOnDrive& b) {
+    const QString db = onDrive(drive, kDb);
+    if (const mode_t mode = modeAt(db); mode != 0 && !S_ISREG(mode))
+        return notOfTheBackup(db, entryKindName(mode));
+    const QString ini = onDrive(drive, kIni);
+    if (const mode_t mode = modeAt(ini); mode != 0) {
+        if (!S_ISREG(mode)) return notOfTheBackup(ini, entryKindName(mode));
+        b.settings = true;
+    }
+    for (auto [name, names] :
+         {std::pair{kPhotos, &b.cartes}, std::pair{kUserPhotos, &b.customers}}) {
+        const QString source = onDrive(drive, name);
+        const mode_t mode = modeAt(source);
+        if (mode == 0) continue;
+        if (S_ISREG(mode)) return notOfTheBackup(source, QStringLiteral("フォルダでなくファイル"));
+        if (!S_ISDIR(mode)) return notOfTheBackup(source, entryKindName(mode));
+        QStringList listed;
+        if (const FileResult r = backupPhotos(source, listed); !r.ok()) return r;
+        *names = listed;
+    }
+    return fileOk();
+}
+
+// Copies the drive's photos of a folder into the staging folder beside the shop's, a batch
+// at a time with their syncs shared; the first failure stops it. copied(i) is told as photo
+// i is written.
+FileResult stagePhotoFolder(const QString& drive, const QString& folder, const QString& photos,
+                            const QStringList& names,
+                            const std::function<void(qsizetype)>& copied) {
+    const QString source = onDrive(drive, photos);
+    const QString staging = photoStaging(folder, photos);
+    if (staging.isEmpty()) return fileFailure(FileResult::kNoPath);
+    if (!removeTree(staging) || !QDir().mkdir(staging)) return fileFailure(FileResult::kAccess);
+    makePrivate(staging);
+    QStringList sources;
+    sources.reserve(names.size());
+    for (const QString& name : names) sources << in(source, name);
+    for (const FileResult& r : safeCopyMany(sources, staging, names, copied, CopySource::Foreign))
+        if (!r.ok()) return r;
+    return fileOk();
+}
+
+// The drive's folders a backup stages into: its root and its photo folders.
+QString driveFolder(const QString& drive, const QString& name) {
+    return name == QLatin1String(".") ? drive : onDrive(drive, name);
+}
+
+// What the start says of a day.
+QString dayText(const QDate& d) {
+    return QStringLiteral("%1年%2月%3日").arg(d.year()).arg(d.month()).arg(d.day());
+}
+
+// The day of the backup the drive holds (its database's), none when it holds none.
+QDate backupDay(const QString& drive) {
+    const QFileInfo db(onDrive(drive, kDb));
+    return S_ISREG(modeAt(db.filePath())) ? db.lastModified().date() : QDate();
+}
+
 }  // namespace
 
 QString readBackupDrive(Connection* db) {
@@ -261,34 +408,134 @@ QStringList plainFiles(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-FileResult copyToDrive(const QString& drive, const QString& source, const QString& name) {
-    if (!isDrivePresent(drive)) return fileFailure(FileResult::kNotReady);
-    return safeCopy(source, onDrive(drive, name));
+DriveBackup::DriveBackup(const QString& drive, const QString& folder)
+    : m_drive(drive), m_folder(folder) {}
+
+DriveBackup::~DriveBackup() {
+    // A killed program removes nothing: the next backup removes what it staged.
+    if (fileStepsKilled()) {
+        if (m_db) m_db->release();
+        if (m_ini) m_ini->release();
+        return;
+    }
+    if (!m_placed)
+        for (const QString& staged : m_staged) QFile::remove(staged);
+    if (m_begun) QFile::remove(in(m_folder, datafiles::kBackingUp));
 }
 
-FileResult backUpDatabaseAndSettings(const QString& drive, const QString& folder) {
+FileResult DriveBackup::begin() {
+    if (!isDrivePresent(m_drive)) return fileFailure(FileResult::kNotReady);
+    if (m_begun) return fileOk();
+    // A backup cut short after its journal is finished first, so that the leftovers are only
+    // those of one cut short before it.
+    if (const FileResult r = finishBackupOnDrive(m_drive); !r.ok()) return r;
+    removeLeftoversOnDrive(m_drive);
+    // The mark only lets the next start tell which day's backup the drive holds: a failure
+    // to write it is no reason to give up the backup.
+    const QDate held = backupDay(m_drive);
+    (void)safeWrite(in(m_folder, datafiles::kBackingUp),
+                    m_drive.toUtf8() + '\n' +
+                        (held.isValid() ? held.toString(Qt::ISODate).toUtf8() : QByteArray()) +
+                        '\n');
+    m_begun = true;
+    return fileOk();
+}
+
+FileResult DriveBackup::stageDatabaseAndSettings() {
+    if (const FileResult r = begin(); !r.ok()) return r;
+    m_db.reset();
+    m_ini.reset();
     FileResult last;
     // A missing settings file is nothing to copy, and no reason to give up the database copy.
-    if (QFileInfo(in(folder, kIni)).isFile()) {
-        const FileResult r = copyToDrive(drive, in(folder, kIni), kIni);
-        if (!r.ok()) last = r;
+    if (QFileInfo(in(m_folder, kIni)).isFile()) {
+        m_ini = std::make_unique<StagedFile>(onDrive(m_drive, kIni));
+        if (const FileResult r = m_ini->copyFrom(in(m_folder, kIni)); !r.ok()) {
+            last = r;
+            m_ini.reset();
+        }
     }
-    const FileResult r = copyToDrive(drive, in(folder, kDb), kDb);
+    m_db = std::make_unique<StagedFile>(onDrive(m_drive, kDb));
+    const FileResult r = m_db->copyFrom(in(m_folder, kDb));
+    if (!r.ok()) m_db.reset();
+    if (!m_folders.contains(QStringLiteral("."))) m_folders << QStringLiteral(".");
     return r.ok() ? last : r;
 }
 
-QVector<FileResult> backUpPhotos(const QString& drive, const QString& folder, const QString& photos,
-                                 const QStringList& names,
-                                 const std::function<void(qsizetype)>& written) {
+QVector<FileResult> DriveBackup::stagePhotos(const QString& photos, const QStringList& names,
+                                             const std::function<void(qsizetype)>& written) {
     if (names.isEmpty()) return {};
-    if (!isDrivePresent(drive))
-        return QVector<FileResult>(names.size(), fileFailure(FileResult::kNotReady));
-    const QString target = onDrive(drive, photos);
-    if (!QFileInfo::exists(target)) (void)makePrivateFolder(target);
+    FileResult r = begin();
+    const QString target = onDrive(m_drive, photos);
+    if (r.ok()) {
+        // The drive is foreign media: its folder of that name is written into only when it is
+        // a folder of its own.
+        const mode_t mode = modeAt(target);
+        if (mode == 0)
+            r = makePrivateFolder(target);
+        else if (!S_ISDIR(mode))
+            r = notWrittenThrough(target, entryKindName(mode));
+    }
+    if (!r.ok()) return QVector<FileResult>(names.size(), r);
     QStringList sources;
     sources.reserve(names.size());
-    for (const QString& name : names) sources << in(in(folder, photos), name);
-    return safeCopyMany(sources, target, names, written);
+    for (const QString& name : names) sources << in(in(m_folder, photos), name);
+    QStringList staged;
+    const QVector<FileResult> out = stageMany(sources, target, names, staged, written);
+    for (const QString& path : staged)
+        if (!path.isEmpty()) m_staged << path;
+    if (!m_folders.contains(photos)) m_folders << photos;
+    return out;
+}
+
+FileResult DriveBackup::putInPlace() {
+    if (const FileResult r = begin(); !r.ok()) return r;
+    QByteArray journal;
+    for (const QString& name : m_folders) journal += "folder\t" + name.toUtf8() + '\n';
+    const QString path = onDrive(m_drive, datafiles::kBackupJournal);
+    const FileResult written = safeWrite(path, journal);
+    if (!standsAt(path)) return written;
+    // From here the journal owns the staged copies.
+    m_placed = true;
+    if (m_db) m_db->release();
+    if (m_ini) m_ini->release();
+    const FileResult r = finishBackupOnDrive(m_drive);
+    return written.ok() ? r : written;
+}
+
+FileResult finishBackupOnDrive(const QString& drive) {
+    const QString journal = onDrive(drive, datafiles::kBackupJournal);
+    const mode_t mode = modeAt(journal);
+    if (mode == 0) return fileOk();
+    // Only a journal of ours, never one read through a link.
+    QByteArray text;
+    if (S_ISREG(mode))
+        if (const FileResult r = readWholeFile(journal, text); !r.ok()) return r;
+    FileResult first = fileOk();
+    for (const QByteArray& line : text.split('\n')) {
+        if (!line.startsWith("folder\t")) continue;
+        const QString name = QString::fromUtf8(line.mid(7));
+        const bool root = name == QLatin1String(".");
+        if (!root && name != kPhotos && name != kUserPhotos) continue;
+        const QString dir = driveFolder(drive, name);
+        if (!isPlainFolder(dir)) continue;
+        bool renamed = false;
+        for (const QString& entry :
+             QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+            const QString target = stagedTarget(entry);
+            if (target.isEmpty() || (root && target != kDb && target != kIni)) continue;
+            const QString staged = in(dir, entry);
+            if (!S_ISREG(modeAt(staged))) continue;
+            const FileResult r = renameUnsynced(staged, in(dir, target));
+            if (!r.ok()) return r;
+            renamed = true;
+        }
+        if (renamed)
+            if (const FileResult r = syncFolder(dir); !r.ok() && first.ok()) first = r;
+    }
+    // A folder that did not sync keeps the journal: the next finish syncs it again.
+    if (!first.ok()) return first;
+    if (const FileResult r = removeFile(journal); !r.ok()) return r;
+    return syncFolder(drive);
 }
 
 void removeLeftoversOnDrive(const QString& drive) {
@@ -296,8 +543,34 @@ void removeLeftoversOnDrive(const QString& drive) {
     // Whatever stays is tried again by the next backup.
     (void)removeStagedLeftovers(drive);
     for (const QString& photos : {kPhotos, kUserPhotos})
-        if (QFileInfo(onDrive(drive, photos)).isDir())
+        if (isPlainFolder(onDrive(drive, photos)))
             (void)removeStagedLeftovers(onDrive(drive, photos));
+}
+
+QString interruptedBackupText(const QString& folder) {
+    const QString mark = in(folder, datafiles::kBackingUp);
+    if (!standsAt(mark)) return {};
+    QByteArray text;
+    (void)readWholeFile(mark, text);
+    (void)removeFile(mark);
+    const QList<QByteArray> lines = text.split('\n');
+    const QString drive = QString::fromUtf8(lines.value(0));
+    QDate held = QDate::fromString(QString::fromUtf8(lines.value(1)), Qt::ISODate);
+    bool present = !drive.isEmpty() && isDrivePresent(drive);
+    if (present && standsAt(onDrive(drive, datafiles::kBackupJournal)) &&
+        finishBackupOnDrive(drive).ok())
+        return QStringLiteral("前回のバックアップが最後の置き換えの途中で終わっていたため、残りの"
+                              "置き換えを行い、バックアップを完了しました。\r\rバックアップ先 : ") +
+               drive;
+    if (present) held = backupDay(drive);
+    const QString holds =
+        held.isValid()
+            ? QStringLiteral("バックアップ先には%1のバックアップが残っています").arg(dayText(held))
+            : QStringLiteral("バックアップ先にはバックアップがありません");
+    return QStringLiteral("前回のバックアップは途中で終わりました。%1。次の終了時にもう一度"
+                          "バックアップしてください。\r\rバックアップ先 : ")
+               .arg(holds) +
+           drive;
 }
 
 std::function<void(int)> setCompactionPause(std::function<void(int)> pause) {
@@ -424,8 +697,25 @@ FileResult checkDatabase(const QString& path, const std::atomic<bool>* stop,
     }
 }
 
+namespace {
+// Why the start would refuse the database at path (told as the file shownAs), in its words;
+// empty when it takes it.
+QString restoreRefusal(const QString& path, const QString& shownAs) {
+    try {
+        Connection c(path, Connection::Mode::ReadOnly);
+        if (const QString refused = schemaRefusalText(checkSchema(c), shownAs); !refused.isEmpty())
+            return refused;
+        if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM TblSystem")).toInt() == 0)
+            return settingsMissingText(shownAs);
+        return {};
+    } catch (const Failure& e) {
+        return failureReason(e);
+    }
+}
+}  // namespace
+
 RestoreResult restoreFromDrive(const QString& drive, const QString& folder,
-                               const RestoreSteps& steps) {
+                               const RestoreSteps& steps, const RestorePhotos& photosCopied) {
     auto run = [&steps](int done, const QString& what, const std::function<void()>& work) {
         if (steps)
             steps(done, what, work);
@@ -445,12 +735,13 @@ RestoreResult restoreFromDrive(const QString& drive, const QString& folder,
         ~Staged() {
             if (journalled || fileStepsKilled()) return;
             for (const QString& photos : {kPhotos, kUserPhotos})
-                QDir(photoStaging(folder, photos)).removeRecursively();
+                removeTree(photoStaging(folder, photos));
             QFile::remove(in(folder, kMark));
         }
     } staged{folder};
     StagedFile db(in(folder, kDb));
     std::unique_ptr<StagedFile> ini;
+    BackupOnDrive backup;
     FileResult r;
     run(0, QStringLiteral("データベース"), [&] {
         // A restore that an earlier run left half in place is finished before anything else.
@@ -462,14 +753,25 @@ RestoreResult restoreFromDrive(const QString& drive, const QString& folder,
             r = fileFailure(FileResult::kNotReady);
             return;
         }
+        // A backup that the exit left half in place is finished first: the drive then holds
+        // one backup whole. Then only plain files of the backup itself are read.
+        if (r = finishBackupOnDrive(drive); !r.ok()) return;
+        if (r = readBackupOnDrive(drive, backup); !r.ok()) return;
         // Before the first copy: a start after a kill on the way puts back what was there.
         if (r = safeWrite(in(folder, kMark), QByteArray()); !r.ok()) return;
-        if (r = db.copyFrom(onDrive(drive, kDb)); !r.ok()) return;
+        if (r = db.copyFrom(onDrive(drive, kDb), true, CopySource::Foreign); !r.ok()) return;
         if (r = checkDatabase(db.tempPath()); !r.ok()) return;
+        // One the start would refuse never replaces the shop's, told as the start tells it.
+        if (const QString refused = restoreRefusal(db.tempPath(), onDrive(drive, kDb));
+            !refused.isEmpty()) {
+            r.code = 26;
+            r.description = refused;
+            return;
+        }
         // A drive without the settings file leaves the shop's as it is.
-        if (const QString sourceIni = onDrive(drive, kIni); QFileInfo(sourceIni).isFile()) {
+        if (backup.settings) {
             ini = std::make_unique<StagedFile>(in(folder, kIni));
-            r = ini->copyFrom(sourceIni);
+            r = ini->copyFrom(onDrive(drive, kIni), true, CopySource::Foreign);
         }
     });
     if (result.state == RestoreResult::Pending) {
@@ -478,12 +780,20 @@ RestoreResult restoreFromDrive(const QString& drive, const QString& folder,
         return result;
     }
     if (!r.ok()) return unchanged(r);
-    bool photos = false, users = false;
-    run(1, QStringLiteral("カルテ写真"),
-        [&] { r = stagePhotoFolder(drive, folder, kPhotos, photos); });
+    // The bar moves by photos.
+    auto stage = [&](const QString& photos, const QString& what,
+                     const std::optional<QStringList>& names) {
+        if (!names) return fileOk();
+        const qsizetype all = names->size();
+        return stagePhotoFolder(drive, folder, photos, *names, [&](qsizetype i) {
+            if (photosCopied) photosCopied(i + 1, all, what);
+        });
+    };
+    const QString cartes = QStringLiteral("カルテ写真"), customers = QStringLiteral("お客様の写真");
+    run(1, cartes, [&] { r = stage(kPhotos, cartes, backup.cartes); });
     if (!r.ok()) return unchanged(r);
-    run(2, QStringLiteral("お客様の写真"), [&] {
-        if (r = stagePhotoFolder(drive, folder, kUserPhotos, users); !r.ok()) return;
+    run(2, customers, [&] {
+        if (r = stage(kUserPhotos, customers, backup.customers); !r.ok()) return;
         if (!removeJournals(in(folder, kDb))) {
             r = fileFailure(FileResult::kAccess);
             return;
@@ -493,19 +803,21 @@ RestoreResult restoreFromDrive(const QString& drive, const QString& folder,
             kDb.toUtf8() + '\t' + QFileInfo(db.tempPath()).fileName().toUtf8() + '\n';
         if (ini)
             journal += kIni.toUtf8() + '\t' + QFileInfo(ini->tempPath()).fileName().toUtf8() + '\n';
-        for (const auto& [name, made] : {std::pair{kPhotos, photos}, std::pair{kUserPhotos, users}})
-            if (made)
-                journal += name.toUtf8() + '\t' +
-                           QFileInfo(photoStaging(folder, name)).fileName().toUtf8() + '\n';
+        for (const auto& [name, names] :
+             {std::pair{kPhotos, &backup.cartes}, std::pair{kUserPhotos, &backup.customers}})
+            if (*names) journal += name.toUtf8() + '\t' + stagingLabel(name).toUtf8() + '\n';
         r = safeWrite(in(folder, kJournal), journal);
-        if (!QFileInfo::exists(in(folder, kJournal))) return;
+        if (!standsAt(in(folder, kJournal))) return;
         staged.journalled = true;
         db.release();
         if (ini) ini->release();
+        // A journal whose folder sync failed stands all the same: the renames that follow
+        // sync that folder again, and the first of their failures is told.
         r = finishRestore(folder);
         if (!r.ok()) result.state = RestoreResult::Pending;
     });
-    result.cartePhotos = photos;
+    result.cartePhotos = backup.cartes.has_value();
+    result.customerPhotos = backup.customers.has_value();
     if (!staged.journalled) return unchanged(r);
     result.failure = r;
     return result;
@@ -515,8 +827,8 @@ InterruptedRestore finishInterruptedWork(const QString& folder) {
     auto check = [&](const FileResult& r) {
         if (!r.ok()) throw Failure(r.code, r.description + QLatin1Char(' ') + folder);
     };
-    const bool journal = QFileInfo::exists(in(folder, kJournal));
-    const bool begun = QFileInfo::exists(in(folder, kMark));
+    const bool journal = standsAt(in(folder, kJournal));
+    const bool begun = standsAt(in(folder, kMark));
     check(finishRestore(folder));
     check(putPhotoFolderBack(folder, kPhotos));
     check(putPhotoFolderBack(folder, kUserPhotos));
@@ -531,4 +843,9 @@ InterruptedRestore finishInterruptedWork(const QString& folder) {
     if (!removeFile(clean).ok() || !removeJournals(clean)) throw vbFailure(75, clean);
     if (journal) return InterruptedRestore::Finished;
     return begun ? InterruptedRestore::PutBack : InterruptedRestore::None;
+}
+
+void forgetDatabaseBeforeRestore(const QString& folder) {
+    // One that stays is removed by the next start, or by the next restore.
+    (void)removeFile(in(folder, datafiles::kBeforeRestore));
 }

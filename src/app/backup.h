@@ -29,22 +29,52 @@ QString onDrive(const QString& drive, const QString& name);
 // The plain files of a folder, by name; hidden files and sub-folders do not count.
 QStringList plainFiles(const QString& folder);
 
-// Copies a file of the program folder to the drive under the name given
-// (a drive that is not a mounted volume is a failure, never a relative path).
-FileResult copyToDrive(const QString& drive, const QString& source, const QString& name);
+// The exit's backup on the drive as one set, so that the drive holds one backup whole at
+// every moment: every copy is staged beside its target under its temporary name and synced;
+// putInPlace() then writes a journal on the drive naming the folders whose staged copies go
+// in place, renames them and removes the journal. Until the journal stands the drive holds
+// the backup it held; after it, whoever comes next finishes the renames (finishBackupOnDrive:
+// the restore and the next backup), and the next backup removes what one cut short before its
+// journal staged. A link on the drive is never written through. While the backup runs a mark
+// in the data folder names the drive and the day of the backup it held: a start that finds it
+// tells that the backup did not finish (interruptedBackupText).
+class DriveBackup {
+public:
+    DriveBackup(const QString& drive, const QString& folder);
+    // What was staged and not put in place goes, and the mark (not after a kill).
+    ~DriveBackup();
+    DriveBackup(const DriveBackup&) = delete;
+    DriveBackup& operator=(const DriveBackup&) = delete;
+    // The settings file (when the folder has one) and the database, staged again on each call.
+    FileResult stageDatabaseAndSettings();
+    // Photos of a photo folder (KarutePicture, UserPicture) by name, staged in the drive's folder
+    // of that name (made when missing), their syncs shared: written(i) is told as photo i is
+    // written. Each photo's outcome, in order.
+    QVector<FileResult> stagePhotos(const QString& photos, const QStringList& names,
+                                    const std::function<void(qsizetype)>& written = {});
+    // The journal, the renames, the journal removed. A failure after the journal (a rename, a
+    // folder's sync) is told; the journal then stays for the next to finish.
+    FileResult putInPlace();
 
-// The backup's first copies: the settings file (when the folder has one), then the
-// database; both are tried. The last failure, ok when both went.
-FileResult backUpDatabaseAndSettings(const QString& drive, const QString& folder);
-// Photos of a photo folder (KarutePicture, UserPicture) by name to the drive's folder of
-// that name, made when missing, their syncs shared (safeCopyMany): written(i) is told as
-// photo i is written. Answers each photo's outcome, in order.
-QVector<FileResult> backUpPhotos(const QString& drive, const QString& folder, const QString& photos,
-                                 const QStringList& names,
-                                 const std::function<void(qsizetype)>& written = {});
-// Removes the temporary files an interrupted backup left on the drive (its root and
-// its photo folders), and nothing else.
+private:
+    FileResult begin();
+    QString m_drive, m_folder;
+    std::unique_ptr<StagedFile> m_db, m_ini;
+    QStringList m_staged;   // the photos' temporary copies on the drive
+    QStringList m_folders;  // the drive's folders that hold staged copies ("." its root)
+    bool m_begun = false;
+    bool m_placed = false;
+};
+
+// Finishes the renames that a backup's journal on the drive names, then removes the journal.
+// Ok when there was none.
+FileResult finishBackupOnDrive(const QString& drive);
+// Removes the temporary files an interrupted backup left on the drive (its root and its photo
+// folders), and nothing else.
 void removeLeftoversOnDrive(const QString& drive);
+// For the start-up: what to tell when the last backup did not finish (which day's backup the
+// drive holds), or nothing; the mark goes.
+QString interruptedBackupText(const QString& folder);
 
 // The compaction of Lumisalo.mdb of a folder through DbClean.mdb. The compacted copy
 // is made and checked in a thread of its own from the start, so that it goes on while
@@ -93,23 +123,30 @@ struct RestoreResult {
         Pending     // all are staged; the next start puts them in place
     };
     State state = Done;
-    FileResult failure;       // why it is not Done
-    bool cartePhotos = true;  // the drive held carte photos (without, the shop's stay)
+    FileResult failure;          // why it is not Done
+    bool cartePhotos = true;     // the drive held carte photos (without, the shop's stay)
+    bool customerPhotos = true;  // the drive held customer photos (without, the shop's stay)
 };
 
 // Runs one step of the restore, for the screen to keep a progress window painted beside it:
 // done of 3, what it copies, the work.
 using RestoreSteps =
     std::function<void(int done, const QString& what, const std::function<void()>& work)>;
+// How far a step's photos have come (in the step's thread): done of all.
+using RestorePhotos = std::function<void(qsizetype done, qsizetype all, const QString& what)>;
 // Brings the database, the settings file and the photo folders (KarutePicture, UserPicture)
 // back from the drive into the folder as one: each is staged beside its target and the
-// database checked, a journal names them all, then all are put in place. A failure before the
-// journal leaves everything as it was; after it, or after a kill on the way, the next start
-// finishes the restore, and a kill before it is put back by the next start
-// (finishInterruptedWork). What the drive lacks (the settings file, a photo folder) stays in
-// the folder as it is. Without steps each step runs where it is.
+// database checked, a journal names them all, then all are put in place. Only plain files of
+// the backup itself are read: a link, a FIFO, a socket or a device on the drive, or a
+// database the start would refuse, refuses the restore before anything is replaced. A photo
+// folder of the shop that is a link is restored into the folder it names. The shop's database
+// stays beside the restored one (Lumisalo.mdb.before-restore) until the next start opened
+// that. A failure before the journal leaves everything as it was; after it, or after a kill
+// on the way, the next start finishes the restore, and a kill before it is put back by the
+// next start (finishInterruptedWork). What the drive lacks (the settings file, a photo folder)
+// stays in the folder as it is. Without steps each step runs where it is.
 RestoreResult restoreFromDrive(const QString& drive, const QString& folder,
-                               const RestoreSteps& steps = {});
+                               const RestoreSteps& steps = {}, const RestorePhotos& photos = {});
 // Checks that a file is a whole SQLite database holding this program's tables. A
 // stop flag that turns true ends the check early, as a failure; reading is told the
 // pages read so far, every few hundredths of a second, in the checking thread.
@@ -120,6 +157,9 @@ FileResult checkDatabase(const QString& path, const std::atomic<bool>* stop = nu
 enum class InterruptedRestore { None, Finished, PutBack };
 // For the start-up: finishes a restore that its journal names, or puts back what was there
 // when one was cut short before its journal, then removes the temporary files and the
-// compaction's copy that an interrupted run left in the folder. Throws a Failure when the
-// folder cannot be put right.
+// compaction's copy that an interrupted run left in the folder. Nothing is removed through a
+// link. Throws a Failure when the folder cannot be put right.
 InterruptedRestore finishInterruptedWork(const QString& folder);
+// For the start-up, once it has opened the restored database: the shop's one from before the
+// restore goes.
+void forgetDatabaseBeforeRestore(const QString& folder);

@@ -1,5 +1,6 @@
 #include "app/datafolder.h"
 
+#include "common/datafiles.h"
 #include "data/connection.h"
 #include "platform/filecopy.h"
 
@@ -107,6 +108,13 @@ bool kernelKeepsNoLocks(int err) {
 
 namespace {
 
+// Something at the lock's name that is neither a file, a folder nor a link, said as what it is.
+QString notAFileText(unsigned mode) {
+    return QStringLiteral("「Lumisalo.lock」という名前の、ファイルでないもの（%1）があるため、"
+                          "ルミサロを起動できません。削除するか、名前を変えてください。")
+        .arg(entryKindName(mode));
+}
+
 QString ownerName(unsigned uid) {
     if (const passwd* pw = ::getpwuid(uid_t(uid))) return QString::fromLocal8Bit(pw->pw_name);
     return QStringLiteral("UID %1").arg(uid);
@@ -208,8 +216,10 @@ FolderLock::Outcome FolderLock::take(const QString& path) {
                                              : QStringLiteral("。そこには何もありません")) +
                         shown);
             }
-            if ((err != EACCES && err != EPERM) || !S_ISREG(st.st_mode))
-                return refuse(Outcome::CannotWrite, {});
+            // A socket, which cannot be opened, or a device.
+            if (!S_ISREG(st.st_mode))
+                return refuse(Outcome::NotAFile, notAFileText(unsigned(st.st_mode)) + shown);
+            if (err != EACCES && err != EPERM) return refuse(Outcome::CannotWrite, {});
             // Our own file we cannot open is opened again.
             if (st.st_uid == ::geteuid()) {
                 if (::chmod(name.constData(), 0600) != 0) return refuse(Outcome::CannotWrite, {});
@@ -246,9 +256,7 @@ FolderLock::Outcome FolderLock::take(const QString& path) {
                                       "）のため、ルミサロを起動できません。そのファイルを書き換え"
                                       "ないよう、「Lumisalo.lock」を削除するか、名前を変えてくだ"
                                       "さい。")
-                     : QStringLiteral("「Lumisalo.lock」という名前の、ファイルでないものがある"
-                                      "ため、ルミサロを起動できません。削除するか、名前を変えて"
-                                      "ください。")) +
+                     : notAFileText(unsigned(mine.st_mode))) +
                     shown);
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -325,21 +333,24 @@ const QString kFileKind = QStringLiteral("ファイル");
 constexpr mode_t kOthersBits = S_IRWXG | S_IRWXO;
 
 // The files the program keeps in the data folder itself, and its folders there.
-const char* const kOwnFiles[] = {"Lumisalo.mdb",
-                                 "Lumisalo.mdb-journal",
-                                 "Lumisalo.mdb-wal",
-                                 "Lumisalo.mdb-shm",
-                                 "Zip.mdb",
-                                 "Zip.mdb-journal",
-                                 "Lumisalo.ini",
-                                 "Lumisalo.lock",
-                                 "Lumisalo.mdb.before-upgrade",
-                                 "DbClean.mdb",
-                                 ".Lumisalo.files",
-                                 ".Lumisalo.restore",
-                                 ".Lumisalo.restoring",
-                                 ".Lumisalo.staging"};
-const char* const kOwnFolders[] = {"work", "KarutePicture", "SendBk", "UserPicture"};
+const QString kOwnFiles[] = {datafiles::kDatabase,
+                             datafiles::kDatabase + QStringLiteral("-journal"),
+                             datafiles::kDatabase + QStringLiteral("-wal"),
+                             datafiles::kDatabase + QStringLiteral("-shm"),
+                             datafiles::kZip,
+                             datafiles::kZip + QStringLiteral("-journal"),
+                             datafiles::kSettings,
+                             datafiles::kLock,
+                             datafiles::kBeforeUpgrade,
+                             datafiles::kBeforeRestore,
+                             datafiles::kCompacted,
+                             datafiles::kPhotoJournal,
+                             datafiles::kRestoreJournal,
+                             datafiles::kRestoring,
+                             datafiles::kPhotoStaging,
+                             datafiles::kBackingUp};
+const QString kOwnFolders[] = {datafiles::kWork, datafiles::kCartePhotos, datafiles::kSent,
+                               datafiles::kCustomerPhotos};
 
 // Takes the group's and others' bits from one entry; answers its mode as it then stands,
 // nothing for one that is not there or is a link.
@@ -360,6 +371,15 @@ OpenEntry openEntry(const QString& path, const QString& kind) {
 
 }  // namespace
 
+QString entryKindName(unsigned mode) {
+    if (S_ISLNK(mode)) return QStringLiteral("ほかの場所へのリンク");
+    if (S_ISDIR(mode)) return QStringLiteral("フォルダ");
+    if (S_ISFIFO(mode)) return QStringLiteral("名前付きパイプ");
+    if (S_ISSOCK(mode)) return QStringLiteral("ソケット");
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("デバイス");
+    return QStringLiteral("ファイル");
+}
+
 QList<OpenEntry> makeDataFolderPrivate(const QString& named) {
     QList<OpenEntry> open;
     // A folder reached through a link is the folder it names; links inside it stay links.
@@ -368,16 +388,15 @@ QList<OpenEntry> makeDataFolderPrivate(const QString& named) {
     const QDir dir(folder);
     const std::optional<mode_t> top = closeEntry(folder);
     if (top && (*top & kOthersBits)) open << openEntry(folder, kFolderKind);
-    for (const char* name : kOwnFiles) {
-        const QString path = dir.filePath(QLatin1String(name));
+    for (const QString& name : kOwnFiles) {
+        const QString path = dir.filePath(name);
         const std::optional<mode_t> mode = closeEntry(path);
         if (mode && (*mode & kOthersBits))
-            open << openEntry(path, QString::fromLatin1(name).endsWith(QLatin1String(".mdb"))
-                                        ? kDatabaseKind
-                                        : kFileKind);
+            open << openEntry(path,
+                              name.endsWith(QLatin1String(".mdb")) ? kDatabaseKind : kFileKind);
     }
-    for (const char* name : kOwnFolders) {
-        const QString path = dir.filePath(QLatin1String(name));
+    for (const QString& name : kOwnFolders) {
+        const QString path = dir.filePath(name);
         struct stat st {};
         if (::lstat(native(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
         const bool wasOpen = st.st_mode & kOthersBits;

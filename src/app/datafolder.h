@@ -64,6 +64,10 @@ private:
     QString m_refusal;
 };
 
+// What stands at a path as the messages name it, from its lstat mode: "ほかの場所へのリンク",
+// "フォルダ", "名前付きパイプ", "ソケット", "デバイス" or "ファイル".
+QString entryKindName(unsigned mode);
+
 // The process that holds a lock on the file (device major:minor, inode) in the kernel's
 // table (/proc/locks): its pid (0 when the table shows none of this namespace), nothing when
 // no lock is on the file.

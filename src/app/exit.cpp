@@ -5,6 +5,7 @@
 #include "app/schemaupgrade.h"
 
 #include "common/basTidewell.h"
+#include "common/datafiles.h"
 #include "common/longwork.h"
 #include "common/messages.h"
 #include "common/services.h"
@@ -34,7 +35,7 @@ void backUp(const QString& drive) {
     // The progress window while the files copy, closed before every question.
     std::optional<LongWork> work;
     auto working = [&work]() -> LongWork& {
-        if (!work) work.emplace(QStringLiteral("バックアップを作成しています．．．"));
+        if (!work) work.emplace(kBackingUp);
         return *work;
     };
     auto ask = [&](const FileResult& r) {
@@ -44,6 +45,9 @@ void backUp(const QString& drive) {
         busy.emplace();
         return retry;
     };
+    // Everything is staged on the drive first and put in place at the end as one set: until
+    // then the drive holds its last backup whole.
+    DriveBackup backup(drive, programFolder());
 
     // The photos of a folder together, beside the window; those that failed again on
     // Retry; false on Cancel.
@@ -55,7 +59,7 @@ void backUp(const QString& drive) {
             w.progress(before, files.size(), what);
             QVector<FileResult> results;
             w.beside([&] {
-                results = backUpPhotos(drive, programFolder(), photos, left, [&](qsizetype i) {
+                results = backup.stagePhotos(photos, left, [&](qsizetype i) {
                     w.progress(before + i + 1, files.size(), what);
                 });
             });
@@ -73,12 +77,11 @@ void backUp(const QString& drive) {
         }
     };
 
-    removeLeftoversOnDrive(drive);
     // The settings file and the database, again from the start on Retry.
     for (;;) {
         FileResult r;
         working().progress(0, 1, QStringLiteral("データベース"));
-        working().beside([&] { r = backUpDatabaseAndSettings(drive, programFolder()); });
+        working().beside([&] { r = backup.stageDatabaseAndSettings(); });
         failed = !r.ok();
         if (!failed || !ask(r)) break;
     }
@@ -86,14 +89,14 @@ void backUp(const QString& drive) {
     // lose every one, so they go with the database.
     bool cancelled = false;
     if (!failed) {
-        const QString users = QStringLiteral("UserPicture");
+        const QString& users = datafiles::kCustomerPhotos;
         cancelled =
             !copyPhotos(users, QStringLiteral("お客様の写真"), plainFiles(programPath(users)));
     }
     work.reset();
 
     bool declined = false;
-    const QString cartes = QStringLiteral("KarutePicture");
+    const QString& cartes = datafiles::kCartePhotos;
     const QStringList files = failed || cancelled ? QStringList() : plainFiles(programPath(cartes));
     if (!files.isEmpty()) {
         busy.reset();
@@ -104,12 +107,20 @@ void backUp(const QString& drive) {
         } else {
             busy.emplace();
             copyPhotos(cartes, QStringLiteral("カルテ写真"), files);
-            work.reset();
         }
     }
+    // All that was staged goes in place now, or nothing when a copy failed.
+    if (!failed && !cancelled) {
+        busy.emplace();
+        FileResult r;
+        working().progress(0, 1, QStringLiteral("バックアップを入れ替えています"));
+        working().beside([&] { r = backup.putInPlace(); });
+        failed = !r.ok();
+    }
+    work.reset();
 
     busy.reset();
-    if (declined) return;
+    if (declined && !failed) return;
     if (failed)
         msgBox(QStringLiteral("バックアップに失敗しました。"), vbOKOnly | vbCritical);
     else

@@ -86,6 +86,15 @@ void frmRestore::cmdF1_Click() {
     focusHolder()->setFocus();
     QString drive;
     if (!guarded([&] { drive = readBackupDrive(gcnDB.get()); })) return;
+    // A new data folder (a new PC) has no drive stored yet: said what to set, and where.
+    if (drive.trimmed().isEmpty()) {
+        msgBox(QStringLiteral("バックアップ先のドライブがまだ登録されていないため、「初期登録・"
+                              "特殊処理」の「システムマスタ」の「バックアップ」で、バックアップの"
+                              "入ったドライブを選んで登録してから、もう一度データ復旧を行ってくだ"
+                              "さい。"),
+               vbOKOnly | vbExclamation);
+        return;
+    }
     if (msgBox(QStringLiteral("バックアップから復元しますか？\r\r復元元 : ") + drive,
                vbYesNo | vbExclamation | vbDefaultButton2) != vbYes)
         return;
@@ -100,9 +109,13 @@ void frmRestore::cmdF1_Click() {
         work->progress(done, 3, what);
         work->beside(copy);
     };
+    // Within a photo step the bar moves by photos.
+    const auto photos = [&](qsizetype done, qsizetype all, const QString& what) {
+        if (work) work->progress(done, all, what);
+    };
     for (;;) {
         busy.emplace();
-        const RestoreResult r = restoreFromDrive(drive, programFolder(), step);
+        const RestoreResult r = restoreFromDrive(drive, programFolder(), step, photos);
         work.reset();
         busy.reset();
         if (r.state == RestoreResult::Pending) {
@@ -114,12 +127,17 @@ void frmRestore::cmdF1_Click() {
             break;
         }
         if (r.state == RestoreResult::Done) {
-            // A backup made without its carte photos leaves the shop's as they are.
+            // A backup made without its carte photos, or its customer photos, leaves the
+            // shop's as they are.
+            auto without = [](bool held, const QString& what) {
+                return held ? QString()
+                            : QStringLiteral("\r\nバックアップに%1がないため、%1は復元していませ"
+                                             "ん（今の%1はそのまま残っています）。")
+                                  .arg(what);
+            };
             msgBox(QStringLiteral("バックアップから復元が終了しました") +
-                       (r.cartePhotos ? QString()
-                                      : QStringLiteral("\r\nバックアップにカルテ写真がないため、"
-                                                       "カルテ写真は復元していません（今のカルテ写"
-                                                       "真はそのまま残っています）。")),
+                       without(r.cartePhotos, QStringLiteral("カルテ写真")) +
+                       without(r.customerPhotos, QStringLiteral("お客様の写真")),
                    vbOKOnly | vbInformation);
             break;
         }

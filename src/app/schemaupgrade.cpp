@@ -430,6 +430,18 @@ QString unusableDatabaseText(const QString& path, const QString& table) {
            path;
 }
 
+QString schemaRefusalText(const SchemaCheck& check, const QString& path) {
+    switch (check.state) {
+    case SchemaCheck::Newer: return newerDatabaseText(path);
+    case SchemaCheck::NotOurs:
+        return QStringLiteral("ルミサロのデータベースではありません。\r\n") + path;
+    case SchemaCheck::Unusable: return unusableDatabaseText(path, check.detail);
+    case SchemaCheck::Current:
+    case SchemaCheck::Older: break;
+    }
+    return {};
+}
+
 QString upgradeFailedText(const QString& path, const UpgradeResult& result) {
     QString why = !result.copy.ok()
                       ? result.copy.description + QStringLiteral("\r\n") + beforeUpgradeCopy(path)

@@ -108,3 +108,7 @@ QString recountedFiguresText(qint64 customers);
 QString newerDatabaseText(const QString& path);
 QString unusableDatabaseText(const QString& path, const QString& table);
 QString upgradeFailedText(const QString& path, const UpgradeResult& result);
+// Why the start refuses a file of that check, in its words (the file named as path): a later
+// version, another program's, a shop table missing or short of a column. Empty when the start
+// takes it (today's schema, or an earlier one it brings up).
+QString schemaRefusalText(const SchemaCheck& check, const QString& path);

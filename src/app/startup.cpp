@@ -8,6 +8,7 @@
 #include "app/frmMain.h"
 #include "app/schemaupgrade.h"
 #include "common/basTidewell.h"
+#include "common/datafiles.h"
 #include "common/exportfile.h"
 #include "common/filejournal.h"
 #include "common/longwork.h"
@@ -46,8 +47,9 @@ bool refuse(const QString& text, int style) {
 }
 
 void createFolders() {
-    for (const char* name : {"work", "KarutePicture", "SendBk", "UserPicture"}) {
-        const QString path = programPath(QString::fromLatin1(name));
+    for (const QString& name : {datafiles::kWork, datafiles::kCartePhotos, datafiles::kSent,
+                                datafiles::kCustomerPhotos}) {
+        const QString path = programPath(name);
         // A plain file of that name stays, and no folder is made then.
         if (QFileInfo::exists(path)) continue;
         if (!makePrivateFolder(path).ok()) throw vbFailure(75, path);
@@ -131,7 +133,7 @@ UpgradeResult upgradeWithProgressWindow(const QString& path, int* paints) {
 
 bool startUp(frmMain& menu) {
     setAppTitle(QStringLiteral("Lumisalo"));
-    switch (g_lock.take(programPath(QStringLiteral("Lumisalo.lock")))) {
+    switch (g_lock.take(programPath(datafiles::kLock))) {
     case FolderLock::Outcome::Taken: break;
     case FolderLock::Outcome::HeldByAnother: return refuse(g_lock.refusal(), vbOKOnly | vbCritical);
     case FolderLock::Outcome::NotAFile:
@@ -143,7 +145,7 @@ bool startUp(frmMain& menu) {
                           programFolder(),
                       vbOKOnly | vbCritical);
     }
-    const QString clean = programPath(QStringLiteral("DbClean.mdb"));
+    const QString clean = programPath(datafiles::kCompacted);
     if (QFileInfo(clean).isDir())
         return refuse(QStringLiteral("「DbClean.mdb」という名前のフォルダがあるため、ルミサロを起動"
                                      "できません。フォルダを移すか、名前を変えてください。\r\n") +
@@ -160,6 +162,10 @@ bool startUp(frmMain& menu) {
         msgBox(QStringLiteral("前回のデータ復旧が途中で終わっていたため、データを復旧の前に戻し"
                               "ました。もう一度データ復旧を行ってください。"),
                vbOKOnly | vbExclamation);
+    if (const QString backup = interruptedBackupText(programFolder()); !backup.isEmpty())
+        msgBox(backup, vbOKOnly | (backup.startsWith(QStringLiteral("前回のバックアップは途中"))
+                                       ? vbExclamation
+                                       : vbInformation));
     // What a kill left of an export in the user's folders goes, wherever it is.
     (void)removeUnfinishedExports();
     // A directory an earlier version left without codes gets the shipped one.
@@ -167,7 +173,7 @@ bool startUp(frmMain& menu) {
         !failed.isEmpty())
         msgBox(QStringLiteral("郵便番号辞書を更新できませんでした。\r\n") + failed,
                vbOKOnly | vbExclamation);
-    gsDBPath = programPath(QStringLiteral("Lumisalo.mdb"));
+    gsDBPath = programPath(datafiles::kDatabase);
     if (!QFileInfo(gsDBPath).isFile()) {
         msgBox(QStringLiteral("データベースが見つかりませんでした。"), vbOKOnly | vbExclamation);
         endProgram(0);
@@ -215,12 +221,11 @@ bool startUp(frmMain& menu) {
     if (!cannotOpen.isEmpty()) return refuse(cannotOpen, vbOKOnly | vbCritical);
     switch (schema.state) {
     case SchemaCheck::Current: break;
-    case SchemaCheck::Newer: return refuse(newerDatabaseText(gsDBPath), vbOKOnly | vbCritical);
-    case SchemaCheck::NotOurs:
-        return refuse(QStringLiteral("ルミサロのデータベースではありません。\r\n") + gsDBPath,
-                      vbOKOnly | vbExclamation);
+    case SchemaCheck::Newer:
     case SchemaCheck::Unusable:
-        return refuse(unusableDatabaseText(gsDBPath, schema.detail), vbOKOnly | vbCritical);
+        return refuse(schemaRefusalText(schema, gsDBPath), vbOKOnly | vbCritical);
+    case SchemaCheck::NotOurs:
+        return refuse(schemaRefusalText(schema, gsDBPath), vbOKOnly | vbExclamation);
     case SchemaCheck::Older: {
         UpgradeResult upgraded;
         if (!guarded([&] { upgraded = upgradeWithProgressWindow(gsDBPath); })) return false;
@@ -261,6 +266,8 @@ bool startUp(frmMain& menu) {
         gcnDB.reset();
         return refuse(refusal, vbOKOnly | vbCritical);
     }
+    // The restored database opened: the shop's from before the restore is no longer needed.
+    forgetDatabaseBeforeRestore(programFolder());
     return guarded([&] {
         menu.mprcShowMenu(1);
         menu.mbFirstActivate = true;

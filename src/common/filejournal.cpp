@@ -1,5 +1,6 @@
 #include "common/filejournal.h"
 
+#include "common/datafiles.h"
 #include "common/services.h"
 #include "data/connection.h"
 
@@ -15,12 +16,12 @@
 
 namespace {
 
-const QString kJournal = QStringLiteral(".Lumisalo.files");
+const QString& kJournal = datafiles::kPhotoJournal;
 // The only folders whose files a journal may name.
-const QStringList kFolders{QStringLiteral("KarutePicture"), QStringLiteral("UserPicture")};
+const QStringList kFolders{datafiles::kCartePhotos, datafiles::kCustomerPhotos};
 
 // Says that staged copies may stand in the photo folders that no journal names yet.
-const QString kStagingMark = QStringLiteral(".Lumisalo.staging");
+const QString& kStagingMark = datafiles::kPhotoStaging;
 // The saves that staged copies not yet owned by a journal or removed.
 int g_staging = 0;
 // A staged copy that could not be removed keeps the mark for the rest of the run.
@@ -260,7 +261,7 @@ FileResult settleFileJournal(Connection& db, const QString& folder) {
 
 FileResult removeStagedPhotoLeftovers(const QString& folder) {
     const QDir dir(folder);
-    FileResult last = removeStagedLeftovers(dir.filePath(QStringLiteral("work")));
+    FileResult last = removeStagedLeftovers(dir.filePath(datafiles::kWork));
     const QString mark = dir.filePath(kStagingMark);
     if (!QFileInfo::exists(mark)) return last;
     for (const QString& photos : kFolders)

@@ -170,15 +170,18 @@ FileResult StagedFile::create(int& fd) {
     return fileOk();
 }
 
-FileResult StagedFile::copyFrom(const QString& source, bool synced) {
+FileResult StagedFile::copyFrom(const QString& source, bool synced, CopySource from) {
     if (const int e = injected(FileStep::OpenSource, m_target))
         return errnoFailure(e, FileResult::kNotFound);
-    Fd in(::open(native(source).constData(), O_RDONLY | O_CLOEXEC));
+    // Never blocking: a FIFO at the source's name opens at once and is refused below.
+    Fd in(::open(native(source).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK |
+                                                 (from == CopySource::Foreign ? O_NOFOLLOW : 0)));
     if (!in.valid()) return errnoFailure(errno, FileResult::kNotFound);
     struct stat st {};
     if (::fstat(in.get(), &st) != 0) return errnoFailure(errno, FileResult::kNotFound);
     if (!S_ISREG(st.st_mode))
         return errnoFailure(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, FileResult::kNotFound);
+    (void)::fcntl(in.get(), F_SETFL, ::fcntl(in.get(), F_GETFL) & ~O_NONBLOCK);
     int fd = -1;
     FileResult r = create(fd);
     Fd out(fd);
@@ -298,47 +301,89 @@ FileResult StagedFile::commitUnsynced() {
     return fileOk();
 }
 
+namespace {
+
+// A batch bounds the temporary files on the drive at a time and lets the bar move through
+// the syncs.
+constexpr size_t kBatch = 2000;
+
+// Writes one batch of copies from i on under their temporary names and syncs the folder's
+// file system once for them: each outcome in out, the copies written in staged. Answers
+// the next index.
+qsizetype stageBatch(const QStringList& sources, const QDir& dir, const QStringList& names,
+                     qsizetype i, qsizetype n, QVector<FileResult>& out,
+                     std::vector<std::pair<qsizetype, std::unique_ptr<StagedFile>>>& staged,
+                     const std::function<void(qsizetype)>& written, CopySource from) {
+    // Opened before the batch is written: its sync then reports every write of the batch
+    // that failed on the way to the medium.
+    Fd fs(::open(native(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fs.valid()) {
+        const FileResult r = errnoFailure(errno);
+        for (; i < n; ++i) out[i] = r;
+        return n;
+    }
+    for (; i < n && staged.size() < kBatch; ++i) {
+        auto f = std::make_unique<StagedFile>(dir.filePath(names[i]));
+        out[i] = f->copyFrom(sources[i], false, from);
+        if (out[i].ok()) staged.emplace_back(i, std::move(f));
+        if (written) written(i);
+    }
+    int synced = 0;
+    while (::syncfs(fs.get()) != 0) {
+        if (errno == EINTR) continue;
+        synced = errno;
+        break;
+    }
+    for (auto& [k, f] : staged) {
+        const int e = synced ? synced : injected(FileStep::SyncFile, f->target());
+        if (e) {
+            out[k] = errnoFailure(e);
+            f.reset();
+        }
+    }
+    return i;
+}
+
+}  // namespace
+
 QVector<FileResult> safeCopyMany(const QStringList& sources, const QString& folder,
                                  const QStringList& names,
-                                 const std::function<void(qsizetype)>& written) {
-    // A batch bounds the temporary files on the drive at a time and lets the bar move
-    // through the syncs.
-    constexpr size_t kBatch = 2000;
+                                 const std::function<void(qsizetype)>& written, CopySource from) {
     const qsizetype n = std::min(sources.size(), names.size());
     QVector<FileResult> out(n);
     const QDir dir(folder);
     for (qsizetype i = 0; i < n;) {
-        // Opened before the batch is written: its sync then reports every write of the
-        // batch that failed on the way to the medium.
-        Fd fs(::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!fs.valid()) {
-            const FileResult r = errnoFailure(errno);
-            for (; i < n; ++i) out[i] = r;
-            break;
-        }
         std::vector<std::pair<qsizetype, std::unique_ptr<StagedFile>>> staged;
-        for (; i < n && staged.size() < kBatch; ++i) {
-            auto f = std::make_unique<StagedFile>(dir.filePath(names[i]));
-            out[i] = f->copyFrom(sources[i], false);
-            if (out[i].ok()) staged.emplace_back(i, std::move(f));
-            if (written) written(i);
-        }
-        int synced = 0;
-        while (::syncfs(fs.get()) != 0) {
-            if (errno == EINTR) continue;
-            synced = errno;
-            break;
-        }
+        i = stageBatch(sources, dir, names, i, n, out, staged, written, from);
         std::vector<qsizetype> renamed;
         for (auto& [k, f] : staged) {
-            const int e = synced ? synced : injected(FileStep::SyncFile, f->target());
-            out[k] = e ? errnoFailure(e) : f->commitUnsynced();
+            if (!f) continue;
+            out[k] = f->commitUnsynced();
             if (out[k].ok()) renamed.push_back(k);
         }
         // The new names on the medium too, or the copies count as failed (and are made
         // again on a retry).
         if (const FileResult r = syncFolder(folder); !r.ok())
             for (qsizetype k : renamed) out[k] = r;
+    }
+    return out;
+}
+
+QVector<FileResult> stageMany(const QStringList& sources, const QString& folder,
+                              const QStringList& names, QStringList& staged,
+                              const std::function<void(qsizetype)>& written) {
+    const qsizetype n = std::min(sources.size(), names.size());
+    QVector<FileResult> out(n);
+    staged = QStringList(n, QString());
+    const QDir dir(folder);
+    for (qsizetype i = 0; i < n;) {
+        std::vector<std::pair<qsizetype, std::unique_ptr<StagedFile>>> batch;
+        i = stageBatch(sources, dir, names, i, n, out, batch, written, CopySource::Own);
+        for (auto& [k, f] : batch) {
+            if (!f) continue;
+            staged[k] = f->tempPath();
+            f->release();
+        }
     }
     return out;
 }
@@ -370,6 +415,12 @@ FileResult safeRename(const QString& from, const QString& to) {
     if (const int e = injected(FileStep::Rename, to)) return errnoFailure(e);
     if (::rename(native(from).constData(), native(to).constData()) != 0) return errnoFailure(errno);
     return syncFolder(folderOf(to));
+}
+
+FileResult renameUnsynced(const QString& from, const QString& to) {
+    if (const int e = injected(FileStep::Rename, to)) return errnoFailure(e);
+    if (::rename(native(from).constData(), native(to).constData()) != 0) return errnoFailure(errno);
+    return fileOk();
 }
 
 FileResult syncFile(const QString& path) {
@@ -436,6 +487,11 @@ FileResult removeStagedLeftovers(const QString& folder) {
         if (const FileResult r = removeFile(dir.filePath(name)); !r.ok()) last = r;
     }
     return last;
+}
+
+QString stagedTarget(const QString& name) {
+    if (!name.startsWith(kStagedPrefix) || !isStagedName(name)) return {};
+    return name.mid(kStagedPrefix.size(), name.size() - kStagedPrefix.size() - 7);
 }
 
 FileResult removeStagedCopiesOf(const QString& target) {

@@ -33,6 +33,10 @@ FileResult fileFailure(int code);
 // The failure an errno stands for; ENOENT reads as notFoundCode (53 for a source, 76 for a target).
 FileResult errnoFailure(int err, int notFoundCode = FileResult::kNoPath);
 
+// Where a copy's source comes from: the shop's own folders, or media the shop plugs in
+// (a backup drive), where a link is never followed to its file.
+enum class CopySource { Own, Foreign };
+
 // A temporary copy beside its target, removed unless committed. Its name is
 // ".lumisalo-tmp.<target's name>.XXXXXX", so a run after a crash can tell its
 // leftovers from anything else in the folder.
@@ -45,7 +49,9 @@ public:
 
     // Fills the temporary file with the source's bytes and syncs it; unsynced, its bytes
     // only start for the medium, for a caller that syncs the file system before commit.
-    FileResult copyFrom(const QString& source, bool synced = true);
+    // A source that is no plain file (a FIFO, a device) is refused without waiting on it.
+    FileResult copyFrom(const QString& source, bool synced = true,
+                        CopySource from = CopySource::Own);
     // Fills the temporary file with bytes and syncs it.
     FileResult write(const QByteArray& bytes);
     // The same in pieces, for a file made as its rows are read: begin makes the
@@ -95,7 +101,14 @@ FileResult safeCopy(const QString& source, const QString& target);
 // written(i) is told as file i is written. Answers each file's outcome, in order.
 QVector<FileResult> safeCopyMany(const QStringList& sources, const QString& folder,
                                  const QStringList& names,
-                                 const std::function<void(qsizetype)>& written = {});
+                                 const std::function<void(qsizetype)>& written = {},
+                                 CopySource from = CopySource::Own);
+// The same without the renames: each copy stays under its temporary name, its bytes on the
+// medium (the file system synced once a batch), for whoever renames them later as one set.
+// staged gets each copy's temporary path (empty for one that failed).
+QVector<FileResult> stageMany(const QStringList& sources, const QString& folder,
+                              const QStringList& names, QStringList& staged,
+                              const std::function<void(qsizetype)>& written = {});
 // bytes → target through a StagedFile.
 FileResult safeWrite(const QString& target, const QByteArray& bytes);
 // bytes → target through a StagedFile committed in place: a failure is answered
@@ -104,6 +117,8 @@ FileResult safeWrite(const QString& target, const QByteArray& bytes);
 FileResult replaceFile(const QString& target, const QByteArray& bytes);
 // Renames from over to and syncs the folder of to.
 FileResult safeRename(const QString& from, const QString& to);
+// The same without the folder's sync: for many renames in one folder, synced once after.
+FileResult renameUnsynced(const QString& from, const QString& to);
 // Syncs a file's bytes, or a folder's entries, to the medium.
 FileResult syncFile(const QString& path);
 FileResult syncFolder(const QString& folder);
@@ -131,6 +146,9 @@ bool isStagedName(const QString& fileName);
 // Removes the temporary files a crash left in a folder (nothing else); answers
 // the last failure, ok when every one went.
 FileResult removeStagedLeftovers(const QString& folder);
+// The name a temporary copy stands for (".lumisalo-tmp.15.jpg.Ab12Cd" → "15.jpg"); empty for
+// a name that is none of StagedFile's.
+QString stagedTarget(const QString& fileName);
 // Removes the temporary copies of that one target a crash left beside it (their
 // names are the target's own after ".lumisalo-tmp.", with mkostemp's six letters
 // after it), nothing else: a folder of the user's own keeps every file of theirs.

@@ -477,7 +477,9 @@ void frmSystem::fillDrives(const QString& stored) {
         m_drives->insertItem(0, stored + QStringLiteral("（未接続）"), stored);
         miBkDrive = 1;
     }
-    m_drives->setCurrentIndex(miBkDrive > 0 ? miBkDrive - 1 : (m_drives->count() > 0 ? 0 : -1));
+    // None stored: none shown, so that saving stores no drive nobody chose (the first in the
+    // list may be another account's stick).
+    m_drives->setCurrentIndex(miBkDrive > 0 ? miBkDrive - 1 : -1);
 }
 
 void frmSystem::onMailKey(const MailKey& key) {

@@ -101,7 +101,9 @@ private slots:
         QTest::keyClick(restore, Qt::Key_F1);
         QCOMPARE(msgs.texts(),
                  (QStringList{"バックアップから復元しますか？\r\r復元元 : " + drive.path(),
-                              "バックアップから復元が終了しました",
+                              "バックアップから復元が終了しました\r\nバックアップにお客様の写真"
+                              "がないため、お客様の写真は復元していません（今のお客様の写真はそ"
+                              "のまま残っています）。",
                               "ルミサロを終了します。再度立ち上げてください"}));
         QCOMPARE(msgs.shown[0].style, int(vbYesNo | vbExclamation | vbDefaultButton2));
         QCOMPARE(msgs.shown[2].style, int(vbOKOnly));
@@ -111,8 +113,10 @@ private slots:
         QCOMPARE(readFile(folder.file("Lumisalo.ini")), ini);
         QCOMPARE(folderEntries(folder.file("KarutePicture")),
                  (QStringList{"100_1.jpg", "100_2.bmp"}));
+        // The shop's database from before stays beside until the next start opened this one.
         QCOMPARE(folderEntries(folder.path()),
-                 (QStringList{"KarutePicture", "Lumisalo.ini", "Lumisalo.mdb"}));
+                 (QStringList{"KarutePicture", "Lumisalo.ini", "Lumisalo.mdb",
+                              "Lumisalo.mdb.before-restore"}));
 
         // The next start works on the restored data and shows the restored title.
         ScriptedMessages quiet;
@@ -313,7 +317,7 @@ private slots:
         writeFile(folder.file("UserPicture/1.jpg"), "photo");
         ProgressLooks looks;
         (void)setFileFaults([&](FileStep step, const QString& path) {
-            if (step == FileStep::Rename && path.startsWith(drive.path()) &&
+            if (step == FileStep::SyncFile && path.startsWith(drive.path()) &&
                 path.endsWith("/Lumisalo.mdb"))
                 looks.waitUntilSeen(QStringLiteral("バックアップを作成しています"));
             return 0;
@@ -415,6 +419,28 @@ private slots:
                  (QStringList{".Trash-0", "KarutePicture", "Lumisalo.mdb", "notes.txt"}));
         QCOMPARE(folderEntries(drive.file("KarutePicture")),
                  (QStringList{".1_1.jpg.abcdef", "1_1.jpg"}));
+    }
+
+    // A stick is foreign media: a photo folder on it that is a link to a folder elsewhere
+    // is never written through; the backup is told failed and the stick keeps its backup.
+    void theBackupNeverWritesThroughALinkOnTheDrive() {
+        TestFolder folder;
+        BackupDrive drive;
+        writeFile(drive.file("Lumisalo.mdb"), "the previous good backup");
+        QTemporaryDir elsewhere;
+        writeFile(QDir(elsewhere.path()).filePath("15.jpg"), "someone else's");
+        QVERIFY(QFile::link(elsewhere.path(), drive.file("UserPicture")));
+        writeFile(folder.file("UserPicture/15.jpg"), "the shop's customer");
+        ScriptedMessages msgs;
+        for (int a : {vbYes, vbCancel, vbOK}) msgs.answer(a);
+        EndRecorder end;
+        pressExit();
+        QCOMPARE(msgs.texts().value(1),
+                 "書き込みに失敗しました。再試行しますか？\r\rバックアップ先 : " + drive.path());
+        QCOMPARE(msgs.texts().value(2), QStringLiteral("バックアップに失敗しました。"));
+        QCOMPARE(folderEntries(elsewhere.path()), QStringList{"15.jpg"});
+        QCOMPARE(readFile(QDir(elsewhere.path()).filePath("15.jpg")), QByteArray("someone else's"));
+        QCOMPARE(readFile(drive.file("Lumisalo.mdb")), QByteArray("the previous good backup"));
     }
 
     void missingSettingsFileIsSkipped() {

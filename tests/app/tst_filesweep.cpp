@@ -138,41 +138,67 @@ QStringList besides(const QString& folder, const QStringList& names) {
 const QStringList kStartedFolder{"KarutePicture", "Lumisalo.ini", "Lumisalo.lock", "Lumisalo.mdb",
                                  "SendBk",        "UserPicture",  "work"};
 
-// A shop whose drive holds an older backup: the database and settings "old", one photo.
+// A shop whose drive holds an older backup, made on 2026/12/1: the database and settings
+// "old", a carte photo and a customer photo; the shop's are new, with one more carte photo.
 struct BackupShop {
     TestFolder folder;
     BackupDrive drive;
-    QByteArray oldDb, newDb;
+    QByteArray oldDb;
     QString before;
     BackupShop() {
         setMail("old");
         oldDb = readFile(folder.file("Lumisalo.mdb"));
         writeFile(drive.file("Lumisalo.mdb"), oldDb);
+        QFile made(drive.file("Lumisalo.mdb"));
+        if (made.open(QIODevice::ReadWrite))
+            made.setFileTime(QDateTime(QDate(2026, 12, 1), QTime(18, 0)),
+                             QFileDevice::FileModificationTime);
         writeFile(drive.file("Lumisalo.ini"), iniOf("old"));
         writeFile(drive.file("KarutePicture/1_1.jpg"), "old one");
+        writeFile(drive.file("UserPicture/15.jpg"), "old customer");
         setMail("new");
-        newDb = readFile(folder.file("Lumisalo.mdb"));
         before = databaseDump(*gcnDB);
         writeFile(folder.file("Lumisalo.ini"), iniOf("new"));
         writeFile(folder.file("KarutePicture/1_1.jpg"), "new one");
         writeFile(folder.file("KarutePicture/2_1.jpg"), "new two");
+        writeFile(folder.file("UserPicture/15.jpg"), "new customer");
     }
-    // Each copy on the drive is the old one or the new one, whole.
+    // The drive as a restore reads it (a journal of its renames finished first): "old" or
+    // "new" when it holds one backup whole, else what it holds.
+    QString driveHolds() const {
+        if (QFile::exists(drive.file(".Lumisalo.backup"))) (void)finishBackupOnDrive(drive.path());
+        // The database by its rows: a start, or the compaction, rewrite its bytes.
+        const QString db = QFile::exists(drive.file("Lumisalo.mdb"))
+                               ? Connection(drive.file("Lumisalo.mdb"), Connection::Mode::ReadOnly)
+                                     .scalar("SELECT Mail_Title FROM TblMail")
+                                     .toString()
+                               : QString("missing");
+        // Its hidden names (a backup's staged copies) are not read.
+        const QString photos =
+            (QStringList{readFile(drive.file("Lumisalo.ini")).mid(17).trimmed()} +
+             QDir(drive.file("KarutePicture")).entryList(QDir::Files, QDir::Name) +
+             QDir(drive.file("UserPicture")).entryList(QDir::Files, QDir::Name))
+                .join(' ') +
+            " " + readFile(drive.file("KarutePicture/1_1.jpg")) + "," +
+            readFile(drive.file("UserPicture/15.jpg"));
+        const QString set = db + " " + photos;
+        if (set == "old old 1_1.jpg 15.jpg old one,old customer") return "old";
+        if (set == "new new 1_1.jpg 2_1.jpg 15.jpg new one,new customer") return "new";
+        return set;
+    }
     void checkDrive(const QByteArray& where) const {
-        const QByteArray db = readFile(drive.file("Lumisalo.mdb"));
-        QVERIFY2(db == oldDb || db == newDb, where + ": the drive's database");
-        const QByteArray ini = readFile(drive.file("Lumisalo.ini"));
-        QVERIFY2(ini == iniOf("old") || ini == iniOf("new"), where + ": the drive's settings");
-        const QByteArray one = readFile(drive.file("KarutePicture/1_1.jpg"));
-        QVERIFY2(one == "old one" || one == "new one", where + ": a photo");
-        const QByteArray two = readFile(drive.file("KarutePicture/2_1.jpg"));
-        QVERIFY2(two == "<missing>" || two == "new two", where + ": a photo");
+        const QString holds = driveHolds();
+        QVERIFY2(holds == "old" || holds == "new", where + ": the drive holds " + holds.toUtf8());
     }
     void checkNothingLeftOnTheDrive(const QByteArray& where) const {
-        QVERIFY2(besides(drive.path(), {"KarutePicture", "Lumisalo.ini", "Lumisalo.mdb"}).isEmpty(),
-                 where + ": " + besides(drive.path(), {}).join(' ').toUtf8());
+        QVERIFY2(
+            besides(drive.path(), {"KarutePicture", "Lumisalo.ini", "Lumisalo.mdb", "UserPicture"})
+                .isEmpty(),
+            where + ": " + besides(drive.path(), {}).join(' ').toUtf8());
         QVERIFY2(besides(drive.file("KarutePicture"), {"1_1.jpg", "2_1.jpg"}).isEmpty(),
                  where + ": " + besides(drive.file("KarutePicture"), {}).join(' ').toUtf8());
+        QVERIFY2(besides(drive.file("UserPicture"), {"15.jpg"}).isEmpty(),
+                 where + ": " + besides(drive.file("UserPicture"), {}).join(' ').toUtf8());
     }
     void checkDatabase(const QByteArray& where) const {
         Connection db(folder.file("Lumisalo.mdb"));
@@ -181,11 +207,14 @@ struct BackupShop {
     }
 };
 
-// A shop about to restore: "now" in the folder, "backed up" on the drive.
+// A shop about to restore: "now" in the folder, "backed up" on the drive. linked names the
+// photo folder the shop keeps elsewhere, through a link in the data folder (none when empty).
 struct RestoreShop {
     TestFolder folder;
     BackupDrive drive;
-    RestoreShop() {
+    QTemporaryDir elsewhere;
+    QString linked;
+    explicit RestoreShop(const QString& linkedFolder = QString()) : linked(linkedFolder) {
         setMail("backed up");
         writeFile(drive.file("Lumisalo.mdb"), readFile(folder.file("Lumisalo.mdb")));
         writeFile(drive.file("Lumisalo.ini"), iniOf("backed up"));
@@ -195,6 +224,18 @@ struct RestoreShop {
         writeFile(folder.file("Lumisalo.ini"), iniOf("now"));
         writeFile(folder.file("KarutePicture/2_1.jpg"), "current photo");
         writeFile(folder.file("UserPicture/16.jpg"), "current customer");
+        if (!linked.isEmpty()) {
+            QDir().rename(folder.file(linked), elsewhere.filePath("photos"));
+            QFile::link(elsewhere.filePath("photos"), folder.file(linked));
+        }
+    }
+    // The linked folder still a link, and nothing beside the folder it names.
+    void checkElsewhere(const QByteArray& where) const {
+        if (linked.isEmpty()) return;
+        QVERIFY2(QFileInfo(folder.file(linked)).isSymLink(), where + ": the link is gone");
+        QVERIFY2(folderEntries(elsewhere.path()) == QStringList{"photos"},
+                 where + ": beside the photos " +
+                     folderEntries(elsewhere.path()).join(' ').toUtf8());
     }
     QString dbTitle() const { return mailTitle(folder.file("Lumisalo.mdb")); }
     QString iniTitle() const { return iniName(folder.file("Lumisalo.ini")); }
@@ -221,6 +262,7 @@ struct RestoreShop {
         gcnDB.reset();
         if (told) *told = quiet.texts().join('|');
         (void)restored(where);
+        checkElsewhere(where);
         QVERIFY2(folderEntries(folder.path()) == kStartedFolder,
                  where + ": left " + folderEntries(folder.path()).join(' ').toUtf8());
     }
@@ -242,16 +284,19 @@ void pressRestore() {
 // The exit's file work in its order, without the questions (a kill cannot pass
 // through the screens' event handlers).
 void backUpAndCompact(const QString& drive, const QString& folder) {
-    auto copyAll = [&](const QString& photos) {
-        for (const FileResult& r :
-             backUpPhotos(drive, folder, photos, plainFiles(QDir(folder).filePath(photos))))
-            if (!r.ok()) return false;
-        return true;
-    };
     Compaction compaction(folder);
-    removeLeftoversOnDrive(drive);
-    if (backUpDatabaseAndSettings(drive, folder).ok() && copyAll("UserPicture"))
-        copyAll("KarutePicture");
+    {
+        DriveBackup backup(drive, folder);
+        auto stageAll = [&](const QString& photos) {
+            for (const FileResult& r :
+                 backup.stagePhotos(photos, plainFiles(QDir(folder).filePath(photos))))
+                if (!r.ok()) return false;
+            return true;
+        };
+        if (backup.stageDatabaseAndSettings().ok() && stageAll("UserPicture") &&
+            stageAll("KarutePicture"))
+            (void)backup.putInPlace();
+    }
     compaction.finish();
 }
 
@@ -493,6 +538,7 @@ private slots:
             EndRecorder end;
             if (fault == Fault::Kill) {
                 gcnDB.reset();
+                bool onTheDrive = false;  // killed while the drive was written
                 {
                     FaultAt at(n, fault);
                     try {
@@ -500,14 +546,35 @@ private slots:
                     } catch (const SimulatedKill&) {
                     }
                     fired = at.fired;
+                    onTheDrive = at.firedOn.startsWith(shop.drive.path());
                 }
                 shop.checkDrive(where);
-                // The next start and the next backup.
-                finishInterruptedWork(shop.folder.path());
+                // A kill while the drive was written that left it without the whole new backup
+                // is told by the next start, with the day of the one it holds; then the next
+                // backup.
+                const bool whole = shop.driveHolds() == "new";
+                QString told;
+                {
+                    ScriptedMessages quiet;
+                    EndRecorder again;
+                    frmMain menu;
+                    QVERIFY2(startUp(menu), where + ": the next start failed");
+                    told = quiet.texts().join('|');
+                }
+                gcnDB.reset();
+                releaseInstanceLock();
+                // (Not whole, the drive holds the old one: checked above.)
+                if (!whole && onTheDrive)
+                    QVERIFY2(told.contains("前回のバックアップは途中で終わりました") &&
+                                 told.contains("2026年12月1日"),
+                             where + ": told " + told.toUtf8());
                 shop.checkDatabase(where);
                 backUpAndCompact(shop.drive.path(), shop.folder.path());
-                Connection backup(shop.drive.file("Lumisalo.mdb"));
-                QVERIFY2(databaseDump(backup) == shop.before, where + ": no new backup");
+                QVERIFY2(shop.driveHolds() == "new",
+                         where + ": no new backup, " + shop.driveHolds().toUtf8());
+                // What the start makes.
+                QVERIFY(QDir(shop.folder.file("SendBk")).removeRecursively());
+                QVERIFY(QDir(shop.folder.file("work")).removeRecursively());
             } else {
                 {
                     FaultAt at(n, fault);
@@ -516,24 +583,28 @@ private slots:
                 }
                 QVERIFY2(end.count == 1, where);
                 if (msgs.texts().contains("バックアップの作成が終了しました。"))
-                    QVERIFY2(readFile(shop.drive.file("KarutePicture/2_1.jpg")) == "new two" &&
-                                 readFile(shop.drive.file("Lumisalo.mdb")) == shop.newDb,
+                    QVERIFY2(shop.driveHolds() == "new",
                              where + ": told done, but the drive is not");
                 shop.checkDrive(where);
             }
             shop.checkNothingLeftOnTheDrive(where);
             shop.checkDatabase(where);
-            QVERIFY2(folderEntries(shop.folder.path()) ==
-                         (QStringList{"KarutePicture", "Lumisalo.ini", "Lumisalo.mdb"}),
-                     where + ": left " + folderEntries(shop.folder.path()).join(' ').toUtf8());
+            QVERIFY2(
+                folderEntries(shop.folder.path()) ==
+                    (QStringList{"KarutePicture", "Lumisalo.ini", "Lumisalo.mdb", "UserPicture"}),
+                where + ": left " + folderEntries(shop.folder.path()).join(' ').toUtf8());
         });
         QVERIFY(steps > 20);
     }
 
+    // ... with the shop's photo folders in the data folder, or one of them kept elsewhere
+    // through a link, by turns.
     void restoreAtEveryStep() {
         const int steps = sweep([](int n, Fault fault, bool& fired) {
-            const QByteArray where = QByteArray::number(n) + " " + nameOf(fault);
-            RestoreShop shop;
+            const QString linked = QStringList{"", "KarutePicture", "UserPicture"}[(n / 3) % 3];
+            const QByteArray where =
+                QByteArray::number(n) + " " + nameOf(fault) + " " + linked.toUtf8();
+            RestoreShop shop(linked);
             Answers msgs;
             EndRecorder end;
             bool pending = false;
@@ -586,7 +657,8 @@ private slots:
             if (pending)
                 QVERIFY2(shop.dbTitle() == "backed up" &&
                              next.contains("バックアップからの復元を完了しました"),
-                         where + ": not finished");
+                         where + ": not finished, " + shop.dbTitle().toUtf8() + ", told " +
+                             next.toUtf8());
         });
         QVERIFY(steps > 20);
     }
@@ -882,7 +954,9 @@ private slots:
                          "バックアップの作成が終了しました。カルテ写真もバックアップしますか？",
                          "バックアップの作成が終了しました。",
                          "バックアップから復元しますか？\r\r復元元 : " + drive.path(),
-                         "バックアップから復元が終了しました",
+                         "バックアップから復元が終了しました\r\nバックアップにお客様の写真がない"
+                         "ため、お客様の写真は復元していません（今のお客様の写真はそのまま残って"
+                         "います）。",
                          "ルミサロを終了します。再度立ち上げてください"}));
         QCOMPARE(QDir(drive.file("KarutePicture")).entryList(QDir::Files).size(), photos);
         QCOMPARE(QDir(folder.file("KarutePicture")).entryList(QDir::Files).size(), photos);

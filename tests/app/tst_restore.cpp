@@ -2,6 +2,7 @@
 #include "app/backup.h"
 #include "app/frmMain.h"
 #include "app/frmRestore.h"
+#include "app/schemaupgrade.h"
 #include "app/startup.h"
 #include "common/basTidewell.h"
 #include "common/messages.h"
@@ -23,10 +24,30 @@
 
 #include <cerrno>
 
+#include <sys/stat.h>
+
 namespace {
 // A backup drive holding a copy of the current database, made now.
 void backUpDatabase(const TestFolder& folder, const BackupDrive& drive) {
     QVERIFY(QFile::copy(folder.file("Lumisalo.mdb"), drive.file("Lumisalo.mdb")));
+}
+
+// A backup on the drive of the database as it is now ("backed up"), its settings file and one
+// photo in each photo folder; then the shop's own: "now", its settings and a photo of each.
+void backupAndShop(const TestFolder& folder, const BackupDrive& drive) {
+    gcnDB->exec("INSERT INTO TblMail (Mail_ID, Mail_Title) VALUES (1, 'backed up')");
+    backUpDatabase(folder, drive);
+    writeFile(drive.file("Lumisalo.ini"), "[AppTitle]\r\nName=backed up\r\n");
+    writeFile(drive.file("KarutePicture/1_1.jpg"), "backed-up photo");
+    writeFile(drive.file("UserPicture/15.jpg"), "backed-up customer");
+    gcnDB->exec("UPDATE TblMail SET Mail_Title = 'now'");
+    writeFile(folder.file("Lumisalo.ini"), "[AppTitle]\r\nName=now\r\n");
+    writeFile(folder.file("KarutePicture/2_1.jpg"), "current photo");
+    writeFile(folder.file("UserPicture/16.jpg"), "current customer");
+}
+
+QString mailTitle(const QString& db) {
+    return Connection(db).scalar("SELECT Mail_Title FROM TblMail").toString();
 }
 
 frmRestore* openRestore() {
@@ -157,7 +178,9 @@ private slots:
         QCOMPARE(msgs.texts().mid(1),
                  (QStringList{"バックアップから復元が終了しました\r\nバックアップにカルテ写真が"
                               "ないため、カルテ写真は復元していません（今のカルテ写真はそのまま"
-                              "残っています）。",
+                              "残っています）。\r\nバックアップにお客様の写真がないため、お客様"
+                              "の写真は復元していません（今のお客様の写真はそのまま残っていま"
+                              "す）。",
                               "ルミサロを終了します。再度立ち上げてください"}));
         QCOMPARE(msgs.shown[1].style, int(vbOKOnly | vbInformation));
         QCOMPARE(end.count, 1);
@@ -265,12 +288,230 @@ private slots:
         QCOMPARE(msgs.texts().mid(1),
                  (QStringList{"バックアップから復元に失敗しました\r\r復元元 : " + drive.path() +
                                   "\r\n68 デバイスが準備されていません。",
-                              "バックアップから復元が終了しました",
+                              "バックアップから復元が終了しました\r\nバックアップにお客様の写真"
+                              "がないため、お客様の写真は復元していません（今のお客様の写真はそ"
+                              "のまま残っています）。",
                               "ルミサロを終了します。再度立ち上げてください"}));
         QCOMPARE(msgs.shown[2].style, int(vbOKOnly | vbInformation));
         QCOMPARE(folderEntries(folder.file("KarutePicture")), QStringList{"1_1.jpg"});
         QCOMPARE(readFile(folder.file("KarutePicture/1_1.jpg")), QByteArray("backed-up photo"));
         QCOMPARE(end.count, 1);
+    }
+
+    // A stick is foreign media: what is no plain file of the backup itself, and a database the
+    // start would refuse, are refused before anything of the shop's is replaced, with what
+    // stood there named.
+    void hostileBackupsAreRefusedBeforeAnythingIsReplaced_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("told");  // after the code; %1 the drive
+        const QString link =
+            "75 「%1/%2」がほかの場所へのリンクのため、バックアップから読み込めません。";
+        QTest::newRow("linked database") << "link Lumisalo.mdb" << link.arg("%1", "Lumisalo.mdb");
+        QTest::newRow("linked settings") << "link Lumisalo.ini" << link.arg("%1", "Lumisalo.ini");
+        QTest::newRow("linked photo")
+            << "link KarutePicture/3_1.jpg" << link.arg("%1", "KarutePicture/3_1.jpg");
+        QTest::newRow("linked photo folder") << "link UserPicture" << link.arg("%1", "UserPicture");
+        QTest::newRow("FIFO database")
+            << "fifo Lumisalo.mdb"
+            << "75 「%1/Lumisalo.mdb」が名前付きパイプのため、バックアップから読み込めません。";
+        QTest::newRow("FIFO photo")
+            << "fifo KarutePicture/3_1.jpg"
+            << "75 「%1/KarutePicture/3_1.jpg」が名前付きパイプのため、バックアップから読み込めま"
+               "せん。";
+        QTest::newRow("socket settings")
+            << "socket Lumisalo.ini"
+            << "75 「%1/Lumisalo.ini」がソケットのため、バックアップから読み込めません。";
+        QTest::newRow("folder at the database's name")
+            << "folder Lumisalo.mdb"
+            << "75 「%1/Lumisalo.mdb」がフォルダのため、バックアップから読み込めません。";
+        QTest::newRow("file at a photo folder's name")
+            << "file KarutePicture"
+            << "75 「%1/KarutePicture」がフォルダでなくファイルのため、バックアップから読み込めま"
+               "せん。";
+        QTest::newRow("later version") << "newer"
+                                       << "26 " + newerDatabaseText("%1/Lumisalo.mdb");
+        QTest::newRow("missing table")
+            << "drop TblKarute"
+            << "26 " + unusableDatabaseText("%1/Lumisalo.mdb", "TblKarute の表がありません");
+        QTest::newRow("missing column")
+            << "drop Karute_Naiyou"
+            << "26 " + unusableDatabaseText("%1/Lumisalo.mdb",
+                                            "TblKarute に Karute_Naiyou の列がありません");
+    }
+    void hostileBackupsAreRefusedBeforeAnythingIsReplaced() {
+        QFETCH(QString, kind);
+        QFETCH(QString, told);
+        TestFolder folder;
+        BackupDrive drive;
+        QTemporaryDir elsewhere;
+        const QString secret = QDir(elsewhere.path()).filePath("secret");
+        writeFile(secret, "not the shop's");
+        backupAndShop(folder, drive);
+        const QString what = kind.section(' ', 1);
+        const QString at = drive.file(what);
+        if (kind.startsWith("link ")) {
+            QDir(at).removeRecursively();
+            QFile::remove(at);
+            if (what == "UserPicture") {
+                writeFile(QDir(elsewhere.path()).filePath("photos/15.jpg"), "not the shop's");
+                QVERIFY(QFile::link(QDir(elsewhere.path()).filePath("photos"), at));
+            } else {
+                QVERIFY(QFile::link(secret, at));
+            }
+        } else if (kind.startsWith("fifo ")) {
+            QFile::remove(at);
+            QVERIFY(::mkfifo(QFile::encodeName(at).constData(), 0600) == 0);
+        } else if (kind.startsWith("socket ")) {
+            QFile::remove(at);
+            bindUnixSocket(at);
+        } else if (kind.startsWith("folder ")) {
+            QFile::remove(at);
+            writeFile(at + "/x", "a folder");
+        } else if (kind.startsWith("file ")) {
+            QDir(at).removeRecursively();
+            writeFile(at, "a file");
+        } else if (kind == "newer") {
+            Connection(drive.file("Lumisalo.mdb"))
+                .exec(QString("PRAGMA application_id = %1")
+                          .arg((kSchemaMark << 16) | (shippedSchema().level + 1)));
+        } else {
+            Connection db(drive.file("Lumisalo.mdb"));
+            if (what == "TblKarute")
+                db.exec("DROP TABLE TblKarute");
+            else
+                db.exec("ALTER TABLE TblKarute DROP COLUMN " + what);
+        }
+        const QByteArray db = readFile(folder.file("Lumisalo.mdb"));
+        ScriptedMessages msgs;
+        for (int a : {vbYes, vbCancel, vbOK}) msgs.answer(a);
+        EndRecorder end;
+        QTest::keyClick(openRestore(), Qt::Key_F1);
+        QCOMPARE(msgs.texts().value(1), "バックアップから復元に失敗しました\r\r復元元 : " +
+                                            drive.path() + "\r\n" + told.arg(drive.path()));
+        QCOMPARE(end.count, 1);
+        QCOMPARE(readFile(folder.file("Lumisalo.mdb")), db);
+        QCOMPARE(readFile(folder.file("Lumisalo.ini")), QByteArray("[AppTitle]\r\nName=now\r\n"));
+        QCOMPARE(folderEntries(folder.file("KarutePicture")), QStringList{"2_1.jpg"});
+        QCOMPARE(folderEntries(folder.file("UserPicture")), QStringList{"16.jpg"});
+        QCOMPARE(folderEntries(folder.path()),
+                 (QStringList{"KarutePicture", "Lumisalo.ini", "Lumisalo.mdb", "UserPicture"}));
+    }
+
+    // A shop that keeps a photo folder elsewhere (a link in the data folder to a larger disk)
+    // gets the backup's photos in the folder the link names; nothing else outside the data
+    // folder is touched, and the next start opens the restored shop.
+    void aLinkedPhotoFolderIsRestoredWhereItPoints_data() {
+        QTest::addColumn<QString>("photos");
+        QTest::addColumn<QString>("backedUp");
+        QTest::newRow("carte photos") << "KarutePicture"
+                                      << "1_1.jpg";
+        QTest::newRow("customer photos") << "UserPicture"
+                                         << "15.jpg";
+    }
+    void aLinkedPhotoFolderIsRestoredWhereItPoints() {
+        QFETCH(QString, photos);
+        QFETCH(QString, backedUp);
+        TestFolder folder;
+        BackupDrive drive;
+        backupAndShop(folder, drive);
+        QTemporaryDir disk;
+        const QString elsewhere = QDir(disk.path()).filePath("photos");
+        QVERIFY(QDir().rename(folder.file(photos), elsewhere));
+        writeFile(elsewhere + "/sub/kept.txt", "in a sub-folder");
+        writeFile(QDir(disk.path()).filePath("other.txt"), "beside the photos");
+        QVERIFY(QFile::link(elsewhere, folder.file(photos)));
+        ScriptedMessages msgs;
+        for (int a : {vbYes, vbOK, vbOK}) msgs.answer(a);
+        EndRecorder end;
+        QTest::keyClick(openRestore(), Qt::Key_F1);
+        QCOMPARE(msgs.texts().value(1), QStringLiteral("バックアップから復元が終了しました"));
+        QVERIFY(QFileInfo(folder.file(photos)).isSymLink());
+        QCOMPARE(folderEntries(elsewhere), QStringList{backedUp});
+        QCOMPARE(folderEntries(disk.path()), (QStringList{"other.txt", "photos"}));
+        QCOMPARE(mailTitle(folder.file("Lumisalo.mdb")), QStringLiteral("backed up"));
+        frmMain menu;
+        {
+            ScriptedMessages quiet;
+            QVERIFY(startUp(menu));
+        }
+        QCOMPARE(folderEntries(elsewhere), QStringList{backedUp});
+        QCOMPARE(folderEntries(disk.path()), (QStringList{"other.txt", "photos"}));
+    }
+
+    // What a restore of an earlier version left: the linked folder moved aside in the data
+    // folder. The start removes the link, never what it names.
+    void aLinkMovedAsideIsRemovedAsALink() {
+        TestFolder folder(false);
+        makeDatabase(folder.file("Lumisalo.mdb"));
+        QTemporaryDir disk;
+        writeFile(QDir(disk.path()).filePath("1_1.jpg"), "a photo elsewhere");
+        writeFile(folder.file("KarutePicture/2_1.jpg"), "restored");
+        QVERIFY(QFile::link(disk.path(), folder.file(".KarutePicture.old")));
+        writeFile(folder.file(".Lumisalo.restore"), "KarutePicture\t.KarutePicture.restore\n");
+        writeFile(folder.file(".Lumisalo.restoring"), "");
+        ScriptedMessages quiet;
+        EndRecorder end;
+        frmMain menu;
+        QVERIFY2(startUp(menu), qPrintable(quiet.texts().join('|')));
+        QCOMPARE(folderEntries(disk.path()), QStringList{"1_1.jpg"});
+        QVERIFY(!QFileInfo(folder.file(".KarutePicture.old")).isSymLink());
+        QCOMPARE(folderEntries(folder.file("KarutePicture")), QStringList{"2_1.jpg"});
+    }
+
+    // The shop's database as it was stays beside the restored one until the next start has
+    // opened that.
+    void theShopsDatabaseStaysBesideUntilTheNextStart() {
+        TestFolder folder;
+        BackupDrive drive;
+        backupAndShop(folder, drive);
+        const QByteArray before = readFile(folder.file("Lumisalo.mdb"));
+        ScriptedMessages msgs;
+        for (int a : {vbYes, vbOK, vbOK}) msgs.answer(a);
+        EndRecorder end;
+        QTest::keyClick(openRestore(), Qt::Key_F1);
+        QCOMPARE(readFile(folder.file("Lumisalo.mdb.before-restore")), before);
+        QCOMPARE(mailTitle(folder.file("Lumisalo.mdb")), QStringLiteral("backed up"));
+        frmMain menu;
+        QVERIFY(startUp(menu));
+        QVERIFY(!QFile::exists(folder.file("Lumisalo.mdb.before-restore")));
+    }
+
+    // A backup made while the shop had no customer photo leaves today's as they are, and says
+    // so as it says it of the carte photos.
+    void aBackupWithoutCustomerPhotosSaysSo() {
+        TestFolder folder;
+        BackupDrive drive;
+        backupAndShop(folder, drive);
+        QDir(drive.file("UserPicture")).removeRecursively();
+        ScriptedMessages msgs;
+        for (int a : {vbYes, vbOK, vbOK}) msgs.answer(a);
+        EndRecorder end;
+        QTest::keyClick(openRestore(), Qt::Key_F1);
+        QCOMPARE(msgs.texts().value(1),
+                 QStringLiteral("バックアップから復元が終了しました\r\nバックアップにお客様の写真"
+                                "がないため、お客様の写真は復元していません（今のお客様の写真はそ"
+                                "のまま残っています）。"));
+        QCOMPARE(folderEntries(folder.file("UserPicture")), QStringList{"16.jpg"});
+    }
+
+    // A new PC: the data folder is new, and システムマスタ names no backup drive yet. The
+    // restore says what to set and where, and leaves the screen open.
+    void aFreshDataFolderSaysWhereToSetTheDrive() {
+        TestFolder folder;
+        BackupDrive drive{QString("")};
+        backUpDatabase(folder, drive);
+        ScriptedMessages msgs;
+        EndRecorder end;
+        QPointer<frmRestore> s = openRestore();
+        QTest::keyClick(s, Qt::Key_F1);
+        QCOMPARE(msgs.texts(),
+                 QStringList{"バックアップ先のドライブがまだ登録されていないため、「初期登録・"
+                             "特殊処理」の「システムマスタ」の「バックアップ」で、バックアップの"
+                             "入ったドライブを選んで登録してから、もう一度データ復旧を行ってくだ"
+                             "さい。"});
+        QCOMPARE(end.count, 0);
+        QVERIFY(s && !s->isUnloaded());
+        QVERIFY(gcnDB);
     }
 };
 

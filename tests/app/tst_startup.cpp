@@ -526,6 +526,8 @@ private slots:
         QTest::newRow("a link to a file elsewhere") << "outside";
         QTest::newRow("a link to nothing") << "dangling";
         QTest::newRow("a hard link to a file of the user's") << "hard";
+        QTest::newRow("a socket") << "socket";
+        QTest::newRow("a FIFO") << "fifo";
     }
     void somethingElseAtTheLocksNameIsTold() {
         QFETCH(QString, kind);
@@ -542,6 +544,14 @@ private slots:
             QVERIFY(QDir().mkdir(lock));
             message = "「Lumisalo.lock」という名前のフォルダがあるため、ルミサロを起動できません。"
                       "フォルダを移すか、名前を変えてください。";
+        } else if (kind == "socket" || kind == "fifo") {
+            if (kind == "socket")
+                bindUnixSocket(lock);
+            else
+                QVERIFY(::mkfifo(qPrintable(lock), 0600) == 0);
+            message = QString("「Lumisalo.lock」という名前の、ファイルでないもの（%1）があるため、"
+                              "ルミサロを起動できません。削除するか、名前を変えてください。")
+                          .arg(kind == "socket" ? "ソケット" : "名前付きパイプ");
         } else if (kind == "hard") {
             QVERIFY(::link(qPrintable(users), qPrintable(lock)) == 0);
             message = "「Lumisalo.lock」がほかのファイルと同じもの（ハードリンク）のため、ルミサロ"

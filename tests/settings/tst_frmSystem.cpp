@@ -685,8 +685,11 @@ private slots:
                                                 << "/media/b";
         QTest::newRow("old drive letter stays") << "D:" << -1 << "D:（未接続）"
                                                 << "D:";
-        QTest::newRow("none yet: the first drive") << "" << -1 << "/media/a [USB]"
-                                                   << "/media/a";
+        // Another account's stick, first in the list, is never taken for the shop's.
+        QTest::newRow("none yet: none shown") << "" << -1 << ""
+                                              << "";
+        QTest::newRow("none yet, one picked") << "" << 1 << ""
+                                              << "/media/b";
     }
     void backupDrive() {
         QFETCH(QString, before);
@@ -707,7 +710,7 @@ private slots:
         auto s = open();
         auto* list = ctl<QComboBox>(s, "BkDrive");
         QCOMPARE(list->count(), 1);
-        QCOMPARE(list->currentText(), QStringLiteral("/media/a [USB]"));
+        QCOMPARE(list->itemText(0), QStringLiteral("/media/a [USB]"));
     }
 
     void menuOpensItAndGetsItBack() {

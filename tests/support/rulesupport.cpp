@@ -17,6 +17,10 @@
 #include <stdexcept>
 
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <cstring>
 
 namespace {
 QString readText(const QString& path) {
@@ -84,6 +88,18 @@ QByteArray readFile(const QString& path) {
 
 QStringList folderEntries(const QString& dir) {
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+void bindUnixSocket(const QString& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    const QByteArray p = QFile::encodeName(path);
+    if (fd < 0 || p.size() >= int(sizeof a.sun_path)) throw std::runtime_error("no socket");
+    memcpy(a.sun_path, p.constData(), size_t(p.size()));
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(fd);
+    if (!bound) throw std::runtime_error("socket not bound");
 }
 
 BackupDrive::BackupDrive(const QString& stored) {

@@ -40,6 +40,8 @@ private:
 void writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
 QStringList folderEntries(const QString& dir);
+// A Unix socket bound at the path, as a program that listened there leaves it.
+void bindUnixSocket(const QString& path);
 
 // A temporary folder standing for the backup drive: a mounted volume named in
 // the settings row (or the stored value given). Puts the drive list, the file

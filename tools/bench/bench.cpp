@@ -136,7 +136,7 @@ int usage() {
     std::fprintf(stderr, "usage: lumisalo_bench startup|masters|users|sales|exit|kana|kanafirst|"
                          "board|boarddata|boarddate|customer|commit|search|nippou|analysis|staff|"
                          "yoy|saleslist|searchscreen|menuopen|zip|upgrade|upgradesql|keptfigures|"
-                         "photos FOLDER ...\n");
+                         "photos|restore FOLDER ...\n");
     return 2;
 }
 
@@ -1062,11 +1062,20 @@ int main(int argc, char** argv) {
         } else if (op == QLatin1String("photos") && argc == 4) {
             const QString drive = arg(3);
             (void)setDriveLister([drive] { return QList<Drive>{{drive, QString()}}; });
+            // As the exit does it: staged, then put in place as one set.
+            DriveBackup backup(drive, folder);
             for (const QString& photos :
                  {QStringLiteral("UserPicture"), QStringLiteral("KarutePicture")})
                 for (const FileResult& r :
-                     backUpPhotos(drive, folder, photos, plainFiles(QDir(folder).filePath(photos))))
+                     backup.stagePhotos(photos, plainFiles(QDir(folder).filePath(photos))))
                     if (!r.ok()) return 1;
+            if (!backup.putInPlace().ok()) return 1;
+        } else if (op == QLatin1String("restore") && argc == 4) {
+            // As the restore screen runs it, into the folder from the drive: the database
+            // copied and checked, both photo folders, put in place as one.
+            const QString drive = arg(3);
+            (void)setDriveLister([drive] { return QList<Drive>{{drive, QString()}}; });
+            if (restoreFromDrive(drive, folder).state != RestoreResult::Done) return 1;
         } else if (op == QLatin1String("exit") && (argc == 4 || argc == 5)) {
             // The drive is a folder here. The pause before the rename is what the user
             // waits through; without "pause" it is left out, to show our own work alone.
@@ -1076,9 +1085,10 @@ int main(int argc, char** argv) {
             setProgramFolder(folder);
             // As the exit does it: the compacted copy is made beside the backup's copy.
             Compaction compaction(folder);
-            const FileResult copied = copyToDrive(
-                drive, programPath(QStringLiteral("Lumisalo.mdb")), QStringLiteral("Lumisalo.mdb"));
-            if (!copied.ok() || !compaction.finish()) return 1;
+            DriveBackup backup(drive, folder);
+            if (!backup.stageDatabaseAndSettings().ok() || !backup.putInPlace().ok() ||
+                !compaction.finish())
+                return 1;
         } else {
             return usage();
         }

@@ -50,6 +50,19 @@ QString mailTitle(const QString& db) {
     return Connection(db).scalar("SELECT Mail_Title FROM TblMail").toString();
 }
 
+// The next start (the faults gone) finishes a restore left unfinished, says so, and works on
+// the backup's data: its title and its carte photo.
+void nextStartFinishesTheRestore(ScriptedMessages& msgs, const QString& title) {
+    setFileFaults(nullptr);
+    msgs.shown.clear();
+    frmMain menu;
+    QVERIFY(startUp(menu));
+    QCOMPARE(msgs.texts(), QStringList{"前回のデータ復旧が途中で終わっていたため、残りの置き換え"
+                                       "を行い、バックアップからの復元を完了しました。"});
+    QCOMPARE(gcnDB->scalar("SELECT Mail_Title FROM TblMail").toString(), title);
+    QCOMPARE(folderEntries(programPath("KarutePicture")), QStringList{"1_1.jpg"});
+}
+
 frmRestore* openRestore() {
     auto* s = new frmRestore;
     s->setHidesMenu(true);
@@ -231,6 +244,28 @@ private slots:
                               "SendBk", "UserPicture", "work"}));
     }
 
+    // The database renamed into place, but the folder's sync after it fails: told as not
+    // finished (as the backup tells the same failure), and the next start finishes it.
+    void aFailedFolderSyncAfterTheRenamesIsTold() {
+        TestFolder folder;
+        BackupDrive drive;
+        backupAndShop(folder, drive);
+        bool renamed = false;
+        setFileFaults([&](FileStep step, const QString& path) {
+            if (step == FileStep::Rename && path == folder.file("Lumisalo.mdb")) renamed = true;
+            return renamed && step == FileStep::SyncFolder && path == folder.path() ? EIO : 0;
+        });
+        ScriptedMessages msgs;
+        for (int a : {vbYes, vbOK, vbOK}) msgs.answer(a);
+        EndRecorder end;
+        QTest::keyClick(openRestore(), Qt::Key_F1);
+        QVERIFY(renamed);
+        QCOMPARE(msgs.texts().value(1),
+                 QStringLiteral("データベース、設定ファイルと写真の置き換えを完了できませんでし"
+                                "た。次回の起動時に完了します。\r\n57 デバイス I/O エラーです。"));
+        nextStartFinishesTheRestore(msgs, "backed up");
+    }
+
     // The journal that names the pair cannot be read back: nothing is replaced yet, so
     // the restore is not told done, and the next start finishes it.
     void aJournalThatCannotBeReadIsNoRestoreDone() {
@@ -259,15 +294,7 @@ private slots:
 
         QCOMPARE(folderEntries(folder.file("KarutePicture")), QStringList());
 
-        setFileFaults(nullptr);
-        msgs.shown.clear();
-        frmMain menu;
-        QVERIFY(startUp(menu));
-        QCOMPARE(msgs.texts(), QStringList{"前回のデータ復旧が途中で終わっていたため、残りの置き"
-                                           "換えを行い、バックアップからの復元を完了しました。"});
-        QCOMPARE(gcnDB->scalar("SELECT Mail_Title FROM TblMail").toString(),
-                 QStringLiteral("in the backup"));
-        QCOMPARE(folderEntries(folder.file("KarutePicture")), QStringList{"1_1.jpg"});
+        nextStartFinishesTheRestore(msgs, "in the backup");
         QVERIFY(!QFile::exists(journal));
     }
 

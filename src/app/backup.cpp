@@ -158,18 +158,18 @@ FileResult keepDatabaseBeside(const QString& folder) {
 FileResult finishRestore(const QString& folder) {
     const QString journal = in(folder, kJournal);
     if (!standsAt(journal)) return fileOk();
-    QByteArray text;
+    JournalRecords records;
     // A journal that cannot be read is no restore done: it stays for the next try.
-    if (const FileResult r = readWholeFile(journal, text); !r.ok()) return r;
+    if (const FileResult r = readJournalFile(journal, records); !r.ok()) return r;
     // What a photo save of the database being replaced left to do no longer applies.
     if (const FileResult d = discardFileJournal(folder); !d.ok()) return d;
     QStringList folders;
     FileResult synced = fileOk();
-    for (const QByteArray& line : text.split('\n')) {
-        const qsizetype tab = line.indexOf('\t');
-        if (tab <= 0) continue;
-        const QString name = QString::fromUtf8(line.left(tab));
-        const QString stagedName = QString::fromUtf8(line.mid(tab + 1));
+    // Each record: a name of ours and its staged copy's.
+    for (const QList<QByteArray>& record : records) {
+        if (record.size() != 2) continue;
+        const QString name = QString::fromUtf8(record[0]);
+        const QString stagedName = QString::fromUtf8(record[1]);
         if (name == kPhotos || name == kUserPhotos) {
             if (stagedName == stagingLabel(name)) folders << name;
             continue;
@@ -196,7 +196,8 @@ FileResult finishRestore(const QString& folder) {
     if (!synced.ok()) return synced;
     // The mark goes before the journal: a mark alone is a restore never begun in place.
     if (const FileResult r = removeFile(in(folder, kMark)); !r.ok()) return r;
-    // A journal that stays names nothing that is there; the next start removes it.
+    // A journal that stays names nothing that is there; the next start removes it and says
+    // the restore finished.
     (void)removeFile(journal);
     return fileOk();
 }
@@ -489,10 +490,10 @@ QVector<FileResult> DriveBackup::stagePhotos(const QString& photos, const QStrin
 
 FileResult DriveBackup::putInPlace() {
     if (const FileResult r = begin(); !r.ok()) return r;
-    QByteArray journal;
-    for (const QString& name : m_folders) journal += "folder\t" + name.toUtf8() + '\n';
+    JournalRecords journal;
+    for (const QString& name : m_folders) journal.append({"folder", name.toUtf8()});
     const QString path = onDrive(m_drive, datafiles::kBackupJournal);
-    const FileResult written = safeWrite(path, journal);
+    const FileResult written = writeJournalFile(path, journal);
     if (!standsAt(path)) return written;
     // From here the journal owns the staged copies.
     m_placed = true;
@@ -506,14 +507,15 @@ FileResult finishBackupOnDrive(const QString& drive) {
     const QString journal = onDrive(drive, datafiles::kBackupJournal);
     const mode_t mode = modeAt(journal);
     if (mode == 0) return fileOk();
-    // Only a journal of ours, never one read through a link.
-    QByteArray text;
+    // Only a journal of ours; anything else at its name (a link) names nothing, and goes.
+    JournalRecords records;
     if (S_ISREG(mode))
-        if (const FileResult r = readWholeFile(journal, text); !r.ok()) return r;
+        if (const FileResult r = readJournalFile(journal, records); !r.ok()) return r;
     FileResult first = fileOk();
-    for (const QByteArray& line : text.split('\n')) {
-        if (!line.startsWith("folder\t")) continue;
-        const QString name = QString::fromUtf8(line.mid(7));
+    // Each record: a folder whose staged copies go in place.
+    for (const QList<QByteArray>& record : records) {
+        if (record.size() != 2 || record[0] != "folder") continue;
+        const QString name = QString::fromUtf8(record[1]);
         const bool root = name == QLatin1String(".");
         if (!root && name != kPhotos && name != kUserPhotos) continue;
         const QString dir = driveFolder(drive, name);
@@ -534,8 +536,7 @@ FileResult finishBackupOnDrive(const QString& drive) {
     }
     // A folder that did not sync keeps the journal: the next finish syncs it again.
     if (!first.ok()) return first;
-    if (const FileResult r = removeFile(journal); !r.ok()) return r;
-    return syncFolder(drive);
+    return removeJournalFile(journal);
 }
 
 void removeLeftoversOnDrive(const QString& drive) {
@@ -799,14 +800,12 @@ RestoreResult restoreFromDrive(const QString& drive, const QString& folder,
             return;
         }
         // From the journal on, everything it names is replaced: now, or by the next start.
-        QByteArray journal =
-            kDb.toUtf8() + '\t' + QFileInfo(db.tempPath()).fileName().toUtf8() + '\n';
-        if (ini)
-            journal += kIni.toUtf8() + '\t' + QFileInfo(ini->tempPath()).fileName().toUtf8() + '\n';
+        JournalRecords journal{{kDb.toUtf8(), QFileInfo(db.tempPath()).fileName().toUtf8()}};
+        if (ini) journal.append({kIni.toUtf8(), QFileInfo(ini->tempPath()).fileName().toUtf8()});
         for (const auto& [name, names] :
              {std::pair{kPhotos, &backup.cartes}, std::pair{kUserPhotos, &backup.customers}})
-            if (*names) journal += name.toUtf8() + '\t' + stagingLabel(name).toUtf8() + '\n';
-        r = safeWrite(in(folder, kJournal), journal);
+            if (*names) journal.append({name.toUtf8(), stagingLabel(name).toUtf8()});
+        r = writeJournalFile(in(folder, kJournal), journal);
         if (!standsAt(in(folder, kJournal))) return;
         staged.journalled = true;
         db.release();

@@ -12,6 +12,7 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -54,13 +55,13 @@ QString inFolder(const QString& folder, const QString& rel) {
                : QDir::cleanPath(QDir(folder).filePath(rel));
 }
 
-QByteArray journalText(const QString& folder, const Journal& j) {
-    QByteArray out = "counter\t" + QByteArray::number(j.counter) + '\n';
+JournalRecords journalRecords(const QString& folder, const Journal& j) {
+    JournalRecords out{{"counter", QByteArray::number(j.counter)}};
     for (const auto& [staged, target] : j.renames)
-        out += "rename\t" + relativeTo(folder, staged).toUtf8() + '\t' +
-               relativeTo(folder, target).toUtf8() + '\n';
+        out.append(
+            {"rename", relativeTo(folder, staged).toUtf8(), relativeTo(folder, target).toUtf8()});
     for (const QString& path : j.removals)
-        out += "remove\t" + relativeTo(folder, path).toUtf8() + '\n';
+        out.append({"remove", relativeTo(folder, path).toUtf8()});
     return out;
 }
 
@@ -74,15 +75,13 @@ FileResult unreadable(const QString& path) {
 // names cannot be known, so nothing is done.
 FileResult readJournal(const QString& folder, Journal& j) {
     const QString path = QDir(folder).filePath(kJournal);
-    QByteArray text;
-    if (FileResult r = readWholeFile(path, text); !r.ok()) {
+    JournalRecords records;
+    if (FileResult r = readJournalFile(path, records); !r.ok()) {
         r.description += QLatin1Char(' ') + path;
         return r;
     }
     bool counted = false;
-    for (const QByteArray& line : text.split('\n')) {
-        if (line.isEmpty()) continue;
-        const QList<QByteArray> f = line.split('\t');
+    for (const QList<QByteArray>& f : records) {
         if (f[0] == "counter" && f.size() == 2) {
             j.counter = f[1].toLongLong(&counted);
             if (!counted) return unreadable(path);
@@ -135,8 +134,7 @@ FileResult undo(const Journal& j) {
 }
 
 FileResult removeJournal(const QString& folder) {
-    const FileResult r = removeFile(QDir(folder).filePath(kJournal));
-    return r.ok() ? syncFolder(folder) : r;
+    return removeJournalFile(QDir(folder).filePath(kJournal));
 }
 
 qint64 commitCounter(Connection& db) {
@@ -146,6 +144,30 @@ qint64 commitCounter(Connection& db) {
 }  // namespace
 
 QString fileJournalName() { return kJournal; }
+
+FileResult writeJournalFile(const QString& path, const JournalRecords& records) {
+    QByteArray text;
+    for (const QList<QByteArray>& record : records) text += record.join('\t') + '\n';
+    return safeWrite(path, text);
+}
+
+FileResult readJournalFile(const QString& path, JournalRecords& records) {
+    records.clear();
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return errnoFailure(errno, FileResult::kNotFound);
+    if (!S_ISREG(st.st_mode)) return errnoFailure(EINVAL, FileResult::kNotFound);
+    QByteArray text;
+    if (const FileResult r = readWholeFile(path, text); !r.ok()) return r;
+    for (const QByteArray& line : text.split('\n'))
+        if (!line.isEmpty()) records.append(line.split('\t'));
+    return fileOk();
+}
+
+FileResult removeJournalFile(const QString& path) {
+    const FileResult r = removeFile(path);
+    return r.ok() ? syncFolder(QFileInfo(path).absolutePath()) : r;
+}
 
 FileChanges::FileChanges() = default;
 
@@ -228,7 +250,8 @@ void FileChanges::prepare(Connection& db) {
     if (j.renames.isEmpty() && j.removals.isEmpty()) return;
     j.counter = commitCounter(db) + 1;
     db.exec(QStringLiteral("PRAGMA user_version = %1").arg(j.counter));
-    const FileResult written = safeWrite(QDir(folder).filePath(kJournal), journalText(folder, j));
+    const FileResult written =
+        writeJournalFile(QDir(folder).filePath(kJournal), journalRecords(folder, j));
     if (!written.ok()) {
         // Renamed but not synced, the journal may stand: it names a commit that is
         // not made, so it only undoes, and it goes now if it can.

@@ -548,7 +548,7 @@ void removeLeftoversOnDrive(const QString& drive) {
             (void)removeStagedLeftovers(onDrive(drive, photos));
 }
 
-QString interruptedBackupText(const QString& folder) {
+InterruptedBackup interruptedBackup(const QString& folder) {
     const QString mark = in(folder, datafiles::kBackingUp);
     if (!standsAt(mark)) return {};
     QByteArray text;
@@ -560,18 +560,21 @@ QString interruptedBackupText(const QString& folder) {
     bool present = !drive.isEmpty() && isDrivePresent(drive);
     if (present && standsAt(onDrive(drive, datafiles::kBackupJournal)) &&
         finishBackupOnDrive(drive).ok())
-        return QStringLiteral("前回のバックアップが最後の置き換えの途中で終わっていたため、残りの"
-                              "置き換えを行い、バックアップを完了しました。\r\rバックアップ先 : ") +
-               drive;
+        return {
+            QStringLiteral("前回のバックアップが最後の置き換えの途中で終わっていたため、残り"
+                           "の置き換えを行い、バックアップを完了しました。\r\rバックアップ先 : ") +
+                drive,
+            true};
     if (present) held = backupDay(drive);
     const QString holds =
         held.isValid()
             ? QStringLiteral("バックアップ先には%1のバックアップが残っています").arg(dayText(held))
             : QStringLiteral("バックアップ先にはバックアップがありません");
-    return QStringLiteral("前回のバックアップは途中で終わりました。%1。次の終了時にもう一度"
-                          "バックアップしてください。\r\rバックアップ先 : ")
-               .arg(holds) +
-           drive;
+    return {QStringLiteral("前回のバックアップは途中で終わりました。%1。次の終了時にもう一度"
+                           "バックアップしてください。\r\rバックアップ先 : ")
+                    .arg(holds) +
+                drive,
+            false};
 }
 
 std::function<void(int)> setCompactionPause(std::function<void(int)> pause) {

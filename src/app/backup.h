@@ -37,7 +37,7 @@ QStringList plainFiles(const QString& folder);
 // the restore and the next backup), and the next backup removes what one cut short before its
 // journal staged. A link on the drive is never written through. While the backup runs a mark
 // in the data folder names the drive and the day of the backup it held: a start that finds it
-// tells that the backup did not finish (interruptedBackupText).
+// tells that the backup did not finish (interruptedBackup).
 class DriveBackup {
 public:
     DriveBackup(const QString& drive, const QString& folder);
@@ -73,8 +73,13 @@ FileResult finishBackupOnDrive(const QString& drive);
 // folders), and nothing else.
 void removeLeftoversOnDrive(const QString& drive);
 // For the start-up: what to tell when the last backup did not finish (which day's backup the
-// drive holds), or nothing; the mark goes.
-QString interruptedBackupText(const QString& folder);
+// drive holds), empty when nothing is; finished when only its renames were left, done now.
+// The mark goes.
+struct InterruptedBackup {
+    QString text;
+    bool finished = false;
+};
+InterruptedBackup interruptedBackup(const QString& folder);
 
 // The compaction of Lumisalo.mdb of a folder through DbClean.mdb. The compacted copy
 // is made and checked in a thread of its own from the start, so that it goes on while

@@ -162,10 +162,8 @@ bool startUp(frmMain& menu) {
         msgBox(QStringLiteral("前回のデータ復旧が途中で終わっていたため、データを復旧の前に戻し"
                               "ました。もう一度データ復旧を行ってください。"),
                vbOKOnly | vbExclamation);
-    if (const QString backup = interruptedBackupText(programFolder()); !backup.isEmpty())
-        msgBox(backup, vbOKOnly | (backup.startsWith(QStringLiteral("前回のバックアップは途中"))
-                                       ? vbExclamation
-                                       : vbInformation));
+    if (const InterruptedBackup backup = interruptedBackup(programFolder()); !backup.text.isEmpty())
+        msgBox(backup.text, vbOKOnly | (backup.finished ? vbInformation : vbExclamation));
     // What a kill left of an export in the user's folders goes, wherever it is.
     (void)removeUnfinishedExports();
     // A directory an earlier version left without codes gets the shipped one.

@@ -21,7 +21,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include <cerrno>
 
@@ -341,15 +340,18 @@ private slots:
     }
 
     // The step that makes the copy and checks it moves its bar as the pages go: while the
-    // check holds, the bar stands at the pages copied, the step's line unchanged.
+    // check holds (until the window has been seen so), the bar stands at the pages copied,
+    // the step's line unchanged.
     void theBarMovesWithinTheCopysStep() {
         TestFolder folder;
         growAndShrink();
-        const auto previous = setStatementFault([](const QString& sql) {
-            if (sql.startsWith("PRAGMA quick_check")) QThread::msleep(600);
+        ProgressLooks looks;
+        const auto previous = setStatementFault([&looks](const QString& sql) {
+            if (sql.startsWith("PRAGMA quick_check"))
+                looks.waitUntilSeen(QRegularExpression(
+                    "データベースの写しを作って確かめています.* [1-9]\\d*/\\d+$"));
             return 0;
         });
-        ProgressLooks looks;
         ScriptedMessages msgs;
         msgs.answer(vbNo);
         EndRecorder end;

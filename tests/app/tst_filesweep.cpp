@@ -527,7 +527,7 @@ private slots:
             {"backupAndCompactionAtEveryStep", "copies"},
             {"restoreAtEveryStep", "copies"},
         };
-        if (!inThisTestPart(partOf)) QSKIP("another part's");
+        if (!inThisTestPart(*this, partOf)) QSKIP("another part's");
     }
 
     void backupAndCompactionAtEveryStep() {

@@ -1122,7 +1122,7 @@ private slots:
             {"theCustomersListsShowWhole", "names"},
             {"reportNamesShowWhole", "names"},
         };
-        if (!inThisTestPart(partOf)) QSKIP("another part's");
+        if (!inThisTestPart(*this, partOf)) QSKIP("another part's");
     }
 
     void noControlsOverlap() {

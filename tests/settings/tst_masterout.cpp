@@ -28,8 +28,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
-#include <thread>
+#include <mutex>
 
 namespace {
 
@@ -230,13 +231,15 @@ QStringList entries(const QListWidget* list) {
     return out;
 }
 
-// Holds the sales query's sort once, for ms, in one step of SQLite's machine as a long
-// sort is held, on whichever connection runs it: the screens' or one opened later.
+// Holds the sales query's sort once, until release() or for at most ms, in one step of
+// SQLite's machine as a long sort is held, on whichever connection runs it: the screens' or
+// one opened later.
 class HeldSalesSort {
 public:
     explicit HeldSalesSort(int ms) {
         s_holdMs = ms;
         s_held = false;
+        s_released = false;
         sqlite3_auto_extension(reinterpret_cast<void (*)()>(&opened));
         watch(gcnDB->handle());
     }
@@ -248,6 +251,13 @@ public:
     HeldSalesSort& operator=(const HeldSalesSort&) = delete;
     static bool held() { return s_held; }
     static bool holding() { return s_holding; }
+    static void release() {
+        {
+            const std::lock_guard lock(s_mutex);
+            s_released = true;
+        }
+        s_changed.notify_all();
+    }
 
 private:
     static void watch(sqlite3* db) { sqlite3_progress_handler(db, 10, &step, db); }
@@ -262,7 +272,9 @@ private:
                                                    std::strstr(sql, "ORDER BY U.Uriage_ID") &&
                                                    !s_held.exchange(true)) {
                 s_holding = true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(s_holdMs.load()));
+                std::unique_lock lock(s_mutex);
+                s_changed.wait_for(lock, std::chrono::milliseconds(s_holdMs.load()),
+                                   [] { return s_released; });
                 s_holding = false;
             }
         return 0;
@@ -270,6 +282,9 @@ private:
     static inline std::atomic<int> s_holdMs{0};
     static inline std::atomic<bool> s_held{false};
     static inline std::atomic<bool> s_holding{false};
+    static inline std::mutex s_mutex;
+    static inline std::condition_variable s_changed;
+    static inline bool s_released = false;
 };
 
 const QString kSalesRange = "売上データ 2024年5月1日～2024年5月2日.csv";
@@ -446,7 +461,8 @@ private slots:
     }
 
     // While the sales query sorts before its first row, the screens are painted and the
-    // progress window stands above the dialog the export was started from, by half a second.
+    // progress window stands above the dialog the export was started from, by half a second:
+    // looked at while the sort holds, which holds until the window stands so.
     void theSalesWindowStandsAboveItsDialogWhileTheQueryHolds() {
         ScriptedMessages msgs;
         TestFolder folder;
@@ -454,19 +470,28 @@ private slots:
         QTemporaryDir out;
         Dialogs dialogs;
         dialogs.chooseFolder(out.path());
-        HeldSalesSort hold(1500);
+        HeldSalesSort hold(60000);
+        const QStringList standing{"while the sort holds", "shown", kCsvWorking, "above its dialog",
+                                   "active"};
         QStringList seen;
         dialogs.drive["frmUriageCsv"] = [&](Screen* d) {
             QTest::keyClick(d, Qt::Key_F3);
-            QTimer::singleShot(700, d, [&seen, d] {
-                if (HeldSalesSort::holding()) seen << "while the sort holds";
+            auto* look = new QTimer(d);
+            look->setInterval(20);
+            QObject::connect(look, &QTimer::timeout, d, [&, d, look] {
                 auto* w = findScreen("frmSplash");
-                if (!w) return;
-                seen << (w->isVisible() ? "shown" : "hidden") << controlText(w, "lblMsg1");
+                if (!HeldSalesSort::holding() || !w) return;
+                seen = QStringList{"while the sort holds", w->isVisible() ? "shown" : "hidden",
+                                   controlText(w, "lblMsg1")};
                 if (w->windowHandle() && w->windowHandle()->transientParent() == d->windowHandle())
                     seen << "above its dialog";
                 if (QGuiApplication::focusWindow() == w->windowHandle()) seen << "active";
+                if (seen == standing) {
+                    look->stop();
+                    HeldSalesSort::release();
+                }
             });
+            look->start();
             QTest::keyClick(d, Qt::Key_F1);
         };
         auto* s = new frmMasterOut;
@@ -474,8 +499,7 @@ private slots:
         click(s, "lblKoumoku", 1);
         QTest::keyClick(s, Qt::Key_F1);
         QVERIFY(HeldSalesSort::held());
-        QCOMPARE(seen, (QStringList{"while the sort holds", "shown", kCsvWorking,
-                                    "above its dialog", "active"}));
+        QCOMPARE(seen, standing);
         QCOMPARE(fileBytes(out.filePath("売上データ 2024年5月1日.csv")).isEmpty(), false);
         QCOMPARE(msgs.texts(), QStringList{"処理が終了しました。"});
         QVERIFY(!findScreen("frmSplash"));

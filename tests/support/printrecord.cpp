@@ -1,10 +1,9 @@
 #include "support/printrecord.h"
 
+#include <QPaintEngine>
 #include <QPainter>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
+#include <climits>
 #include <cmath>
 #include <stdexcept>
 
@@ -61,19 +60,86 @@ QImage screenShotImage(const PrintPage& page) {
     return image;
 }
 
-QStringList pdfTexts(const PrintDocument& doc) {
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdftotext.isEmpty())
-        throw std::runtime_error("pdftotext (poppler-utils) is missing: run scripts/setup");
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("print.pdf"));
-    if (const PrintResult r = printToPdf(doc, pdf); !r.ok())
+namespace {
+// A printer's resolution, as a PDF's.
+constexpr int kDpi = 1200;
+constexpr double kDotsPerMm = kDpi / 25.4;
+
+// Keeps the texts it is given with where they fall; draws nothing else.
+class TextRecorder : public QPaintEngine {
+public:
+    TextRecorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    QVector<DrawnText> texts;
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+    void updateState(const QPaintEngineState& state) override {
+        if (state.state() & QPaintEngine::DirtyTransform) m_transform = state.transform();
+    }
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawTextItem(const QPointF& p, const QTextItem& item) override {
+        const QPointF from = m_transform.map(p) / kDotsPerMm;
+        const QPointF to = m_transform.map(p + QPointF(item.width(), 0)) / kDotsPerMm;
+        // A run that goes on where the last one ended is the same drawing in another font (a
+        // recorded drawing plays it back a little lower or higher, by the fonts' ascents).
+        if (!texts.isEmpty()) {
+            DrawnText& last = texts.last();
+            const QPointF end = last.at + QPointF(last.width, 0);
+            if (std::abs(end.x() - from.x()) < 1e-3 && std::abs(end.y() - from.y()) < 2) {
+                last.text += item.text();
+                last.width = to.x() - last.at.x();
+                return;
+            }
+        }
+        texts.push_back({item.text(), from, to.x() - from.x()});
+    }
+
+private:
+    QTransform m_transform;
+};
+
+class TextDevice : public QPaintDevice {
+public:
+    explicit TextDevice(const QSizeF& mm) : m_mm(mm) {}
+    ~TextDevice() override = default;
+    QPaintEngine* paintEngine() const override { return &engine; }
+    mutable TextRecorder engine;
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+        case PdmWidth: return int(std::lround(m_mm.width() * kDotsPerMm));
+        case PdmHeight: return int(std::lround(m_mm.height() * kDotsPerMm));
+        case PdmWidthMM: return int(std::lround(m_mm.width()));
+        case PdmHeightMM: return int(std::lround(m_mm.height()));
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return kDpi;
+        case PdmDepth: return 32;
+        case PdmNumColors: return INT_MAX;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+
+private:
+    QSizeF m_mm;
+};
+}  // namespace
+
+QVector<DrawnText> drawnTexts(const PrintPage& page) {
+    TextDevice device({297, 297});  // any sheet; nothing is cut off
+    if (const PrintResult r = drawPage(page, device); !r.ok())
         throw std::runtime_error(r.reason.toStdString());
-    QProcess text;
-    text.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!text.waitForFinished() || text.exitCode() != 0)
-        throw std::runtime_error("pdftotext failed");
-    QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
-    return pages;
+    return device.engine.texts;
+}
+
+QStringList textsOf(const QVector<DrawnText>& drawn) {
+    QStringList texts;
+    for (const DrawnText& t : drawn) texts << t.text;
+    return texts;
 }

@@ -48,10 +48,18 @@ template <class T> QVector<T> itemsOf(const PrintPage& page) {
 // picture shows (an empty image when the page holds no picture).
 QImage screenShotImage(const PrintPage& page);
 
-// The texts of each page of the document written as a PDF, as pdftotext reads them: what
-// the printer draws as text, not as the pixels of an image. Fails the test's step (throws)
-// without pdftotext.
-QStringList pdfTexts(const PrintDocument& doc);
+// A text as a page draws it on the printer: its characters and where it starts and ends on
+// its baseline, in mm from the paper's top-left corner.
+struct DrawnText {
+    QString text;
+    QPointF at;
+    double width = 0;
+};
+// Every text the page draws, in drawing order, as the printer is given it (texts, not the
+// pixels of an image), at a printer's resolution: the glyphs one drawing lays side by side
+// are one text, whatever fonts they take; texts drawn apart stay apart, however close.
+QVector<DrawnText> drawnTexts(const PrintPage& page);
+QStringList textsOf(const QVector<DrawnText>& drawn);
 
 // One page drawn on white at the given dots per inch (dpiY 0: as dpiX); save()
 // it to look at it.

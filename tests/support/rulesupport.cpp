@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaMethod>
 #include <QTest>
 
 #include <stdexcept>
@@ -214,8 +215,49 @@ OpenFileLimit::~OpenFileLimit() {
     setrlimit(RLIMIT_NOFILE, &r);
 }
 
-bool inThisTestPart(const QHash<QString, QString>& partOf) {
+QStringList testFunctions(const QObject& test) {
+    static const QStringList fixtures = {"initTestCase", "cleanupTestCase", "init", "cleanup"};
+    QStringList out;
+    const QMetaObject* meta = test.metaObject();
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+        const QMetaMethod m = meta->method(i);
+        const QString name = QString::fromLatin1(m.name());
+        if (m.methodType() == QMetaMethod::Slot && m.access() == QMetaMethod::Private &&
+            m.parameterCount() == 0 && !fixtures.contains(name) && !name.endsWith("_data"))
+            out << name;
+    }
+    return out;
+}
+
+QString testPartsFault(const QStringList& functions, const QHash<QString, QString>& partOf,
+                       const QString& part, const QStringList& parts) {
+    if (!parts.contains(part))
+        return QStringLiteral("part %1 is none of the parts run (%2)").arg(part, parts.join(' '));
+    for (auto it = partOf.begin(); it != partOf.end(); ++it) {
+        if (!functions.contains(it.key()))
+            return QStringLiteral("%1 has a part but is no test function").arg(it.key());
+        if (!parts.contains(it.value()))
+            return QStringLiteral("%1's part %2 is none of the parts run (%3)")
+                .arg(it.key(), it.value(), parts.join(' '));
+    }
+    if (!parts.contains(QLatin1String("other")))
+        for (const QString& f : functions)
+            if (!partOf.contains(f))
+                return QStringLiteral("%1 has no part and no part \"other\" is run").arg(f);
+    return {};
+}
+
+bool inThisTestPart(const QObject& test, const QHash<QString, QString>& partOf) {
     const QString part = qEnvironmentVariable("LUMISALO_TEST_PART");
-    return part.isEmpty() || partOf.value(QLatin1String(QTest::currentTestFunction()),
-                                          QStringLiteral("other")) == part;
+    if (part.isEmpty()) return true;
+    const QString fault =
+        testPartsFault(testFunctions(test), partOf, part,
+                       qEnvironmentVariable("LUMISALO_TEST_PARTS").split(' ', Qt::SkipEmptyParts));
+    // A failed init() runs no function: every function of the part fails.
+    if (!fault.isEmpty()) {
+        QTest::qFail(qPrintable(fault), __FILE__, __LINE__);
+        return true;
+    }
+    return partOf.value(QLatin1String(QTest::currentTestFunction()), QStringLiteral("other")) ==
+           part;
 }

@@ -13,6 +13,7 @@
 #include <functional>
 
 class Connection;
+class QObject;
 
 // Makes a database file from db/schema.sql and db/shipped.sql.
 void makeDatabase(const QString& path, bool shipped = true);
@@ -127,7 +128,16 @@ private:
 };
 
 // A long test program runs in parts side by side, each its own process (tests/CMakeLists.txt):
-// LUMISALO_TEST_PART names the part. Whether the function now running belongs to it: `partOf`
-// names the part of each function, "other" being the part of the functions it does not name.
-// Without LUMISALO_TEST_PART every function belongs. Called from the program's init().
-bool inThisTestPart(const QHash<QString, QString>& partOf);
+// LUMISALO_TEST_PART names the part, LUMISALO_TEST_PARTS every part the program is run in.
+// Whether the function now running belongs to it: `partOf` names the part of each function,
+// "other" being the part of the functions it does not name. A table that could lose a
+// function (a part no run knows, a name that is no test function, functions left to an
+// "other" that is not run) fails the function instead. Without LUMISALO_TEST_PART every
+// function belongs. Called from the program's init().
+bool inThisTestPart(const QObject& test, const QHash<QString, QString>& partOf);
+// What is wrong with a program's parts (empty: nothing): its test functions, the table, the
+// part run now and the parts it is run in.
+QString testPartsFault(const QStringList& functions, const QHash<QString, QString>& partOf,
+                       const QString& part, const QStringList& parts);
+// The test functions of a test object, as QTest runs them.
+QStringList testFunctions(const QObject& test);

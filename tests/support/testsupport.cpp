@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QTimer>
@@ -118,6 +119,12 @@ bool ProgressLooks::waitUntilSeen(const QString& part, int timeoutMs) {
     std::unique_lock lock(m_mutex);
     return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                               [&] { return !m_shared.filter(part).isEmpty(); });
+}
+
+bool ProgressLooks::waitUntilSeen(const QRegularExpression& look, int timeoutMs) {
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                              [&] { return !m_shared.filter(look).isEmpty(); });
 }
 
 bool windowShowsItDrawnAnew(QWidget* window) {

@@ -11,6 +11,7 @@
 
 class QLineEdit;
 class QObject;
+class QRegularExpression;
 class QWidget;
 class Screen;
 
@@ -110,6 +111,7 @@ public:
     // has been seen, so that the step holds just as long as the window takes to show, on a
     // fast machine or a loaded one. False when none came within the time.
     bool waitUntilSeen(const QString& part, int timeoutMs = 60000);
+    bool waitUntilSeen(const QRegularExpression& look, int timeoutMs = 60000);
 
 private:
     std::unique_ptr<QObject> m_timer;

@@ -91,9 +91,9 @@ private slots:
         QCOMPARE(doc.title, QString("分類１別売上集計表"));
         // The sheet drawn as the widgets paint, not as the screen's pixels: the printer
         // draws its title, rows and totals as text at its own resolution.
-        const QString sheet = pdfTexts(doc).value(0);
+        const QStringList sheet = textsOf(drawnTexts(doc.pages[0]));
         for (const char* shown : {"分類１別売上集計表", "カラー", "6,000", "8,900", "57.1%", "3名"})
-            QVERIFY2(sheet.contains(QString::fromUtf8(shown)), qPrintable(sheet));
+            QVERIFY2(sheet.contains(QString::fromUtf8(shown)), qPrintable(sheet.join('|')));
         QVERIFY(ctl(screen, "cmdF1")->isVisibleTo(screen));
         QVERIFY(!ctl(screen, "lblTitle")->isVisibleTo(screen));
         QCOMPARE(categoryGridRow(screen, 1), QString("カラー|小　　　　　計|1|6,000|0|67.4%"));

@@ -141,9 +141,10 @@ private slots:
         QCOMPARE(printer->jobs.size(), 1);
         // The chart's sheet drawn as its widgets paint: the printer draws its unit, scale and
         // legend as text at its own resolution.
-        const QString chartSheet = pdfTexts(printer->last()).value(0);
+        const QStringList chartSheet = textsOf(drawnTexts(printer->last().pages[0]));
         for (const char* shown : {"(単位千円)", "15.0", "分類１", "分類２"})
-            QVERIFY2(chartSheet.contains(QString::fromUtf8(shown)), qPrintable(chartSheet));
+            QVERIFY2(chartSheet.contains(QString::fromUtf8(shown)),
+                     qPrintable(chartSheet.join('|')));
         QTest::keyClick(screen, Qt::Key_F4);
         QCOMPARE(printer->jobs.size(), 2);
         QCOMPARE(printer->last().pages.size(), 1);

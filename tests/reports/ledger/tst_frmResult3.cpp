@@ -247,10 +247,17 @@ private slots:
         QCOMPARE(printer->last().pages.size(), 1);
         QCOMPARE(printer->last().title, QString("前年対比売上集計表"));
         // Drawn as the widgets paint: the printer draws the period, the rows and the figures
-        // as text at its own resolution.
-        const QString sheet = pdfTexts(printer->last()).value(0);
-        for (const char* shown : {"単位 ： 万円", "分類１", "12.4", "275.6%", "2025 年"})
-            QVERIFY2(sheet.contains(QString::fromUtf8(shown)), qPrintable(sheet));
+        // as text at its own resolution, the period's year with its 年 just after it.
+        const QVector<DrawnText> drawn = drawnTexts(printer->last().pages[0]);
+        const QStringList sheet = textsOf(drawn);
+        for (const char* shown : {"単位 ： 万円", "分類１", "12.4", "275.6%", "2025", "年"})
+            QVERIFY2(sheet.contains(QString::fromUtf8(shown)), qPrintable(sheet.join('|')));
+        // On its line (a recorded drawing plays a text in another font a little lower).
+        const DrawnText& year = drawn[sheet.indexOf("2025")];
+        QVERIFY(std::any_of(drawn.begin(), drawn.end(), [&](const DrawnText& t) {
+            const double gap = t.at.x() - (year.at.x() + year.width);
+            return t.text == "年" && qAbs(t.at.y() - year.at.y()) < 2 && gap > 0 && gap < 2;
+        }));
         QVERIFY(ctl(screen, "cmdF3")->isVisible());
 
         // Batch: groups 1 and 3 marked, one document each; group 1 shown afterwards.

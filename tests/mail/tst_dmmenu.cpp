@@ -32,6 +32,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <cerrno>
 
@@ -330,6 +331,29 @@ private slots:
         QCOMPARE(msgs->texts().last(),
                  QString("過去に出力したお客様のＣＳＶファイルが存在します。削除しますか？"));
         QCOMPARE(readFile(csv()), QByteArray("old"));
+    }
+
+    // The folder chosen as a person chooses it: the way to it opened, then a folder
+    // in it clicked once and 実行.
+    void theCsvGoesIntoTheFolderClickedOnce() {
+        addDm({.id = 1});
+        const QString sub = folder->file("出力");
+        QVERIFY(QDir().mkpath(sub));
+        const QString path = folder->path();
+        dialogs->drive["frmFolderSelect"] = [path](Screen* s) {
+            qobject_cast<frmFolderSelect*>(s)->openFolder(path);
+            auto* tree = s->findChild<QTreeWidget*>("dirCSV");
+            const auto found = tree->findItems("出力", Qt::MatchExactly | Qt::MatchRecursive);
+            QVERIFY(!found.isEmpty());
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                              tree->visualItemRect(found.first()).center());
+            QTest::keyClick(s, Qt::Key_F1);
+        };
+        openMenu();
+        clickOn(menu, "cmdCSVKensaku");
+        QCOMPARE(msgs->texts(), QStringList{"処理が終了しました。"});
+        QVERIFY(readFile(QDir(sub).filePath("お客様情報.csv")).startsWith(toCp932("会員番号,")));
+        QVERIFY(!QFile::exists(csv()));
     }
 
     void aCsvThatCannotBeWrittenLeavesTheOldFile() {

@@ -87,9 +87,9 @@ int main(int argc, char** argv) {
     registerAllScreens();
 
     auto* menu = new frmMain;
-    if (!startUp(*menu) || programEnded()) return 0;
+    if (!startUp(*menu) || programEnded()) return programEndCode();
     menu->showModeless();
-    if (programEnded()) return 0;
+    if (programEnded()) return programEndCode();
     const int rc = app.exec();
     releaseInstanceLock();
     return rc;

@@ -40,9 +40,9 @@ QChar fold(QChar c) {
 }
 
 // Ends the start-up with a message.
-bool refuse(const QString& text, int style) {
+bool refuse(const QString& text, int style, int code = 0) {
     msgBox(text, style);
-    endProgram(0);
+    endProgram(code);
     return false;
 }
 
@@ -133,6 +133,13 @@ UpgradeResult upgradeWithProgressWindow(const QString& path, int* paints) {
 
 bool startUp(frmMain& menu) {
     setAppTitle(QStringLiteral("Lumisalo"));
+    // A folder that is not there (a mistyped --data, a drive not plugged in) is said as
+    // missing, and the start fails for whatever started it.
+    if (!QFileInfo::exists(programFolder()))
+        return refuse(QStringLiteral("データフォルダが見つからないため、ルミサロを起動できません。"
+                                     "\r\n") +
+                          programFolder(),
+                      vbOKOnly | vbCritical, 1);
     switch (g_lock.take(programPath(datafiles::kLock))) {
     case FolderLock::Outcome::Taken: break;
     case FolderLock::Outcome::HeldByAnother: return refuse(g_lock.refusal(), vbOKOnly | vbCritical);

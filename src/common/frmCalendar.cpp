@@ -107,6 +107,9 @@ QCalendarWidget* monthView(QWidget* parent, const QRect& geometry) {
     calendar->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
     calendar->setFirstDayOfWeek(Qt::Sunday);
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // Digits typed into the days would open Qt's own date typing and move the calendar to
+    // whatever year they make; a year is typed in the heading.
+    calendar->setDateEditEnabled(false);
     // Seven columns share the width, however narrow the calendar: none is cut off at the right.
     if (auto* days = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview")))
         days->horizontalHeader()->setMinimumSectionSize(1);

@@ -29,7 +29,8 @@ class LabelButton;
 // the heading year first (2026年12月), and no arrows of its own: the chooser's month
 // buttons lie over its heading, clear of the weekday names. A year typed or a month
 // picked in the heading moves the chosen day to that month (the day kept, or the month's
-// last day); Enter in the year box ends the typing and gives the days the focus.
+// last day); Enter in the year box ends the typing and gives the days the focus. Digits
+// typed into the days do nothing.
 QCalendarWidget* monthView(QWidget* parent, const QRect& geometry);
 // The place of such a month button, `width` wide, `inset` in from the calendar's left
 // edge (or its right edge).

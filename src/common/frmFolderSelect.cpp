@@ -162,8 +162,11 @@ void frmFolderSelect::openFolder(const QString& path) {
 }
 
 void frmFolderSelect::confirm() {
-    if (m_opened.isEmpty()) return;
-    QString folder = m_opened;
+    // A folder clicked once is the one the user means, as in any chooser of the desktop;
+    // opening it is only the way to its subfolders.
+    const QTreeWidgetItem* highlighted = m_tree->currentItem();
+    QString folder = highlighted ? highlighted->data(0, kPathRole).toString() : m_opened;
+    if (folder.isEmpty()) return;
     // The openers add the separator and the file name; a root keeps its "/".
     while (folder.size() > 1 && folder.endsWith(QLatin1Char('/'))) folder.chop(1);
     gsFolder = folder;

@@ -1,8 +1,10 @@
 #pragma once
 // The folder chooser "フォルダ選択". The opener empties gsFolder and shows it
-// modally; 実行 answers the opened folder in gsFolder (no trailing "/"; a
-// volume's root answers its root path, so the answer is never empty), 戻る sets
-// gbFolderCancel. The drive list holds the mounted, writable volumes.
+// modally; 実行 answers the folder highlighted in the tree in gsFolder: the one
+// clicked, else the one opened (no trailing "/"; a volume's root answers its root
+// path, so the answer is never empty), 戻る sets gbFolderCancel. A double click
+// opens a folder to show its subfolders. The drive list holds the mounted,
+// writable volumes.
 #include "common/screen.h"
 
 class QComboBox;
@@ -14,7 +16,7 @@ class frmFolderSelect : public Screen {
 public:
     frmFolderSelect();
 
-    // The folder opened in the tree (what 実行 answers).
+    // The folder opened in the tree, whose subfolders it shows.
     QString openedFolder() const { return m_opened; }
     // Opens a folder in the tree, as a double click on it does.
     void openFolder(const QString& path);

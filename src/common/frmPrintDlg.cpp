@@ -6,6 +6,7 @@
 #include "common/messages.h"
 #include "common/vbformat.h"
 #include "common/widgets.h"
+#include "common/inputmode.h"
 #include "data/connection.h"
 #include "data/recordset.h"
 #include "data/transaction.h"
@@ -30,6 +31,7 @@ QLineEdit* marginBox(QWidget* parent, const char* name, const QRect& g) {
     e->setObjectName(QLatin1String(name));
     e->setGeometry(g);
     e->setAlignment(Qt::AlignRight);
+    setInputMode(e, InputMode::Digits);
     return e;
 }
 

@@ -27,6 +27,9 @@ void setInputMode(QLineEdit* box, InputMode mode) {
     case InputMode::Digits:
         box->setAttribute(Qt::WA_InputMethodEnabled, true);
         box->setInputMethodHints(direct | Qt::ImhDigitsOnly);
+        // Full-width digits still come from a paste, or from an input method that stands
+        // aside in its full-width mode: the number checks read them as typed directly.
+        convertTyped(box, narrowAscii);
         break;
     case InputMode::Free: break;
     }

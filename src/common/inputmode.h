@@ -14,7 +14,8 @@ enum class InputMode {
     HalfKana,  // a reading: what is typed or committed goes in as half-width katakana
     Off,       // typed directly: telephones, mail addresses, server names
     Locked,    // typed directly, as Off: passwords
-    Digits,    // typed directly, a number: the box answers its input method as digits only
+    Digits,    // typed directly, a number: the box answers its input method as digits only,
+               // and full-width digits that still come in go in narrowed
     Free,      // left as it is
 };
 

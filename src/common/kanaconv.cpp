@@ -56,6 +56,18 @@ QString toFullWidth(const QString& text) { return apply("Halfwidth-Fullwidth", t
 
 QString asHalfKanaMode(const QString& text) { return apply(kHalfKanaMode, text); }
 
+QString narrowAscii(const QString& text) {
+    QString out = text;
+    for (QChar& c : out) {
+        const char16_t u = c.unicode();
+        if (u >= 0xFF01 && u <= 0xFF5E)
+            c = QChar(char16_t(u - 0xFEE0));
+        else if (u == 0x3000)
+            c = QLatin1Char(' ');
+    }
+    return out;
+}
+
 void warmKanaConversion() {
     (void)toHalfKana(QStringLiteral("あ"));
     (void)toFullWidth(QStringLiteral("ｱ"));

@@ -18,6 +18,9 @@ QString toHalfKana(const QString& text);
 QString asHalfKanaMode(const QString& text);
 // Half-width forms to full-width ones (ｶﾞ → ガ, A → Ａ).
 QString toFullWidth(const QString& text);
+// Full-width ASCII (digits, letters, signs) and the ideographic space to ASCII, as a
+// box typed into directly takes them (１０ → 10); kana, kanji and the rest stay.
+QString narrowAscii(const QString& text);
 // Makes the transliterators now: ICU builds each from its rules at first use, which
 // takes longer than a screen may (the hiragana one most of all).
 void warmKanaConversion();

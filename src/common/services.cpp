@@ -10,6 +10,7 @@ QString g_folder;
 std::function<QDateTime()> g_clock;
 std::function<void(int)> g_end;
 bool g_ended = false;
+int g_endCode = 0;
 }  // namespace
 
 QString programFolder() {
@@ -30,6 +31,7 @@ std::function<QDateTime()> setClock(std::function<QDateTime()> clock) {
 
 void endProgram(int code) {
     g_ended = true;
+    g_endCode = code;
     if (g_end) {
         g_end(code);
         return;
@@ -40,8 +42,13 @@ void endProgram(int code) {
 
 bool programEnded() { return g_ended; }
 
+int programEndCode() { return g_endCode; }
+
 std::function<void(int)> setEndProgramHandler(std::function<void(int)> handler) {
     return std::exchange(g_end, std::move(handler));
 }
 
-void resetProgramEnded() { g_ended = false; }
+void resetProgramEnded() {
+    g_ended = false;
+    g_endCode = 0;
+}

@@ -22,6 +22,8 @@ std::function<QDateTime()> setClock(std::function<QDateTime()> clock);
 // Ends the program. The caller returns at once; the event loop ends after it.
 void endProgram(int code = 0);
 bool programEnded();
+// The code the program ended with (main() returns it when it ends before its event loop).
+int programEndCode();
 // Tests record the end instead; nullptr puts back the real end.
 // Answers the one it replaces, so a stand-in can put it back.
 std::function<void(int)> setEndProgramHandler(std::function<void(int)> handler);

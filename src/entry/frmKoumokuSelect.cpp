@@ -8,6 +8,7 @@
 #include "common/services.h"
 #include "common/vbformat.h"
 #include "common/widgets.h"
+#include "common/inputmode.h"
 #include "data/connection.h"
 #include "entry/allocations.h"
 #include "entry/billlines.h"
@@ -226,6 +227,7 @@ frmKoumokuSelect::frmKoumokuSelect() {
             row.kosuu->setGeometry(xs[6] + 1, y + 1, widths[6] - 2, kLineRowHeight - 3);
             row.kosuu->setMaxLength(3);
             row.kosuu->setAlignment(Qt::AlignRight);
+            setInputMode(row.kosuu, InputMode::Digits);
             row.kosuu->installEventFilter(this);
             const char* hiddenNames[] = {"lblNyuTyuu",   "lblNyuDaiID", "lblNyuTyuuID",
                                          "lblNyuSyouID", "lblNyuTanID", "lblNyuSatei"};

@@ -4,6 +4,7 @@
 #include "common/messages.h"
 #include "common/vbformat.h"
 #include "common/widgets.h"
+#include "common/inputmode.h"
 #include "entry/billlines.h"
 
 #include <QKeyEvent>
@@ -48,6 +49,7 @@ frmTeisei::frmTeisei() {
         b->setObjectName(name);
         b->setGeometry(x, 72, 130, 28);
         b->setAlignment(Qt::AlignRight);
+        setInputMode(b, InputMode::Digits);
         b->installEventFilter(this);
         return b;
     };

@@ -21,6 +21,29 @@ double widestLine(const QStringList& lines, double points) {
     return w;
 }
 
+// An address line of the card in its box, 3615 twips wide and 495 high, set by the labels'
+// rule as the Gothic draws it: a second line only where it fits the box, a smaller size
+// only as far as the address needs, nothing cut off (a house number cut is mail that
+// never arrives).
+PrintText addressText(const QString& column, const QPointF& pos, const QString& face) {
+    PrintText box = text(QString(), pos, 12, face);
+    box.width = twipsToMm(3615);
+    box.height = twipsToMm(495);
+    const auto measure = [&face](const QString& s, double points) {
+        return printInk(text(s, {}, points, face)).right();
+    };
+    const auto holds = [&box](const QStringList& lines, double points) {
+        PrintText t = box;
+        t.text = lines.join(QLatin1Char('\n'));
+        t.points = points;
+        return printBox(t).contains(printInk(t));
+    };
+    const SetAddress set = setAddress(column, box.width, box.points, measure, holds);
+    box.text = set.lines.join(QLatin1Char('\n'));
+    box.points = set.points;
+    return box;
+}
+
 }  // namespace
 
 QString dmProportionalFace() { return QStringLiteral("Noto Sans CJK JP"); }
@@ -47,14 +70,9 @@ PrintPage postcardPage(const PostcardFace& face, const QPointF& origin) {
     zip.width = twipsToMm(1335);
     zip.height = twipsToMm(360);
     add(fittedToBox(zip));
-    for (int k = 0; k < 2; ++k) {
-        // The address boxes wrap their text and cut off what does not fit.
-        PrintText a =
-            text(k == 0 ? face.address1 : face.address2, at(origin, 960, 2520 + 480 * k), 12, p);
-        a.width = twipsToMm(3615);
-        a.height = twipsToMm(495);
-        add(a);
-    }
+    for (int k = 0; k < 2; ++k)
+        add(addressText(k == 0 ? face.address1 : face.address2, at(origin, 960, 2520 + 480 * k),
+                        p));
     constexpr double kNamePoints = 12.75;
     if (!face.joint) {
         add(text(face.surnames.value(0), at(origin, 1320, 3600), kNamePoints, p));

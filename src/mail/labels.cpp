@@ -1,5 +1,6 @@
 #include "mail/labels.h"
 
+#include "common/captionbreak.h"
 #include "common/cp932.h"
 #include "common/helpers.h"
 #include "common/lengthmessage.h"
@@ -56,10 +57,43 @@ struct Cells {
     }
 };
 
+// The address lines print at 9 points, smaller where a column was set smaller to fit.
 void addressBlock(Cells& cells, const QPointF& at, double o, const QString& zip,
-                  const QStringList& lines) {
+                  const QStringList& lines, double points = 9) {
     cells.add(zip, at + QPointF(5, o), 9);
-    for (int k = 0; k < 4; ++k) cells.add(lines.value(k), at + QPointF(5, o + 5 + 4 * k), 9);
+    for (int k = 0; k < 4; ++k) cells.add(lines.value(k), at + QPointF(5, o + 5 + 4 * k), points);
+}
+
+// The address of a label measured at `measured` points prints at 9.
+double labelAddressPoints(const SetAddress& set, double measured) {
+    return 9 * set.points / measured;
+}
+
+// Where the character after position i begins (a pair of surrogates is one character).
+qsizetype nextCharacter(const QString& s, qsizetype i) {
+    return i + (s.at(i).isHighSurrogate() && i + 1 < s.size() ? 2 : 1);
+}
+
+// The column broken before each character that would make its line wider than width;
+// a line holds at least one character.
+QStringList breakColumn(const QString& a, double width, double points,
+                        const LabelMeasure& measure) {
+    QStringList lines;
+    qsizetype start = 0;
+    while (start < a.size()) {
+        if (measure(a.mid(start), points) <= width) {
+            lines << a.mid(start);
+            break;
+        }
+        qsizetype end = nextCharacter(a, start);
+        for (qsizetype next; end < a.size(); end = next) {
+            next = nextCharacter(a, end);
+            if (measure(a.mid(start, next - start), points) > width) break;
+        }
+        lines << a.mid(start, end - start);
+        start = end;
+    }
+    return lines;
 }
 
 }  // namespace
@@ -192,23 +226,32 @@ double fixedPitchMm(const QString& text, double points) {
     return fixedPitchTwips(text, points) * 25.4 / 1440.0;
 }
 
-QStringList wrapAddress(const QString& address1, const QString& address2, double limitMm,
-                        double points, const LabelMeasure& measure) {
-    QStringList lines;
+SetAddress setAddress(const QString& column, double widthMm, double points,
+                      const LabelMeasure& measure, const AddressHolds& holds) {
+    const QString a = trimTrailingBlanks(column);
+    if (a.isEmpty()) return {{}, points};
+    SetAddress set;
+    set.points = fittedSize(points, points / 4, 0.25, [&](double size) {
+        set.lines = breakColumn(a, widthMm, size, measure);
+        return holds(set.lines, size);
+    });
+    set.lines = breakColumn(a, widthMm, set.points, measure);
+    return set;
+}
+
+SetAddress wrapAddress(const QString& address1, const QString& address2, double limitMm,
+                       double points, const LabelMeasure& measure) {
+    SetAddress out{{}, points};
     for (const QString& column : {address1, address2}) {
-        const QString a = trimTrailingBlanks(column);
-        if (a.isEmpty()) continue;
-        qsizetype cut = -1;
-        for (qsizetype j = 1; j <= a.size() && cut < 0; ++j)
-            if (measure(a.left(j), points) > limitMm) cut = j;
-        if (cut > 0) {
-            lines << a.left(cut - 1) << a.mid(cut - 1);
-        } else {
-            lines << a;
-        }
+        const SetAddress set =
+            setAddress(column, limitMm, points, measure,
+                       [](const QStringList& lines, double) { return lines.size() <= 2; });
+        out.lines << set.lines;
+        out.points = std::min(out.points, set.points);
     }
-    while (lines.size() < 4) lines << QString();
-    return lines.mid(0, 4);
+    while (out.lines.size() < 4) out.lines << QString();
+    out.lines = out.lines.mid(0, 4);
+    return out;
 }
 
 QList<IndividualLabel> individualLabels(Connection& db, int shop, qint32 filter, double widthMm,
@@ -218,11 +261,12 @@ QList<IndividualLabel> individualLabels(Connection& db, int shop, qint32 filter,
     for (int i = 0; i < rs.recordCount(); ++i) {
         const QString name = gfunNullToEmpty(rs.value(i, "WSurch_Name"));
         // Wrapped as it is printed, at 9 points.
+        const SetAddress address =
+            wrapAddress(gfunNullToEmpty(rs.value(i, "WSurch_Address1")),
+                        gfunNullToEmpty(rs.value(i, "WSurch_Address2")), widthMm - 10, 9, measure);
         out << IndividualLabel{postalCodeLine(rs.value(i, "WSurch_Zip")),
                                name.isEmpty() ? QString() : name + QStringLiteral(" 様"),
-                               wrapAddress(gfunNullToEmpty(rs.value(i, "WSurch_Address1")),
-                                           gfunNullToEmpty(rs.value(i, "WSurch_Address2")),
-                                           widthMm - 10, 9, measure)};
+                               address.lines, labelAddressPoints(address, 9)};
     }
     return out;
 }
@@ -241,7 +285,7 @@ TackPages placeIndividualLabels(const QList<IndividualLabel>& labels, const Tack
         const QPointF at = cells.next();
         const double lift = oneLine(l.address) ? 4 : 0;
         const double o = layout.height / 2 - (28 - lift) / 2;
-        addressBlock(cells, at, o, l.zip, l.address);
+        addressBlock(cells, at, o, l.zip, l.address, l.addressPoints);
         cells.add(l.name, at + QPointF(layout.width / 2 - nameWidth / 2, o + 23 - lift), 12);
     }
     return out;
@@ -254,7 +298,7 @@ JointTests labelTests(const TackLayout& layout, const LabelMeasure& measure) {
                     // The block is the address, 19 mm for one line and 23 for more, and
                     // 3.5 mm a name.
                     const QStringList lines =
-                        wrapAddress(address1, address2, layout.width - 10, 10, measure);
+                        wrapAddress(address1, address2, layout.width - 10, 10, measure).lines;
                     return members * 3.5 + (oneLine(lines) ? 19 : 23) > layout.height;
                 }};
 }
@@ -266,13 +310,13 @@ TackPages placeJointLabels(Connection& db, int shop, const JointRun& run, qint32
     Cells cells{layout, marginU, marginL, out, startCell - 1};
     if (jointChosen(code))
         for (const JointRecord& r : run.records) {
-            const QStringList address =
+            const SetAddress address =
                 wrapAddress(r.address1, r.address2, layout.width - 10, 10, measure);
             const QStringList lines = memberLines(r.surnames, r.givenNames, r.honorifics);
-            const double b = oneLine(address) ? 19 : 23;
+            const double b = oneLine(address.lines) ? 19 : 23;
             const QPointF at = cells.next();
             const double o = layout.height / 2 - (lines.size() * 3.5 + b) / 2;
-            addressBlock(cells, at, o, r.zipLine, address);
+            addressBlock(cells, at, o, r.zipLine, address.lines, labelAddressPoints(address, 10));
             double x = at.x() + layout.width;
             for (const QString& l : lines)
                 x = std::min(x, at.x() + layout.width / 2 - measure(l, 10) / 2);
@@ -285,13 +329,14 @@ TackPages placeJointLabels(Connection& db, int shop, const JointRun& run, qint32
                            "WHERE User_TenpoCD = ? AND User_ID = ?"),
             {shop, user});
         if (u.recordCount() == 0) continue;  // gone since: no cell used
-        const QStringList address =
+        const SetAddress address =
             wrapAddress(gfunNullToEmpty(u.value(0, 2)), gfunNullToEmpty(u.value(0, 3)),
                         layout.width - 10, 10, measure);
-        const bool one = oneLine(address);
+        const bool one = oneLine(address.lines);
         const QPointF at = cells.next();
         const double o = layout.height / 2 - (one ? 24 : 28) / 2.0;
-        addressBlock(cells, at, o, postalCodeLine(u.value(0, 1)), address);
+        addressBlock(cells, at, o, postalCodeLine(u.value(0, 1)), address.lines,
+                     labelAddressPoints(address, 10));
         const QString name =
             trimTrailingBlanks(gfunNullToEmpty(u.value(0, 0))) + QStringLiteral(" 様");
         cells.add(name, at + QPointF(layout.width / 2 - measure(name, 10) / 2, o + (one ? 19 : 23)),

@@ -70,10 +70,25 @@ QPointF labelCorner(const TackLayout& layout, int cell, double marginU, double m
 // fixed-pitch Gothic, so this is the width they measure too.
 using LabelMeasure = std::function<double(const QString& text, double points)>;
 double fixedPitchMm(const QString& text, double points);
-// The address columns as label lines: each column without trailing blanks, skipped
-// when blank, broken once before the first character that makes it wider than limit.
-QStringList wrapAddress(const QString& address1, const QString& address2, double limitMm,
-                        double points, const LabelMeasure& measure);
+// An address column as it is set in its box: its lines and their size.
+struct SetAddress {
+    QStringList lines;
+    double points = 0;
+};
+// Whether an address box holds these lines at this size.
+using AddressHolds = std::function<bool(const QStringList& lines, double points)>;
+// The one rule the postcards and the labels set an address column by. Without its
+// trailing blanks, the column is broken before each character that would make its line
+// wider than widthMm; at `points` when the box holds the lines so made, else at the
+// largest size, a quarter point smaller at a time, at which it does (never below a
+// quarter of `points`). Nothing is cut off. A blank column has no lines.
+SetAddress setAddress(const QString& column, double widthMm, double points,
+                      const LabelMeasure& measure, const AddressHolds& holds);
+
+// The address columns as label lines, four of them: each column set by setAddress in
+// two lines of limitMm at `points` (blank ones skipped), all at the smaller size of the two.
+SetAddress wrapAddress(const QString& address1, const QString& address2, double limitMm,
+                       double points, const LabelMeasure& measure);
 
 // A text placed on a label page (its top-left corner), at a size.
 struct TackText {
@@ -88,7 +103,8 @@ struct TackPages {
 
 struct IndividualLabel {
     QString zip, name;
-    QStringList address;  // up to four lines
+    QStringList address;       // up to four lines
+    double addressPoints = 9;  // the size they print at
 };
 // The individual labels of the shop's ticked customers with an address, by the sort.
 QList<IndividualLabel> individualLabels(Connection& db, int shop, qint32 filter, double widthMm,

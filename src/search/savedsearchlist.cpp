@@ -1,6 +1,7 @@
 #include "search/savedsearchlist.h"
 
 #include "common/globals.h"
+#include "common/listwidgets.h"
 #include "common/widgets.h"
 #include "search/conditiondialog.h"
 
@@ -18,16 +19,21 @@ SavedSearchList::SavedSearchList(QLatin1StringView name, const QString& title, b
     placeLabel(this, "lblTTitle", QRect(20, 80, 300, 22), Qt::AlignLeft,
                QStringLiteral("検索条件タイトル"));
     for (int i = 1; i <= kRows; ++i) {
-        lblID[i] = placeLabel(this, controlName("lblID", i), QRect(20, 104 + (i - 1) * 26, 30, 24),
-                              Qt::AlignRight);
+        lblID[i] = placeLabel<ClickLabel>(this, controlName("lblID", i),
+                                          QRect(20, 104 + (i - 1) * 26, 30, 24), Qt::AlignRight);
         lblName[i] = new LabelButton(this, controlName("lblName", i), controlName("lblBack", i));
         lblName[i]->setGeometry(56, 104 + (i - 1) * 26, 250, 24);
-        connect(lblName[i], &LabelButton::clicked, this, [this, i] {
+        // The slot's number is part of its row: a click on it chooses as one on the title.
+        const auto clicked = [this, i] {
             if (lblName[i]->isEnabled()) rowClicked(slotOfRow(i));
-        });
-        onDoubleClick(lblName[i], [this, i] {
+        };
+        const auto doubleClicked = [this, i] {
             if (lblName[i]->isEnabled()) rowDoubleClicked(slotOfRow(i));
-        });
+        };
+        connect(lblName[i], &LabelButton::clicked, this, clicked);
+        connect(lblID[i], &ClickLabel::clicked, this, clicked);
+        onDoubleClick(lblName[i], doubleClicked);
+        connect(lblID[i], &ClickLabel::doubleClicked, this, doubleClicked);
     }
     vsbBar = listScrollBar(this, "vsbBar", QRect(308, 104, 18, kRows * 26), kRows, kSlots, 9,
                            [this] { paint(); });
@@ -49,7 +55,10 @@ void SavedSearchList::paint() {
         lblName[i]->setText(title);
         const bool used = !title.trimmed().isEmpty();
         lblName[i]->setEnabled(m_freeSlots ? !used : used);
-        lblName[i]->setCursor(lblName[i]->isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        const Qt::CursorShape pointer =
+            lblName[i]->isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor;
+        lblName[i]->setCursor(pointer);
+        lblID[i]->setCursor(pointer);
         lblName[i]->setChosen(s == m_chosen, vbColor(0xFFFF00));
     }
 }

@@ -7,8 +7,8 @@
 
 #include <array>
 
+class ClickLabel;
 class LabelButton;
-class QLabel;
 class QPlainTextEdit;
 class QScrollBar;
 
@@ -32,6 +32,6 @@ protected:
 private:
     bool m_freeSlots;
     QScrollBar* vsbBar = nullptr;
-    std::array<QLabel*, kRows + 1> lblID{};
+    std::array<ClickLabel*, kRows + 1> lblID{};
     std::array<LabelButton*, kRows + 1> lblName{};
 };

@@ -152,10 +152,10 @@ void frmSystem::build() {
     // Page 2: tax, points and how reports show amounts.
     {
         caption(m_page[2], QStringLiteral("消費税率"), 40, 30, 150);
-        box(2, "txtTax", 200, 30, 70, 4, InputMode::Off, true);
+        box(2, "txtTax", 200, 30, 70, 4, InputMode::Digits, true);
         caption(m_page[2], QStringLiteral("％"), 276, 30, 40);
         caption(m_page[2], QStringLiteral("ポイント換算"), 40, 75, 150);
-        box(2, "txtPoint", 200, 75, 110, 7, InputMode::Off, true);
+        box(2, "txtPoint", 200, 75, 110, 7, InputMode::Digits, true);
         caption(m_page[2], QStringLiteral("円で１点"), 316, 75, 100);
         caption(m_page[2], QStringLiteral("集計表表示"), 40, 130, 150);
         static const char* const printK[] = {"", "税込", "税抜"};
@@ -227,7 +227,7 @@ void frmSystem::build() {
     // Page 6: the visit-cycle width.
     {
         caption(m_page[6], QStringLiteral("サイクル幅"), 40, 30, 150);
-        box(6, "txtCycle", 200, 30, 50, 2, InputMode::Free, true);
+        box(6, "txtCycle", 200, 30, 50, 2, InputMode::Digits, true);
         caption(m_page[6], QStringLiteral("日"), 256, 30, 40);
         placeLabel<CaptionLabel>(
             m_page[6], QString(), QRect(40, 80, 680, 50), Qt::AlignLeft,
@@ -262,7 +262,7 @@ void frmSystem::build() {
     // Page 8: the standard discount and the shop's rounding.
     {
         caption(m_page[8], QStringLiteral("標準値引率"), 40, 30, 150);
-        box(8, "txtNebikiritu", 200, 30, 50, 2, InputMode::Free);
+        box(8, "txtNebikiritu", 200, 30, 50, 2, InputMode::Digits);
         caption(m_page[8], QStringLiteral("％"), 256, 30, 40);
         caption(m_page[8], QStringLiteral("端数処理"), 40, 80, 150);
         m_hasuuList = new QComboBox(m_page[8]);
@@ -284,10 +284,10 @@ void frmSystem::build() {
     // Page 9: the daily report.
     {
         caption(m_page[9], QStringLiteral("スタッフ数"), 40, 30, 150);
-        box(9, "txtStaff", 200, 30, 50, 2, InputMode::Free, true);
+        box(9, "txtStaff", 200, 30, 50, 2, InputMode::Digits, true);
         caption(m_page[9], QStringLiteral("人"), 256, 30, 40);
         caption(m_page[9], QStringLiteral("技術者数"), 40, 75, 150);
-        box(9, "txtGizyutusya", 200, 75, 50, 2, InputMode::Free, true);
+        box(9, "txtGizyutusya", 200, 75, 50, 2, InputMode::Digits, true);
         caption(m_page[9], QStringLiteral("人"), 256, 75, 40);
         caption(m_page[9], QStringLiteral("締め日"), 40, 120, 150);
         m_simebiList = new QComboBox(m_page[9]);
@@ -304,7 +304,7 @@ void frmSystem::build() {
             m_sairai[i] = b;
         }
         caption(m_page[9], QStringLiteral("過去の来店回数　　１回 ～ "), 200, 220, 230);
-        box(9, "txtRaitenKaisuu", 430, 220, 50, 2, InputMode::Free, true);
+        box(9, "txtRaitenKaisuu", 430, 220, 50, 2, InputMode::Digits, true);
         caption(m_page[9], QStringLiteral("回"), 486, 220, 40);
     }
     // Page 10: the time notation.

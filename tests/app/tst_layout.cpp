@@ -72,6 +72,7 @@
 #include <QHash>
 #include <QSet>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QPushButton>
@@ -180,6 +181,34 @@ QString describe(const QWidget* w) {
     if (auto* b = qobject_cast<const QAbstractButton*>(w)) text = b->text();
     return QString::fromLatin1(w->metaObject()->className()) +
            (text.isEmpty() ? QString() : QStringLiteral("「%1」").arg(text));
+}
+
+// A box that takes a number: right-aligned as figures stand, or followed by its unit.
+bool takesANumber(const QLineEdit* box) {
+    if (box->alignment() & Qt::AlignRight) return true;
+    static const QStringList units = {"％", "%",  "人", "日", "回",   "円", "歳", "才", "点",
+                                      "件", "個", "枚", "mm", "ヶ月", "年", "月", "分"};
+    const QRect g = box->geometry();
+    for (const QLabel* l : box->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        const QRect c = l->geometry();
+        if (c.left() > g.right() && c.left() - g.right() <= 12 && c.top() < g.bottom() &&
+            c.bottom() > g.top() && units.contains(l->text().trimmed()))
+            return true;
+    }
+    return false;
+}
+
+// Number boxes the input method composes in: its first Enter only commits, and its
+// full-width digits come in. A box that stands aside asks for hidden text, which both
+// fcitx5 and ibus honour.
+QStringList numberBoxesUnderTheInputMethod(QWidget* screen) {
+    QStringList out;
+    for (const QLineEdit* box : screen->findChildren<QLineEdit*>())
+        if (!box->isReadOnly() && takesANumber(box) &&
+            box->testAttribute(Qt::WA_InputMethodEnabled) &&
+            !(box->inputMethodHints() & Qt::ImhHiddenText))
+            out << screen->objectName() + QStringLiteral(": ") + describe(box);
+    return out;
 }
 
 // Qt's own composite widgets lay out their insides themselves.
@@ -1052,7 +1081,7 @@ Q_DECLARE_METATYPE(std::function<Screen*()>)
 
 class LayoutTest : public QObject {
     Q_OBJECT
-    QStringList m_overlaps, m_broken, m_cut, m_cutLabels, m_outside, m_stray;
+    QStringList m_overlaps, m_broken, m_cut, m_cutLabels, m_outside, m_stray, m_composed;
     QSize m_largest;       // the widest and the tallest of the screens
     QStringList m_looked;  // the names opened, and the names the screens gave themselves
 
@@ -1076,6 +1105,7 @@ class LayoutTest : public QObject {
         m_cutLabels << figures::cutLabels(s, false);
         m_outside << outsideTheWorkArea(s);
         m_stray << controlsOutside(s);
+        m_composed << numberBoxesUnderTheInputMethod(s);
         m_largest = m_largest.expandedTo(placedGeometry(s).size());
     }
     static bool report(const QStringList& found) {
@@ -1116,6 +1146,7 @@ private slots:
             {"theLargestScreenIsKnown", "screens"},
             {"everyScreenFitsTheWorkArea", "screens"},
             {"everyScreenOfTheProgramIsLookedAt", "screens"},
+            {"numberBoxesStandAsideFromTheInputMethod", "screens"},
             {"namesOfTheListsShowWhole", "names"},
             {"theDesksNamesShowWhole", "names"},
             {"theSearchsNamesShowWhole", "names"},
@@ -1144,6 +1175,11 @@ private slots:
     void everyControlIsInsideItsScreen() {
         walkEveryScreen();
         QVERIFY2(report(m_stray), "controls off a screen");
+    }
+
+    void numberBoxesStandAsideFromTheInputMethod() {
+        walkEveryScreen();
+        QVERIFY2(report(m_composed), "number boxes under the input method");
     }
 
     // What start-up fits to the desktop is the largest of the screens.

@@ -238,7 +238,6 @@ private slots:
     void folderThatCannotBeWrittenIsSaid_data() {
         QTest::addColumn<QString>("kind");
         QTest::newRow("read-only folder") << "read-only";
-        QTest::newRow("missing folder") << "missing";
         QTest::newRow("a file where the folder should be") << "file";
     }
     void folderThatCannotBeWrittenIsSaid() {
@@ -269,6 +268,26 @@ private slots:
             QStringList{"フォルダに書き込めないため、ルミサロを起動できません。\r\n" + program});
         QCOMPARE(msgs.shown[0].style, int(vbOKOnly | vbCritical));
         QCOMPARE(end.count, 1);
+        QVERIFY(!gcnDB);
+    }
+
+    // A data folder that is not there (a mistyped folder, a drive not plugged in) is told as
+    // missing, nothing is made, and the start fails for whatever started it.
+    void aMissingDataFolderIsToldAsMissing() {
+        TestFolder folder(false);
+        const QString program = folder.file("shop");
+        setProgramFolder(program);
+        ScriptedMessages msgs;
+        EndRecorder end;
+        frmMain menu;
+        QVERIFY(!startUp(menu));
+        QCOMPARE(msgs.texts(),
+                 QStringList{"データフォルダが見つからないため、ルミサロを起動できません。\r\n" +
+                             program});
+        QCOMPARE(msgs.shown[0].style, int(vbOKOnly | vbCritical));
+        QCOMPARE(end.count, 1);
+        QVERIFY(end.lastCode != 0);
+        QVERIFY(!QFileInfo::exists(program));
         QVERIFY(!gcnDB);
     }
 

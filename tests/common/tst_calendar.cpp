@@ -266,6 +266,27 @@ private slots:
             QStringLiteral("%1/%2/%3").arg(chosen.year()).arg(chosen.month()).arg(chosen.day()));
     }
 
+    // Digits typed into the days have no use there: the day stays, and Enter confirms it.
+    void digitsTypedIntoTheDaysChangeNothing() {
+        TestFolder folder(false);
+        auto caller = opener("frmResult1", {"lblYearFrom=2006", "lblMonthFrom=3", "lblDayFrom=7"});
+        openCalendar(caller.get(), 0, [&](frmCalendar* dlg) {
+            QVERIFY(QTest::qWaitForWindowActive(dlg));
+            auto* days = dlg->findChild<QTableView*>("qt_calendar_calendarview");
+            QVERIFY(days);
+            days->setFocus();
+            QTest::keyClicks(days, "1231");
+            QTest::keyClick(days, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            if (!dlg->isUnloaded()) QTest::keyClick(dlg, Qt::Key_F1);
+        });
+        QVERIFY(gbRefresh);
+        QCOMPARE(caption(caller.get(), "lblYearFrom") + "/" +
+                     caption(caller.get(), "lblMonthFrom") + "/" +
+                     caption(caller.get(), "lblDayFrom"),
+                 QString("2006/3/7"));
+    }
+
     void toTheToDateHidesTheFromMarker() {
         TestFolder folder(false);
         auto caller =

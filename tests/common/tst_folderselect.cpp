@@ -56,6 +56,13 @@ QTreeWidgetItem* item(QWidget* dlg, const QString& text) {
     return found.isEmpty() ? nullptr : found.first();
 }
 
+void clickOnce(QWidget* dlg, const QString& text) {
+    auto* tree = dlg->findChild<QTreeWidget*>("dirCSV");
+    QTreeWidgetItem* it = item(dlg, text);
+    QVERIFY(it);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(it).center());
+}
+
 void doubleClick(QWidget* dlg, const QString& text) {
     auto* tree = dlg->findChild<QTreeWidget*>("dirCSV");
     QTreeWidgetItem* it = item(dlg, text);
@@ -80,16 +87,37 @@ private slots:
             QCOMPARE(drives(dlg)->currentData().toString(), v.a.path());
             QCOMPARE(drives(dlg)->currentText(), v.a.path() + " [USB]");
             QVERIFY(!gbFolderCancel);
-            // A single click only highlights; a double click opens.
-            QTest::mouseClick(
-                dlg->findChild<QTreeWidget*>("dirCSV")->viewport(), Qt::LeftButton, {},
-                dlg->findChild<QTreeWidget*>("dirCSV")->visualItemRect(item(dlg, "顧客")).center());
+            // A single click chooses; a double click opens, to show the subfolders.
+            clickOnce(dlg, "顧客");
             QCOMPARE(dlg->openedFolder(), v.desktop());
             doubleClick(dlg, "売上");
             QCOMPARE(dlg->openedFolder(), v.desktop() + "/売上");
             QTest::keyClick(dlg, Qt::Key_F1);
         });
         QCOMPARE(gsFolder, v.desktop() + "/売上");
+        QVERIFY(!gbFolderCancel);
+    }
+
+    // As a person answers it: a folder clicked once, then 実行; or a folder above the
+    // one opened.
+    void aFolderClickedOnceIsTheAnswer_data() {
+        QTest::addColumn<QString>("clicked");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("a subfolder") << "顧客"
+                                     << "/home/Desktop/顧客";
+        QTest::newRow("the folder above") << "home"
+                                          << "/home";
+    }
+    void aFolderClickedOnceIsTheAnswer() {
+        QFETCH(QString, clicked);
+        QFETCH(QString, answer);
+        TestFolder folder(false);
+        Volumes v;
+        openChooser([&](frmFolderSelect* dlg) {
+            clickOnce(dlg, clicked);
+            QTest::keyClick(dlg, Qt::Key_F1);
+        });
+        QCOMPARE(gsFolder, v.a.path() + answer);
         QVERIFY(!gbFolderCancel);
     }
 

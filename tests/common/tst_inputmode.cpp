@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QInputMethodQueryEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -40,6 +41,20 @@ private slots:
         QCOMPARE(bool(hints & Qt::ImhHiddenText), direct);
         QCOMPARE(int(hints & hint), hint);
         QCOMPARE(box.echoMode(), QLineEdit::Normal);  // what is typed is shown
+    }
+
+    // What still comes full width into a number box (a paste, an input method's full-width
+    // mode, a commit) goes in as the digits and signs typed directly; other text as it is.
+    void aNumberBoxNarrowsFullWidthDigits() {
+        QLineEdit box;
+        setInputMode(&box, InputMode::Digits);
+        type(&box, "－１２．５");
+        QCOMPARE(box.text(), QString("-12.5"));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, "３");
+        QApplication::sendEvent(&box, &press);
+        QCOMPARE(box.text(), QString("-12.53"));
+        type(&box, "あ　１");
+        QCOMPARE(box.text(), QString("あ 1"));
     }
 };
 

@@ -32,6 +32,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <cerrno>
 
@@ -332,6 +333,29 @@ private slots:
         QCOMPARE(readFile(csv()), QByteArray("old"));
     }
 
+    // The folder chosen as a person chooses it: the way to it opened, then a folder
+    // in it clicked once and 実行.
+    void theCsvGoesIntoTheFolderClickedOnce() {
+        addDm({.id = 1});
+        const QString sub = folder->file("出力");
+        QVERIFY(QDir().mkpath(sub));
+        const QString path = folder->path();
+        dialogs->drive["frmFolderSelect"] = [path](Screen* s) {
+            qobject_cast<frmFolderSelect*>(s)->openFolder(path);
+            auto* tree = s->findChild<QTreeWidget*>("dirCSV");
+            const auto found = tree->findItems("出力", Qt::MatchExactly | Qt::MatchRecursive);
+            QVERIFY(!found.isEmpty());
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                              tree->visualItemRect(found.first()).center());
+            QTest::keyClick(s, Qt::Key_F1);
+        };
+        openMenu();
+        clickOn(menu, "cmdCSVKensaku");
+        QCOMPARE(msgs->texts(), QStringList{"処理が終了しました。"});
+        QVERIFY(readFile(QDir(sub).filePath("お客様情報.csv")).startsWith(toCp932("会員番号,")));
+        QVERIFY(!QFile::exists(csv()));
+    }
+
     void aCsvThatCannotBeWrittenLeavesTheOldFile() {
         addDm({.id = 1});
         writeFile(csv(), "old");
@@ -466,6 +490,52 @@ private slots:
         QVERIFY(qAbs(m.captured(1).toDouble() - 66.0) < 1.0);
         QVERIFY(qAbs(m.captured(2).toDouble() - 180.0) < 3.0);
         QVERIFY(html.contains(">東京都</word>"));
+    }
+
+    // A full-width address as the input method types it after the postal-code lookup,
+    // longer than the card's line holds at 12 points: read back from the PDF, its words
+    // stand inside the address box and together they are the address.
+    void aLongAddressPrintsWholeOnThePostcard() {
+        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+        QVERIFY2(!pdftotext.isEmpty(), "pdftotext (poppler-utils) is missing: run scripts/setup");
+        const QString address = QStringLiteral("東京都世田谷区三軒茶屋１−５−１２");
+        PrintDocument doc;
+        doc.pageSize = kPostcardMm;
+        doc.pages << postcardPage(singleFace("〒 154-0024", address, "", "山田 花子"), {});
+        const QString pdf = folder->file("card.pdf");
+        QVERIFY(printToPdf(doc, pdf).ok());
+        QProcess p;
+        p.start(pdftotext, {"-bbox", pdf, "-"});
+        QVERIFY(p.waitForFinished());
+        const QString html = QString::fromUtf8(p.readAllStandardOutput());
+        // The box in points: 960 twips from the left, 2520 from the top, 3615 × 495.
+        const QRectF box(48, 126, 180.75, 24.75);
+        const QRegularExpression word("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" "
+                                      "xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>");
+        QString read;
+        for (auto it = word.globalMatch(html); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const QRectF at(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                            QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+            // The postal code stands above the box, the name well below it.
+            if (at.top() < box.top() - 3 || at.top() > box.bottom() + 20) continue;
+            QVERIFY2(box.adjusted(-1, -1, 1, 1).contains(at),
+                     qPrintable(QString("%1 at %2,%3 to %4,%5")
+                                    .arg(m.captured(5))
+                                    .arg(at.left())
+                                    .arg(at.top())
+                                    .arg(at.right())
+                                    .arg(at.bottom())));
+            read += m.captured(5);
+        }
+        // Noto's glyphs read back as the forms they share (Kangxi radicals, a dash).
+        const auto folded = [](QString s) {
+            s = s.normalized(QString::NormalizationForm_KC);
+            for (QChar dash : {QChar(0x2212), QChar(0x2010), QChar(0x2013), QChar(0xFF0D)})
+                s.replace(dash, QLatin1Char('-'));
+            return s;
+        };
+        QCOMPARE(folded(read), folded(address));
     }
 };
 

@@ -168,10 +168,55 @@ private slots:
     void addressesBreakOnceBeforeTheWidthIsPassed() {
         // 9 points: 1.5875 mm a half-width unit; a 56 mm line holds 35 units.
         const QString a(20, QChar(u'住'));
-        const QStringList lines = wrapAddress(a, a + "  ", 56, 9, fixedPitchMm);
-        QCOMPARE(lines, QStringList({QString(17, QChar(u'住')), QString(3, QChar(u'住')),
-                                     QString(17, QChar(u'住')), QString(3, QChar(u'住'))}));
-        QCOMPARE(wrapAddress("", "　", 56, 9, fixedPitchMm), QStringList(4, QString()));
+        const SetAddress set = wrapAddress(a, a + "  ", 56, 9, fixedPitchMm);
+        QCOMPARE(set.lines, QStringList({QString(17, QChar(u'住')), QString(3, QChar(u'住')),
+                                         QString(17, QChar(u'住')), QString(3, QChar(u'住'))}));
+        QCOMPARE(set.points, 9.0);
+        QCOMPARE(wrapAddress("", "　", 56, 9, fixedPitchMm).lines, QStringList(4, QString()));
+        // A column two lines cannot hold at 9 points is set smaller, never cut.
+        const SetAddress small = wrapAddress(QString(40, QChar(u'住')), "", 56, 9, fixedPitchMm);
+        QCOMPARE(small.lines.join(QString()), QString(40, QChar(u'住')));
+        QCOMPARE(small.points, 7.75);
+    }
+
+    // The rule a postcard and a label set an address column by, in boxes that hold lines
+    // of half a millimetre a point (12 points: 6 mm) up to their height.
+    void anAddressIsSetWholeInItsBox_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<double>("points");
+        const QString address = QStringLiteral("東京都世田谷区三軒茶屋１−５−１２");
+        // 12 points: 4.23 mm a full-width letter, so the card's 63.75 mm hold 15 of them.
+        QTest::newRow("it fits") << "東京都世田谷区" << 63.75 << 8.7
+                                 << QStringList{"東京都世田谷区"} << 12.0;
+        QTest::newRow("a box of one line: smaller as far as it must")
+            << address << 63.75 << 8.7 << QStringList{address} << 10.5;
+        QTest::newRow("a box of two lines: wrapped at its size")
+            << address << 63.75 << 12.0 << QStringList{"東京都世田谷区三軒茶屋１−５−", "１２"}
+            << 12.0;
+        QTest::newRow("wrapped and smaller")
+            << QString(30, QChar(u'住')) << 40.0 << 8.0
+            << QStringList{QString(15, QChar(u'住')), QString(15, QChar(u'住'))} << 7.5;
+        QTest::newRow("blanks at the end dropped")
+            << "東京都　 " << 63.75 << 8.7 << QStringList{"東京都"} << 12.0;
+        QTest::newRow("a blank column") << "　" << 63.75 << 8.7 << QStringList{} << 12.0;
+        // 𠮷 (beyond Shift_JIS: one unit) is one character, never parted.
+        QTest::newRow("a character of two code units")
+            << QStringLiteral("ab𠮷") << 4.5 << 12.0 << QStringList{"ab", QStringLiteral("𠮷")}
+            << 12.0;
+    }
+    void anAddressIsSetWholeInItsBox() {
+        QFETCH(QString, column);
+        QFETCH(double, width);
+        QFETCH(double, height);
+        const SetAddress set =
+            setAddress(column, width, 12, fixedPitchMm, [&](const QStringList& lines, double p) {
+                return lines.size() * p / 2 <= height;
+            });
+        QTEST(set.lines, "lines");
+        QTEST(set.points, "points");
     }
 
     void jointLabelsFitByTheirBlock() {

@@ -422,6 +422,27 @@ INSERT INTO TblUriage (Uriage_TenpoCD, Uriage_ID, Uriage_Date, Uriage_User, Uria
         QCOMPARE(caption("F4"), QString("再検索"));
     }
 
+    // A slot is chosen by a click on its number as on its title: recalled, then saved.
+    void aSlotIsChosenByItsNumber() {
+        PassSettings plain;
+        storeSavedSearch(*gcnDB, 2, "呼出", {{plain, {"性別が「女性」"}}});
+        dialogs << [](Screen* s) {
+            click(s, "lblID", 2);
+            QTest::keyClick(s, Qt::Key_F1);
+        };
+        key(Qt::Key_F7);
+        QCOMPARE(lines(), QStringList{"性別が「女性」"});
+        dialogs << [](Screen* s) {
+            click(s, "lblID", 3);
+            type(ctl<QLineEdit>(s, "txtTitle"), "番号で");
+            QTest::keyClick(s, Qt::Key_F1);
+        };
+        key(Qt::Key_F8);
+        QVERIFY(dialogs.isEmpty());
+        QVERIFY2(msgs->texts().isEmpty(), qPrintable(msgs->texts().join(' ')));
+        QCOMPARE(loadSavedSearches(*gcnDB).value(3).title, QString("番号で"));
+    }
+
     // A saved line the search cannot read would be left out and widen the search: the
     // recall is refused, naming the line, and nothing on the screen changes.
     void anUnreadableStoredLineIsRefused() {

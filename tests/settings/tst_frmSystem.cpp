@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
+#include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -375,6 +376,44 @@ private slots:
         QCOMPARE(focused(), field);
         QVERIFY(s && !s->isUnloaded());
         QVERIFY(stored("System_ShopName").isNull());
+    }
+
+    // The number boxes stand aside from the input method as it asks them; full-width
+    // digits that still come (typed in its full-width mode, or committed) are a number.
+    void fullWidthDigitsAreNumbers_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<bool>("committed");
+        const QList<QPair<const char*, const char*>> boxes = {
+            {"txtTax", "System_Tax"},
+            {"txtPoint", "System_PointKansan"},
+            {"txtCycle", "System_Cycle"},
+            {"txtNebikiritu", "System_NebikiDefault"},
+            {"txtStaff", "System_Staff"},
+            {"txtGizyutusya", "System_Gizyutusya"},
+            {"txtRaitenKaisuu", "System_Sairai"}};
+        for (const auto& [field, column] : boxes)
+            for (bool committed : {false, true})
+                QTest::addRow("%s %s", field, committed ? "committed" : "typed")
+                    << field << column << committed;
+    }
+    void fullWidthDigitsAreNumbers() {
+        QFETCH(QString, field);
+        QFETCH(QString, column);
+        QFETCH(bool, committed);
+        gcnDB->exec("UPDATE TblSystem SET System_Sairai = 4");
+        auto s = open();
+        type(s, field, committed ? "" : "１０");
+        auto* e = ctl<QLineEdit>(s, field);
+        QInputMethodQueryEvent query(Qt::ImHints);
+        QApplication::sendEvent(e, &query);
+        QVERIFY(Qt::InputMethodHints(query.value(Qt::ImHints).toInt()) & Qt::ImhHiddenText);
+        if (committed) ::type(e, "１０");
+        QCOMPARE(e->text(), QString("10"));
+        QTest::keyClick(e, Qt::Key_Return);
+        QTest::keyClick(s, Qt::Key_Escape);
+        QVERIFY2(msgs->shown.isEmpty(), qPrintable(msgs->texts().join('\n')));
+        QCOMPARE(stored(qPrintable(column)).toDouble(), 10.0);
     }
 
     void savesAFullPageSet() {

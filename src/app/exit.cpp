@@ -11,6 +11,8 @@
 #include "common/widgets.h"
 #include "data/connection.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <optional>
 
@@ -74,11 +76,16 @@ void backUp(const QString& drive) {
     };
 
     removeLeftoversOnDrive(drive);
-    // The settings file and the database, again from the start on Retry.
+    // The settings file and the database, again from the start on Retry; the bar moves by
+    // the bytes of the database's copy on the drive so far.
+    const QString database = QStringLiteral("Lumisalo.mdb");
+    const double bytes = double(std::max<qint64>(1, QFileInfo(programPath(database)).size()));
     for (;;) {
         FileResult r;
         working().progress(0, 1, QStringLiteral("データベース"));
-        working().beside([&] { r = backUpDatabaseAndSettings(drive, programFolder()); });
+        working().beside(
+            [&] { r = backUpDatabaseAndSettings(drive, programFolder()); },
+            [&] { working().within(double(stagedBytesOf(onDrive(drive, database))) / bytes); });
         failed = !r.ok();
         if (!failed || !ask(r)) break;
     }

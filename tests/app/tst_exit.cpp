@@ -7,28 +7,23 @@
 #include "app/startup.h"
 #include "common/basTidewell.h"
 #include "common/cp932.h"
-#include "common/frmSplash.h"
 #include "common/messages.h"
 #include "common/services.h"
 #include "data/connection.h"
 #include "platform/drives.h"
 #include "platform/filecopy.h"
 #include "support/builders.h"
+#include "support/heldwork.h"
 #include "support/testsupport.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QLabel>
 #include <QPointer>
-#include <QProgressBar>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-#include <QTimer>
 
-#include <atomic>
 #include <cerrno>
 
 namespace {
@@ -320,22 +315,12 @@ private slots:
         ProgressLooks looks;
         // The database's step moves its bar by the bytes on the drive: once written whole,
         // before it is put in place, the bar stands at the step's end.
-        std::atomic<int> bar{0};
-        QTimer barLook;
-        barLook.setInterval(20);
-        QObject::connect(&barLook, &QTimer::timeout, [&bar] {
-            auto* s = qobject_cast<frmSplash*>(findScreen("frmSplash"));
-            if (s && s->lblMsg2->text() == QStringLiteral("データベース"))
-                bar = std::max(bar.load(), s->prgBar->value());
-        });
-        barLook.start();
+        BarLook bar(QStringLiteral("データベース"));
         (void)setFileFaults([&](FileStep step, const QString& path) {
             if (step == FileStep::Rename && path.startsWith(drive.path()) &&
                 path.endsWith("/Lumisalo.mdb")) {
                 looks.waitUntilSeen(QStringLiteral("バックアップを作成しています"));
-                QElapsedTimer waited;
-                waited.start();
-                while (bar == 0 && waited.elapsed() < 60000) QThread::msleep(5);
+                bar.waitUntilMoved();
             }
             return 0;
         });
@@ -351,7 +336,7 @@ private slots:
         QCOMPARE(seen.value(0),
                  QStringLiteral("shown バックアップを作成しています．．． データベース 0/1"));
         QCOMPARE(seen.filter(QRegularExpression("^shown ")), seen);
-        QVERIFY2(bar > 0, "the database's bar did not move");
+        QVERIFY2(bar.largest > 0, "the database's bar did not move");
         QVERIFY2(atPause.startsWith(QStringLiteral("shown データベースを最適化しています．．． ")),
                  qPrintable(atPause));
         QVERIFY(!findScreen("frmSplash"));

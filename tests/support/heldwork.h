@@ -10,8 +10,13 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QProgressBar>
+#include <QThread>
+#include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+#include <atomic>
 #include <functional>
 
 class HeldWork {
@@ -67,4 +72,32 @@ private:
     QElapsedTimer m_clock;
     QImage m_began;
     bool m_looked = false;
+};
+
+// The progress window's bar looked at every fiftieth of a second while it lives: the
+// largest value seen while the window's line under the title was line (10000 is a step's
+// end). waitUntilMoved, for a step that holds on the work's own thread, waits until the
+// bar has left 0 there (false when it did not within the time).
+class BarLook {
+public:
+    explicit BarLook(const QString& line) {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, line] {
+            auto* s = findScreen(QStringLiteral("frmSplash"));
+            auto* bar = s ? s->findChild<QProgressBar*>(QStringLiteral("prgBar")) : nullptr;
+            if (bar && controlText(s, QStringLiteral("lblMsg2")) == line)
+                largest = std::max(largest.load(), bar->value());
+        });
+        m_timer.start();
+    }
+    bool waitUntilMoved(int timeoutMs = 60000) const {
+        QElapsedTimer waited;
+        waited.start();
+        while (largest == 0 && waited.elapsed() < timeoutMs) QThread::msleep(5);
+        return largest > 0;
+    }
+    std::atomic<int> largest{0};
+
+private:
+    QTimer m_timer;
 };

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
-#include <QPixmap>
 #include <QProgressBar>
 #include <QThread>
 #include <QWidget>
@@ -113,15 +112,13 @@ LongWork::LongWork(const QString& title, int showAfterMs, const HeldAction& held
         m_keyWatch = std::make_unique<KeyWatch>();
         held.key->installEventFilter(m_keyWatch.get());
     }
-    if (held.screen && held.screen->isVisible()) {
-        // The screen as it stands, its key greyed, laid over it until the work is done.
-        auto* picture = new QLabel(held.screen);
-        picture->setObjectName(QStringLiteral("longWorkPicture"));
-        picture->setPixmap(held.screen->grab());
-        picture->setGeometry(held.screen->rect());
-        picture->show();
-        picture->raise();
-        m_picture = picture;
+    if (held.screen && held.screen->isVisible() && held.screen->updatesEnabled()) {
+        // The screen stays on the desktop as it stands, its key drawn greyed first: nothing
+        // of it is drawn again until the work is done (what the desktop asks for is the
+        // picture already made).
+        if (m_key) m_key->repaint();
+        held.screen->setUpdatesEnabled(false);
+        m_kept = held.screen;
     }
     m_started.start();
     // What a box closed just before covered is drawn again now, not after the work.
@@ -137,9 +134,10 @@ LongWork::~LongWork() {
     const bool keyLeft = m_key && !static_cast<KeyWatch*>(m_keyWatch.get())->changed;
     m_inputHold.reset();
     if (m_window) m_window->unload();
-    delete m_picture.data();
     if (m_key) m_key->removeEventFilter(m_keyWatch.get());
     if (keyLeft) m_key->setEnabled(true);
+    // The new result is drawn whole, at once.
+    if (m_kept) m_kept->setUpdatesEnabled(true);
     m_busy.reset();
     g_holding = false;
     --g_running;

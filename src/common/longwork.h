@@ -25,7 +25,6 @@
 class BusyCursor;
 class Connection;
 class frmSplash;
-class QLabel;
 class QObject;
 class QWidget;
 
@@ -88,7 +87,7 @@ private:
     std::unique_ptr<BusyCursor> m_busy;
     QPointer<QWidget> m_key;
     std::unique_ptr<QObject> m_keyWatch;
-    QPointer<QLabel> m_picture;
+    QPointer<QWidget> m_kept;
     std::unique_ptr<WatchedStatements> m_watched;
 };
 

@@ -454,7 +454,7 @@ INSERT INTO TblUriage (Uriage_TenpoCD, Uriage_ID, Uriage_Date, Uriage_User, Uria
         QVERIFY(!ctl(search, "cmdGo")->isEnabled());
         QVERIFY(!ctl(search, "cmdF7")->isEnabled());
         QVERIFY(!QApplication::overrideCursor());
-        QVERIFY(!search->findChild<QWidget*>("longWorkPicture"));
+        QVERIFY(search->updatesEnabled());
     }
 
     // A saved line the search cannot read would be left out and widen the search: the

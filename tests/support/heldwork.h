@@ -10,6 +10,8 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <QProgressBar>
 #include <QThread>
 #include <QTimer>
@@ -18,6 +20,11 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+
+// A window's picture as the desktop shows it: what was last drawn of it.
+inline QImage shownPicture(QWidget* window) {
+    return window->screen()->grabWindow(window->winId()).toImage();
+}
 
 class HeldWork {
 public:
@@ -44,7 +51,7 @@ private:
     bool hold() {
         if (m_looked) return false;
         // First asked as the work begins.
-        if (m_screen && m_began.isNull()) m_began = m_screen->grab().toImage();
+        if (m_screen && m_began.isNull()) m_began = shownPicture(m_screen);
         Screen* w = findScreen(QStringLiteral("frmSplash"));
         if (!w || !w->isVisible()) {
             if (m_clock.elapsed() < 60000) return true;
@@ -59,8 +66,7 @@ private:
         if (const QCursor* c = QApplication::overrideCursor(); c && c->shape() == Qt::WaitCursor)
             seen << QStringLiteral("busy pointer");
         if (m_key && !m_key->isEnabled()) seen << QStringLiteral("key greyed");
-        if (m_screen && m_screen->grab().toImage() == m_began)
-            seen << QStringLiteral("picture kept");
+        if (m_screen && shownPicture(m_screen) == m_began) seen << QStringLiteral("picture kept");
         if (m_look) m_look(seen);
         return false;
     }

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QTest>
 #include <QProgressBar>
 #include <QThread>
 #include <QTimer>
@@ -107,3 +108,14 @@ public:
 private:
     QTimer m_timer;
 };
+
+// 表示 (F1) of a report screen pressed while its work holds: what HeldWork saw, and the key.
+inline QStringList heldDisplay(QWidget* screen) {
+    HeldWork held(screen, screen->findChild<QWidget*>(QStringLiteral("cmdF1")));
+    QTest::keyClick(screen, Qt::Key_F1);
+    return held.seen;
+}
+// What it sees of a report's gathering.
+inline const QStringList kHeldDisplay{QStringLiteral("shown データ集計中．．． "),
+                                      QStringLiteral("busy pointer"), QStringLiteral("key greyed"),
+                                      QStringLiteral("picture kept")};

@@ -187,13 +187,9 @@ private slots:
     void aLongDisplayKeepsTheScreen() {
         QFETCH(int, mode);
         open(mode);
-        auto* key = ctl<QWidget>(screen, "cmdF1");
-        HeldWork held(screen, key);
-        QTest::keyClick(screen, Qt::Key_F1);
-        QCOMPARE(held.seen, (QStringList{"shown データ集計中．．． ", "busy pointer", "key greyed",
-                                         "picture kept"}));
+        QCOMPARE(heldDisplay(screen), kHeldDisplay);
         QVERIFY(!text(screen, "lblHed", 1).isEmpty());
-        QVERIFY(!key->isEnabled());
+        QVERIFY(!ctl(screen, "cmdF1")->isEnabled());
         QVERIFY(!QApplication::overrideCursor());
     }
 

@@ -159,13 +159,9 @@ private slots:
     void aLongDisplayKeepsTheScreen() {
         QFETCH(int, mode);
         open(mode);
-        auto* key = ctl<QWidget>(screen, "cmdF1");
-        HeldWork held(screen, key);
-        QTest::keyClick(screen, Qt::Key_F1);
-        QCOMPARE(held.seen, (QStringList{"shown データ集計中．．． ", "busy pointer", "key greyed",
-                                         "picture kept"}));
+        QCOMPARE(heldDisplay(screen), kHeldDisplay);
         QCOMPARE(text(screen, "cmdF2"), QString("新規検索"));
-        QVERIFY(!key->isEnabled());
+        QVERIFY(!ctl(screen, "cmdF1")->isEnabled());
     }
 
     void theSalesList() {

@@ -283,13 +283,9 @@ private slots:
     // and the entry screen as it was until the figures are in.
     void aLongRunKeepsTheScreen() {
         choosePeriod({2006, 12, 1}, {2006, 12, 3});
-        auto* key = ctl<QWidget>(screen, "cmdF1");
-        HeldWork held(screen, key);
-        QTest::keyClick(screen, Qt::Key_F1);
-        QCOMPARE(held.seen, (QStringList{"shown データ集計中．．． ", "busy pointer", "key greyed",
-                                         "picture kept"}));
+        QCOMPARE(heldDisplay(screen), kHeldDisplay);
         QCOMPARE(text(screen, "cmdF2"), QString("新規検索"));
-        QVERIFY(!key->isEnabled());
+        QVERIFY(!ctl(screen, "cmdF1")->isEnabled());
     }
 
     void aCatalogueLargerThanThePanel() {

@@ -322,8 +322,8 @@ QString beforeUpgradeCopy(const QString& databasePath) {
 
 UpgradeResult upgradeDatabase(const QString& path, const UpgradeProgress& progress) {
     UpgradeResult r;
-    auto tell = [&progress](int done, int total, const QString& what) {
-        if (progress) progress(done, total, what);
+    auto tell = [&progress](int done, int total, const QString& what, double part = 0) {
+        if (progress) progress(done, total, what, part);
     };
     const QString copy = beforeUpgradeCopy(path);
     bool copied = false;
@@ -369,15 +369,24 @@ UpgradeResult upgradeDatabase(const QString& path, const UpgradeProgress& progre
         if (!temps.isEmpty()) db.execScript(temps);
         int done = 1;
         QString what;
-        const ProgressCalls calls(db, 100000, [&] { tell(done, total, what); });
+        // A step that reads the years of sales (an index made over them) moves the bar by
+        // the pages it has read of the file's.
+        const double pages =
+            std::max<qint64>(1, db.scalar(QStringLiteral("PRAGMA page_count")).toLongLong());
+        qint64 readBefore = pagesRead(db);
+        const ProgressCalls calls(db, 100000, [&] {
+            tell(done, total, what, double(pagesRead(db) - readBefore) / pages);
+        });
         Transaction t(db);
         for (const SchemaCheck::Step& s : check.steps) {
             what = s.what;
+            readBefore = pagesRead(db);
             tell(done, total, what);
             db.exec(s.sql);
             ++done;
         }
         what = kCheckText;
+        readBefore = pagesRead(db);
         tell(done, total, what);
         if (db.scalar(checkSql()).toLongLong() != 0)
             throw DbError(SQLITE_CORRUPT,

@@ -73,10 +73,10 @@ bool plainlyCurrent(Connection& db);
 // included, as one script (the benchmark's peer runs it in the sqlite3 shell).
 QString upgradeScript(const SchemaCheck& check);
 
-// What the upgrade is doing, for the progress window: done of total steps, and the line
-// that says what is done now. Called between steps and, within a long statement, every
-// so often with the same values.
-using UpgradeProgress = std::function<void(int done, int total, const QString& what)>;
+// What the upgrade is doing, for the progress window: done of total steps, the line that
+// says what is done now, and how much of that step is made (0 to 1, by the pages it has
+// read of the file's). Called between steps and, within a long statement, every so often.
+using UpgradeProgress = std::function<void(int done, int total, const QString& what, double part)>;
 
 // The name of the copy made beside the database before it is upgraded.
 QString beforeUpgradeCopy(const QString& databasePath);

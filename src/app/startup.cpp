@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <atomic>
 #include <memory>
 
 #include <pwd.h>
@@ -122,11 +123,20 @@ UpgradeResult upgradeWithProgressWindow(const QString& path, int* paints) {
     LongWork work(QStringLiteral("データベースをこの版のルミサロに合わせています．．．"));
     UpgradeResult r;
     // The upgrade has its own connection and no widget: it runs beside the window.
-    work.beside([&] {
-        r = upgradeDatabase(path, [&work](int done, int total, const QString& what) {
-            work.progress(done, total, what);
+    // The copy beside the file, the first step, moves the bar by its bytes written.
+    const double bytes = double(std::max<qint64>(1, QFileInfo(path).size()));
+    std::atomic<bool> copying{true};
+    work.beside(
+        [&] {
+            r = upgradeDatabase(path, [&](int done, int total, const QString& what, double part) {
+                copying = done == 0;
+                work.progress(done, total, what);
+                if (part > 0) work.within(part);
+            });
+        },
+        [&] {
+            if (copying) work.within(double(stagedBytesOf(beforeUpgradeCopy(path))) / bytes);
         });
-    });
     if (paints) *paints = work.draws();
     return r;
 }

@@ -1,6 +1,8 @@
 #include "common/longwork.h"
 
 #include "common/frmSplash.h"
+#include "common/widgets.h"
+#include "data/connection.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -13,13 +15,22 @@
 #include <algorithm>
 #include <chrono>
 #include <future>
-#include <limits>
 #include <system_error>
+#include <thread>
+
+#include <sqlite3.h>
 
 namespace {
 
 int g_running = 0;
 constexpr int kSeenEveryMs = 100;
+constexpr int kBarSteps = 10000;
+// How often a watched statement looks at the clock, in steps of SQLite's machine, and how
+// often it tells how far it has come.
+constexpr int kWatchedOps = 1000;
+constexpr int kToldEveryMs = 20;
+std::function<bool(LongWork&)> g_hold;
+std::atomic<bool> g_holding{false};
 
 QWindow* windowOf(QObject* o) {
     if (auto* w = qobject_cast<QWindow*>(o)) return w;
@@ -65,30 +76,70 @@ private:
     QPointer<QWidget> m_modalBefore;
 };
 
-bool onScreensThread() { return QThread::currentThread() == qApp->thread(); }
+// Notes that the work itself enabled or disabled the key it holds.
+class KeyWatch : public QObject {
+public:
+    bool changed = false;
 
-int clampedInt(qint64 v) { return int(std::clamp<qint64>(v, 0, std::numeric_limits<int>::max())); }
+protected:
+    bool eventFilter(QObject*, QEvent* ev) override {
+        if (ev->type() == QEvent::EnabledChange) changed = true;
+        return false;
+    }
+};
+
+bool onScreensThread() { return QThread::currentThread() == qApp->thread(); }
 
 }  // namespace
 
 bool longWorkRunning() { return g_running > 0; }
 
-LongWork::LongWork(const QString& title, int showAfterMs)
+std::function<bool(LongWork&)> setLongWorkHold(std::function<bool(LongWork&)> hold) {
+    g_holding = false;
+    return std::exchange(g_hold, std::move(hold));
+}
+
+LongWork::LongWork(const QString& title, int showAfterMs, const HeldAction& held)
     : m_title(title), m_showAfterMs(showAfterMs) {
     ++g_running;
+    m_busy = std::make_unique<BusyCursor>();
     m_inputHold = std::make_unique<InputHold>();
     m_opener = QApplication::activeModalWidget();
     if (!m_opener) m_opener = QApplication::activeWindow();
+    if (held.key && held.key->isEnabled()) {
+        m_key = held.key;
+        held.key->setEnabled(false);
+        m_keyWatch = std::make_unique<KeyWatch>();
+        held.key->installEventFilter(m_keyWatch.get());
+    }
+    if (held.screen && held.screen->isVisible() && held.screen->updatesEnabled()) {
+        // The screen stays on the desktop as it stands, its key drawn greyed first: nothing
+        // of it is drawn again until the work is done (what the desktop asks for is the
+        // picture already made).
+        if (m_key) m_key->repaint();
+        held.screen->setUpdatesEnabled(false);
+        m_kept = held.screen;
+    }
     m_started.start();
     // What a box closed just before covered is drawn again now, not after the work.
     QGuiApplication::sync();
     if (m_showAfterMs <= 0) showWindow();
     seeToWindows();
+    if (held.db) m_watched = std::make_unique<WatchedStatements>(*this, *held.db);
 }
 
 LongWork::~LongWork() {
+    m_watched.reset();
+    // A key the work itself enabled or disabled stays as the work left it.
+    const bool keyLeft = m_key && !static_cast<KeyWatch*>(m_keyWatch.get())->changed;
     m_inputHold.reset();
     if (m_window) m_window->unload();
+    if (m_key) m_key->removeEventFilter(m_keyWatch.get());
+    if (keyLeft) m_key->setEnabled(true);
+    // The new result is drawn whole, at once.
+    if (m_kept) m_kept->setUpdatesEnabled(true);
+    m_busy.reset();
+    g_holding = false;
     --g_running;
 }
 
@@ -114,6 +165,16 @@ void LongWork::progress(qint64 done, qint64 total, const QString& what) {
         m_done = done;
         m_total = total;
         m_what = what;
+        m_part = 0;
+        m_changed = true;
+    }
+    if (onScreensThread()) keepPainted();
+}
+
+void LongWork::within(double part) {
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_part = std::clamp(part, 0.0, 1.0);
         m_changed = true;
     }
     if (onScreensThread()) keepPainted();
@@ -131,14 +192,16 @@ void LongWork::keepPainted() {
 
 void LongWork::seeToWindows() {
     m_sinceSeen.start();
+    if (g_hold) g_holding = g_hold(*this);
     if (!m_window && m_showAfterMs > 0 && m_started.elapsed() >= m_showAfterMs) showWindow();
     if (m_window) {
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             if (m_changed) {
-                m_window->prgBar->setMaximum(std::max(1, clampedInt(m_total)));
-                m_window->prgBar->setValue(
-                    std::min(clampedInt(m_done), m_window->prgBar->maximum()));
+                // In steps of a ten-thousandth, so that the bar moves within a step too.
+                m_window->prgBar->setMaximum(kBarSteps);
+                const double made = m_total > 0 ? (double(m_done) + m_part) / double(m_total) : 0.0;
+                m_window->prgBar->setValue(int(std::clamp(made, 0.0, 1.0) * kBarSteps));
                 m_window->lblNow->setText(m_total > 0 ? QString::number(m_done) : QString());
                 m_window->lblTotal->setText(m_total > 0 ? QString::number(m_total) : QString());
                 m_window->lblBar->setVisible(m_total > 0);
@@ -167,4 +230,35 @@ void LongWork::beside(const std::function<void()>& step, const std::function<voi
         keepPainted();
     }
     running.get();
+}
+
+WatchedStatements::WatchedStatements(LongWork& work, Connection& db, const QString& what,
+                                     qint64 pages)
+    : m_work(work), m_db(db), m_what(what), m_pages(pages), m_onScreens(onScreensThread()) {
+    m_firstRead = pagesRead(db);
+    // A held test's statements are short: they are watched more closely.
+    sqlite3_progress_handler(db.handle(), g_hold ? 10 : kWatchedOps, &WatchedStatements::called,
+                             this);
+}
+
+WatchedStatements::~WatchedStatements() {
+    sqlite3_progress_handler(m_db.handle(), 0, nullptr, nullptr);
+}
+
+int WatchedStatements::called(void* p) {
+    auto* self = static_cast<WatchedStatements*>(p);
+    if (!self->m_told.isValid() || self->m_told.elapsed() >= kToldEveryMs) {
+        self->m_told.start();
+        if (const qint64 all = self->m_pages; all > 0)
+            self->m_work.progress(std::min(all, pagesRead(self->m_db) - self->m_firstRead), all,
+                                  self->m_what);
+        else if (self->m_onScreens)
+            self->m_work.keepPainted();
+    }
+    using namespace std::chrono_literals;
+    while (g_holding) {
+        if (self->m_onScreens) self->m_work.keepPainted();
+        std::this_thread::sleep_for(2ms);
+    }
+    return 0;
 }

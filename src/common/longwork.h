@@ -6,6 +6,9 @@
 // window uncovered is drawn), at most every tenth of a second however often the work
 // calls. What the user types or clicks meanwhile is dropped, not kept for after; a message
 // box the work itself opens takes its answer as usual. The idle time's warm-ups wait.
+// The busy pointer shows from the start. A screen's action names its key and its screen:
+// the key is greyed while the work runs and the screen keeps the picture it had (nothing
+// half made, no emptied list) until the work ends and the new result is drawn.
 //
 //   LongWork work(QStringLiteral("バックアップを作成しています．．．"));
 //   work.progress(done, total, QStringLiteral("カルテ写真"));  // from the work's own loop
@@ -14,20 +17,32 @@
 #include <QPointer>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
 
+class BusyCursor;
+class Connection;
 class frmSplash;
 class QObject;
 class QWidget;
+
+// What a screen's action holds while its work runs (see above); db, when given, is the
+// screens' connection its statements run on: they keep the windows seen to meanwhile.
+struct HeldAction {
+    QWidget* key = nullptr;
+    QWidget* screen = nullptr;
+    Connection* db = nullptr;
+};
+class WatchedStatements;
 
 class LongWork {
 public:
     // The window shows from the start, drawn whole, or, for work that is mostly short,
     // only once it has lasted showAfterMs; the windows are seen to from the start. It
     // stands above the window the work was started from (the dialog of an export).
-    explicit LongWork(const QString& title, int showAfterMs = 0);
+    explicit LongWork(const QString& title, int showAfterMs = 0, const HeldAction& held = {});
     ~LongWork();
     LongWork(const LongWork&) = delete;
     LongWork& operator=(const LongWork&) = delete;
@@ -35,6 +50,9 @@ public:
     // The bar and the count (done of total) and the line under the title. Any thread may
     // call it; on the screens' thread it also sees to the windows.
     void progress(qint64 done, qint64 total, const QString& what = QString());
+    // How much of the step after done is made (0 to 1): the bar moves within the step while
+    // the count stays. A new progress() starts the step at 0.
+    void within(double part);
     // For work whose whole is not known beforehand (rows as they are read): the line under
     // the title names what and how many are done ("User.csv　3000件"), told every thousand.
     void counted(qint64 done, const QString& what);
@@ -63,9 +81,48 @@ private:
     std::mutex m_mutex;  // the figures, which a helper thread may set
     qint64 m_done = 0;
     qint64 m_total = 0;
+    double m_part = 0;
     QString m_what;
     bool m_changed = false;
+    std::unique_ptr<BusyCursor> m_busy;
+    QPointer<QWidget> m_key;
+    std::unique_ptr<QObject> m_keyWatch;
+    QPointer<QWidget> m_kept;
+    std::unique_ptr<WatchedStatements> m_watched;
 };
+
+// While it lives, a long statement of the connection keeps the work's windows seen to
+// (through SQLite's progress handler, in place of the connection's own meanwhile): on the
+// screens' thread it sees to them itself, on a helper thread the screens' thread does. With
+// pages > 0 the bar moves by the pages the connection reads, of pages, under what, until
+// quiet() (the rows have begun and say how far they are).
+class WatchedStatements {
+public:
+    WatchedStatements(LongWork& work, Connection& db, const QString& what = QString(),
+                      qint64 pages = 0);
+    ~WatchedStatements();
+    WatchedStatements(const WatchedStatements&) = delete;
+    WatchedStatements& operator=(const WatchedStatements&) = delete;
+    void quiet() { m_pages = 0; }
+
+private:
+    static int called(void* self);
+    LongWork& m_work;
+    Connection& m_db;
+    QString m_what;
+    std::atomic<qint64> m_pages;
+    qint64 m_firstRead = 0;
+    bool m_onScreens;
+    QElapsedTimer m_told;
+};
+
+// For tests: hold is asked on the screens' thread each time long work sees to its windows;
+// while it answers true every watched statement waits where it is, as a long one would,
+// the windows seen to meanwhile. Answers the one it replaces.
+std::function<bool(LongWork&)> setLongWorkHold(std::function<bool(LongWork&)> hold);
+
+// The title of the window while a report screen's 表示 gathers its figures.
+inline const QString kFiguresWorking = QStringLiteral("データ集計中．．．");
 
 // Whether long work is under way (the idle time's work waits for its end).
 bool longWorkRunning();

@@ -506,6 +506,17 @@ FileResult removeStagedCopiesOf(const QString& target) {
     return last;
 }
 
+qint64 stagedBytesOf(const QString& target) {
+    const QFileInfo info(target);
+    const QString stem = kStagedPrefix + info.fileName();
+    qint64 most = 0;
+    const QDir dir(info.absolutePath());
+    for (const QFileInfo& f : dir.entryInfoList({stem + QStringLiteral(".*")},
+                                                QDir::Files | QDir::Hidden | QDir::System))
+        if (endsInTempLetters(f.fileName(), stem.size())) most = std::max(most, f.size());
+    return most;
+}
+
 std::function<int(FileStep, const QString&)>
 setFileFaults(std::function<int(FileStep, const QString&)> faults) {
     g_killed = false;

@@ -153,6 +153,9 @@ QString stagedTarget(const QString& fileName);
 // names are the target's own after ".lumisalo-tmp.", with mkostemp's six letters
 // after it), nothing else: a folder of the user's own keeps every file of theirs.
 FileResult removeStagedCopiesOf(const QString& target);
+// The bytes written so far of a copy of target under its temporary name (the largest such
+// copy beside it; 0 when there is none): how far a long copy has come.
+qint64 stagedBytesOf(const QString& target);
 
 // Makes a folder and the missing ones above it readable by this account alone
 // (0700, whatever the umask); a folder already there is left as it is.

@@ -32,6 +32,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
+#include <optional>
+
 namespace {
 
 using C = frmKokyakuSurchContract;
@@ -557,27 +559,37 @@ void frmKokyakuSurch::blankDefaultDates() {
     }
 }
 
-bool frmKokyakuSurch::runPass(bool showNobody) {
+bool frmKokyakuSurch::runPass(bool showNobody, LongWork* recall) {
     if (ChkRaitenTrue->isChecked() && m_dateLabels[0]->text().isEmpty() &&
         m_dateLabels[3]->text().isEmpty()) {
         msgBox(QStringLiteral("対象年月を指定してください"), vbOKOnly | vbCritical);
         return false;
     }
+    // A pass on a large shop's file takes seconds: the screen keeps what it showed until
+    // the new result is there.
+    std::optional<LongWork> own;
+    if (!recall)
+        own.emplace(QStringLiteral("検索しています．．．"), 500,
+                    HeldAction{cmdGo, this, gcnDB.get()});
     fillBlankDates();
     m_warmer.finish();
     const bool narrowing = lblShiborikomi->isVisibleTo(this);
     const VisitPanel panel = visitPanel();
     bool found = false;
+    auto step = [&](int done, const QString& what) {
+        if (own) own->progress(done, 3, what);
+    };
     {
-        BusyCursor busy;
         BuildInput build{!optJyouken[1]->isChecked(), panel.raiten == 1,
                          searchWindow(panel, today()), giTenpoCD, today()};
         // A narrowing pass finds among the shown rows: those of the same figures stay.
         build.keepShown = narrowing && m_rowsAsBuilt && sameFigures(m_built, build);
         PassBase base;
         const bool ran = guardedSave([&] {
+            step(0, QStringLiteral("条件に合うお客様を探しています"));
             base = evaluatePass(
                 *gcnDB, {conditionLines(), panel, narrowing, gsFreeName, today(), !build.matching});
+            step(1, QStringLiteral("お客様の来店と売上を集めています"));
             found = buildResult(*gcnDB, build);
         });
         blankDefaultDates();
@@ -593,12 +605,16 @@ bool frmKokyakuSurch::runPass(bool showNobody) {
         if (!narrowing && base.shop == giTenpoCD) m_shopCount = base.members;
     }
     if (!found) {
+        own.reset();
         if (showNobody)
             msgBox(QStringLiteral("該当する顧客が見つかりませんでした。"), vbOKOnly | vbCritical);
         return false;
     }
     maKaisuuJyouken[mlKaisuu] = panelSettings();
+    step(2, QStringLiteral("結果を一覧にしています"));
     guardedSave([&] { savePassSnapshot(*gcnDB, mlKaisuu); });
+    // The result replaces the picture kept meanwhile, before anything is drawn.
+    own.reset();
     // A narrowing pass is shared against the pass before it ("N人").
     showResult(narrowing ? qint64(vbVal(lblShiboriKekka->text())) : shopCount());
     return true;
@@ -803,11 +819,14 @@ void frmKokyakuSurch::replaySearch() {
                        vbOKOnly | vbCritical);
                 return;
             }
+    // A pass takes a moment, all of them a while on a large shop's file: the screen keeps
+    // what it showed until the last pass's result is there.
+    LongWork work(QStringLiteral("検索条件を呼び出しています．．．"), 500,
+                  HeldAction{m_keys.button("F7"), this, gcnDB.get()});
     reset(true);
+    // The reset offered 条件呼出 again: it stays held while the passes run.
+    m_keys.button("F7")->setEnabled(false);
     bool found = true;
-    // A pass takes a moment, all of them a while on a large shop's file: the screen is
-    // drawn after each, and the progress window shows when they last.
-    LongWork work(QStringLiteral("検索条件を呼び出しています．．．"), 500);
     for (int p = 0; p < passes.size() && found; ++p) {
         work.progress(p, passes.size(), QStringLiteral("%1回目の検索").arg(p + 1));
         if (p > 0) narrow();
@@ -815,7 +834,7 @@ void frmKokyakuSurch::replaySearch() {
         QStringList lines = conditionLines();
         for (const QString& l : passes[p].lines) lines.prepend(l);
         setConditionLines(lines);
-        found = runPass(true);
+        found = runPass(true, &work);
     }
     if (!found) {
         // The pass that found nobody stays open to be searched again, and another saved

@@ -12,6 +12,7 @@
 
 #include <array>
 
+class LongWork;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -49,7 +50,8 @@ private:
     VisitPanel visitPanel() const;
     void fillBlankDates();
     void blankDefaultDates();
-    bool runPass(bool showNobody);
+    // Within the recall's long work (recall), or its own with 検索実行 held.
+    bool runPass(bool showNobody, LongWork* recall = nullptr);
     void showResult(qint64 base);
     void narrow();
     void reset(bool full);

@@ -1101,11 +1101,23 @@ void PassRunner::line(const ParsedLine& p) {
 
 void PassRunner::panelAlone() {
     if (visited()) {
-        run(0,
-            QStringLiteral("INSERT INTO WrkUserSurch SELECT DISTINCT Uriage_User, 0 FROM TblUriage "
-                           "WHERE Uriage_User <> 0 AND %1 AND Uriage_Date BETWEEN ? AND ?")
-                .arg(kSettled),
-            {m_window.from, m_window.to});
+        // Each member of the base set once, so that these rows are the pass's result as they
+        // are: no count of the base set beside them.
+        if (m_in.narrowing)
+            run(0,
+                QStringLiteral("INSERT INTO WrkUserSurch SELECT DISTINCT Uriage_User, 0 FROM "
+                               "TblUriage WHERE Uriage_User <> 0 AND %1 AND Uriage_Date BETWEEN ? "
+                               "AND ?%2")
+                    .arg(kSettled, inBase("Uriage_User")),
+                {m_window.from, m_window.to}, Rows::BaseOnce);
+        else
+            run(0,
+                QStringLiteral("INSERT INTO WrkUserSurch SELECT u.User_ID, 0 FROM (SELECT DISTINCT "
+                               "Uriage_User AS id FROM TblUriage WHERE Uriage_User <> 0 AND %1 AND "
+                               "Uriage_Date BETWEEN ?1 AND ?2) s CROSS JOIN TblUser u ON "
+                               "u.User_TenpoCD = ?3 AND u.User_ID = s.id")
+                    .arg(kSettled),
+                {m_window.from, m_window.to, m_shop}, Rows::BaseOnce);
     } else if (notVisited()) {
         run(0,
             QStringLiteral("INSERT INTO WrkUserSurch SELECT URaiten_User, 0 FROM TblUserRaiten "
@@ -1252,47 +1264,26 @@ bool buildResult(Connection& db, const BuildInput& in) {
         return true;
     }
     db.exec(QStringLiteral("DELETE FROM WrkSurch"));
-    // Each member's settled sales of every shop: found by member in the customer index
-    // (the shops walked one by one over the sales key), then read in the table's own
-    // order, so that each page of sales is read once, and summed for the whole history
-    // and the window alike.
-    const QString shops = QStringLiteral(
-        "shops(t) AS (SELECT MIN(Uriage_TenpoCD) FROM TblUriage UNION ALL SELECT (SELECT "
-        "MIN(Uriage_TenpoCD) FROM TblUriage WHERE Uriage_TenpoCD > t) FROM shops WHERE t IS NOT "
-        "NULL)");
-    const QString sales = QStringLiteral(
-        "SELECT src.id AS id, s.rowid AS rid FROM src LEFT JOIN TblUriage s ON s.Uriage_TenpoCD "
-        "IN (SELECT t FROM shops) AND s.Uriage_User = src.id AND s.Uriage_Rezi IS NOT NULL ORDER "
-        "BY 2");
-    const QString amount = QStringLiteral("ifnull(x.Uriage_Goukei1, 0) + ifnull(x.Uriage_Tax1, 0)");
-    const QString inWindow = QStringLiteral("x.Uriage_Date BETWEEN ?2 AND ?3");
-    const QString visits =
-        in.visitedWindow ? QStringLiteral("NULLIF(COUNT(CASE WHEN %1 THEN 1 END), 0)").arg(inWindow)
-                         : QStringLiteral("COUNT(x.Uriage_ID)");
-    const QString taken =
-        in.visitedWindow
-            ? QStringLiteral("ifnull(SUM(CASE WHEN %1 THEN %2 END), 0)").arg(inWindow, amount)
-            : QStringLiteral("SUM(%1)").arg(amount);
-    const QString points =
-        in.visitedWindow
-            ? QStringLiteral("ifnull(SUM(CASE WHEN %1 THEN ifnull(x.Uriage_Point, 0) END), 0)")
-                  .arg(inWindow)
-            : QStringLiteral("SUM(ifnull(x.Uriage_Point, 0))");
-    // Without a window every figure is the whole history's, which TblUserRaiten holds ready
-    // per shop; a window's figures are summed from the member's sales.
+    // The whole history's figures (settled visits, first and last) are the kept ones, summed
+    // over the shops; a window's visits, amount and points are summed from the window's own
+    // sales, found by the day index, so that no member's years of sales are read.
+    const QString window = QStringLiteral(
+        "win AS MATERIALIZED (SELECT Uriage_User AS id, COUNT(*) AS n, SUM(ifnull(Uriage_Goukei1, "
+        "0) + ifnull(Uriage_Tax1, 0)) AS amount, SUM(ifnull(Uriage_Point, 0)) AS points FROM "
+        "TblUriage WHERE Uriage_Date BETWEEN ?2 AND ?3 AND Uriage_Rezi IS NOT NULL AND "
+        "Uriage_User <> 0 GROUP BY Uriage_User)");
+    const QString kept = QStringLiteral(
+        "SELECT src.id, ifnull(SUM(f.URaiten_Suu), 0) AS settled, ifnull(SUM(f.URaiten_Suu), 0) "
+        "AS n, ifnull(SUM(f.URaiten_Kingaku), 0) AS amount, ifnull(SUM(f.URaiten_Point), 0) AS "
+        "points, MIN(f.URaiten_First) AS first, MAX(f.URaiten_Last) AS last FROM src LEFT JOIN "
+        "TblUserRaiten f ON f.URaiten_User = src.id GROUP BY src.id");
     const QString totals =
         in.visitedWindow
-            ? QStringLiteral("SELECT k.id, COUNT(x.Uriage_ID) AS settled, %1 AS n, %2 AS amount, "
-                             "%3 AS points, MIN(x.Uriage_Date) AS first, MAX(x.Uriage_Date) AS "
-                             "last FROM (%4) k LEFT JOIN TblUriage x ON x.rowid = k.rid GROUP BY "
-                             "k.id")
-                  .arg(visits, taken, points, sales)
-            : QStringLiteral(
-                  "SELECT src.id, ifnull(SUM(f.URaiten_Suu), 0) AS settled, "
-                  "ifnull(SUM(f.URaiten_Suu), 0) AS n, ifnull(SUM(f.URaiten_Kingaku), 0) AS "
-                  "amount, ifnull(SUM(f.URaiten_Point), 0) AS points, MIN(f.URaiten_First) AS "
-                  "first, MAX(f.URaiten_Last) AS last FROM src LEFT JOIN TblUserRaiten f ON "
-                  "f.URaiten_User = src.id GROUP BY src.id");
+            ? QStringLiteral("SELECT k.id, k.settled, w.n, ifnull(w.amount, 0) AS amount, "
+                             "ifnull(w.points, 0) AS points, k.first, k.last FROM (%1) k LEFT "
+                             "JOIN win w ON w.id = k.id")
+                  .arg(kept)
+            : kept;
     const int mmdd = in.today.month() * 100 + in.today.day();
     registerResultFunctions(db.handle());
     const QString age = QStringLiteral("result_age(u.User_Birth, ?4, ?5)");
@@ -1302,7 +1293,7 @@ bool buildResult(Connection& db, const BuildInput& in) {
         QStringLiteral("SELECT DISTINCT id FROM (%1) WHERE id <> 0").arg(source);
     const QString sql =
         QStringLiteral(
-            "WITH RECURSIVE %1, src AS (%2), tot AS (%3), a AS (SELECT u.*, %4 AS age, tot.* "
+            "WITH %1, src AS (%2), tot AS (%3), a AS (SELECT u.*, %4 AS age, tot.* "
             "FROM tot CROSS JOIN TblUser u ON u.User_TenpoCD = ?1 AND u.User_ID = tot.id) "
             "INSERT INTO WrkSurch (WSurch_ID, WSurch_Check, WSurch_Name, WSurch_Kana, "
             "WSurch_Tantou, WSurch_TEL, WSurch_OLD, WSurch_FirstDate, WSurch_LastDate, "
@@ -1315,7 +1306,7 @@ bool buildResult(Connection& db, const BuildInput& in) {
             "date(a.last)), a.n, a.amount, CASE WHEN a.settled > 0 THEN -1 ELSE 0 "
             "END, ifnull(a.User_Point, 0) + a.points, a.User_Zip, a.User_Address1, "
             "a.User_Address2, a.User_SendAddress, a.User_RenmeiF, 0 FROM a")
-            .arg(shops, members, totals, age);
+            .arg(window, members, totals, age);
     db.exec(sql, {in.shop, in.window.from, in.window.to, in.today.year(), mmdd});
     t.commit();
     return true;

@@ -56,7 +56,13 @@ writeCsvShowingProgress(Connection& db, const QString& path, const QStringList& 
     CsvFileWriter out(path, header);
     work.beside([&] {
         Connection reader(db.path(), Connection::Mode::ReadOnlyThread);
+        // A query that sorts reads its rows before the first comes: the bar moves by the
+        // pages read until then.
+        WatchedStatements watched(work, reader,
+                                  QStringLiteral("%1　データを読んでいます").arg(name),
+                                  reader.scalar(QStringLiteral("PRAGMA page_count")).toLongLong());
         rows(reader, [&](const QStringList& row) {
+            watched.quiet();
             out.add(row);
             work.counted(out.rows(), name);
         });

@@ -13,6 +13,7 @@
 #include "platform/drives.h"
 #include "platform/filecopy.h"
 #include "support/builders.h"
+#include "support/heldwork.h"
 #include "support/testsupport.h"
 
 #include <QDir>
@@ -315,10 +316,15 @@ private slots:
         BackupDrive drive;
         writeFile(folder.file("UserPicture/1.jpg"), "photo");
         ProgressLooks looks;
+        // The database's step moves its bar by the bytes on the drive: once written whole,
+        // before it is put in place, the bar stands at the step's end.
+        BarLook bar(QStringLiteral("データベース"));
         (void)setFileFaults([&](FileStep step, const QString& path) {
             if (step == FileStep::SyncFile && path.startsWith(drive.path()) &&
-                path.endsWith("/Lumisalo.mdb"))
+                path.endsWith("/Lumisalo.mdb")) {
                 looks.waitUntilSeen(QStringLiteral("バックアップを作成しています"));
+                bar.waitUntilMoved();
+            }
             return 0;
         });
         QString atPause;
@@ -333,6 +339,7 @@ private slots:
         QCOMPARE(seen.value(0),
                  QStringLiteral("shown バックアップを作成しています．．． データベース 0/1"));
         QCOMPARE(seen.filter(QRegularExpression("^shown ")), seen);
+        QVERIFY2(bar.largest > 0, "the database's bar did not move");
         QVERIFY2(atPause.startsWith(QStringLiteral("shown データベースを最適化しています．．． ")),
                  qPrintable(atPause));
         QVERIFY(!findScreen("frmSplash"));

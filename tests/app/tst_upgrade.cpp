@@ -15,6 +15,7 @@
 #include "reception/frmUketuke.h"
 #include "reports/analysis/salesanalysis.h"
 #include "reports/ledger/nippou.h"
+#include "support/heldwork.h"
 #include "support/testsupport.h"
 
 #include <QCryptographicHash>
@@ -162,9 +163,14 @@ private slots:
         ScriptedMessages msgs;
         EndRecorder end;
         ProgressLooks looks;
+        // The copy's step moves its bar by the bytes written: once whole, before it is put in
+        // place, the bar is past 0 with the count unchanged.
+        BarLook bar(QStringLiteral("更新前のデータベースを写しています"));
         const auto faults = setFileFaults([&](FileStep step, const QString& path) {
-            if (step == FileStep::Rename && path.endsWith(".before-upgrade"))
+            if (step == FileStep::Rename && path.endsWith(".before-upgrade")) {
                 looks.waitUntilSeen(QStringLiteral("写しています"));
+                bar.waitUntilMoved();
+            }
             return 0;
         });
         QVERIFY(start());
@@ -176,6 +182,7 @@ private slots:
                      .match(seen.value(0))
                      .hasMatch(),
                  qPrintable(seen.value(0)));
+        QVERIFY2(bar.largest > 0, "the copy's bar did not move");
         QVERIFY(!findScreen("frmSplash"));
         releaseInstanceLock();
     }

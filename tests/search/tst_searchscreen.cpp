@@ -11,6 +11,7 @@
 #include "data/recordset.h"
 #include "mail/contracts.h"
 #include "search/savedsearches.h"
+#include "support/heldwork.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -441,6 +442,40 @@ INSERT INTO TblUriage (Uriage_TenpoCD, Uriage_ID, Uriage_Date, Uriage_User, Uria
         QVERIFY(dialogs.isEmpty());
         QVERIFY2(msgs->texts().isEmpty(), qPrintable(msgs->texts().join(' ')));
         QCOMPARE(loadSavedSearches(*gcnDB).value(3).title, QString("番号で"));
+    }
+
+    // A pass and a recall that last: the progress window from half a second, the busy
+    // pointer, the action's key greyed and the screen as it was until the result is there.
+    void aLongPassKeepsTheScreenUntilItsResult_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("検索実行") << "cmdGo"
+                                  << "shown 検索しています．．． "
+                                     "条件に合うお客様を探しています";
+        QTest::newRow("条件呼出") << "cmdF7"
+                                  << "shown 検索条件を呼び出しています．．． 1回目の検索";
+    }
+    void aLongPassKeepsTheScreenUntilItsResult() {
+        QFETCH(QString, action);
+        QFETCH(QString, shown);
+        storeSavedSearch(*gcnDB, 1, "呼出", {{PassSettings(), {"性別が「女性」"}}});
+        auto* k = ctl<QPushButton>(search, action);
+        HeldWork held(search, k);
+        if (action == "cmdGo") {
+            click(search, "cmdGo");
+        } else {
+            dialogs << [](Screen* s) {
+                click(s, "lblName", 1);
+                QTest::keyClick(s, Qt::Key_F1);
+            };
+            key(Qt::Key_F7);
+        }
+        QCOMPARE(held.seen, (QStringList{shown, "busy pointer", "key greyed", "picture kept"}));
+        QCOMPARE(text("lblKekka"), action == "cmdGo" ? QString("5人") : QString("4人"));
+        QVERIFY(!ctl(search, "cmdGo")->isEnabled());
+        QVERIFY(!ctl(search, "cmdF7")->isEnabled());
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(search->updatesEnabled());
     }
 
     // A saved line the search cannot read would be left out and widen the search: the

@@ -11,6 +11,7 @@
 #include "settings/csvexport.h"
 #include "settings/frmMasterOut.h"
 #include "settings/frmUriageCsv.h"
+#include "support/heldwork.h"
 #include "support/testsupport.h"
 
 #include <QCalendarWidget>
@@ -23,14 +24,6 @@
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
-
-#include <sqlite3.h>
-
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <cstring>
-#include <mutex>
 
 namespace {
 
@@ -231,62 +224,6 @@ QStringList entries(const QListWidget* list) {
     return out;
 }
 
-// Holds the sales query's sort once, until release() or for at most ms, in one step of
-// SQLite's machine as a long sort is held, on whichever connection runs it: the screens' or
-// one opened later.
-class HeldSalesSort {
-public:
-    explicit HeldSalesSort(int ms) {
-        s_holdMs = ms;
-        s_held = false;
-        s_released = false;
-        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&opened));
-        watch(gcnDB->handle());
-    }
-    ~HeldSalesSort() {
-        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&opened));
-        sqlite3_progress_handler(gcnDB->handle(), 0, nullptr, nullptr);
-    }
-    HeldSalesSort(const HeldSalesSort&) = delete;
-    HeldSalesSort& operator=(const HeldSalesSort&) = delete;
-    static bool held() { return s_held; }
-    static bool holding() { return s_holding; }
-    static void release() {
-        {
-            const std::lock_guard lock(s_mutex);
-            s_released = true;
-        }
-        s_changed.notify_all();
-    }
-
-private:
-    static void watch(sqlite3* db) { sqlite3_progress_handler(db, 10, &step, db); }
-    static int opened(sqlite3* db, char**, const sqlite3_api_routines*) {
-        watch(db);
-        return SQLITE_OK;
-    }
-    static int step(void* db) {
-        for (sqlite3_stmt* st = sqlite3_next_stmt(static_cast<sqlite3*>(db), nullptr); st;
-             st = sqlite3_next_stmt(static_cast<sqlite3*>(db), st))
-            if (const char* sql = sqlite3_sql(st); sql && sqlite3_stmt_busy(st) &&
-                                                   std::strstr(sql, "ORDER BY U.Uriage_ID") &&
-                                                   !s_held.exchange(true)) {
-                s_holding = true;
-                std::unique_lock lock(s_mutex);
-                s_changed.wait_for(lock, std::chrono::milliseconds(s_holdMs.load()),
-                                   [] { return s_released; });
-                s_holding = false;
-            }
-        return 0;
-    }
-    static inline std::atomic<int> s_holdMs{0};
-    static inline std::atomic<bool> s_held{false};
-    static inline std::atomic<bool> s_holding{false};
-    static inline std::mutex s_mutex;
-    static inline std::condition_variable s_changed;
-    static inline bool s_released = false;
-};
-
 const QString kSalesRange = "売上データ 2024年5月1日～2024年5月2日.csv";
 
 }  // namespace
@@ -460,9 +397,9 @@ private slots:
         QCOMPARE(glDlgResult, 0);
     }
 
-    // While the sales query sorts before its first row, the screens are painted and the
-    // progress window stands above the dialog the export was started from, by half a second:
-    // looked at while the sort holds, which holds until the window stands so.
+    // While the sales query sorts before its first row, the screens are painted, the bar
+    // moves by the pages read and the progress window stands above the dialog the export
+    // was started from, by half a second.
     void theSalesWindowStandsAboveItsDialogWhileTheQueryHolds() {
         ScriptedMessages msgs;
         TestFolder folder;
@@ -470,36 +407,29 @@ private slots:
         QTemporaryDir out;
         Dialogs dialogs;
         dialogs.chooseFolder(out.path());
-        HeldSalesSort hold(60000);
-        const QStringList standing{"while the sort holds", "shown", kCsvWorking, "above its dialog",
-                                   "active"};
-        QStringList seen;
+        QPointer<Screen> dialog;
+        HeldWork held([&dialog](QStringList& seen) {
+            auto* w = findScreen("frmSplash");
+            if (w->windowHandle() && dialog &&
+                w->windowHandle()->transientParent() == dialog->windowHandle())
+                seen << "above its dialog";
+            if (QGuiApplication::focusWindow() == w->windowHandle()) seen << "active";
+            if (!controlText(w, "lblTotal").isEmpty()) seen << "pages counted";
+        });
         dialogs.drive["frmUriageCsv"] = [&](Screen* d) {
+            dialog = d;
             QTest::keyClick(d, Qt::Key_F3);
-            auto* look = new QTimer(d);
-            look->setInterval(20);
-            QObject::connect(look, &QTimer::timeout, d, [&, d, look] {
-                auto* w = findScreen("frmSplash");
-                if (!HeldSalesSort::holding() || !w) return;
-                seen = QStringList{"while the sort holds", w->isVisible() ? "shown" : "hidden",
-                                   controlText(w, "lblMsg1")};
-                if (w->windowHandle() && w->windowHandle()->transientParent() == d->windowHandle())
-                    seen << "above its dialog";
-                if (QGuiApplication::focusWindow() == w->windowHandle()) seen << "active";
-                if (seen == standing) {
-                    look->stop();
-                    HeldSalesSort::release();
-                }
-            });
-            look->start();
             QTest::keyClick(d, Qt::Key_F1);
         };
         auto* s = new frmMasterOut;
         s->showModeless();
         click(s, "lblKoumoku", 1);
         QTest::keyClick(s, Qt::Key_F1);
-        QVERIFY(HeldSalesSort::held());
-        QCOMPARE(seen, standing);
+        QCOMPARE(held.seen,
+                 (QStringList{"shown " + kCsvWorking +
+                                  " 売上データ 2024年5月1日.csv　"
+                                  "データを読んでいます",
+                              "busy pointer", "above its dialog", "active", "pages counted"}));
         QCOMPARE(fileBytes(out.filePath("売上データ 2024年5月1日.csv")).isEmpty(), false);
         QCOMPARE(msgs.texts(), QStringList{"処理が終了しました。"});
         QVERIFY(!findScreen("frmSplash"));

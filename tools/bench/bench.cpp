@@ -32,6 +32,9 @@
 //                                                 a menu item and sex): each pass's evaluation,
 //                                                 result, snapshot, count, order, sums and
 //                                                 the rows shown
+//   lumisalo_bench visitsearch FOLDER FROM TO     a first pass by the visits of the days
+//                                                 FROM..TO alone: evaluation, result, snapshot,
+//                                                 count, order, sums and the rows shown
 //   lumisalo_bench searchscreen FOLDER            the same five passes on the search screen
 //                                                 opened from the menu and left a second for
 //                                                 the conditions: 検索実行 (しぼりこみ検索
@@ -133,10 +136,12 @@ struct TellingMessages : MessageService {
 };
 
 int usage() {
-    std::fprintf(stderr, "usage: lumisalo_bench startup|masters|users|sales|exit|kana|kanafirst|"
-                         "board|boarddata|boarddate|customer|commit|search|nippou|analysis|staff|"
-                         "yoy|saleslist|searchscreen|menuopen|zip|upgrade|upgradesql|keptfigures|"
-                         "photos|restore FOLDER ...\n");
+    std::fprintf(
+        stderr,
+        "usage: lumisalo_bench startup|masters|users|sales|exit|kana|kanafirst|"
+        "board|boarddata|boarddate|customer|commit|search|visitsearch|nippou|analysis|staff|"
+        "yoy|saleslist|searchscreen|menuopen|zip|upgrade|upgradesql|keptfigures|"
+        "photos|restore FOLDER ...\n");
     return 2;
 }
 
@@ -816,20 +821,54 @@ int menuOpen(int argc, char** argv, const QString& folder, int item) {
     return 0;
 }
 
+// The search's work emptied and its memory made ready, as the screen does when it opens,
+// while the user sets the conditions.
+void readySearch() {
+    clearSearchWork(*gcnDB);
+    SearchMemoryWarmer warmer;
+    warmer.start(
+        gcnDB->scalar(QStringLiteral("SELECT ifnull(max(rowid), 0) FROM TblUser")).toLongLong());
+    warmer.awaitTouched();
+}
+
+// A first pass by the visits of the days FROM..TO alone (来店有無 有, no condition line), as
+// 検索実行 runs it: evaluation, result with the window's figures, snapshot, count, order,
+// sums and the rows shown.
+int visitSearch(const QString& folder, const QDate& from, const QDate& to) {
+    openDatabase(folder);
+    readySearch();
+    const QDate day = today();
+    VisitPanel panel;
+    panel.raiten = 1;
+    panel.from = from;
+    panel.to = to;
+    QElapsedTimer clock;
+    clock.start();
+    evaluatePass(*gcnDB, {{}, panel, false, gsFreeName, day, false});
+    const BuildInput build{true, true, searchWindow(panel, day), giTenpoCD, day};
+    if (!buildResult(*gcnDB, build)) return 1;
+    savePassSnapshot(*gcnDB, 1);
+    const qint64 n = gcnDB->scalar(QStringLiteral("SELECT COUNT(*) FROM WrkSurch")).toLongLong();
+    ResultList list;
+    list.load(*gcnDB, QLatin1String(resultOrders()[1].first));
+    list.readSums(*gcnDB);
+    const Recordset rows = list.rows(*gcnDB, 0, 9);
+    const qint64 us = clock.nsecsElapsed() / 1000;
+    if (rows.recordCount() != std::min<qint64>(n, 9) || list.count() != n) return 1;
+    std::fprintf(stderr, "found %lld customers, %lld visits in the days\n",
+                 static_cast<long long>(n), static_cast<long long>(list.sums()[1]));
+    std::printf("%lld\n", static_cast<long long>(us));
+    gcnDB.reset();
+    return 0;
+}
+
 // The five passes of a campaign search, as the search screen runs them after 検索実行
 // and しぼりこみ検索. The menu item is the most sold service, chosen untimed.
 int search(const QString& folder) {
     openDatabase(folder);
     const QStringList passes = searchPasses();
     if (passes.isEmpty()) return 1;
-    clearSearchWork(*gcnDB);
-    {
-        // As the screen does when it opens, while the user sets the conditions.
-        SearchMemoryWarmer warmer;
-        warmer.start(gcnDB->scalar(QStringLiteral("SELECT ifnull(max(rowid), 0) FROM TblUser"))
-                         .toLongLong());
-        warmer.awaitTouched();
-    }
+    readySearch();
     const QDate day = today();
     const VisitPanel panel;
     QElapsedTimer clock;
@@ -976,6 +1015,9 @@ int main(int argc, char** argv) {
     }
     if (op == QLatin1String("nippou")) return nippou(argc, argv, folder);
     if (op == QLatin1String("search")) return search(folder);
+    if (op == QLatin1String("visitsearch") && argc == 5)
+        return visitSearch(folder, QDate::fromString(arg(3), Qt::ISODate),
+                           QDate::fromString(arg(4), Qt::ISODate));
     if (op == QLatin1String("searchscreen")) return searchScreen(argc, argv, folder);
     if (op == QLatin1String("menuopen") && argc == 4)
         return menuOpen(argc, argv, folder, arg(3).toInt());

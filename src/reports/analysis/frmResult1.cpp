@@ -1,6 +1,7 @@
 #include "reports/analysis/frmResult1.h"
 
 #include "common/globals.h"
+#include "common/longwork.h"
 #include "common/messages.h"
 #include "common/screenhelpers.h"
 #include "common/services.h"
@@ -92,7 +93,7 @@ void frmResult1::show_() {
     if (!checkPeriod()) return;
     CategoryTotals totals;
     {
-        BusyCursor busy;
+        LongWork work(kFiguresWorking, 500, {m_keys.button("F1"), this, gcnDB.get()});
         totals = fillCategorySummary(*gcnDB, giTenpoCD, m_mode, period(), giPrintTaxK == 0);
     }
     if (!totals.found) {

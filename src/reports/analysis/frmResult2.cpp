@@ -1,6 +1,7 @@
 #include "reports/analysis/frmResult2.h"
 
 #include "common/globals.h"
+#include "common/longwork.h"
 #include "common/messages.h"
 #include "common/screenhelpers.h"
 #include "common/services.h"
@@ -180,14 +181,14 @@ void frmResult2::show_() {
     bool found = false;
     const StaffOptions o = m_options.options();
     {
-        BusyCursor busy;
+        LongWork work(kFiguresWorking, 500, {m_keys.button("F1"), this, gcnDB.get()});
         lblTitle->setText(periodTitle(m_mode));
         if (m_mode == 5)
             found = fillStaffSummary(*gcnDB, giTenpoCD, p, o);
         else
             found = fillPeriodSummary(*gcnDB, giTenpoCD, PeriodMode(m_mode), p, gbTimeAmPm);
-        if (found && m_mode == 5 && o.byMenuStaff) msgBox(kGrossVisits, vbOKOnly | vbInformation);
     }
+    if (found && m_mode == 5 && o.byMenuStaff) msgBox(kGrossVisits, vbOKOnly | vbInformation);
     if (!found) {
         msgBox(kNoData, vbOKOnly | vbCritical);
         return;

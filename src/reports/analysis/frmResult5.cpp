@@ -2,6 +2,7 @@
 
 #include "common/basTidewell.h"
 #include "common/globals.h"
+#include "common/longwork.h"
 #include "common/listwidgets.h"
 #include "common/messages.h"
 #include "common/screenfit.h"
@@ -174,7 +175,7 @@ void frmResult5::show_() {
     const bool withTax = giPrintTaxK == 0;
     bool found = false;
     {
-        BusyCursor busy;
+        LongWork work(kFiguresWorking, 500, {m_keys.button("F1"), this, gcnDB.get()});
         m_shown = staffFigures(*gcnDB, giTenpoCD, staff, period(), options, withTax);
         const QMap<QString, QString> texts = staffSummaryTexts(m_shown);
         for (auto it = texts.cbegin(); it != texts.cend(); ++it)

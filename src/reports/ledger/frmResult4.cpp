@@ -1,6 +1,7 @@
 #include "reports/ledger/frmResult4.h"
 
 #include "common/globals.h"
+#include "common/longwork.h"
 #include "common/messages.h"
 #include "common/screenfit.h"
 #include "common/screenhelpers.h"
@@ -282,7 +283,7 @@ void frmResult4::show_() {
     const SalesPeriod p = period();
     bool found = false;
     {
-        BusyCursor busy;
+        LongWork work(kFiguresWorking, 500, {m_keys.button("F1"), this, gcnDB.get()});
         if (!corrections()) {
             lblTitle->setText(QStringLiteral("売上一覧表"));
             found = mrsResult.readSales(*gcnDB, giTenpoCD, p, giPrintTaxK == 0).has_value();
@@ -324,8 +325,11 @@ void frmResult4::showTotals() {
 
 void frmResult4::readWhole() {
     if (!m_open || mrsResult.isWhole()) return;
-    BusyCursor busy;
-    if (mrsResult.readWhole(*gcnDB)) return;
+    {
+        // Read just after the first screenful shows, which stays as it is meanwhile.
+        LongWork work(kFiguresWorking, 500, {nullptr, this, gcnDB.get()});
+        if (mrsResult.readWhole(*gcnDB)) return;
+    }
     // The sales changed since the first screenful was read: the list as it is now, from
     // its first row.
     showTotals();

@@ -3,6 +3,7 @@
 #include "common/basTidewell.h"
 #include "common/drawsmaller.h"
 #include "common/globals.h"
+#include "common/longwork.h"
 #include "common/helpers.h"
 #include "common/listwidgets.h"
 #include "common/messages.h"
@@ -400,7 +401,6 @@ void frmUriageNippou::pickDate(bool from) {
 void frmUriageNippou::cmdF1_Click() {
     focusHolder()->setFocus();
     if (!isActive(m_keys.button("F1"))) return;
-    BusyCursor busy;
     m_settings = readNippouSettings(*gcnDB, m_settings);
     const QDate from = dateOf(true);
     const QDate to = dateOf(false);
@@ -409,12 +409,16 @@ void frmUriageNippou::cmdF1_Click() {
         msgBox(period.refusal, vbOKOnly | vbCritical);
         return;
     }
-    placeControlTop(m_fraSairai, twips(m_settings.sairai != 0 ? 6420 : 5940));
     NippouOptions options;
     options.perDay = option(1);
     options.byLines = option(4);
     options.withTax = option(5);
-    m_run = runNippou(*gcnDB, giTenpoCD, from, to, period.start, options, m_settings);
+    {
+        LongWork work(kFiguresWorking, 500, {m_keys.button("F1"), this, gcnDB.get()});
+        m_run = runNippou(*gcnDB, giTenpoCD, from, to, period.start, options, m_settings);
+    }
+    BusyCursor busy;
+    placeControlTop(m_fraSairai, twips(m_settings.sairai != 0 ? 6420 : 5940));
     m_from = from;
     m_to = to;
     miIndex = 1;

@@ -9,6 +9,7 @@
 #include "reports/analysis/frmResult2.h"
 #include "reports/analysis/reportbench.h"
 #include "reports/analysis/salesfixture.h"
+#include "support/heldwork.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -174,6 +175,23 @@ private slots:
         QTest::keyClick(screen, Qt::Key_F1);
         QCOMPARE(msgs->texts().size(), 2);
         QCOMPARE(gridRow(screen, 1), QString("田中 一郎|3,740|5,720|33.3%|2"));
+    }
+
+    // 表示 that lasts, by day, by month and by hour: the progress window from half a second,
+    // the busy pointer, 表示 greyed and the entry screen as it was until the figures are in.
+    void aLongDisplayKeepsTheScreen_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("日別") << 1;
+        QTest::newRow("月別") << 2;
+        QTest::newRow("時間別") << 3;
+    }
+    void aLongDisplayKeepsTheScreen() {
+        QFETCH(int, mode);
+        open(mode);
+        QCOMPARE(heldDisplay(screen), kHeldDisplay);
+        QVERIFY(!text(screen, "lblHed", 1).isEmpty());
+        QVERIFY(!ctl(screen, "cmdF1")->isEnabled());
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     void byMonthOpensOnTheMonth() {

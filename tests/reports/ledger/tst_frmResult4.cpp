@@ -11,6 +11,7 @@
 #include "reports/ledger/frmResult4.h"
 #include "reports/analysis/reportscreen.h"
 #include "reports/ledger/saleslistfixture.h"
+#include "support/heldwork.h"
 #include "support/printrecord.h"
 #include "support/testsupport.h"
 
@@ -146,6 +147,21 @@ private slots:
         // 227 to the right: as far as the range's end stays 8 inside the screen.
         QCOMPARE(band, scaledRect(QRect(360 + 227, 8, 420, 56), 0.87));
         QCOMPARE(ctl(screen, "lblYearCall")->geometry(), scaledRect(QRect(360, 8, 420, 56), 0.87));
+    }
+
+    // 表示 of either list that lasts: the progress window from half a second, the busy pointer,
+    // 表示 greyed and the entry screen as it was until the list is read.
+    void aLongDisplayKeepsTheScreen_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("売上一覧表") << 1;
+        QTest::newRow("売上訂正一覧表") << 2;
+    }
+    void aLongDisplayKeepsTheScreen() {
+        QFETCH(int, mode);
+        open(mode);
+        QCOMPARE(heldDisplay(screen), kHeldDisplay);
+        QCOMPARE(text(screen, "cmdF2"), QString("新規検索"));
+        QVERIFY(!ctl(screen, "cmdF1")->isEnabled());
     }
 
     void theSalesList() {

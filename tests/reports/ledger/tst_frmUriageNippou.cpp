@@ -15,6 +15,7 @@
 #include "reports/ledger/contracts.h"
 #include "reports/ledger/frmUriageNippou.h"
 #include "support/builders.h"
+#include "support/heldwork.h"
 #include "support/printrecord.h"
 #include "support/testsupport.h"
 
@@ -276,6 +277,15 @@ private slots:
         QCOMPARE(text(screen, "lblNRitu1", 24), QString("100.0%"));  // counting lines
         QCOMPARE(text(screen, "cmdF5"), QString());
         QCOMPARE(text(screen, "cmdF6"), QString());
+    }
+
+    // A run that lasts: the progress window from half a second, the busy pointer, 表示 greyed
+    // and the entry screen as it was until the figures are in.
+    void aLongRunKeepsTheScreen() {
+        choosePeriod({2006, 12, 1}, {2006, 12, 3});
+        QCOMPARE(heldDisplay(screen), kHeldDisplay);
+        QCOMPARE(text(screen, "cmdF2"), QString("新規検索"));
+        QVERIFY(!ctl(screen, "cmdF1")->isEnabled());
     }
 
     void aCatalogueLargerThanThePanel() {

@@ -23,6 +23,7 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -223,41 +224,143 @@ QFont fittedFont(const QFont& font, const QRectF& box,
     return f;
 }
 
+struct FigureLabel::Fitted {
+    // What it was found for.
+    QString text;
+    QRectF box;
+    Qt::Alignment align;
+    // The type shown, and the text laid out in it on one line, as QPainter::drawText lays
+    // it out: measured while the type is fitted, then drawn.
+    QFont font;
+    QTextLayout layout;
+};
+
+namespace {
+
+void layOutLine(QTextLayout& layout, const QString& text, const QFont& font) {
+    layout.clearLayout();
+    layout.setText(text);
+    layout.setFont(font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::ManualWrap);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(0x01000000);
+    layout.endLayout();
+}
+
+// textInk's measure with the advance taken from the text laid out in the type.
+QRectF inkOfLine(const QTextLayout& layout, const QFontMetricsF& fm, const QRectF& box,
+                 Qt::Alignment align, const QString& text) {
+    const double x = textLeft(box, align, layout.lineAt(0).horizontalAdvance());
+    double y = box.top();
+    if (align & Qt::AlignBottom)
+        y = box.bottom() - fm.height();
+    else if (align & Qt::AlignVCenter)
+        y = box.top() + (box.height() - fm.height()) / 2;
+    return fm.tightBoundingRect(text).translated(x, y + fm.ascent());
+}
+
+}  // namespace
+
+FigureLabel::~FigureLabel() { delete m_fitted; }
+
+void FigureLabel::forgetFit() {
+    delete m_fitted;
+    m_fitted = nullptr;
+}
+
+void FigureLabel::resizeEvent(QResizeEvent* event) {
+    forgetFit();
+    QLabel::resizeEvent(event);
+}
+
+void FigureLabel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::ContentsRectChange)
+        forgetFit();
+    QLabel::changeEvent(event);
+}
+
 QRectF FigureLabel::room() const {
     return QRectF(contentsRect().adjusted(margin(), margin(), -margin(), -margin()));
 }
 
-QFont FigureLabel::shownFont() const {
-    QFont f = font();
+const FigureLabel::Fitted* FigureLabel::fitted() const {
     const QString t = text();
     if (!m_fits || wordWrap() || t.isEmpty() || t.contains(QLatin1Char('\n')) ||
-        f.pointSizeF() <= 0)
-        return f;
+        font().pointSizeF() <= 0)
+        return nullptr;
     const QRectF box = room();
     const Qt::Alignment align = alignment();
-    if (m_fittedText != t || m_fittedFor != f || m_fittedBox != box || m_fittedAlign != align) {
-        m_fitted = fittedFont(
-            f, box, [&](const QFont& g) { return textInk(QFontMetricsF(g), box, align, t); });
-        m_fittedText = t;
-        m_fittedFor = f;
-        m_fittedBox = box;
-        m_fittedAlign = align;
-    }
+    // The type is told by its change events; the text and the alignment have none.
+    if (m_fitted && m_fitted->text == t && m_fitted->box == box && m_fitted->align == align)
+        return m_fitted;
+    if (!m_fitted) m_fitted = new Fitted;
+    Fitted& f = *m_fitted;
+    f.text = t;
+    f.box = box;
+    f.align = align;
+    // Each type tried is laid out once: measured, and drawn when it is the one found.
+    f.font = fittedFont(font(), box, [&](const QFont& g) {
+        layOutLine(f.layout, t, g);
+        return inkOfLine(f.layout, QFontMetricsF(g), box, align, t);
+    });
+    if (f.layout.font() != f.font) layOutLine(f.layout, t, f.font);
     return m_fitted;
 }
 
+QFont FigureLabel::shownFont() const {
+    const Fitted* f = fitted();
+    return f ? f->font : font();
+}
+
+// A plain one-line text in an enabled label without indent, picture or selection: there
+// QLabel's own paint draws the text in its box as drawText does. Else QLabel paints it.
+static bool paintedAsPlainText(const QLabel* l) {
+    if (!l->isEnabled() || l->buddy() || !l->pixmap().isNull() || l->movie()) return false;
+    if (l->textFormat() == Qt::RichText ||
+        (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text())))
+        return false;
+    if (l->textInteractionFlags() &
+        (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable))
+        return false;
+    if (l->indent() > 0 || (l->indent() < 0 && l->frameWidth() > 0)) return false;
+    return !l->text().isRightToLeft();
+}
+
 void FigureLabel::paintEvent(QPaintEvent* event) {
-    const QFont shown = shownFont();
-    if (shown == font()) {
+    const Fitted* f = fitted();
+    const bool narrowed = f && f->font != font();
+    if (!f || (!narrowed && !paintedAsPlainText(this))) {
         QLabel::paintEvent(event);
         return;
     }
     QPainter p(this);
     drawFrame(&p);
-    p.setFont(shown);
-    p.setPen(
-        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
-    p.drawText(room(), int(alignment()), text());
+    QPalette::ColorGroup group = QPalette::Disabled;
+    if (isEnabled()) group = narrowed || isActiveWindow() ? QPalette::Active : QPalette::Inactive;
+    p.setPen(palette().color(group, foregroundRole()));
+    // The text laid out when its type was found, placed as QPainter::drawText places one line
+    // in its box, and cut by the box where it would cut it.
+    const QTextLine line = f->layout.lineAt(0);
+    const QRectF& box = f->box;
+    const auto across = [&](double width) {
+        if (f->align & Qt::AlignRight) return box.width() - width;
+        if (f->align & Qt::AlignHCenter) return (box.width() - width) / 2;
+        return 0.0;
+    };
+    const double height = line.ascent() + line.descent();
+    double down = 0;
+    if (f->align & Qt::AlignBottom)
+        down = box.height() - height;
+    else if (f->align & Qt::AlignVCenter)
+        down = (box.height() - height) / 2;
+    const double natural = line.naturalTextWidth();
+    if (!box.contains(QRectF(box.left() + across(natural), box.top() + down, natural, height)))
+        p.setClipRect(box, Qt::IntersectClip);
+    line.draw(&p, QPointF(box.left() + across(line.horizontalAdvance()), box.top() + down));
 }
 
 void drawOffScreen(QWidget* widget) {

@@ -161,9 +161,9 @@ static double textLeft(const QRectF& box, Qt::Alignment align, double advance) {
     return box.left();
 }
 
-QRectF textInk(const QFontMetricsF& fm, const QRectF& box, Qt::Alignment align,
-               const QString& text) {
-    const double advance = fm.horizontalAdvance(text);
+// textInk for a text whose advance is known.
+static QRectF inkOfAdvance(const QFontMetricsF& fm, const QRectF& box, Qt::Alignment align,
+                           const QString& text, double advance) {
     const double x = textLeft(box, align, advance);
     double y = box.top();
     if (align & Qt::AlignBottom)
@@ -171,6 +171,11 @@ QRectF textInk(const QFontMetricsF& fm, const QRectF& box, Qt::Alignment align,
     else if (align & Qt::AlignVCenter)
         y = box.top() + (box.height() - fm.height()) / 2;
     return fm.tightBoundingRect(text).translated(x, y + fm.ascent());
+}
+
+QRectF textInk(const QFontMetricsF& fm, const QRectF& box, Qt::Alignment align,
+               const QString& text) {
+    return inkOfAdvance(fm, box, align, text, fm.horizontalAdvance(text));
 }
 
 bool inkInside(const QRectF& ink, const QRectF& box) {
@@ -254,13 +259,7 @@ void layOutLine(QTextLayout& layout, const QString& text, const QFont& font) {
 // textInk's measure with the advance taken from the text laid out in the type.
 QRectF inkOfLine(const QTextLayout& layout, const QFontMetricsF& fm, const QRectF& box,
                  Qt::Alignment align, const QString& text) {
-    const double x = textLeft(box, align, layout.lineAt(0).horizontalAdvance());
-    double y = box.top();
-    if (align & Qt::AlignBottom)
-        y = box.bottom() - fm.height();
-    else if (align & Qt::AlignVCenter)
-        y = box.top() + (box.height() - fm.height()) / 2;
-    return fm.tightBoundingRect(text).translated(x, y + fm.ascent());
+    return inkOfAdvance(fm, box, align, text, layout.lineAt(0).horizontalAdvance());
 }
 
 }  // namespace
@@ -302,12 +301,28 @@ const FigureLabel::Fitted* FigureLabel::fitted() const {
     f.text = t;
     f.box = box;
     f.align = align;
+    // A board shows the same names and classes in boxes of one size row after row: a type
+    // found for a text in a box of that size (where it stands does not change it) is found
+    // once. A change of the program's fonts is rare enough to be met by starting afresh
+    // when the table grows large.
+    static QHash<QString, QFont> found;
+    const QString key = font().key() + QLatin1Char('\n') + t + QLatin1Char('\n') +
+                        QString::number(box.width()) + QLatin1Char('x') +
+                        QString::number(box.height()) + QLatin1Char('x') +
+                        QString::number(int(align));
+    if (const auto it = found.constFind(key); it != found.constEnd()) {
+        f.font = *it;
+        layOutLine(f.layout, t, f.font);
+        return m_fitted;
+    }
     // Each type tried is laid out once: measured, and drawn when it is the one found.
     f.font = fittedFont(font(), box, [&](const QFont& g) {
         layOutLine(f.layout, t, g);
         return inkOfLine(f.layout, QFontMetricsF(g), box, align, t);
     });
     if (f.layout.font() != f.font) layOutLine(f.layout, t, f.font);
+    if (found.size() >= 4096) found.clear();
+    found.insert(key, f.font);
     return m_fitted;
 }
 

@@ -262,7 +262,8 @@ int boardWork(int argc, char** argv, const QString& folder, const QDate& day) {
     QApplication app(argc, argv);
     TellingMessages messages;
     setMessageService(&messages);
-    if (!openScreens(folder, day)) return 1;
+    frmMain* menu = openScreens(folder, day);
+    if (!menu) return 1;
     int visits = 0;
     for (int opening = 1; opening <= 2; ++opening) {
         if (opening == 2) CALLGRIND_START_INSTRUMENTATION;
@@ -272,6 +273,9 @@ int boardWork(int argc, char** argv, const QString& folder, const QDate& day) {
         if (opening == 2) CALLGRIND_STOP_INSTRUMENTATION;
         visits = b->rows().recordCount();
         delete b;
+        // Back on the menu, left idle there again.
+        menu->showModeless();
+        waitPainted(menu);
         while (warmUpsPending()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     std::fprintf(stderr, "%s: %d visits\n", qPrintable(day.toString(Qt::ISODate)), visits);

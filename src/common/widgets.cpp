@@ -27,6 +27,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <set>
 
@@ -235,9 +236,10 @@ struct FigureLabel::Fitted {
     QRectF box;
     Qt::Alignment align;
     // The type shown, and the text laid out in it on one line, as QPainter::drawText lays
-    // it out: measured while the type is fitted, then drawn.
+    // it out: measured while the type is fitted, then drawn (by every label that shows the
+    // same text in the same type and box size).
     QFont font;
-    QTextLayout layout;
+    std::shared_ptr<const QTextLayout> layout;
 };
 
 namespace {
@@ -303,26 +305,32 @@ const FigureLabel::Fitted* FigureLabel::fitted() const {
     f.align = align;
     // A board shows the same names and classes in boxes of one size row after row: a type
     // found for a text in a box of that size (where it stands does not change it) is found
-    // once. A change of the program's fonts is rare enough to be met by starting afresh
-    // when the table grows large.
-    static QHash<QString, QFont> found;
+    // and laid out once. A change of the program's fonts is rare enough to be met by
+    // starting afresh when the table grows large.
+    struct Found {
+        QFont font;
+        std::shared_ptr<const QTextLayout> layout;
+    };
+    static QHash<QString, Found> found;
     const QString key = font().key() + QLatin1Char('\n') + t + QLatin1Char('\n') +
                         QString::number(box.width()) + QLatin1Char('x') +
                         QString::number(box.height()) + QLatin1Char('x') +
                         QString::number(int(align));
     if (const auto it = found.constFind(key); it != found.constEnd()) {
-        f.font = *it;
-        layOutLine(f.layout, t, f.font);
+        f.font = it->font;
+        f.layout = it->layout;
         return m_fitted;
     }
     // Each type tried is laid out once: measured, and drawn when it is the one found.
+    auto layout = std::make_shared<QTextLayout>();
     f.font = fittedFont(font(), box, [&](const QFont& g) {
-        layOutLine(f.layout, t, g);
-        return inkOfLine(f.layout, QFontMetricsF(g), box, align, t);
+        layOutLine(*layout, t, g);
+        return inkOfLine(*layout, QFontMetricsF(g), box, align, t);
     });
-    if (f.layout.font() != f.font) layOutLine(f.layout, t, f.font);
+    if (layout->font() != f.font) layOutLine(*layout, t, f.font);
+    f.layout = layout;
     if (found.size() >= 4096) found.clear();
-    found.insert(key, f.font);
+    found.insert(key, {f.font, f.layout});
     return m_fitted;
 }
 
@@ -359,7 +367,7 @@ void FigureLabel::paintEvent(QPaintEvent* event) {
     p.setPen(palette().color(group, foregroundRole()));
     // The text laid out when its type was found, placed as QPainter::drawText places one line
     // in its box, and cut by the box where it would cut it.
-    const QTextLine line = f->layout.lineAt(0);
+    const QTextLine line = f->layout->lineAt(0);
     const QRectF& box = f->box;
     const auto across = [&](double width) {
         if (f->align & Qt::AlignRight) return box.width() - width;

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QFontMetricsF>
 #include <QHash>
@@ -19,6 +20,7 @@
 #include <QStringList>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -339,6 +341,14 @@ QFont FigureLabel::shownFont() const {
     return f ? f->font : font();
 }
 
+// The resolution a layout made without a paint device is made at, as Qt chooses it.
+static int layoutDpi() {
+    if (QCoreApplication::testAttribute(Qt::AA_Use96Dpi)) return 96;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        return qRound(screen->logicalDotsPerInchY());
+    return 100;
+}
+
 // A plain one-line text in an enabled label without indent, picture or selection: there
 // QLabel's own paint draws the text in its box as drawText does. Else QLabel paints it.
 static bool paintedAsPlainText(const QLabel* l) {
@@ -361,10 +371,25 @@ void FigureLabel::paintEvent(QPaintEvent* event) {
         return;
     }
     QPainter p(this);
+    // The layout is made at the screen's resolution: on a printer's page, or a picture of
+    // another resolution, the text is laid out again for it, as before.
+    const bool atLayoutResolution = p.paintEngine() &&
+                                    p.paintEngine()->type() == QPaintEngine::Raster &&
+                                    p.device()->logicalDpiY() == layoutDpi();
+    if (!atLayoutResolution && !narrowed) {
+        p.end();
+        QLabel::paintEvent(event);
+        return;
+    }
     drawFrame(&p);
     QPalette::ColorGroup group = QPalette::Disabled;
     if (isEnabled()) group = narrowed || isActiveWindow() ? QPalette::Active : QPalette::Inactive;
     p.setPen(palette().color(group, foregroundRole()));
+    if (!atLayoutResolution) {
+        p.setFont(f->font);
+        p.drawText(f->box, int(f->align), text());
+        return;
+    }
     // The text laid out when its type was found, placed as QPainter::drawText places one line
     // in its box, and cut by the box where it would cut it.
     const QTextLine line = f->layout->lineAt(0);

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QFontMetricsF>
 #include <QHash>
@@ -19,13 +20,16 @@
 #include <QStringList>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <set>
 
@@ -160,9 +164,9 @@ static double textLeft(const QRectF& box, Qt::Alignment align, double advance) {
     return box.left();
 }
 
-QRectF textInk(const QFontMetricsF& fm, const QRectF& box, Qt::Alignment align,
-               const QString& text) {
-    const double advance = fm.horizontalAdvance(text);
+// textInk for a text whose advance is known.
+static QRectF inkOfAdvance(const QFontMetricsF& fm, const QRectF& box, Qt::Alignment align,
+                           const QString& text, double advance) {
     const double x = textLeft(box, align, advance);
     double y = box.top();
     if (align & Qt::AlignBottom)
@@ -170,6 +174,11 @@ QRectF textInk(const QFontMetricsF& fm, const QRectF& box, Qt::Alignment align,
     else if (align & Qt::AlignVCenter)
         y = box.top() + (box.height() - fm.height()) / 2;
     return fm.tightBoundingRect(text).translated(x, y + fm.ascent());
+}
+
+QRectF textInk(const QFontMetricsF& fm, const QRectF& box, Qt::Alignment align,
+               const QString& text) {
+    return inkOfAdvance(fm, box, align, text, fm.horizontalAdvance(text));
 }
 
 bool inkInside(const QRectF& ink, const QRectF& box) {
@@ -223,41 +232,183 @@ QFont fittedFont(const QFont& font, const QRectF& box,
     return f;
 }
 
+struct FigureLabel::Fitted {
+    // What it was found for.
+    QString text;
+    QRectF box;
+    Qt::Alignment align;
+    // The type shown, and the text laid out in it on one line, as QPainter::drawText lays
+    // it out: measured while the type is fitted, then drawn (by every label that shows the
+    // same text in the same type and box size).
+    QFont font;
+    std::shared_ptr<const QTextLayout> layout;
+};
+
+namespace {
+
+void layOutLine(QTextLayout& layout, const QString& text, const QFont& font) {
+    layout.clearLayout();
+    layout.setText(text);
+    layout.setFont(font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::ManualWrap);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(0x01000000);
+    layout.endLayout();
+}
+
+// textInk's measure with the advance taken from the text laid out in the type.
+QRectF inkOfLine(const QTextLayout& layout, const QFontMetricsF& fm, const QRectF& box,
+                 Qt::Alignment align, const QString& text) {
+    return inkOfAdvance(fm, box, align, text, layout.lineAt(0).horizontalAdvance());
+}
+
+}  // namespace
+
+FigureLabel::~FigureLabel() { delete m_fitted; }
+
+void FigureLabel::forgetFit() {
+    delete m_fitted;
+    m_fitted = nullptr;
+}
+
+void FigureLabel::resizeEvent(QResizeEvent* event) {
+    forgetFit();
+    QLabel::resizeEvent(event);
+}
+
+void FigureLabel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::ContentsRectChange)
+        forgetFit();
+    QLabel::changeEvent(event);
+}
+
 QRectF FigureLabel::room() const {
     return QRectF(contentsRect().adjusted(margin(), margin(), -margin(), -margin()));
 }
 
-QFont FigureLabel::shownFont() const {
-    QFont f = font();
+const FigureLabel::Fitted* FigureLabel::fitted() const {
     const QString t = text();
     if (!m_fits || wordWrap() || t.isEmpty() || t.contains(QLatin1Char('\n')) ||
-        f.pointSizeF() <= 0)
-        return f;
+        font().pointSizeF() <= 0)
+        return nullptr;
     const QRectF box = room();
     const Qt::Alignment align = alignment();
-    if (m_fittedText != t || m_fittedFor != f || m_fittedBox != box || m_fittedAlign != align) {
-        m_fitted = fittedFont(
-            f, box, [&](const QFont& g) { return textInk(QFontMetricsF(g), box, align, t); });
-        m_fittedText = t;
-        m_fittedFor = f;
-        m_fittedBox = box;
-        m_fittedAlign = align;
+    // The type is told by its change events; the text and the alignment have none.
+    if (m_fitted && m_fitted->text == t && m_fitted->box == box && m_fitted->align == align)
+        return m_fitted;
+    if (!m_fitted) m_fitted = new Fitted;
+    Fitted& f = *m_fitted;
+    f.text = t;
+    f.box = box;
+    f.align = align;
+    // A board shows the same names and classes in boxes of one size row after row: a type
+    // found for a text in a box of that size (where it stands does not change it) is found
+    // and laid out once. A change of the program's fonts is rare enough to be met by
+    // starting afresh when the table grows large.
+    struct Found {
+        QFont font;
+        std::shared_ptr<const QTextLayout> layout;
+    };
+    static QHash<QString, Found> found;
+    const QString key = font().key() + QLatin1Char('\n') + t + QLatin1Char('\n') +
+                        QString::number(box.width()) + QLatin1Char('x') +
+                        QString::number(box.height()) + QLatin1Char('x') +
+                        QString::number(int(align));
+    if (const auto it = found.constFind(key); it != found.constEnd()) {
+        f.font = it->font;
+        f.layout = it->layout;
+        return m_fitted;
     }
+    // Each type tried is laid out once: measured, and drawn when it is the one found.
+    auto layout = std::make_shared<QTextLayout>();
+    f.font = fittedFont(font(), box, [&](const QFont& g) {
+        layOutLine(*layout, t, g);
+        return inkOfLine(*layout, QFontMetricsF(g), box, align, t);
+    });
+    if (layout->font() != f.font) layOutLine(*layout, t, f.font);
+    f.layout = layout;
+    if (found.size() >= 4096) found.clear();
+    found.insert(key, {f.font, f.layout});
     return m_fitted;
 }
 
+QFont FigureLabel::shownFont() const {
+    const Fitted* f = fitted();
+    return f ? f->font : font();
+}
+
+// The resolution a layout made without a paint device is made at, as Qt chooses it.
+static int layoutDpi() {
+    if (QCoreApplication::testAttribute(Qt::AA_Use96Dpi)) return 96;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        return qRound(screen->logicalDotsPerInchY());
+    return 100;
+}
+
+// A plain one-line text in an enabled label without indent, picture or selection: there
+// QLabel's own paint draws the text in its box as drawText does. Else QLabel paints it.
+static bool paintedAsPlainText(const QLabel* l) {
+    if (!l->isEnabled() || l->buddy() || !l->pixmap().isNull() || l->movie()) return false;
+    if (l->textFormat() == Qt::RichText ||
+        (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text())))
+        return false;
+    if (l->textInteractionFlags() &
+        (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable))
+        return false;
+    if (l->indent() > 0 || (l->indent() < 0 && l->frameWidth() > 0)) return false;
+    return !l->text().isRightToLeft();
+}
+
 void FigureLabel::paintEvent(QPaintEvent* event) {
-    const QFont shown = shownFont();
-    if (shown == font()) {
+    const Fitted* f = fitted();
+    const bool narrowed = f && f->font != font();
+    if (!f || (!narrowed && !paintedAsPlainText(this))) {
         QLabel::paintEvent(event);
         return;
     }
     QPainter p(this);
+    // The layout is made at the screen's resolution: on a printer's page, or a picture of
+    // another resolution, the text is laid out again for it, as before.
+    const bool atLayoutResolution = p.paintEngine() &&
+                                    p.paintEngine()->type() == QPaintEngine::Raster &&
+                                    p.device()->logicalDpiY() == layoutDpi();
+    if (!atLayoutResolution && !narrowed) {
+        p.end();
+        QLabel::paintEvent(event);
+        return;
+    }
     drawFrame(&p);
-    p.setFont(shown);
-    p.setPen(
-        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
-    p.drawText(room(), int(alignment()), text());
+    QPalette::ColorGroup group = QPalette::Disabled;
+    if (isEnabled()) group = narrowed || isActiveWindow() ? QPalette::Active : QPalette::Inactive;
+    p.setPen(palette().color(group, foregroundRole()));
+    if (!atLayoutResolution) {
+        p.setFont(f->font);
+        p.drawText(f->box, int(f->align), text());
+        return;
+    }
+    // The text laid out when its type was found, placed as QPainter::drawText places one line
+    // in its box, and cut by the box where it would cut it.
+    const QTextLine line = f->layout->lineAt(0);
+    const QRectF& box = f->box;
+    const auto across = [&](double width) {
+        if (f->align & Qt::AlignRight) return box.width() - width;
+        if (f->align & Qt::AlignHCenter) return (box.width() - width) / 2;
+        return 0.0;
+    };
+    const double height = line.ascent() + line.descent();
+    double down = 0;
+    if (f->align & Qt::AlignBottom)
+        down = box.height() - height;
+    else if (f->align & Qt::AlignVCenter)
+        down = (box.height() - height) / 2;
+    const double natural = line.naturalTextWidth();
+    if (!box.contains(QRectF(box.left() + across(natural), box.top() + down, natural, height)))
+        p.setClipRect(box, Qt::IntersectClip);
+    line.draw(&p, QPointF(box.left() + across(line.horizontalAdvance()), box.top() + down));
 }
 
 void drawOffScreen(QWidget* widget) {

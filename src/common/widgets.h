@@ -59,25 +59,30 @@ class FigureLabel : public QLabel {
     Q_OBJECT
 public:
     using QLabel::QLabel;
+    ~FigureLabel() override;
     // The type the text is drawn in now.
     QFont shownFont() const;
-    void setFitsText(bool fits) { m_fits = fits; }
+    void setFitsText(bool fits) {
+        if (fits != m_fits) forgetFit();
+        m_fits = fits;
+    }
     bool fitsText() const { return m_fits; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // The type found for the text and the text laid out in it, kept until the text, the
+    // box, the alignment or the type changes: a board paints some two hundred labels, and
+    // each type tried costs the text laid out. Laid out once, it is measured and drawn.
+    struct Fitted;
+    const Fitted* fitted() const;
+    void forgetFit();
     QRectF room() const;
     bool m_fits = true;
-    // The type last found and what it was found for: a board paints some two hundred
-    // labels, and a search costs fonts made. Found again when the text, the type, the
-    // box or the alignment changes.
-    mutable QFont m_fitted;
-    mutable QString m_fittedText;
-    mutable QFont m_fittedFor;
-    mutable QRectF m_fittedBox;
-    mutable Qt::Alignment m_fittedAlign;
+    mutable Fitted* m_fitted = nullptr;
 };
 
 // A button whose caption is laid out by layOutCaption inside its width, as the

@@ -13,7 +13,9 @@
 #include <QListWidget>
 #include <QTest>
 
+#include <functional>
 #include <new>
+#include <vector>
 
 class ScreenHelpersTest : public QObject {
     Q_OBJECT
@@ -93,6 +95,62 @@ private slots:
         type.setPointSizeF(4);
         l.setFont(type);
         QCOMPARE(l.shownFont(), l.font());
+    }
+
+    // What a figure label draws follows each change of its text, box or type as its type
+    // does: after every step it paints as a label made afresh in that state, once painted
+    // already, so that what it kept from before shows in nothing it draws; a text that fits
+    // as QLabel paints it.
+    void aFigureLabelDrawsWhatItsChangesAsk() {
+        const QString name = QStringLiteral("縮毛矯正ストレート＋カット");
+        QFont type(QStringLiteral("Noto Sans CJK JP"));
+        type.setPointSizeF(10);
+        const auto picture = [](QLabel& l) {
+            QImage image(l.size(), QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            l.render(&image);
+            return image;
+        };
+        QWidget window;
+        auto* l = new FigureLabel(&window);
+        l->setFont(type);
+        l->setGeometry(0, 0, 80, 20);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setText(name);
+        const std::vector<std::pair<const char*, std::function<void()>>> steps{
+            {"narrowed", [] {}},
+            {"a short text", [&] { l->setText(QStringLiteral("カット")); }},
+            {"the long one again", [&] { l->setText(name); }},
+            {"a wider box", [&] { l->resize(400, 20); }},
+            {"the narrow box again", [&] { l->resize(80, 20); }},
+            {"on the left", [&] { l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter); }},
+            {"a smaller type",
+             [&] {
+                 QFont small = type;
+                 small.setPointSizeF(6);
+                 l->setFont(small);
+             }},
+            {"a figure", [&] { l->setText(QStringLiteral("¥1,234,567")); }},
+        };
+        for (const auto& [what, step] : steps) {
+            (void)picture(*l);
+            step();
+            FigureLabel fresh;
+            fresh.setFont(l->font());
+            fresh.setGeometry(l->geometry());
+            fresh.setAlignment(l->alignment());
+            fresh.setText(l->text());
+            QVERIFY2(l->shownFont() == fresh.shownFont(), what);
+            QVERIFY2(picture(*l) == picture(fresh), what);
+            // A text that fits is drawn as QLabel draws it.
+            if (fresh.shownFont() != fresh.font()) continue;
+            QLabel plain;
+            plain.setFont(l->font());
+            plain.setGeometry(l->geometry());
+            plain.setAlignment(l->alignment());
+            plain.setText(l->text());
+            QVERIFY2(picture(*l) == picture(plain), what);
+        }
     }
 
     void centring() {

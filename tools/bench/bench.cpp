@@ -1,6 +1,10 @@
 // One measured operation per run, as ./bench calls it; prints the microseconds the user
 // waits for inside the program (./bench also times the whole process around it).
 //   lumisalo_bench startup FOLDER                 start-up to the menu shown
+//   lumisalo_bench launch FOLDER PROGRAM BAR      the program itself started on the X display
+//                                                 of DISPLAY, its work area less a top bar of
+//                                                 BAR pixels: the exec to the menu's first
+//                                                 pixels drawn on the X server
 //   lumisalo_bench masters FOLDER OUTDIR          分類１.csv, 分類２.csv, Nebiki.csv
 //   lumisalo_bench users FOLDER OUT               User.csv
 //   lumisalo_bench sales FOLDER OUT FROM TO       the sales file of every catalogue column
@@ -16,6 +20,9 @@
 //                                                 started as the program starts, the board's
 //                                                 picker opened untimed before it
 //   lumisalo_bench board FOLDER DAY               the reception board opened on DAY, painted
+//   lumisalo_bench boardwork FOLDER DAY           the board opened on DAY twice, the second
+//                                                 opening counted by callgrind (run under
+//                                                 valgrind --tool=callgrind --instr-atstart=no)
 //   lumisalo_bench boarddata FOLDER DAY           its work table built and its day totals
 //   lumisalo_bench boarddate FOLDER FROM TO       the board on FROM changed to TO by the
 //                                                 calendar: the click to the painted board
@@ -123,6 +130,15 @@
 #include <memory>
 #include <tuple>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <valgrind/callgrind.h>
+#include <xcb/xcb.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -136,12 +152,11 @@ struct TellingMessages : MessageService {
 };
 
 int usage() {
-    std::fprintf(
-        stderr,
-        "usage: lumisalo_bench startup|masters|users|sales|exit|kana|kanafirst|"
-        "board|boarddata|boarddate|customer|commit|search|visitsearch|nippou|analysis|staff|"
-        "yoy|saleslist|searchscreen|menuopen|zip|upgrade|upgradesql|keptfigures|"
-        "photos|restore FOLDER ...\n");
+    std::fprintf(stderr,
+                 "usage: lumisalo_bench startup|launch|masters|users|sales|exit|kana|kanafirst|"
+                 "board|boardwork|boarddata|boarddate|customer|commit|search|visitsearch|"
+                 "nippou|analysis|staff|yoy|saleslist|searchscreen|menuopen|zip|upgrade|"
+                 "upgradesql|keptfigures|photos|restore FOLDER ...\n");
     return 2;
 }
 
@@ -240,6 +255,34 @@ int board(int argc, char** argv, const QString& folder, const QDate& day) {
     std::fprintf(stderr, "%s: %d visits, made in %lld µs\n", qPrintable(day.toString(Qt::ISODate)),
                  b->rows().recordCount(), static_cast<long long>(built));
     delete b;
+    closeScreens();
+    return 0;
+}
+
+// The board opened on DAY, closed, and opened again once the menu's idle work is done: the
+// second opening, made, built and painted, between callgrind's counting start and stop.
+int boardWork(int argc, char** argv, const QString& folder, const QDate& day) {
+    QApplication app(argc, argv);
+    TellingMessages messages;
+    setMessageService(&messages);
+    frmMain* menu = openScreens(folder, day);
+    if (!menu) return 1;
+    int visits = 0;
+    for (int opening = 1; opening <= 2; ++opening) {
+        if (opening == 2) CALLGRIND_START_INSTRUMENTATION;
+        frmUketuke* b = makeBoard();
+        showBoard(b);
+        waitPainted(b);
+        if (opening == 2) CALLGRIND_STOP_INSTRUMENTATION;
+        visits = b->rows().recordCount();
+        delete b;
+        // Back on the menu, left idle there again.
+        menu->showModeless();
+        waitPainted(menu);
+        while (warmUpsPending()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    std::fprintf(stderr, "%s: %d visits\n", qPrintable(day.toString(Qt::ISODate)), visits);
+    std::printf("0\n");
     closeScreens();
     return 0;
 }
@@ -991,6 +1034,90 @@ int staff(const QString& folder, const QDate& from, const QDate& to) {
     return 0;
 }
 
+// The program itself, as a user starts it: exec'd on the X display with the desktop's work
+// area set on its root window, until the menu is mapped and the first of its pixels drawn
+// (a line through its middle no longer black). Microseconds from the fork.
+int launch(const QString& folder, const QByteArray& program, int bar) {
+    if (!nameTitle(folder)) return 1;
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) return 1;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t root = screen->root;
+    const auto atom = [&](const char* name) {
+        auto* r =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(r);
+        return a;
+    };
+    const uint32_t area[4] = {0, uint32_t(bar), screen->width_in_pixels,
+                              uint32_t(screen->height_in_pixels - bar)};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL,
+                        32, 4, area);
+    const xcb_atom_t netName = atom("_NET_WM_NAME");
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c);
+    QElapsedTimer clock;
+    clock.start();
+    const pid_t child = fork();
+    if (child == 0) {
+        unsetenv("QT_QPA_PLATFORM");  // as in a desktop session
+        setenv("LUMISALO_HOME", folder.toLocal8Bit().constData(), 1);
+        execl(program.constData(), program.constData(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const auto alive = [&] { return waitpid(child, nullptr, WNOHANG) == 0; };
+    const auto named = [&](xcb_window_t w) {
+        auto* r = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, w, netName, XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
+        const bool is = r && QByteArray(static_cast<const char*>(xcb_get_property_value(r)),
+                                        xcb_get_property_value_length(r))
+                                 .startsWith("Main");
+        std::free(r);
+        return is;
+    };
+    xcb_window_t menu = XCB_WINDOW_NONE;
+    while (menu == XCB_WINDOW_NONE && alive()) {
+        xcb_generic_event_t* e = xcb_poll_for_event(c);
+        if (!e) {
+            usleep(200);
+            continue;
+        }
+        if ((e->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+            const xcb_window_t w = reinterpret_cast<xcb_map_notify_event_t*>(e)->window;
+            if (named(w)) menu = w;
+        }
+        std::free(e);
+    }
+    qint64 us = -1;
+    if (menu != XCB_WINDOW_NONE) {
+        auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, menu), nullptr);
+        const uint16_t width = g ? g->width : 1, middle = g ? g->height / 2 : 0;
+        std::free(g);
+        while (us < 0 && alive()) {
+            auto* img = xcb_get_image_reply(c,
+                                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, menu, 0,
+                                                          int16_t(middle), width, 1, ~0u),
+                                            nullptr);
+            if (img) {
+                const uint8_t* p = xcb_get_image_data(img);
+                const int n = xcb_get_image_data_length(img);
+                if (std::any_of(p, p + n, [](uint8_t b) { return b != 0; }))
+                    us = clock.nsecsElapsed() / 1000;
+                std::free(img);
+            }
+            if (us < 0) usleep(200);
+        }
+    }
+    kill(child, SIGTERM);
+    waitpid(child, nullptr, 0);
+    xcb_disconnect(c);
+    if (us < 0) return 1;
+    std::printf("%lld\n", static_cast<long long>(us));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -999,6 +1126,8 @@ int main(int argc, char** argv) {
     const QString folder = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
     auto arg = [&](int i) { return i < argc ? QString::fromLocal8Bit(argv[i]) : QString(); };
     if (op == QLatin1String("startup")) return startup(argc, argv, folder);
+    if (op == QLatin1String("launch") && argc == 5)
+        return launch(folder, QByteArray(argv[3]), arg(4).toInt());
     if (op == QLatin1String("kana")) return kana(argc, argv, folder);
     if (op == QLatin1String("commit"))
         return commit(argc, argv, folder, arg(3) == QLatin1String("walkin"));
@@ -1036,6 +1165,8 @@ int main(int argc, char** argv) {
                          QDate::fromString(arg(5), Qt::ISODate), argc == 7);
     if (op == QLatin1String("kanafirst")) return kanaFirst(argc, argv, folder);
     if (op == QLatin1String("board") && argc == 4) return board(argc, argv, folder, isoDay(arg(3)));
+    if (op == QLatin1String("boardwork") && argc == 4)
+        return boardWork(argc, argv, folder, isoDay(arg(3)));
     if (op == QLatin1String("boarddata") && argc == 4) {
         // The board's data alone, as the screen's opening asks for it: the work table built
         // and numbered in its transaction, and the day totals.

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QTextCharFormat>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -452,10 +453,8 @@ void NameReading::reset(const QString& name, const QString& reading, qint32 conv
 
 void NameReading::replaceName(int at, int removed, const QList<Piece>& pieces) {
     QList<Piece> out;
-    bool placed = false;
-    const auto place = [&] {
-        if (!std::exchange(placed, true)) out += pieces;
-    };
+    qsizetype place = -1;  // where in out the new pieces go
+    QString gone;          // the readings of the pieces the change removes whole
     int start = 0;
     const int end = at + removed;
     for (const Piece& p : std::as_const(m_pieces)) {
@@ -468,18 +467,28 @@ void NameReading::replaceName(int at, int removed, const QList<Piece>& pieces) {
             continue;
         }
         if (from >= end || size == 0) {
-            place();
+            if (place < 0) place = out.size();
             out.append(p);  // after it
             continue;
         }
         const QString left = p.name.left(qMax(0, at - from));
         const QString right = p.name.mid(qMin(size, end - from));
-        if (left.isEmpty() && right.isEmpty()) continue;  // gone, and its reading with it
+        if (left.isEmpty() && right.isEmpty()) {
+            gone += p.reading;  // gone, and its reading with it
+            continue;
+        }
         if (!left.isEmpty()) out.append({left, p.reading});
-        place();
+        if (place < 0) place = out.size();
         if (!right.isEmpty()) out.append({right, left.isEmpty() ? p.reading : QString()});
     }
-    place();
+    if (place < 0) place = out.size();
+    QList<Piece> put = pieces;
+    // Text of no known reading put over whole pieces (a paste, a variant of the same
+    // kanji) keeps their reading.
+    if (!put.isEmpty() &&
+        std::all_of(put.begin(), put.end(), [](const Piece& p) { return p.reading.isEmpty(); }))
+        put.first().reading = gone;
+    for (qsizetype i = 0; i < put.size(); ++i) out.insert(place + i, put[i]);
     m_pieces = out;
 }
 

@@ -24,7 +24,8 @@ public:
     // or a piece a character where each character is its own reading.
     void reset(const QString& name, const QString& reading, qint32 conversion);
     // The name's characters from at, removed of them, replaced by pieces. A piece that
-    // loses some of its characters keeps its reading; one that loses all, loses it.
+    // loses some of its characters keeps its reading; one that loses all, loses it, but
+    // to new pieces of no reading (pasted over it).
     // Put inside a piece, new pieces follow its reading (which part of a reading a
     // kanji has is not known).
     void replaceName(int at, int removed, const QList<Piece>& pieces);

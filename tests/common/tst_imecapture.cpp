@@ -221,6 +221,9 @@ private slots:
             << "ﾔﾏﾀﾞ ﾊﾅｺ";
         QTest::newRow("replaced") << yamadaHanako << 2 << 1 << P{{"子", "ｺ"}} << "山田子子"
                                   << "ﾔﾏﾀﾞｺｺ";
+        QTest::newRow("pasted over: the reading stays")
+            << yamadaHanako << 2 << 1 << P{{"華", ""}} << "山田華子"
+            << "ﾔﾏﾀﾞﾊﾅｺ";
         QTest::newRow("deleted") << yamadaHanako << 2 << 1 << P{} << "山田子"
                                  << "ﾔﾏﾀﾞｺ";
         QTest::newRow("two pieces replaced by one")

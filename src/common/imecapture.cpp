@@ -310,18 +310,14 @@ private:
     }
 
     void composition(const QInputMethodEvent& ime) {
-        const std::optional<Pending> refused = std::exchange(m_pending, std::nullopt);
+        m_pending.reset();
         m_typed.clear();
         // A selection goes as composing starts, the commit where the caret is.
         m_from = editFrom();
         const std::optional<Composing::Commit> commit = m_composing.read(ime);
         if (!commit) return;
+        // A box's length limit cuts the commit after this: the box takes what fits.
         m_pending = Pending{ime.commitString(), *commit};
-        // A box's length limit refuses a commit that does not fit and sends what fits
-        // again from within it: the cut copy is the refused commit's.
-        if (refused && commit->reading.isEmpty() && !commit->rest &&
-            refused->commit.startsWith(ime.commitString()))
-            m_pending = refused;
     }
 
     // The pieces a change of the name put in, with their readings.

@@ -58,7 +58,7 @@ TextChange textChange(const QString& before, const QString& after, int from = -1
 // Attaches the capture to a name box and its kana box with its own conversion code
 // (vbNarrow, vbWide); once per pair: calling it again for the same name box changes
 // nothing. Attached after the name box's typed-length limit (limitTyped), it sees a
-// commit before the limit cuts it.
+// commit before the limit cuts it, and the box's change after.
 void gprcImeCapture(QLineEdit* nameBox, QLineEdit* kanaBox, qint32 conversion);
 
 // A kana box takes readings only: an input-method commit that cannot stand in a reading

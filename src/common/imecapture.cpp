@@ -94,7 +94,8 @@ protected:
         }
         case QEvent::KeyPress: {
             const auto* key = static_cast<QKeyEvent*>(ev);
-            line.insert(QStringLiteral("key"), QKeySequence(key->key()).toString());
+            // With its modifiers: Shift+Left selects what a commit then replaces.
+            line.insert(QStringLiteral("key"), QKeySequence(key->keyCombination()).toString());
             line.insert(QStringLiteral("text"), key->text());
             break;
         }

@@ -640,6 +640,23 @@ private slots:
                                                   << "candidate-walk"
                                                   << "佐東"
                                                   << "ｻﾄｳ";
+        // A conversion in the kana box itself, pieces put into the middle and corrected
+        // afterwards, 𠮷 chosen alone (mozc offers it for つちよし), ゑ.
+        const struct {
+            const char* id;
+            const char* name;
+            const char* kana;
+        } later[] = {{"kana-box", "", "ｻﾄｳ"},
+                     {"middle-piece", "ヤマダ花子", "ﾔﾏﾀﾞﾊﾅｺ"},
+                     {"space-put-in", "ヤマダ　花子", "ﾔﾏﾀﾞ ﾊﾅｺ"},
+                     {"replace-middle", "ヤマダ子子", "ﾔﾏﾀﾞｺｺ"},
+                     {"tsuchiyoshi", "𠮷だ", "ﾂﾁﾖｼﾀﾞ"},
+                     {"old-kana", "すゑ", "ｽｴ"}};
+        for (const char* stack : {"fcitx5-mozc", "fcitx5-anthy", "ibus-mozc"})
+            for (const auto& c : later)
+                if (qstrcmp(c.id, "tsuchiyoshi") != 0 || qstrcmp(stack, "fcitx5-anthy") != 0)
+                    QTest::addRow("%s %s", stack, c.id)
+                        << QString(stack) << QString(c.id) << QString(c.name) << QString(c.kana);
     }
     void recordedInputMethods() {
         QFETCH(QString, stack);

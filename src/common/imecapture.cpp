@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QTextCharFormat>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -93,7 +94,8 @@ protected:
         }
         case QEvent::KeyPress: {
             const auto* key = static_cast<QKeyEvent*>(ev);
-            line.insert(QStringLiteral("key"), QKeySequence(key->key()).toString());
+            // With its modifiers: Shift+Left selects what a commit then replaces.
+            line.insert(QStringLiteral("key"), QKeySequence(key->keyCombination()).toString());
             line.insert(QStringLiteral("text"), key->text());
             break;
         }
@@ -170,16 +172,80 @@ private:
     std::optional<QString> m_handling;  // the preedit a commit replaced, until the loop is back
 };
 
+// What the input method composes in one box, and the reading of each of its commits.
+class Composing {
+public:
+    struct Commit {
+        QString reading;  // in katakana
+        bool rest;        // a later piece of a conversion: reading is what is left of it
+    };
+    // Reads an input-method event before the box takes it; for a commit, its reading.
+    std::optional<Commit> read(const QInputMethodEvent& ime) {
+        std::optional<Commit> commit;
+        if (!ime.commitString().isEmpty()) {
+            const bool rest = std::exchange(m_piecesGoOn, false);
+            QString reading = readingOfPreedit(std::exchange(m_reading, QString()));
+            if (rest) reading = m_readingLeft;
+            m_readingLeft.clear();  // until the box has taken this piece
+            m_afterCommit = true;
+            commit = Commit{toKatakana(reading), rest};
+        }
+        // A candidate of a conversion is no reading, whatever its form (a candidate
+        // list also offers the romaji as typed): only what is being composed is.
+        const QString preedit = ime.preeditString();
+        if (preedit.isEmpty()) return commit;
+        if (isConversion(ime)) {
+            // Still converting right after a commit: the rest of the same conversion.
+            if (m_afterCommit) m_piecesGoOn = true;
+            return commit;
+        }
+        m_afterCommit = m_piecesGoOn = false;
+        if (isKanaReading(preedit)) m_reading = preedit;
+        return commit;
+    }
+    // What of a conversion's reading its taken pieces left for the next one.
+    void leave(const QString& left) { m_readingLeft = left; }
+
+private:
+    QString m_reading;           // the last kana preedit since the last commit
+    bool m_afterCommit = false;  // nothing composed since the last commit
+    bool m_piecesGoOn = false;   // a conversion shown since: the next commit is its rest
+    QString m_readingLeft;       // of the conversion, by the pieces the box has taken
+};
+
+// The reading a committed piece brings, in katakana: its own text where that can stand
+// in a reading, else the reading composed for it; and what of a conversion's reading
+// it leaves for the conversion's later pieces. A piece in kana takes its own part of
+// the reading; the first piece that is not, all that is left.
+struct PieceReading {
+    QString reading;
+    QString left;
+    bool own = false;
+};
+PieceReading readingOfPiece(const QString& piece, const Composing::Commit& commit) {
+    if (!isReadingText(piece)) return {commit.reading, {}, false};
+    const QString own = toKatakana(piece);
+    if (commit.reading.startsWith(own)) return {own, commit.reading.mid(own.size()), true};
+    // The first piece took it all already.
+    if (commit.rest) return {{}, {}, true};
+    return {own, {}, true};
+}
+
 class ImeCapture : public QObject {
 public:
     ImeCapture(QLineEdit* nameBox, QLineEdit* kanaBox, qint32 conversion)
         : QObject(nameBox), m_name(nameBox), m_kana(kanaBox), m_conversion(conversion) {
         setObjectName(QStringLiteral("ImeCapture"));
         nameBox->installEventFilter(this);
-        connect(nameBox, &QLineEdit::textEdited, this, [this](const QString& text) {
-            kept();
-            // The name emptied by the user (Backspace, Delete, cut) empties the reading.
-            if (text.isEmpty()) clearKana();
+        resync();
+        connect(nameBox, &QLineEdit::textEdited, this, &ImeCapture::nameEdited);
+        // What the program puts into either box starts the pieces anew.
+        connect(nameBox, &QLineEdit::textChanged, this, [this](const QString& text) {
+            if (text != m_nameSeen) resync();
+        });
+        connect(kanaBox, &QLineEdit::textEdited, this, &ImeCapture::kanaEdited);
+        connect(kanaBox, &QLineEdit::textChanged, this, [this](const QString& text) {
+            if (text != m_kanaSeen) resync();
         });
     }
 
@@ -190,7 +256,8 @@ protected:
         case QEvent::InputMethod: composition(*static_cast<QInputMethodEvent*>(ev)); break;
         case QEvent::KeyPress:
             m_pending.reset();
-            typed(*static_cast<QKeyEvent*>(ev));
+            m_typed = typedText(*static_cast<QKeyEvent*>(ev));
+            m_from = editFrom();
             break;
         case QEvent::KeyRelease: {
             const int key = static_cast<QKeyEvent*>(ev)->key();
@@ -200,107 +267,287 @@ protected:
         }
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
-        case QEvent::ContextMenu: m_pending.reset(); break;
+        case QEvent::ContextMenu:
+            m_pending.reset();
+            m_typed.clear();
+            m_from = -1;
+            break;
         default: break;
         }
         return false;  // the box sees every event: the capture only watches
     }
 
 private:
-    // A commit on its way into the box: its reading goes to the kana box once
-    // the box has taken it, for what it kept of it.
+    // A commit on its way into the box: its reading goes to the kana box once the box
+    // has taken it, for what it kept of it.
     struct Pending {
-        QString commit;      // as the input method sent it
-        QString reading;     // the input method's, from the preedit before the commit
-        int caret = 0;       // read before the box inserts the commit
-        int keptBefore = 0;  // the box's characters that the commit does not replace
-        bool rest = false;   // a later piece of a conversion: reading is what is left of it
+        QString commit;  // as the input method sent it
+        Composing::Commit reading;
     };
+
+    // Where a change the box is about to make starts.
+    int editFrom() const {
+        return m_name->hasSelectedText() ? m_name->selectionStart() : m_name->cursorPosition();
+    }
 
     void clearKana() {
         if (m_kana) m_kana->clear();
     }
 
-    // A key that reaches the box with its text was not taken by the input
-    // method: the input method is closed, and the character goes in as typed.
-    void typed(const QKeyEvent& ke) {
+    void resync() {
+        m_nameSeen = m_name->text();
+        m_kanaSeen = m_kana ? m_kana->text() : QString();
+        m_pieces.reset(m_nameSeen, m_kanaSeen, m_conversion);
+    }
+
+    // A key that reaches the box with its text was not taken by the input method: the
+    // input method is closed, and the character goes into the reading as typed.
+    static QString typedText(const QKeyEvent& ke) {
         const QString text = ke.text();
-        if (text.isEmpty()) return;
         for (const QChar c : text)
             if (c.unicode() < 32 || c.unicode() == 127 || c.category() == QChar::Other_Control)
-                return;
-        m_kana->setText(m_kana->text() + text);
+                return {};
+        return text;
     }
 
     void composition(const QInputMethodEvent& ime) {
-        const QString result = ime.commitString();
-        const std::optional<Pending> refused = std::exchange(m_pending, std::nullopt);
-        if (!result.isEmpty()) {
-            const bool rest = std::exchange(m_piecesGoOn, false);
-            QString reading = readingOfPreedit(std::exchange(m_reading, QString()));
-            if (rest) reading = m_readingLeft;
-            m_readingLeft.clear();  // until the box has taken this piece
-            m_afterCommit = true;
-            m_pending = Pending{result, reading, caretPosition(m_name),
-                                int(m_name->text().size() - m_name->selectedText().size()), rest};
-            // A box's length limit refuses a commit that does not fit and sends what
-            // fits again from within it: the cut copy is the refused commit's.
-            if (refused && reading.isEmpty() && refused->commit.startsWith(result)) {
-                m_pending->commit = refused->commit;
-                m_pending->reading = refused->reading;
-            }
-        }
-        // A candidate of a conversion is no reading, whatever its form (a candidate
-        // list also offers the romaji as typed): only what is being composed is.
-        const QString preedit = ime.preeditString();
-        if (preedit.isEmpty()) return;
-        if (isConversion(ime)) {
-            // Still converting right after a commit: the rest of the same conversion.
-            if (m_afterCommit) m_piecesGoOn = true;
-            return;
-        }
-        m_afterCommit = m_piecesGoOn = false;
-        if (isKanaReading(preedit)) m_reading = preedit;
+        m_pending.reset();
+        m_typed.clear();
+        // A selection goes as composing starts, the commit where the caret is.
+        m_from = editFrom();
+        const std::optional<Composing::Commit> commit = m_composing.read(ime);
+        if (!commit) return;
+        // A box's length limit cuts the commit after this: the box takes what fits.
+        m_pending = Pending{ime.commitString(), *commit};
     }
 
-    // The box has taken a commit (textEdited comes from within its handling).
-    void kept() {
-        if (!m_pending || !m_kana) return;
-        const Pending p = *std::exchange(m_pending, std::nullopt);
-        const qsizetype length = m_name->text().size() - p.keptBefore;
-        if (length <= 0) return;
-        const QString kept = p.commit.left(length);
-        const QString reading = toKatakana(p.reading);
-        QString taken;
-        if (gfunIsSingleByte(toHalfWidth(kept)) || isKanaReading(kept)) {
-            // Letters, digits, symbols and kana are their own reading; a piece of a
-            // conversion gives no more of it than is left.
-            taken = toKatakana(kept);
-            if (reading.startsWith(taken))
-                m_readingLeft = reading.mid(taken.size());
-            else if (p.rest)
-                taken.clear();
-        } else if (kept.size() == p.commit.size()) {
-            taken = reading;
+    // The pieces a change of the name put in, with their readings.
+    QList<NameReading::Piece> piecesOf(const QString& inserted, int at) {
+        if (inserted.isEmpty()) return {};
+        if (const std::optional<Pending> p = std::exchange(m_pending, std::nullopt)) {
+            if (!p->commit.startsWith(inserted)) return {{inserted, {}}};
+            const PieceReading r = readingOfPiece(inserted, p->reading);
+            m_composing.leave(r.left);
+            if (r.own) {
+                const QList<NameReading::Piece> own =
+                    NameReading::ownPieces(inserted, m_conversion);
+                // A later piece in kana of a conversion whose first piece took its reading.
+                QString reading;
+                for (const NameReading::Piece& piece : own) reading += piece.reading;
+                if (!r.reading.isEmpty() || m_pieces.giveBack(at, reading)) return own;
+                QList<NameReading::Piece> bare;
+                for (const NameReading::Piece& piece : own) bare.append({piece.name, {}});
+                return bare;
+            }
+            // A conversion cut by the box's length: which part of the reading the kept
+            // characters have is not known.
+            if (inserted.size() < p->commit.size()) return {{inserted, {}}};
+            return {{inserted, convertReading(r.reading, m_conversion)}};
         }
-        // A conversion cut by the box's length: which part of the reading the kept
-        // characters have is not known.
-        const QString piece = convertReading(taken, m_conversion);
-        if (!piece.isEmpty())
-            m_kana->setText(p.caret > 0 ? m_kana->text() + piece : piece + m_kana->text());
+        if (!m_typed.isEmpty() && inserted == m_typed) {
+            QList<NameReading::Piece> typed;
+            for (const QChar c : inserted) typed.append({QString(c), QString(c)});
+            return typed;
+        }
+        return {{inserted, {}}};  // pasted: no reading known
+    }
+
+    // The box has taken a change (textEdited comes from within its handling).
+    void nameEdited(const QString& text) {
+        const QString before = std::exchange(m_nameSeen, text);
+        if (!m_kana) return;
+        if (m_pieces.name() != before || m_pieces.reading() != m_kana->text())
+            m_pieces.reset(before, m_kana->text(), m_conversion);
+        const TextChange change = textChange(before, text, std::exchange(m_from, -1));
+        m_pieces.replaceName(change.at, change.removed, piecesOf(change.inserted, change.at));
+        m_typed.clear();
+        // The name emptied by the user (Backspace, Delete, cut) empties the reading.
+        if (text.isEmpty()) m_pieces.reset({}, {}, m_conversion);
+        writeKana(m_pieces.reading());
+    }
+
+    void kanaEdited(const QString& text) {
+        const QString before = std::exchange(m_kanaSeen, text);
+        if (m_pieces.reading() != before) {
+            m_pieces.reset(m_name->text(), text, m_conversion);
+            return;
+        }
+        const TextChange change = textChange(before, text);
+        m_pieces.replaceReading(change.at, change.removed, change.inserted);
+    }
+
+    void writeKana(const QString& reading) {
+        if (!m_kana || m_kana->text() == reading) return;
+        m_kanaSeen = reading;
+        m_kana->setText(reading);
     }
 
     QLineEdit* m_name;
     QPointer<QLineEdit> m_kana;
     qint32 m_conversion;
-    QString m_reading;  // the last kana preedit since the last commit
+    Composing m_composing;
     std::optional<Pending> m_pending;
-    bool m_afterCommit = false;  // nothing composed since the last commit
-    bool m_piecesGoOn = false;   // a conversion shown since: the next commit is its rest
-    QString m_readingLeft;       // of the conversion, by the pieces the box has taken
+    QString m_typed;  // a key's text on its way into the box
+    int m_from = -1;  // where the box's next change starts, when known
+    NameReading m_pieces;
+    QString m_nameSeen, m_kanaSeen;  // the texts the pieces were last brought to
+};
+
+// A kana box's own composing: the reading typed for a conversion goes in for it. The
+// commit is changed on its way, so that what the box's other filters, and a log of what
+// the input method sent, see is one event.
+class KanaBoxReading : public QObject {
+public:
+    explicit KanaBoxReading(QLineEdit* box) : QObject(box) {
+        setObjectName(QStringLiteral("KanaBoxReading"));
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* ev) override {
+        if (ev->type() != QEvent::InputMethod) return false;
+        auto* ime = static_cast<QInputMethodEvent*>(ev);
+        const std::optional<Composing::Commit> commit = m_composing.read(*ime);
+        if (!commit) return false;
+        const PieceReading r = readingOfPiece(ime->commitString(), *commit);
+        m_composing.leave(r.left);
+        // A conversion with no reading composed for it goes in as it is: the save refuses it.
+        if (!r.own && r.reading.isEmpty()) return false;
+        // A piece in kana whose reading the conversion's first piece brought goes in no more.
+        if (!r.own || r.reading.isEmpty())
+            ime->setCommitString(r.reading, ime->replacementStart(), ime->replacementLength());
+        return false;
+    }
+
+private:
+    Composing m_composing;
 };
 
 }  // namespace
+
+QList<NameReading::Piece> NameReading::ownPieces(const QString& text, qint32 conversion) {
+    QList<Piece> pieces;
+    for (const char32_t c : text.toUcs4()) {
+        const QString one = QString::fromUcs4(&c, 1);
+        pieces.append({one, convertReading(toKatakana(one), conversion)});
+    }
+    return pieces;
+}
+
+void NameReading::reset(const QString& name, const QString& reading, qint32 conversion) {
+    m_pieces.clear();
+    if (isReadingText(name)) {
+        const QList<Piece> own = ownPieces(name, conversion);
+        QString whole;
+        for (const Piece& p : own) whole += p.reading;
+        if (whole == reading) {
+            m_pieces = own;
+            return;
+        }
+    }
+    if (!name.isEmpty() || !reading.isEmpty()) m_pieces.append({name, reading});
+}
+
+void NameReading::replaceName(int at, int removed, const QList<Piece>& pieces) {
+    QList<Piece> out;
+    qsizetype place = -1;  // where in out the new pieces go
+    QString gone;          // the readings of the pieces the change removes whole
+    int start = 0;
+    const int end = at + removed;
+    for (const Piece& p : std::as_const(m_pieces)) {
+        const int size = int(p.name.size());
+        const int from = start;
+        start += size;
+        // A reading with no name (typed by hand before the name) stays where it is.
+        if (size == 0 ? from <= at : from + size <= at) {
+            out.append(p);  // before the change
+            continue;
+        }
+        if (from >= end || size == 0) {
+            if (place < 0) place = out.size();
+            out.append(p);  // after it
+            continue;
+        }
+        const QString left = p.name.left(qMax(0, at - from));
+        const QString right = p.name.mid(qMin(size, end - from));
+        if (left.isEmpty() && right.isEmpty()) {
+            gone += p.reading;  // gone, and its reading with it
+            continue;
+        }
+        if (!left.isEmpty()) out.append({left, p.reading});
+        if (place < 0) place = out.size();
+        if (!right.isEmpty()) out.append({right, left.isEmpty() ? p.reading : QString()});
+    }
+    if (place < 0) place = out.size();
+    QList<Piece> put = pieces;
+    // Text of no known reading put over whole pieces (a paste, a variant of the same
+    // kanji) keeps their reading.
+    if (!put.isEmpty() &&
+        std::all_of(put.begin(), put.end(), [](const Piece& p) { return p.reading.isEmpty(); }))
+        put.first().reading = gone;
+    for (qsizetype i = 0; i < put.size(); ++i) out.insert(place + i, put[i]);
+    m_pieces = out;
+}
+
+void NameReading::replaceReading(int at, int removed, const QString& inserted) {
+    int start = 0;
+    for (Piece& p : m_pieces) {
+        const int size = int(p.reading.size());
+        const int from = qMax(at, start), to = qMin(at + removed, start + size);
+        start += size;
+        if (to > from) p.reading.remove(from - (start - size), to - from);
+    }
+    if (inserted.isEmpty()) return;
+    start = 0;
+    for (Piece& p : m_pieces) {
+        if (at <= start + p.reading.size()) {
+            p.reading.insert(at - start, inserted);
+            return;
+        }
+        start += int(p.reading.size());
+    }
+    m_pieces.append({{}, inserted});
+}
+
+bool NameReading::giveBack(int at, const QString& reading) {
+    int start = 0;
+    Piece* before = nullptr;
+    for (Piece& p : m_pieces) {
+        start += int(p.name.size());
+        if (start == at && !p.name.isEmpty()) before = &p;
+        if (start >= at) break;
+    }
+    if (!before || reading.isEmpty() || before->reading.size() <= reading.size() ||
+        !before->reading.endsWith(reading))
+        return false;
+    before->reading.chop(reading.size());
+    return true;
+}
+
+QString NameReading::name() const {
+    QString name;
+    for (const Piece& p : m_pieces) name += p.name;
+    return name;
+}
+
+QString NameReading::reading() const {
+    QString reading;
+    for (const Piece& p : m_pieces) reading += p.reading;
+    return reading;
+}
+
+TextChange textChange(const QString& before, const QString& after, int from) {
+    const int shorter = int(qMin(before.size(), after.size()));
+    int prefix = 0;
+    while (prefix < shorter && before[prefix] == after[prefix]) ++prefix;
+    if (from >= 0) prefix = qMin(prefix, from);
+    int suffix = 0;
+    while (suffix < shorter - prefix &&
+           before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+        ++suffix;
+    return {prefix, int(before.size()) - prefix - suffix,
+            after.mid(prefix, after.size() - prefix - suffix)};
+}
 
 void gprcImeCapture(QLineEdit* nameBox, QLineEdit* kanaBox, qint32 conversion) {
     if (!nameBox || !kanaBox) return;
@@ -308,6 +555,14 @@ void gprcImeCapture(QLineEdit* nameBox, QLineEdit* kanaBox, qint32 conversion) {
     if (nameBox->findChild<QObject*>(QStringLiteral("ImeCapture"), Qt::FindDirectChildrenOnly))
         return;
     new ImeCapture(nameBox, kanaBox, conversion);
+}
+
+void takeReadingsOnly(QLineEdit* kanaBox) {
+    if (!kanaBox) return;
+    startImeLog();
+    if (kanaBox->findChild<QObject*>(QStringLiteral("KanaBoxReading"), Qt::FindDirectChildrenOnly))
+        return;
+    new KanaBoxReading(kanaBox);
 }
 
 void guardIbusRepeatedCommits() {

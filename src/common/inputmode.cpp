@@ -1,5 +1,6 @@
 #include "common/inputmode.h"
 
+#include "common/imecapture.h"
 #include "common/kanaconv.h"
 #include "common/typedlimit.h"
 
@@ -15,6 +16,7 @@ void setInputMode(QLineEdit* box, InputMode mode) {
     case InputMode::HalfKana:
         box->setAttribute(Qt::WA_InputMethodEnabled, true);
         convertTyped(box, asHalfKanaMode);
+        takeReadingsOnly(box);
         break;
     case InputMode::Off:
         box->setAttribute(Qt::WA_InputMethodEnabled, true);

@@ -11,7 +11,8 @@ class QLineEdit;
 
 enum class InputMode {
     Hiragana,  // the input method as the user has it, for names and addresses
-    HalfKana,  // a reading: what is typed or committed goes in as half-width katakana
+    HalfKana,  // a reading: what is typed or committed goes in as half-width katakana, a
+               // conversion as the kana typed for it (takeReadingsOnly)
     Off,       // typed directly: telephones, mail addresses, server names
     Locked,    // typed directly, as Off: passwords
     Digits,    // typed directly, a number: the box answers its input method as digits only,

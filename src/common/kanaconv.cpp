@@ -4,6 +4,7 @@
 #include <unicode/unistr.h>
 
 #include <memory>
+#include <utility>
 #include <stdexcept>
 
 namespace {
@@ -46,7 +47,20 @@ QString apply(const char* id, const QString& text) {
 
 }  // namespace
 
-QString toHalfWidth(const QString& text) { return apply("Fullwidth-Halfwidth", text); }
+namespace {
+// The old kana ヰ ヱ (and their voiced forms) have no half-width forms of their own; a
+// reading writes them as the kana they are read as today, so that ｽｴ finds すゑ.
+QString narrowOldKana(QString text) {
+    static const std::pair<char16_t, const char16_t*> kOld[] = {
+        {u'ヰ', u"ｲ"}, {u'ヱ', u"ｴ"}, {u'ヸ', u"ｲﾞ"}, {u'ヹ', u"ｴﾞ"}};
+    for (const auto& [from, to] : kOld) text.replace(QChar(from), QString::fromUtf16(to));
+    return text;
+}
+}  // namespace
+
+QString toHalfWidth(const QString& text) {
+    return narrowOldKana(apply("Fullwidth-Halfwidth", text));
+}
 
 QString toKatakana(const QString& text) { return apply("Hiragana-Katakana", text); }
 
@@ -54,7 +68,7 @@ QString toHalfKana(const QString& text) { return toHalfWidth(toKatakana(text)); 
 
 QString toFullWidth(const QString& text) { return apply("Halfwidth-Fullwidth", text); }
 
-QString asHalfKanaMode(const QString& text) { return apply(kHalfKanaMode, text); }
+QString asHalfKanaMode(const QString& text) { return narrowOldKana(apply(kHalfKanaMode, text)); }
 
 QString narrowAscii(const QString& text) {
     QString out = text;
@@ -91,4 +105,17 @@ bool isKanaReading(const QString& text) {
         if (!kana && !romaji) return false;
     }
     return true;
+}
+
+bool isReadingText(const QString& text) {
+    for (const QChar c : toHalfKana(text)) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 || u > 0x7E) && (u < 0xFF61 || u > 0xFF9F)) return false;
+    }
+    return true;
+}
+
+QString readingRefusedMessage(const QString& what) {
+    return what + QStringLiteral("に漢字など使えない文字が含まれています。\r\n"
+                                 "カナ・英数字で入力してください。");
 }

@@ -4,7 +4,7 @@
 #include <QString>
 
 // Full-width letters, digits, symbols and katakana to their half-width forms,
-// voiced marks as separate ﾞ and ﾟ (ガ → ｶﾞ); hiragana and kanji stay.
+// voiced marks as separate ﾞ and ﾟ (ガ → ｶﾞ), ヰ and ヱ as ｲ and ｴ; hiragana and kanji stay.
 QString toHalfWidth(const QString& text);
 // Hiragana to full-width katakana; everything else stays.
 QString toKatakana(const QString& text);
@@ -35,3 +35,12 @@ QString convertReading(const QString& reading, qint32 code);
 // Whether a text could be a reading as the input method shows it before a
 // conversion: only kana, the prolonged mark and romaji still being typed.
 bool isKanaReading(const QString& text);
+
+// Whether a text can stand in a reading as it is: in half-width form (toHalfKana) it
+// is all half-width katakana, ASCII letters, digits, symbols and spaces. Kanji, and
+// any character with no single-byte form in Shift_JIS (𠮷, ヶ, ①), cannot.
+bool isReadingText(const QString& text);
+// The message of a reading that holds what cannot stand in one (a kanji pasted in):
+// "フリガナに漢字など使えない文字が含まれています。" over "カナ・英数字で入力してください。",
+// what naming the box.
+QString readingRefusedMessage(const QString& what);

@@ -65,14 +65,14 @@ protected:
             return typing && m_max >= 0 && measured(text) > room(box);
         }
         case QEvent::InputMethod: {
+            // Changed on its way, so that the box's other filters and a log of what the
+            // input method sent see one event.
             auto* ime = static_cast<QInputMethodEvent*>(event);
             const QString commit =
                 typedInsertion(ime->commitString(), room(box), m_measure, m_rule);
-            if (commit == ime->commitString()) return false;
-            QInputMethodEvent cut(ime->preeditString(), ime->attributes());
-            cut.setCommitString(commit, ime->replacementStart(), ime->replacementLength());
-            QCoreApplication::sendEvent(box, &cut);
-            return true;
+            if (commit != ime->commitString())
+                ime->setCommitString(commit, ime->replacementStart(), ime->replacementLength());
+            return false;
         }
         case QEvent::ContextMenu: {
             // The menu's own paste would bypass the filter; it is wired to the one Ctrl+V uses.

@@ -63,6 +63,10 @@ std::optional<UserCheckFailure> checkUserForm(const UserForm& f, Connection& db,
         return e;
     if (f.kana.isEmpty())
         return F{QStringLiteral("txtKana"), QStringLiteral("フリガナは必須です。"), kValue};
+    // A kanji pasted into the reading would keep the customer from being found by it.
+    if (!isReadingText(f.kana))
+        return F{QStringLiteral("txtKana"), readingRefusedMessage(QStringLiteral("フリガナ")),
+                 kValue};
     if (!f.zip1.isEmpty() && !digitsInRange(f.zip1, 1, 999))
         return F{QStringLiteral("txtZip1"),
                  lines(QStringLiteral("郵便番号１が正しくありません。"),

@@ -3,6 +3,7 @@
 #include "common/vbformat.h"
 #include "common/globals.h"
 #include "common/helpers.h"
+#include "common/imecapture.h"
 #include "common/kanaconv.h"
 #include "common/listwidgets.h"
 #include "common/messages.h"
@@ -170,6 +171,7 @@ void KanaPad::setTarget(QLineEdit* box) {
     m_target = box;
     if (box && !box->property("kanaPadBox").toBool()) {
         box->setProperty("kanaPadBox", true);
+        takeReadingsOnly(box);
         connect(box, &QLineEdit::textChanged, this, [this, box] { onTextChanged(box); });
     }
 }

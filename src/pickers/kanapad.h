@@ -51,7 +51,8 @@ public:
     // The box the keys write into and whose text is searched, on every change of it;
     // nullptr: none, and then the keys (but the mode key) do nothing and the list stays
     // covered. Whatever gets into such a box is made half-width katakana (the readings'
-    // form) and cut to kMaxUnits (or as many characters, see KanaPadOptions).
+    // form), a conversion the kana typed for it, and cut to kMaxUnits (or as many
+    // characters, see KanaPadOptions).
     void setTarget(QLineEdit* box);
     QLineEdit* target() const { return m_target; }
     void setSearch(Search search);

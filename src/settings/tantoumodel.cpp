@@ -3,6 +3,7 @@
 #include "common/failures.h"
 
 #include "common/helpers.h"
+#include "common/kanaconv.h"
 #include "common/lengthmessage.h"
 #include "common/slots.h"
 #include "common/vbformat.h"
@@ -75,6 +76,9 @@ std::optional<TantouCheckFailure> checkTantouSlots(const TantouSlots& staff) {
         if (!gfunCheckByteLen(t.Kana, 0, 15))
             return fail(TantouCheckFailure::Kana, tooLongMessage(15, QStringLiteral("カナ")),
                         kLengthTitle);
+        if (!isReadingText(t.Kana))
+            return fail(TantouCheckFailure::Kana, readingRefusedMessage(QStringLiteral("カナ")),
+                        QStringLiteral("入力値エラー"));
         if (!gfunCheckByteLen(t.Tel, 0, 13))
             return fail(TantouCheckFailure::Tel, tooLongMessage(13, QStringLiteral("電話番号")),
                         kLengthTitle);

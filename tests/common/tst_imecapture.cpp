@@ -2,6 +2,7 @@
 // input method sends (written here, and recorded from the real ones), and the
 // kana conversions behind it.
 #include "common/imecapture.h"
+#include "common/inputmode.h"
 #include "common/kanaconv.h"
 #include "common/typedlimit.h"
 
@@ -23,11 +24,21 @@
 namespace {
 
 // "p:text" a preedit the input method shows while composing, "v:text" one it shows
-// converting (the chosen segment on its background), "c:text" a commit.
+// converting (the chosen segment on its background), "c:text" a commit; "@:n" the caret
+// put at n, "@:a-b" the characters from a to b selected (a click, a shift+arrow), "⌫:"
+// Backspace.
 void sendIme(QLineEdit* box, const QStringList& events) {
     for (const QString& e : events) {
         const QString text = e.mid(2);
-        if (e.startsWith(QLatin1String("p:"))) {
+        if (e.startsWith(QLatin1String("@:"))) {
+            const QStringList range = text.split(u'-');
+            if (range.size() == 2)
+                box->setSelection(range[0].toInt(), range[1].toInt() - range[0].toInt());
+            else
+                box->setCursorPosition(text.toInt());
+        } else if (e.startsWith(u"⌫:")) {
+            QTest::keyClick(box, Qt::Key_Backspace);
+        } else if (e.startsWith(QLatin1String("p:"))) {
             QInputMethodEvent ev(text, {});
             QApplication::sendEvent(box, &ev);
         } else if (e.startsWith(QLatin1String("v:"))) {
@@ -102,6 +113,7 @@ struct RecordedScreen {
         kana->setGeometry(10, 40, 250, 24);
         limitTyped(name, 40, TypedMeasure::HalfWidthUnits);
         limitTyped(kana, 20, TypedMeasure::HalfWidthKana);
+        setInputMode(kana, InputMode::HalfKana);
         gprcImeCapture(name, kana, vbNarrow);
     }
 
@@ -156,6 +168,9 @@ private slots:
         QTest::newRow("kanji stays") << "山田"
                                      << "山田"
                                      << "山田";
+        QTest::newRow("the old kana read as today's") << "ヰヱゐゑヸヹ"
+                                                      << "ｲｴゐゑｲﾞｴﾞ"
+                                                      << "ｲｴｲｴｲﾞｴﾞ";
     }
     void conversions() {
         QFETCH(QString, text);
@@ -165,6 +180,134 @@ private slots:
         QCOMPARE(convertReading(text, 0), halfWidth);  // 0 is taken as vbNarrow
         QCOMPARE(toHalfKana(text), halfKana);
         QCOMPARE(toFullWidth(toHalfKana(QStringLiteral("ヤマダ"))), QStringLiteral("ヤマダ"));
+    }
+
+    void theHalfKanaModeNarrowsTheOldKana() {
+        QCOMPARE(asHalfKanaMode(QStringLiteral("すゑ ヰ")), QStringLiteral("ｽｴ ｲ"));
+    }
+
+    void whatCanStandInAReading_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("reading");
+        QTest::newRow("half-width kana, a space") << "ﾔﾏﾀﾞ ﾊﾅｺ" << true;
+        QTest::newRow("hiragana and katakana, the long mark") << "すずき　ヨーコ" << true;
+        QTest::newRow("letters, digits, symbols") << "ＡＢｃ１２-.()" << true;
+        QTest::newRow("ゑ") << "ゑヱ" << true;
+        QTest::newRow("kanji") << "ｽｽﾞｷ鈴" << false;
+        QTest::newRow("not in Shift_JIS") << "𠮷" << false;
+        QTest::newRow("no single-byte form") << "ヶ" << false;
+    }
+    void whatCanStandInAReading() {
+        QFETCH(QString, text);
+        QTEST(isReadingText(text), "reading");
+    }
+
+    // The pieces of a name and their readings, changed where the name changes.
+    void namePieces_data() {
+        using P = QList<NameReading::Piece>;
+        QTest::addColumn<P>("pieces");
+        QTest::addColumn<int>("at");
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<P>("inserted");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reading");
+        const P yamadaKo = P{{"ヤ", "ﾔ"}, {"マ", "ﾏ"}, {"ダ", "ﾀﾞ"}, {"湖", "ｺ"}};
+        const P yamadaHanako = P{{"山田", "ﾔﾏﾀﾞ"}, {"花", "ﾊﾅ"}, {"子", "ｺ"}};
+        QTest::newRow("put in before a piece")
+            << yamadaKo << 3 << 0 << P{{"花", "ﾊﾅ"}} << "ヤマダ花湖"
+            << "ﾔﾏﾀﾞﾊﾅｺ";
+        QTest::newRow("a space between pieces")
+            << yamadaHanako << 2 << 0 << P{{"　", " "}} << "山田　花子"
+            << "ﾔﾏﾀﾞ ﾊﾅｺ";
+        QTest::newRow("replaced") << yamadaHanako << 2 << 1 << P{{"子", "ｺ"}} << "山田子子"
+                                  << "ﾔﾏﾀﾞｺｺ";
+        QTest::newRow("pasted over: the reading stays")
+            << yamadaHanako << 2 << 1 << P{{"華", ""}} << "山田華子"
+            << "ﾔﾏﾀﾞﾊﾅｺ";
+        QTest::newRow("deleted") << yamadaHanako << 2 << 1 << P{} << "山田子"
+                                 << "ﾔﾏﾀﾞｺ";
+        QTest::newRow("two pieces replaced by one")
+            << yamadaHanako << 2 << 2 << P{{"葉子", "ﾖｳｺ"}} << "山田葉子"
+            << "ﾔﾏﾀﾞﾖｳｺ";
+        QTest::newRow("part of a kanji piece deleted: its reading stays")
+            << yamadaHanako << 1 << 1 << P{} << "山花子"
+            << "ﾔﾏﾀﾞﾊﾅｺ";
+        QTest::newRow("put inside a kanji piece: after its reading")
+            << yamadaHanako << 1 << 0 << P{{"ノ", "ﾉ"}} << "山ノ田花子"
+            << "ﾔﾏﾀﾞﾉﾊﾅｺ";
+        QTest::newRow("at the start") << yamadaHanako << 0 << 0 << P{{"元", "ﾓﾄ"}} << "元山田花子"
+                                      << "ﾓﾄﾔﾏﾀﾞﾊﾅｺ";
+    }
+    void namePieces() {
+        using P = QList<NameReading::Piece>;
+        QFETCH(P, pieces);
+        QFETCH(int, at);
+        QFETCH(int, removed);
+        QFETCH(P, inserted);
+        NameReading r;
+        QString name;
+        for (const NameReading::Piece& p : pieces) {
+            r.replaceName(int(name.size()), 0, {p});
+            name += p.name;
+        }
+        r.replaceName(at, removed, inserted);
+        QTEST(r.name(), "name");
+        QTEST(r.reading(), "reading");
+    }
+
+    void aLoadedNameAndReading() {
+        NameReading r;
+        // Kana is its own reading character by character; kanji one piece.
+        r.reset(QStringLiteral("ヤマダ"), QStringLiteral("ﾔﾏﾀﾞ"), vbNarrow);
+        r.replaceName(2, 1, {});
+        QCOMPARE(r.reading(), QStringLiteral("ﾔﾏ"));
+        r.reset(QStringLiteral("山田"), QStringLiteral("ﾔﾏﾀﾞ"), vbNarrow);
+        r.replaceName(2, 0, {{QStringLiteral("　"), QStringLiteral(" ")}});
+        QCOMPARE(r.reading(), QStringLiteral("ﾔﾏﾀﾞ "));
+        // The reading corrected by hand: the piece it falls in takes the change.
+        r.replaceReading(1, 1, QStringLiteral("ﾏﾏ"));
+        QCOMPARE(r.reading(), QStringLiteral("ﾔﾏﾏﾀﾞ "));
+        r.replaceName(0, 2, {});
+        QCOMPARE(r.reading(), QStringLiteral(" "));
+    }
+
+    void aChangeIsFoundWhereTheCaretWas() {
+        const TextChange anywhere =
+            textChange(QStringLiteral("山田子"), QStringLiteral("山田子子"));
+        QCOMPARE(anywhere.at, 3);
+        const TextChange atCaret =
+            textChange(QStringLiteral("山田子"), QStringLiteral("山田子子"), 2);
+        QCOMPARE(atCaret.at, 2);
+        QCOMPARE(atCaret.removed, 0);
+        QCOMPARE(atCaret.inserted, QStringLiteral("子"));
+        const TextChange replaced =
+            textChange(QStringLiteral("山田花子"), QStringLiteral("山田子子"), 2);
+        QCOMPARE(replaced.at, 2);
+        QCOMPARE(replaced.removed, 1);
+        QCOMPARE(replaced.inserted, QStringLiteral("子"));
+    }
+
+    // A kana box takes the kana typed for a conversion, never the conversion.
+    void aKanaBoxTakesTheReading_data() {
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<QString>("kana");
+        QTest::newRow("converted with Space")
+            << QStringList{"p:すずき", "v:鈴木", "c:鈴木"} << "ｽｽﾞｷ";
+        QTest::newRow("in pieces")
+            << QStringList{"p:さとうゆい", "v:佐藤ゆい", "c:佐藤", "v:ゆい", "c:ゆい"} << "ｻﾄｳﾕｲ";
+        QTest::newRow("kana and letters as they are")
+            << QStringList{"p:やまだ", "c:やまだ", "c:　", "p:ＡＢ", "c:ＡＢ"} << "ﾔﾏﾀﾞ ＡＢ";
+        QTest::newRow("no reading composed: left for the save to refuse")
+            << QStringList{"c:山田"} << "山田";
+    }
+    void aKanaBoxTakesTheReading() {
+        QFETCH(QStringList, events);
+        QWidget screen;
+        auto* kana = new QLineEdit(&screen);
+        limitTyped(kana, 20, TypedMeasure::HalfWidthKana);
+        setInputMode(kana, InputMode::HalfKana);
+        sendIme(kana, events);
+        QTEST(kana->text(), "kana");
     }
 
     void commits_data() {
@@ -202,10 +345,53 @@ private slots:
             << "花子"
             << "ﾊﾅｺ" << 0 << QStringList{"p:やまだ", "p:山田", "c:山田"} << "山田花子"
             << "ﾔﾏﾀﾞﾊﾅｺ";
-        QTest::newRow("caret in the middle appends")
+        // Which part of a stored reading a kanji has is not known.
+        QTest::newRow("in the middle of a loaded name, after its reading")
             << "山田子"
             << "ﾔﾏﾀﾞｺ" << 2 << QStringList{"p:はな", "p:花", "c:花"} << "山田花子"
             << "ﾔﾏﾀﾞｺﾊﾅ";
+        QTest::newRow("a piece put into the middle reads in its place")
+            << ""
+            << "" << 0 << QStringList{"p:やまだ", "c:ヤマダ", "p:こ", "v:湖", "c:湖",
+                                      "@:3",      "p:はな",   "v:花", "c:花"}
+            << "ヤマダ花湖"
+            << "ﾔﾏﾀﾞﾊﾅｺ";
+        QTest::newRow("a space put in afterwards, in its place")
+            << ""
+            << "" << 0 << QStringList{"p:やまだ", "v:山田", "c:山田", "p:はなこ",
+                                      "v:花子",   "c:花子", "@:2",    "c:　"}
+            << "山田　花子"
+            << "ﾔﾏﾀﾞ ﾊﾅｺ";
+        QTest::newRow("a piece replaced in the middle")
+            << ""
+            << "" << 0
+            << QStringList{"p:やまだ", "v:山田", "c:山田", "p:はな", "v:花", "c:花", "p:こ",
+                           "v:子",     "c:子",   "@:2-3",  "p:こ",   "v:子", "c:子"}
+            << "山田子子"
+            << "ﾔﾏﾀﾞｺｺ";
+        QTest::newRow("a piece deleted in the middle")
+            << ""
+            << "" << 0 << QStringList{"p:やまだ", "v:山田", "c:山田", "p:はな", "v:花", "c:花",
+                                      "p:こ",     "v:子",   "c:子",   "@:3",    "⌫:"}
+            << "山田子"
+            << "ﾔﾏﾀﾞｺ";
+        QTest::newRow("kana deleted in the middle")
+            << ""
+            << "" << 0 << QStringList{"p:さとう", "c:さとう", "@:2", "⌫:"} << "さう"
+            << "ｻｳ";
+        QTest::newRow("the later piece of a conversion keeps its own part")
+            << ""
+            << "" << 0 << QStringList{"p:さとうゆい", "v:佐藤ゆい", "c:佐藤", "v:ゆい", "c:ゆい",
+                                      "⌫:",           "⌫:",         "p:えり", "c:えり"}
+            << "佐藤えり"
+            << "ｻﾄｳｴﾘ";
+        QTest::newRow("a character Shift_JIS cannot hold takes its reading")
+            << ""
+            << "" << 0 << QStringList{"p:よし", "v:𠮷", "c:𠮷", "p:だ", "c:だ"} << "𠮷だ"
+            << "ﾖｼﾀﾞ";
+        QTest::newRow("ゑ narrows") << ""
+                                    << "" << 0 << QStringList{"p:すゑ", "c:すゑ"} << "すゑ"
+                                    << "ｽｴ";
         QTest::newRow("kanji with no reading adds nothing")
             << ""
             << "" << 0 << QStringList{"c:山田"} << "山田"
@@ -254,7 +440,7 @@ private slots:
              {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Up})
             QTest::keyClick(p.name, k);
         QCOMPARE(p.name->text(), QStringLiteral("Ab"));
-        QCOMPARE(p.kana->text(), QStringLiteral("ﾔﾏﾀﾞAb1"));
+        QCOMPARE(p.kana->text(), QStringLiteral("ﾔﾏﾀﾞAb"));
     }
 
     void emptyingTheNameEmptiesTheKana_data() {
@@ -454,6 +640,23 @@ private slots:
                                                   << "candidate-walk"
                                                   << "佐東"
                                                   << "ｻﾄｳ";
+        // A conversion in the kana box itself, pieces put into the middle and corrected
+        // afterwards, 𠮷 chosen alone (mozc offers it for つちよし), ゑ.
+        const struct {
+            const char* id;
+            const char* name;
+            const char* kana;
+        } later[] = {{"kana-box", "", "ｻﾄｳ"},
+                     {"middle-piece", "ヤマダ花子", "ﾔﾏﾀﾞﾊﾅｺ"},
+                     {"space-put-in", "ヤマダ　花子", "ﾔﾏﾀﾞ ﾊﾅｺ"},
+                     {"replace-middle", "ヤマダ子子", "ﾔﾏﾀﾞｺｺ"},
+                     {"tsuchiyoshi", "𠮷だ", "ﾂﾁﾖｼﾀﾞ"},
+                     {"old-kana", "すゑ", "ｽｴ"}};
+        for (const char* stack : {"fcitx5-mozc", "fcitx5-anthy", "ibus-mozc"})
+            for (const auto& c : later)
+                if (qstrcmp(c.id, "tsuchiyoshi") != 0 || qstrcmp(stack, "fcitx5-anthy") != 0)
+                    QTest::addRow("%s %s", stack, c.id)
+                        << QString(stack) << QString(c.id) << QString(c.name) << QString(c.kana);
     }
     void recordedInputMethods() {
         QFETCH(QString, stack);

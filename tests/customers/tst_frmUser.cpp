@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTextCharFormat>
 
 class FrmUserTest : public QObject {
     Q_OBJECT
@@ -323,6 +324,56 @@ private slots:
         box(o.screen, "txtName")->setFocus();
         press(Qt::Key_Backspace);  // the whole name is selected on entering
         QCOMPARE(box(o.screen, "txtKana")->text(), QString());
+    }
+
+    // As the input method sends it: the kana composed, the conversion shown, its commit.
+    void theReadingIsStoredAsTheNameStandsAndNeverAsKanji() {
+        TestFolder folder;
+        ScriptedMessages msgs;
+        Opened o = openFrom("frmMain");
+        press(Qt::Key_F6);
+        QLineEdit* name = box(o.screen, "txtName");
+        QLineEdit* kana = box(o.screen, "txtKana");
+        const auto convert = [](QLineEdit* box, const QString& reading, const QString& result) {
+            QInputMethodEvent composed(reading, {});
+            QApplication::sendEvent(box, &composed);
+            QTextCharFormat chosen;
+            chosen.setBackground(Qt::darkBlue);
+            QInputMethodEvent shown(result, {{QInputMethodEvent::TextFormat, 0, int(result.size()),
+                                              QVariant::fromValue(QTextFormat(chosen))}});
+            QApplication::sendEvent(box, &shown);
+            QInputMethodEvent commit;
+            commit.setCommitString(result);
+            QApplication::sendEvent(box, &commit);
+        };
+        name->setFocus();
+        convert(name, "やまだ", "山田");
+        convert(name, "はなこ", "花子");
+        name->setCursorPosition(2);
+        QInputMethodEvent space;  // Space with nothing composed
+        space.setCommitString("　");
+        QApplication::sendEvent(name, &space);
+        QCOMPARE(kana->text(), QStringLiteral("ﾔﾏﾀﾞ ﾊﾅｺ"));
+        // Kanji pasted into the kana box are refused at the save.
+        kana->setFocus();
+        kana->selectAll();
+        QGuiApplication::clipboard()->setText("山田花子");
+        QTest::keyClick(kana, Qt::Key_V, Qt::ControlModifier);
+        msgs.answer(vbYes);
+        press(Qt::Key_F1);
+        QCOMPARE(msgs.texts(), (QStringList{"データを登録します。よろしいですか？",
+                                            "フリガナに漢字など使えない文字が含まれています。\r\n"
+                                            "カナ・英数字で入力してください。"}));
+        QCOMPARE(focused(), QStringLiteral("txtKana"));
+        QVERIFY(stored("User_ID", 1).isNull());
+        // A conversion in the kana box goes in as the kana typed for it.
+        kana->selectAll();
+        convert(kana, "やまだ", "山田");
+        QCOMPARE(kana->text(), QStringLiteral("ﾔﾏﾀﾞ"));
+        msgs.answer(vbYes);
+        press(Qt::Key_F1);
+        QCOMPARE(stored("User_Name", 1).toString(), QStringLiteral("山田　花子"));
+        QCOMPARE(stored("User_Kana", 1).toString(), QStringLiteral("ﾔﾏﾀﾞ"));
     }
 
     void numberBoxesTakeDigitsOnly() {

@@ -113,6 +113,11 @@ private slots:
             << "txtKana";
         QTest::newRow("kana empty") << "txtKana"
                                     << "" << 0 << "フリガナは必須です。" << value << "txtKana";
+        const QString notKana = "フリガナに漢字など使えない文字が含まれています。\r\n"
+                                "カナ・英数字で入力してください。";
+        QTest::newRow("kana with kanji pasted in")
+            << "txtKana"
+            << "ｽｽﾞｷ一郎" << 0 << notKana << value << "txtKana";
         QTest::newRow("zip1 000")
             << "txtZip1"
             << "000" << 0 << "郵便番号１が正しくありません。\r\n1～999以内で入力してください。"

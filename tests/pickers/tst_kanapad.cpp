@@ -12,6 +12,7 @@
 #include "support/testsupport.h"
 
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -270,6 +271,18 @@ private slots:
         type(box, "さと");
         QCOMPARE(box->text(), QString("ｻﾄ"));
         QCOMPARE(giPick, qint16(1));  // the only hit
+        addKana(2, "ｽｴ");
+        type(box, "すゑ");
+        QCOMPARE(box->text(), QString("ｽｴ"));
+        QCOMPARE(ctl<QLabel>(host, "lblUser_ID", 1)->text(), QString("2"));
+        // A conversion goes in as the kana typed for it.
+        box->selectAll();
+        QInputMethodEvent composed("すえ", {});
+        QApplication::sendEvent(box, &composed);
+        QInputMethodEvent commit;
+        commit.setCommitString("末");
+        QApplication::sendEvent(box, &commit);
+        QCOMPARE(box->text(), QString("ｽｴ"));
         type(box, QString(16, QChar(u'ｱ')));
         QCOMPARE(box->text(), QString(15, QChar(u'ｱ')));
         type(box, QString(8, QChar(u'山')));  // the other pickers count half-width units

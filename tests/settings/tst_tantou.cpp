@@ -89,6 +89,13 @@ private slots:
             << ""
             << "カナ" + tooLong + "15文字以内（半角換算）で入力してください。"
             << int(TantouCheckFailure::Kana);
+        QTest::newRow("kanji in the kana")
+            << "山田"
+            << ""
+            << "ﾔﾏﾀﾞ 花子"
+            << ""
+            << "カナに漢字など使えない文字が含まれています。\r\nカナ・英数字で入力してください。"
+            << int(TantouCheckFailure::Kana);
         QTest::newRow("telephone 14")
             << "山田"
             << ""
@@ -140,7 +147,7 @@ private slots:
         QCOMPARE(failure->text, text);
         QCOMPARE(int(failure->field), field);
         QCOMPARE(failure->title,
-                 text.startsWith("氏名の姓") ? QString("入力値エラー") : QString("文字数エラー"));
+                 text.contains("長すぎます") ? QString("文字数エラー") : QString("入力値エラー"));
     }
 
     void saveRenamesRemovesAndAdds() {
@@ -376,7 +383,8 @@ private slots:
         QPointer<frmTantou> s = openMaster();
         QLineEdit* kana = box(s, "txtKana", 1);
         imeType(kana, "すずき", "すずき");  // hiragana committed as it is
-        imeType(kana, "　イチロウ", "　イチロウ");
+        imeType(kana, "　", "　");
+        imeType(kana, "いちろう", "一郎");  // a conversion: the kana typed for it
         QCOMPARE(kana->text(), QString("ｽｽﾞｷ ｲﾁﾛｳ"));
         QTest::keyClick(s, Qt::Key_Escape);
         QCOMPARE(msgs.texts(), QStringList());

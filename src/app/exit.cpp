@@ -81,14 +81,16 @@ void backUp(const QString& drive) {
 
     // The settings file and the database, again from the start on Retry; the bar moves by
     // the bytes of the database's copy on the drive so far.
-    const double bytes = double(std::max<qint64>(1, QFileInfo(programPath(datafiles::kDb)).size()));
+    const double bytes =
+        double(std::max<qint64>(1, QFileInfo(programPath(datafiles::kDatabase)).size()));
     for (;;) {
         FileResult r;
         working().progress(0, 1, QStringLiteral("データベース"));
         working().beside([&] { r = backup.stageDatabaseAndSettings(); },
                          [&] {
                              working().within(
-                                 double(stagedBytesOf(onDrive(drive, datafiles::kDb))) / bytes);
+                                 double(stagedBytesOf(onDrive(drive, datafiles::kDatabase))) /
+                                 bytes);
                          });
         failed = !r.ok();
         if (!failed || !ask(r)) break;

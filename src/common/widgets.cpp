@@ -227,13 +227,37 @@ QRectF FigureLabel::room() const {
     return QRectF(contentsRect().adjusted(margin(), margin(), -margin(), -margin()));
 }
 
+namespace {
+// How much smaller a figure label's text is drawn than in its own type (1 at full size).
+double typeRatio(const FigureLabel* l) { return drawnTypeRatio(placedType(l), l->logicalDpiY()); }
+
+QRectF roomOf(const QLabel* l) {
+    return QRectF(l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin()));
+}
+
+// The room in the pixels the text is drawn in: its own type's.
+QRectF ownRoom(const FigureLabel* l) {
+    const double ratio = typeRatio(l);
+    const QRectF drawn = roomOf(l);
+    return ratio == 1.0 ? drawn : QRectF(drawn.topLeft() / ratio, drawn.size() / ratio);
+}
+}  // namespace
+
 QFont FigureLabel::shownFont() const {
-    QFont f = font();
+    const bool scaled = typeRatio(this) != 1.0;
+    QFont f = scaled ? placedType(this) : font();
     const QString t = text();
     if (!m_fits || wordWrap() || t.isEmpty() || t.contains(QLatin1Char('\n')) ||
         f.pointSizeF() <= 0)
         return f;
-    const QRectF box = room();
+    // Drawn smaller, the fit is the one the label has at its own size, in its own type and
+    // its own box, so that every figure keeps the type it has beside its neighbours there.
+    const QRectF box =
+        scaled ? QRectF(QRect(QPoint(), placedGeometry(this).size())
+                            .marginsRemoved(contentsMargins())
+                            .adjusted(frameWidth() + margin(), frameWidth() + margin(),
+                                      -frameWidth() - margin(), -frameWidth() - margin()))
+               : room();
     const Qt::Alignment align = alignment();
     if (m_fittedText != t || m_fittedFor != f || m_fittedBox != box || m_fittedAlign != align) {
         m_fitted = fittedFont(
@@ -246,9 +270,17 @@ QFont FigureLabel::shownFont() const {
     return m_fitted;
 }
 
+QRectF shownInk(const FigureLabel* label) {
+    const double ratio = typeRatio(label);
+    const QRectF ink = textInk(QFontMetricsF(label->shownFont()), ownRoom(label),
+                               label->alignment(), label->text());
+    return ratio == 1.0 ? ink : QRectF(ink.topLeft() * ratio, ink.size() * ratio);
+}
+
 void FigureLabel::paintEvent(QPaintEvent* event) {
     const QFont shown = shownFont();
-    if (shown == font()) {
+    const double ratio = typeRatio(this);
+    if (shown == font() && ratio == 1.0) {
         QLabel::paintEvent(event);
         return;
     }
@@ -257,7 +289,10 @@ void FigureLabel::paintEvent(QPaintEvent* event) {
     p.setFont(shown);
     p.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
-    p.drawText(room(), int(alignment()), text());
+    // Drawn smaller: its own type through the one scale its type is drawn at, so that its
+    // glyphs keep their widths against the box as they have them at full size.
+    if (ratio != 1.0) p.scale(ratio, ratio);
+    p.drawText(ownRoom(this), int(alignment()), text());
 }
 
 void drawOffScreen(QWidget* widget) {

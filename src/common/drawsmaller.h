@@ -4,7 +4,10 @@
 // first shows, type and geometry alike.
 #include <QFont>
 #include <QRect>
+#include <QRectF>
+#include <QStringList>
 
+class FigureLabel;
 class QWidget;
 
 // Brings a screen not yet shown, and every control it has placed, down to drawScale():
@@ -26,5 +29,25 @@ QRect placedGeometry(const QWidget* control);
 void setControlType(QWidget* control, const QFont& type);
 QFont placedType(const QWidget* control);
 
+// A rule between controls (a grid's line between its rows), placed as a control of its own, in
+// front of the cells it parts: drawn smaller, a cell's edge rounded a pixel onto it never hides
+// it, and it stays one pixel across. Drawn in the parent's text colour; clicks pass through.
+QWidget* placeRule(QWidget* parent, const QRect& rect);
+bool isRule(const QWidget* w);
+
+// Where a figure label's glyphs fall in it as it is drawn. Drawn smaller, a figure label fits
+// its text as at full size, in its own type in its own box, and draws that through the scale
+// its type is drawn at (drawnTypeRatio): every figure keeps the type it has at full size.
+QRectF shownInk(const FigureLabel* label);
+
+// The shown controls of a screen that are not where their own rectangle says at drawScale(),
+// or not in their own type at it, described: what a control moved, sized or given a type by
+// hand past placeControl and setControlType leaves. Empty at full size.
+QStringList controlsNotAsPlaced(const QWidget* screen);
+
 // A type drawn smaller by a factor at a resolution of `dpi`.
 QFont smallerType(const QFont& type, double factor, int dpi);
+// How much smaller a type is drawn at drawScale(): the whole pixels of smallerType over the
+// type's own (1 at full size). What a control drawing text through a painter scale uses, so
+// that it keeps its glyphs' widths against its own box yet reads as large as its neighbours.
+double drawnTypeRatio(const QFont& type, int dpi);

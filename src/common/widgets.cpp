@@ -237,6 +237,7 @@ struct FigureLabel::Fitted {
     QString text;
     QRectF box;
     Qt::Alignment align;
+    QFont base;
     // The type shown, and the text laid out in it on one line, as QPainter::drawText lays
     // it out: measured while the type is fitted, then drawn (by every label that shows the
     // same text in the same type and box size).
@@ -290,21 +291,48 @@ QRectF FigureLabel::room() const {
     return QRectF(contentsRect().adjusted(margin(), margin(), -margin(), -margin()));
 }
 
+namespace {
+// How much smaller a figure label's text is drawn than in its own type (1 at full size).
+double typeRatio(const FigureLabel* l) { return drawnTypeRatio(placedType(l), l->logicalDpiY()); }
+
+QRectF roomOf(const QLabel* l) {
+    return QRectF(l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin()));
+}
+
+// The room in the pixels the text is drawn in: its own type's.
+QRectF ownRoom(const FigureLabel* l) {
+    const double ratio = typeRatio(l);
+    const QRectF drawn = roomOf(l);
+    return ratio == 1.0 ? drawn : QRectF(drawn.topLeft() / ratio, drawn.size() / ratio);
+}
+}  // namespace
+
 const FigureLabel::Fitted* FigureLabel::fitted() const {
+    // Drawn smaller, the fit is the one the label has at its own size, in its own type and
+    // its own box, so that every figure keeps the type it has beside its neighbours there.
+    const bool scaled = typeRatio(this) != 1.0;
+    const QFont base = scaled ? placedType(this) : font();
     const QString t = text();
     if (!m_fits || wordWrap() || t.isEmpty() || t.contains(QLatin1Char('\n')) ||
-        font().pointSizeF() <= 0)
+        base.pointSizeF() <= 0)
         return nullptr;
-    const QRectF box = room();
+    const QRectF box =
+        scaled ? QRectF(QRect(QPoint(), placedGeometry(this).size())
+                            .marginsRemoved(contentsMargins())
+                            .adjusted(frameWidth() + margin(), frameWidth() + margin(),
+                                      -frameWidth() - margin(), -frameWidth() - margin()))
+               : room();
     const Qt::Alignment align = alignment();
     // The type is told by its change events; the text and the alignment have none.
-    if (m_fitted && m_fitted->text == t && m_fitted->box == box && m_fitted->align == align)
+    if (m_fitted && m_fitted->text == t && m_fitted->box == box && m_fitted->align == align &&
+        m_fitted->base == base)
         return m_fitted;
     if (!m_fitted) m_fitted = new Fitted;
     Fitted& f = *m_fitted;
     f.text = t;
     f.box = box;
     f.align = align;
+    f.base = base;
     // A board shows the same names and classes in boxes of one size row after row: a type
     // found for a text in a box of that size (where it stands does not change it) is found
     // and laid out once. A change of the program's fonts is rare enough to be met by
@@ -314,7 +342,7 @@ const FigureLabel::Fitted* FigureLabel::fitted() const {
         std::shared_ptr<const QTextLayout> layout;
     };
     static QHash<QString, Found> found;
-    const QString key = font().key() + QLatin1Char('\n') + t + QLatin1Char('\n') +
+    const QString key = base.key() + QLatin1Char('\n') + t + QLatin1Char('\n') +
                         QString::number(box.width()) + QLatin1Char('x') +
                         QString::number(box.height()) + QLatin1Char('x') +
                         QString::number(int(align));
@@ -325,7 +353,7 @@ const FigureLabel::Fitted* FigureLabel::fitted() const {
     }
     // Each type tried is laid out once: measured, and drawn when it is the one found.
     auto layout = std::make_shared<QTextLayout>();
-    f.font = fittedFont(font(), box, [&](const QFont& g) {
+    f.font = fittedFont(base, box, [&](const QFont& g) {
         layOutLine(*layout, t, g);
         return inkOfLine(*layout, QFontMetricsF(g), box, align, t);
     });
@@ -337,8 +365,15 @@ const FigureLabel::Fitted* FigureLabel::fitted() const {
 }
 
 QFont FigureLabel::shownFont() const {
-    const Fitted* f = fitted();
-    return f ? f->font : font();
+    if (const Fitted* f = fitted()) return f->font;
+    return typeRatio(this) != 1.0 ? placedType(this) : font();
+}
+
+QRectF shownInk(const FigureLabel* label) {
+    const double ratio = typeRatio(label);
+    const QRectF ink = textInk(QFontMetricsF(label->shownFont()), ownRoom(label),
+                               label->alignment(), label->text());
+    return ratio == 1.0 ? ink : QRectF(ink.topLeft() * ratio, ink.size() * ratio);
 }
 
 // The resolution a layout made without a paint device is made at, as Qt chooses it.
@@ -364,6 +399,18 @@ static bool paintedAsPlainText(const QLabel* l) {
 }
 
 void FigureLabel::paintEvent(QPaintEvent* event) {
+    if (const double ratio = typeRatio(this); ratio != 1.0) {
+        // Drawn smaller: its own type through the one scale its type is drawn at, so that its
+        // glyphs keep their widths against the box as they have them at full size.
+        QPainter p(this);
+        drawFrame(&p);
+        p.setFont(shownFont());
+        p.setPen(
+            palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+        p.scale(ratio, ratio);
+        p.drawText(ownRoom(this), int(alignment()), text());
+        return;
+    }
     const Fitted* f = fitted();
     const bool narrowed = f && f->font != font();
     if (!f || (!narrowed && !paintedAsPlainText(this))) {

@@ -29,21 +29,25 @@ frmPicKakudai::frmPicKakudai(const PhotoView& display) : m_beneath(display.windo
     Ik5Disp1->setAlignment(Qt::AlignCenter);
     Ik5Disp1->setFocusPolicy(Qt::NoFocus);
     auto* photo = new PhotoView(nullptr, QStringLiteral("picKakudai"), QSizeF());
-    const double zoom = display.zoom() * kScale;
-    photo->showPhotoAt(display.source(), display.turns(), zoom);
-    const QSize enlarged = (QSizeF(photo->shown().size()) * zoom).toSize();
     const int frame = 2 * photo->frameWidth();
+    const QSize margins(frame + 30, frame + 40);
+    // As large as the photo needs, within the desktop (the window is in the screen's own
+    // pixels until it is drawn); a photo too large for that is shown as large as it holds
+    // whole.
+    double zoom = display.zoom() * kScale;
+    const QSizeF shown = display.shown().size();
+    if (const QScreen* s = QGuiApplication::primaryScreen(); s && !shown.isEmpty()) {
+        const QSizeF most = QSizeF(s->availableGeometry().size() * 9 / 10) / drawScale();
+        zoom = std::min({zoom, (most.width() - margins.width()) / shown.width(),
+                         (most.height() - margins.height()) / shown.height()});
+    }
+    photo->showPhotoAt(display.source(), display.turns(), std::max(zoom, 0.01));
+    const QSizeF enlarged = QSizeF(photo->shown().size()) * photo->zoom();
     // The photo is drawn as the screen is, smaller on a small desktop; the scroll area
     // lays it out in drawn pixels.
-    photo->setMinimumSize((QSizeF(enlarged) * drawScale()).toSize() + QSize(frame, frame));
+    photo->setMinimumSize((enlarged * drawScale()).toSize() + QSize(frame, frame));
     Ik5Disp1->setWidget(photo);
-
-    // As large as the photo needs, within the desktop (the window is in the screen's
-    // own pixels until it is drawn).
-    QSize size = enlarged + QSize(frame + 30, frame + 40);
-    if (const QScreen* s = QGuiApplication::primaryScreen())
-        size = size.boundedTo(s->availableGeometry().size() * 9 / 10 / drawScale());
-    resize(size.expandedTo(QSize(200, 200)));
+    resize((enlarged.toSize() + margins).expandedTo(QSize(200, 200)));
 }
 
 void frmPicKakudai::resizeEvent(QResizeEvent* event) {

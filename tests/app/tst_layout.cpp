@@ -80,6 +80,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -226,7 +227,9 @@ QStringList overlaps(QWidget* screen) {
         QList<QWidget*> kids;
         for (QObject* o : parent->children()) {
             auto* w = qobject_cast<QWidget*>(o);
-            if (w && !w->isWindow() && w->isVisibleTo(screen) && !w->geometry().isEmpty())
+            // A rule is drawn across the cells it parts.
+            if (w && !w->isWindow() && w->isVisibleTo(screen) && !w->geometry().isEmpty() &&
+                !isRule(w))
                 kids << w;
         }
         for (int i = 0; i < kids.size(); ++i)
@@ -551,7 +554,10 @@ QStringList cutLabels(QWidget* screen, bool printed) {
             if (l->alignment() & Qt::AlignLeft) aligned.adjust(indent, 0, 0, 0);
             if (l->alignment() & Qt::AlignRight) aligned.adjust(0, 0, -indent, 0);
         }
-        const QRectF ink = textInk(fm, aligned, l->alignment(), l->text());
+        // A figure drawn smaller draws its own type through a scale.
+        const QRectF ink = figure && drawScale() != 1.0
+                               ? shownInk(figure)
+                               : textInk(fm, aligned, l->alignment(), l->text());
         const QRectF room = inSight(l, label);
         const auto box = [](const QRectF& r) {
             return QStringLiteral("(%1,%2 %3x%4)")
@@ -636,6 +642,44 @@ QStringList fill(QWidget* screen, const QVector<Widest>& widest) {
             }
     }
     return QStringList(unused.begin(), unused.end());
+}
+
+// The types a screen's figures are drawn in, by column (a column: the figures of one
+// panel at one left edge and width, in the screen's own pixels).
+QHash<QString, QSet<QString>> typesByColumn(QWidget* screen) {
+    QHash<QString, QSet<QString>> out;
+    for (auto* l : screen->findChildren<FigureLabel*>()) {
+        if (!l->isVisibleTo(screen) || l->text().isEmpty()) continue;
+        const QRect at = placedGeometry(l);
+        const QFont f = l->shownFont();
+        out[QStringLiteral("%1 x %2 w %3")
+                .arg(l->parentWidget()->objectName())
+                .arg(at.x())
+                .arg(at.width())]
+            << QStringLiteral("%1 pt %2 %%").arg(f.pointSizeF()).arg(f.stretch());
+    }
+    return out;
+}
+
+// The daily report with the figures of an ordinary month: amounts, counts and shares, the
+// totals' 100.0%, bracketed on the bracketed rows.
+QVector<Widest> nippouOrdinary() {
+    QVector<Widest> out;
+    for (int r : {5, 13, 15, 17, 20})
+        for (const char* name : {"lblKin1_%1", "lblKin2_%1", "lblNin1_%1", "lblNin2_%1"}) {
+            const QString n = QString::fromLatin1(name).arg(r);
+            const char* text = !n.startsWith(QLatin1String("lblKin")) ? "(1618人)"
+                               : r == 20                              ? "(18,616,741円)"
+                                                                      : "(426,690円)";
+            out << Widest{n, QString::fromUtf8(text)};
+        }
+    out << Widest{"lblKin*", QStringLiteral("426,690円")}
+        << Widest{"lblNin*", QStringLiteral("161人")} << Widest{"lbl*Ritu*_1?", kShare}
+        << Widest{"lbl*Ritu*", QStringLiteral("32.4%")}
+        << Widest{"lblNuki*", QStringLiteral("426,690円")}
+        << Widest{"lblTax*", QStringLiteral("42,669円")}
+        << Widest{"lblKomi*", QStringLiteral("469,359円")};
+    return out;
 }
 
 // The daily report's panel: amounts, counts and shares, bracketed on the bracketed rows.
@@ -1194,6 +1238,37 @@ private slots:
         QVERIFY2(report(m_outside), "screens stand outside the work area");
     }
 
+    // The enlarged carte photo whole in its window on the desktop, a camera's photo taken
+    // either way up: no part of it behind a scroll bar.
+    void theEnlargedPhotoShowsWhole_data() {
+        QTest::addColumn<QSize>("photo");
+        QTest::newRow("landscape") << QSize(640, 480);
+        QTest::newRow("portrait") << QSize(480, 640);
+    }
+    void theEnlargedPhotoShowsWhole() {
+        QFETCH(QSize, photo);
+        QImage image(photo, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        PhotoView display(nullptr, QStringLiteral("Ik5Disp1"), QSizeF(5000, 6000));
+        QVERIFY(display.showPhoto(image, 0));
+        QString found;
+        const auto modal = setModalHandler([&](Screen* view) {
+            QCoreApplication::processEvents();
+            auto* area = view->findChild<QScrollArea*>(QStringLiteral("Ik5Disp1"));
+            const QRect shown(area->widget()->mapTo(area->viewport(), QPoint()),
+                              area->widget()->size());
+            if (area->horizontalScrollBar()->isVisible() ||
+                area->verticalScrollBar()->isVisible() || !area->viewport()->rect().contains(shown))
+                found = QStringLiteral("the photo %1 in a view of %2")
+                            .arg(rectText(shown), rectText(area->viewport()->rect()));
+            found += outsideTheWorkArea(view).join(' ');
+            view->leave();
+        });
+        showEnlargedPhoto(display);
+        setModalHandler(modal);
+        QVERIFY2(found.isEmpty(), qPrintable(found));
+    }
+
     // ---- The dialogs made by their callers ----
     void everyScreenOfTheProgramIsLookedAt() {
         walkEveryScreen();
@@ -1320,6 +1395,55 @@ private slots:
         delete s;
         QVERIFY2(unmatched.isEmpty(), qPrintable(unmatched.join(' ')));
         QVERIFY2(report(cut), "figures are cut");
+    }
+
+    // Drawn smaller, a column of figures is set in one type wherever it is at full size: a
+    // figure that fits its box at full size fits it drawn smaller, in its neighbours' type.
+    void figuresKeepOneTypePerColumnDrawnSmaller_data() {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QVector<figures::Widest>>("figures");
+        for (const double scale : {0.87, 0.91}) {
+            const QByteArray at = QByteArray::number(scale);
+            QTest::newRow("売上日報 " + at)
+                << scale << "frmUriageNippou" << 0 << figures::nippouOrdinary();
+            QTest::newRow("売上日報 widest " + at)
+                << scale << "frmUriageNippou" << 0 << figures::nippouWidest();
+        }
+    }
+    void figuresKeepOneTypePerColumnDrawnSmaller() {
+        QFETCH(double, scale);
+        QFETCH(QString, screen);
+        QFETCH(int, mode);
+        QFETCH(QVector<figures::Widest>, figures);
+        TestFolder folder;
+        ScriptedMessages msgs;
+        MissingControls missing;
+        giTenpoCD = 1;
+        giResultMode = quint8(mode);
+        const auto typesAt = [&](double factor) {
+            setDrawScale(factor);
+            Screen* s = createScreen(screen);
+            s->showModeless();
+            figures::fill(s, figures);
+            const auto types = figures::typesByColumn(s);
+            s->leave();
+            delete s;
+            setDrawScale(1.0);
+            return types;
+        };
+        const auto full = typesAt(1.0);
+        const auto smaller = typesAt(scale);
+        QStringList mixed;
+        for (auto c = full.begin(); c != full.end(); ++c)
+            if (c->size() == 1 && smaller.value(c.key()).size() != 1)
+                mixed << c.key() + QStringLiteral(": ") +
+                             QStringList(smaller.value(c.key()).begin(),
+                                         smaller.value(c.key()).end())
+                                 .join(QStringLiteral(", "));
+        QVERIFY(!full.isEmpty());
+        QVERIFY2(mixed.isEmpty(), qPrintable(mixed.join('\n')));
     }
 
     // The printouts with their widest texts, read back from the recording printer.
@@ -1698,6 +1822,7 @@ const Desk kDesks[] = {
     {"laptop", {0, 32, 1366, 736}, 96},    // 1366×768 less GNOME's top bar of 32 pixels
     {"pc", {0, 0, 1024, 768}, 96},         // 1024×768 without a panel
     {"scaled", {0, 48, 1920, 1032}, 144},  // 1920×1080 at 150 % less the top bar
+    {"text125", {0, 32, 1366, 736}, 120},  // 1366×768 at 125 % text less a top bar of 32
 };
 
 // Lays out the desktop named by LUMISALO_LAYOUT_DESK, and fits the program to it as

@@ -111,6 +111,28 @@ private slots:
         QCOMPARE(late->geometry(), QRect(175, 35, 35, 14));
     }
 
+    // The check the screen tests run drawn smaller: a control moved or given a type by hand
+    // after the show is found; one placed through the mechanism is not.
+    void controlsPastTheMechanismAreFound() {
+        TestFolder folder(false);
+        setDrawScale(0.87);
+        Small s;
+        s.showModeless();
+        QCOMPARE(controlsNotAsPlaced(&s), QStringList());
+        QCOMPARE(placedGeometry(s.key), QRect(600, 540, 96, 40));  // held at its size
+        placeControl(s.caption, QRect(10, 60, 160, 24));
+        QFont f = placedType(s.bold);
+        f.setPointSizeF(12);
+        setControlType(s.bold, f);
+        QCOMPARE(controlsNotAsPlaced(&s), QStringList());
+        s.key->setFixedSize(QSize(96, 40));
+        s.caption->setGeometry(10, 60, 160, 24);
+        s.bold->setFont(f);
+        const QStringList found = controlsNotAsPlaced(&s);
+        QCOMPARE(found.size(), 3);
+        QVERIFY2(found[0].contains("(QLabel) at 10,60 160x24"), qPrintable(found[0]));
+    }
+
     void nothingChangesAtOne() {
         TestFolder folder(false);
         Small s;

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -65,7 +66,13 @@ private slots:
             QCOMPARE(view->windowTitle(), QString("カルテ拡大表示"));
             const auto* big = view->findChild<PhotoView*>();
             QVERIFY(big);
-            QCOMPARE(big->zoom(), zoomBefore * 3);
+            // Three times the carte's zoom, or where the desktop cannot hold that whole (the
+            // test's screen never can), as large as it holds it whole.
+            QVERIFY(big->zoom() <= zoomBefore * 3);
+            QCoreApplication::processEvents();
+            const auto* area = view->findChild<QScrollArea*>("Ik5Disp1");
+            QVERIFY(big->zoom() == zoomBefore * 3 || (!area->horizontalScrollBar()->isVisible() &&
+                                                      !area->verticalScrollBar()->isVisible()));
             QCOMPARE(big->shown(), turnedPhoto(source, turns));
             QCOMPARE(big->source().cacheKey(), source.cacheKey());  // shared, not copied
             // It has no keys.

@@ -3,6 +3,8 @@
 #include "common/screenregistry.h"
 #include "app/startup.h"
 #include "common/basTidewell.h"
+#include "common/drawsmaller.h"
+#include "common/screenfit.h"
 #include "common/frmSplash.h"
 #include "common/screen.h"
 #include "common/widgets.h"
@@ -39,10 +41,55 @@ void failOnMissingControl(const QString& problem) {
 
 void installMissingControlFailure() { setMissingControlHandler(failOnMissingControl); }
 
+// With LUMISALO_TEST_DRAW_SCALE set, every screen test runs drawn smaller at that scale (a
+// test that puts the scale back to 1 gets it again at its next test function), and after
+// every step each shown control must be where its own rectangle says and in its own type.
+class DrawnSmallerCheck : public QObject {
+public:
+    explicit DrawnSmallerCheck(double scale) : m_scale(scale) {}
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* event) override {
+        const char* function = QTest::currentTestFunction();
+        if (function && m_function != function) {
+            m_function = function;
+            m_failed = false;
+            if (drawScale() == 1.0) setDrawScale(m_scale);
+        }
+        if (event->type() == QEvent::UpdateRequest && function && !m_failed) {
+            if (auto* screen = qobject_cast<Screen*>(obj); screen && screen->isVisible()) {
+                const QStringList wrong = controlsNotAsPlaced(screen);
+                if (!wrong.isEmpty()) {
+                    m_failed = true;
+                    QTest::qFail(qPrintable(screen->objectName() +
+                                            QStringLiteral(" drawn smaller: ") +
+                                            wrong.join(QStringLiteral("; "))),
+                                 __FILE__, __LINE__);
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    double m_scale;
+    QByteArray m_function;
+    bool m_failed = false;
+};
+
+void installDrawnSmallerCheck() {
+    bool ok = false;
+    const double scale = qEnvironmentVariable("LUMISALO_TEST_DRAW_SCALE").toDouble(&ok);
+    if (!ok || scale <= 0 || scale >= 1) return;
+    setDrawScale(scale);
+    QCoreApplication::instance()->installEventFilter(new DrawnSmallerCheck(scale));
+}
+
 }  // namespace
 
 // Every screen test links this file, so every one of them gets the failure.
 Q_COREAPP_STARTUP_FUNCTION(installMissingControlFailure)
+Q_COREAPP_STARTUP_FUNCTION(installDrawnSmallerCheck)
 
 TestFolder::TestFolder(bool openDb) : DataFolder(openDb) { resetHandOverValues(); }
 

@@ -1,6 +1,7 @@
 #include "reports/analysis/frmResult5.h"
 
 #include "common/basTidewell.h"
+#include "common/drawsmaller.h"
 #include "common/globals.h"
 #include "common/longwork.h"
 #include "common/listwidgets.h"
@@ -145,6 +146,9 @@ frmResult5::frmResult5()
         setFilled(cover, true, 0xFFFFFF);
         cover->hide();
     }
+    // The grid's top and bottom and the rules between its rows, in front of its cells.
+    for (const int y : {104, 584}) placeRule(this, QRect(72, y, 889, 1));
+    for (int k = 1; k < 20; ++k) placeRule(this, QRect(224, 104 + 24 * k, 737, 1));
     gfunCenterForm(this);
     paintGrid();
 }
@@ -214,7 +218,7 @@ void frmResult5::chart() {
     showChart(staffChartModel(m_shown, lblTantou->text()));
 }
 
-// The boxes of the range and the staff, the grid's frame and rules, the rules of the
+// The boxes of the range and the staff, the grid's frame and column rules, the rules of the
 // summary block and of the visit counts; the controls lie over them.
 void frmResult5::paintEvent(QPaintEvent* event) {
     CategoryScreen::paintEvent(event);
@@ -232,7 +236,6 @@ void frmResult5::paintEvent(QPaintEvent* event) {
         box(464, y, 273, 24);
     }
     box(72, 104, 888, 480);
-    for (int k = 1; k < 20; ++k) line(224, 104 + 24 * k, 960, 104 + 24 * k);
     for (const int x : {224, 624, 684, 792, 900}) line(x, 104, x, 584);
     for (const int y : {641, 661, 681}) line(184, y, 736, y);
     for (const int x : {288, 392, 496, 568, 640, 736}) line(x, 621, x, 681);

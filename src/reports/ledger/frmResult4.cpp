@@ -1,5 +1,6 @@
 #include "reports/ledger/frmResult4.h"
 
+#include "common/drawsmaller.h"
 #include "common/globals.h"
 #include "common/longwork.h"
 #include "common/messages.h"
@@ -17,21 +18,29 @@
 #include <QScrollBar>
 #include <QTimer>
 
-// The list's frame and rules: the column rules, the rules between the rows of the lines'
-// part, and on the heads' part only the rules above a row that starts a new sale or
-// version (lineDai).
+// The list's frame and rules: the column rules painted, the frame's top and bottom and the
+// rules between the rows placed in front of the cells (placeRule), on the heads' part only the
+// rules above a row that starts a new sale or version (lineDai).
 class SalesListGrid : public QWidget {
 public:
     static constexpr int kRows = 23;
     static constexpr int kRowHeight = 24;  // 360 twips
     static constexpr int kHeadsRight = 352;
     static constexpr int kRules[] = {96, 168, 240, 352, 424, 792, 864};
+    static constexpr int kWidth = 953;
 
-    explicit SalesListGrid(QWidget* parent) : QWidget(parent) { m_dai.fill(true, kRows + 1); }
+    explicit SalesListGrid(QWidget* parent) : QWidget(parent) { m_heads.fill(nullptr, kRows + 1); }
+    // The rules, once the cells are placed.
+    void placeRules() {
+        for (const int y : {0, kRows * kRowHeight}) placeRule(this, QRect(0, y, kWidth, 1));
+        for (int i = 2; i <= kRows; ++i) {
+            const int y = (i - 1) * kRowHeight;
+            m_heads[i] = placeRule(this, QRect(0, y, kHeadsRight, 1));
+            placeRule(this, QRect(kHeadsRight, y, kWidth - kHeadsRight, 1));
+        }
+    }
     void setRuleAbove(int row, bool shown) {
-        if (m_dai[row] == shown) return;
-        m_dai[row] = shown;
-        update();
+        if (QWidget* rule = m_heads.value(row)) rule->setVisible(shown);
     }
 
 protected:
@@ -41,14 +50,10 @@ protected:
         p.drawRect(rect().adjusted(0, 0, -1, -1));
         // At the screen's scale, where the cells are drawn.
         for (const int x : kRules) p.drawLine(drawnPixels(x), 0, drawnPixels(x), height() - 1);
-        for (int i = 2; i <= kRows; ++i) {
-            const int y = drawnPixels((i - 1) * kRowHeight);
-            p.drawLine(m_dai[i] ? 0 : drawnPixels(kHeadsRight), y, width() - 1, y);
-        }
     }
 
 private:
-    QVector<bool> m_dai;  // [row]: the rule above it across the heads' part
+    QVector<QWidget*> m_heads;  // [row]: the rule above it across the heads' part
 };
 
 namespace {
@@ -149,7 +154,7 @@ frmResult4::frmResult4() : ReportScreen(frmResult4Contract::screen, kRows) {
 
     m_gridFrame = new SalesListGrid(this);
     m_gridFrame->setObjectName(QStringLiteral("Shape2"));
-    m_gridFrame->setGeometry(40, 104, 953, kRows * kRowHeight + 1);
+    m_gridFrame->setGeometry(40, 104, SalesListGrid::kWidth, kRows * kRowHeight + 1);
     for (int i = 1; i <= kRows; ++i) {
         const int y = (i - 1) * kRowHeight;
         GridRow r{};
@@ -179,6 +184,7 @@ frmResult4::frmResult4() : ReportScreen(frmResult4Contract::screen, kRows) {
         r.id->hide();
         m_grid.append(r);
     }
+    m_gridFrame->placeRules();
     m_bar = listScrollBar(this, QStringLiteral("VScroll1"),
                           QRect(993, 104, 17, kRows * kRowHeight + 1), 0, 0, kRows, [this] {
                               focusHolder()->setFocus();

@@ -120,6 +120,34 @@ private slots:
         QVERIFY(dark(288, 650));
     }
 
+    // Drawn smaller, each of the grid's 21 rules shows across every column: no cell rounded
+    // a pixel onto it hides it, and no item row runs into the row under it.
+    void everyRuleOfTheGridShowsDrawnSmaller_data() {
+        QTest::addColumn<double>("scale");
+        QTest::newRow("0.87") << 0.87;
+        QTest::newRow("0.91") << 0.91;
+    }
+    void everyRuleOfTheGridShowsDrawnSmaller() {
+        QFETCH(double, scale);
+        setDrawScale(scale);
+        open();
+        // A month with its subtotal rows banded.
+        toTheMonthEnd();
+        click(screen, "lblTantou");
+        QTest::keyClick(screen, Qt::Key_F1);
+        QVERIFY(ctl(screen, "lblGyou", 2)->isVisibleTo(screen));
+        const QImage shot = screen->grab().toImage();
+        const auto at = [scale](int v) { return int(std::lround(v * scale)); };
+        QStringList hidden;
+        for (int k = 0; k <= 20; ++k) {
+            const int y = 104 + 24 * k;
+            for (const int x : {424, 654, 738, 846, 930})
+                if (qGray(shot.pixel(at(x), at(y))) >= 128)
+                    hidden << QStringLiteral("%1 at %2").arg(y).arg(x);
+        }
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(", ")));
+    }
+
     void aStylistsMonthShownSortedChartedAndSearchedAgain() {
         open();
         QCOMPARE(screen->windowTitle(), QString("担当者別売上分析表"));

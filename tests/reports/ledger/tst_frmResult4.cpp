@@ -164,6 +164,32 @@ private slots:
         QVERIFY(!ctl(screen, "cmdF1")->isEnabled());
     }
 
+    // Drawn smaller, each of the list's 24 rules shows across the list: no cell rounded a
+    // pixel onto it hides it.
+    void everyRuleOfTheListShowsDrawnSmaller_data() {
+        QTest::addColumn<double>("scale");
+        QTest::newRow("0.87") << 0.87;
+        QTest::newRow("0.91") << 0.91;
+    }
+    void everyRuleOfTheListShowsDrawnSmaller() {
+        QFETCH(double, scale);
+        setDrawScale(scale);
+        open(1);
+        QTest::keyClick(screen, Qt::Key_F1);
+        QWidget* grid = ctl(screen, "Shape2");
+        const QImage shot = grid->grab().toImage();
+        const auto at = [scale](int v) { return int(std::lround(v * scale)); };
+        QStringList hidden;
+        // The frame's top and bottom and the rules between the rows.
+        for (int k = 0; k <= 23; ++k) {
+            const int y = k == 23 ? grid->height() - 1 : at(24 * k);
+            for (const int x : {400, 600, 828})
+                if (qGray(shot.pixel(at(x), y)) >= 128)
+                    hidden << QStringLiteral("row %1 at %2").arg(k).arg(x);
+        }
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(", ")));
+    }
+
     void theSalesList() {
         open(1);
         QCOMPARE(screen->windowTitle(), QString("売上一覧表"));

@@ -378,6 +378,28 @@ private slots:
         QVERIFY(!ctl(screen, C::lblToRed)->isVisible());
     }
 
+    // Printed from a screen drawn smaller, the report is the one a full-size screen prints:
+    // every text at its place, in its type.
+    void printedAsFromAFullSizeScreen() {
+        const auto printed = [this](double scale) {
+            delete screen;
+            setDrawScale(scale);
+            screen = new frmUriageNippou;
+            screen->showModeless();
+            RecordingPrinter printer;
+            choosePeriod({2006, 12, 1}, {2006, 12, 1});
+            QTest::keyClick(screen, Qt::Key_F1);
+            onDialog = [](Screen* d) { QTest::keyClick(d, Qt::Key_F1); };
+            QTest::keyClick(screen, Qt::Key_F4);
+            QVector<PrintText> texts;
+            for (const PrintPage& page : printer.last().pages) texts << itemsOf<PrintText>(page);
+            return texts;
+        };
+        const QVector<PrintText> full = printed(1.0);
+        QVERIFY(full.size() > 50);
+        QVERIFY(printed(0.87) == full);
+    }
+
     void printingThroughTheDialog() {
         RecordingPrinter printer;
         choosePeriod({2006, 12, 1}, {2006, 12, 3});

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QPointer>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -276,9 +277,10 @@ private slots:
             QVERIFY(days);
             days->setFocus();
             QTest::keyClicks(days, "1231");
+            // Enter confirms and unloads it; where it did not, 決定 does.
+            const QPointer<frmCalendar> open(dlg);
             QTest::keyClick(days, Qt::Key_Return);
-            QCoreApplication::processEvents();
-            if (!dlg->isUnloaded()) QTest::keyClick(dlg, Qt::Key_F1);
+            if (open && !open->isUnloaded()) QTest::keyClick(open, Qt::Key_F1);
         });
         QVERIFY(gbRefresh);
         QCOMPARE(caption(caller.get(), "lblYearFrom") + "/" +

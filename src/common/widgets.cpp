@@ -293,7 +293,10 @@ QRectF FigureLabel::room() const {
 
 namespace {
 // How much smaller a figure label's text is drawn than in its own type (1 at full size).
-double typeRatio(const FigureLabel* l) { return drawnTypeRatio(placedType(l), l->logicalDpiY()); }
+// At full size no control's own type is read: a paint of the board asks it of every label.
+double typeRatio(const FigureLabel* l) {
+    return drawScale() == 1.0 ? 1.0 : drawnTypeRatio(placedType(l), l->logicalDpiY());
+}
 
 QRectF roomOf(const QLabel* l) {
     return QRectF(l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin()));

@@ -2,7 +2,7 @@
 
 #include "app/inifile.h"
 #include "common/cp932.h"
-#include "common/drawsmaller.h"
+#include "common/placement.h"
 #include "common/messages.h"
 #include "common/screenfit.h"
 
@@ -27,19 +27,19 @@ void applyTitleStyle(QLabel* label, const IniFile& ini) {
         label->setPalette(p);
     }
     // The look as the screen sets it, drawn smaller on a small desktop.
-    QFont f = placedType(label);
+    QFont f = ownType(label);
     const QString face = get("FontName");
     if (!face.isEmpty()) f.setFamily(face);
     if (const auto size = iniFontSize(get("FontSize"))) f.setPointSizeF(*size);
     if (const auto bold = iniFlag(get("FontBold"))) f.setBold(*bold);
     if (const auto italic = iniFlag(get("FontItalic"))) f.setItalic(*italic);
-    setControlType(label, f);
+    setType(label, f);
 }
 
 bool saveTitleLook(const QLabel* label, const QString& path) {
     const QColor c = label->palette().color(QPalette::WindowText);
     // The type as set, never as drawn: a title saved on a small desktop keeps its size.
-    const QFont f = placedType(label);
+    const QFont f = ownType(label);
     const QString one = QStringLiteral("1"), zero = QStringLiteral("0");
     int replaced = 0;
     try {
@@ -69,8 +69,8 @@ void centreTitleLabel(QLabel* label, const QWidget* frame) {
     const double scale = drawScale();
     const QSize needs(int(std::ceil(label->width() / scale - 1e-6)),
                       int(std::ceil(label->height() / scale - 1e-6)));
-    const QSize room = placedGeometry(frame).size();
-    placeControl(label, QRect(pixelsOf(centredTwips(room.width() * 15, needs.width() * 15)),
-                              pixelsOf(centredTwips(room.height() * 15, needs.height() * 15)),
-                              needs.width(), needs.height()));
+    const QSize room = placed(frame).size();
+    place(label, QRect(pixelsOf(centredTwips(room.width() * 15, needs.width() * 15)),
+                       pixelsOf(centredTwips(room.height() * 15, needs.height() * 15)),
+                       needs.width(), needs.height()));
 }

@@ -4,7 +4,7 @@
 #include "app/inifile.h"
 #include "common/basTidewell.h"
 #include "common/commandrow.h"
-#include "common/drawsmaller.h"
+#include "common/placement.h"
 #include "common/helpers.h"
 #include "common/lengthmessage.h"
 #include "common/messages.h"
@@ -64,13 +64,13 @@ bool fontHasShiftJis(const QString& family) {
 frmAppTitle::frmAppTitle() {
     setObjectName(QStringLiteral("frmAppTitle"));
     setWindowTitle(QStringLiteral("ソフト名変更"));
-    setFixedSize(800, 330);
+    placeFixedSize(this, 800, 330);
     setChecksCanUnload(true);
 
     // The preview, framed as on the menu.
     m_frame = new QFrame(this);
     m_frame->setObjectName(QStringLiteral("fraAppTitle"));
-    m_frame->setGeometry(20, 10, 760, 100);
+    place(m_frame, 20, 10, 760, 100);
     m_frame->setAutoFillBackground(true);
     m_title = new QLabel(QStringLiteral("美容室ルミサロ"), m_frame);
     m_title->setObjectName(QStringLiteral("lblAppTitle"));
@@ -79,7 +79,7 @@ frmAppTitle::frmAppTitle() {
         f.setPointSizeF(50.25);
         f.setBold(true);
         f.setItalic(false);
-        m_title->setFont(f);
+        setType(m_title, f);
         QPalette p = m_title->palette();
         p.setColor(QPalette::WindowText, vbColor(255));
         m_title->setPalette(p);
@@ -87,16 +87,16 @@ frmAppTitle::frmAppTitle() {
 
     auto* caption = new QLabel(QStringLiteral("ソフト名"), this);
     caption->setObjectName(QStringLiteral("lblAppTitleCaption"));
-    caption->setGeometry(40, 136, 90, 28);
+    place(caption, 40, 136, 90, 28);
     m_text = new QLineEdit(this);
     m_text->setObjectName(QStringLiteral("txtAppTitle"));
-    m_text->setGeometry(130, 134, 520, 32);
+    place(m_text, 130, 134, 520, 32);
     m_text->setMaxLength(40);
     filterTypedText(m_text);
     {
         QFont f = m_text->font();
         f.setPointSize(14);
-        m_text->setFont(f);
+        setType(m_text, f);
     }
     // The preview follows the box; it is centred again only by a new font.
     auto follow = [this] {
@@ -179,21 +179,21 @@ void frmAppTitle::cmdESC_Click() {
 void frmAppTitle::cmdF1_Click() {
     focusHolder()->setFocus();
     // The dialog offers and answers the title's type as it is set, not as it is drawn.
-    const std::optional<QFont> chosen = choosers().chooseFont(this, placedType(m_title));
+    const std::optional<QFont> chosen = choosers().chooseFont(this, ownType(m_title));
     if (!chosen) return;
     const QString face = chosen->family();
-    m_check->setFont(QFont(face));
+    setType(m_check, QFont(face));
     if (!fontHasShiftJis(face)) {
         msgBox(QStringLiteral("使用不可のフォントです。"), vbOKOnly | vbExclamation,
                QStringLiteral("選択エラー"));
         return;
     }
-    QFont f = placedType(m_title);
+    QFont f = ownType(m_title);
     f.setFamily(face);
     if (chosen->pointSizeF() > 0) f.setPointSizeF(chosen->pointSizeF());
     f.setBold(chosen->bold());
     f.setItalic(chosen->italic());
-    setControlType(m_title, f);
+    setType(m_title, f);
     centreTitleLabel(m_title, m_frame);
     m_frame->update();
 }

@@ -83,11 +83,11 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QRect& geome
                         int pointSize) {
     auto* b = new QPushButton(parent);
     b->setObjectName(name);
-    b->setGeometry(geometry);
+    place(b, geometry);
     QFont f = b->font();
     f.setPointSize(pointSize);
     f.setBold(true);
-    b->setFont(f);
+    setType(b, f);
     b->setCursor(Qt::PointingHandCursor);
     b->hide();
     return b;
@@ -98,19 +98,19 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QRect& geome
 frmMain::frmMain() {
     setObjectName(frmMainContract::screen);
     setWindowTitle(QStringLiteral("Main"));
-    setFixedSize(800, 600);
+    placeFixedSize(this, 800, 600);
     setChecksCanUnload(true);
 
     m_appFrame = new QFrame(this);
     m_appFrame->setObjectName(QStringLiteral("fraAppTitle"));
-    m_appFrame->setGeometry(20, 4, 760, 100);
+    place(m_appFrame, 20, 4, 760, 100);
     m_appTitle = new QLabel(QStringLiteral("美容室ルミサロ"), m_appFrame);
     m_appTitle->setObjectName(QStringLiteral("lblAppTitle"));
     {
         QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
         f.setPointSizeF(50.25);
         f.setBold(true);
-        m_appTitle->setFont(f);
+        setType(m_appTitle, f);
         QPalette p = m_appTitle->palette();
         p.setColor(QPalette::WindowText, vbColor(255));
         m_appTitle->setPalette(p);
@@ -118,13 +118,13 @@ frmMain::frmMain() {
 
     m_title = new QLabel(QStringLiteral("メインメニュー"), this);
     m_title->setObjectName(QStringLiteral("lblTitle"));
-    m_title->setGeometry(20, 105, 760, 36);
+    place(m_title, 20, 105, 760, 36);
     m_title->setAlignment(Qt::AlignCenter);
     {
         QFont f = m_title->font();
         f.setPointSize(18);
         f.setBold(true);
-        m_title->setFont(f);
+        setType(m_title, f);
     }
 
     m_jump = new QLabel(this);
@@ -151,14 +151,14 @@ frmMain::frmMain() {
     auto* shape = new QFrame(this);
     shape->setObjectName(QStringLiteral("Shape1"));
     shape->setFrameStyle(QFrame::Box | QFrame::Plain);
-    shape->setGeometry(30, 144, 740, 392);
+    place(shape, 30, 144, 740, 392);
     shape->lower();
     m_decor << shape;
     for (int i = 1; i <= 8; ++i) {
         auto* line = new QFrame(this);
         line->setObjectName(QStringLiteral("Line%1").arg(i));
         line->setFrameStyle(QFrame::HLine | QFrame::Plain);
-        line->setGeometry(30 + (i - 1) % 2 * 380, 146 + ((i - 1) / 2 + 1) * 76, 360, 2);
+        place(line, 30 + (i - 1) % 2 * 380, 146 + ((i - 1) / 2 + 1) * 76, 360, 2);
         line->lower();
         m_decor << line;
     }

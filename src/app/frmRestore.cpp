@@ -20,7 +20,7 @@ namespace {
 QLabel* label(QWidget* parent, const QString& name, const QString& text, const QRect& g) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
-    l->setGeometry(g);
+    place(l, g);
     return l;
 }
 
@@ -33,7 +33,7 @@ QString codeAndText(const FileResult& r) {
 frmRestore::frmRestore() {
     setObjectName(QStringLiteral("frmRestore"));
     setWindowTitle(QStringLiteral("データ復旧"));
-    setFixedSize(640, 330);
+    placeFixedSize(this, 640, 330);
     setChecksCanUnload(true);
 
     auto* warn =
@@ -42,7 +42,7 @@ frmRestore::frmRestore() {
         QFont f = warn->font();
         f.setPointSize(16);
         f.setBold(true);
-        warn->setFont(f);
+        setType(warn, f);
         QPalette p = warn->palette();
         p.setColor(QPalette::WindowText, vbColor(255));
         warn->setPalette(p);
@@ -55,7 +55,7 @@ frmRestore::frmRestore() {
     {
         QFont f = text->font();
         f.setPointSize(13);
-        text->setFont(f);
+        setType(text, f);
     }
 
     // Its blank keys stay enabled, as the old screen had them.

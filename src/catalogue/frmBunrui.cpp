@@ -22,7 +22,7 @@ frmBunrui::frmBunrui() {
     setObjectName(QStringLiteral("frmBunrui"));
     setWindowTitle(QStringLiteral("分類登録"));
     setChecksCanUnload(true);
-    setFixedSize(720, 340);
+    placeFixedSize(this, 720, 340);
     gbCanUnload = false;
 
     const CommandRow keys(
@@ -32,7 +32,7 @@ frmBunrui::frmBunrui() {
 
     auto* over = new QPushButton(QStringLiteral("メ　ニ　ュ　ー　選　択"), this);
     over->setObjectName(QStringLiteral("Command1"));
-    over->setGeometry(20, 74, 680, 24);
+    place(over, 20, 74, 680, 24);
     over->setEnabled(false);
     over->setFocusPolicy(Qt::NoFocus);
 
@@ -42,7 +42,7 @@ frmBunrui::frmBunrui() {
         auto* b = new LabelButton(this, controlName(QStringLiteral("lblDai"), n),
                                   controlName(QStringLiteral("lblDaiKubomi"), n),
                                   QString::fromUtf8(captions[n]));
-        b->setGeometry(20 + (n - 1) * 230, 102, 220, 36);
+        place(b, 20 + (n - 1) * 230, 102, 220, 36);
         b->setChosen(false, vbColor(kClassColour[n]));
         connect(b, &LabelButton::clicked, this, [this, n] { lblDaiClick(n); });
         m_dai[n] = b;
@@ -57,11 +57,11 @@ frmBunrui::frmBunrui() {
         const int y = 154 + (n - 1) % 5 * 34;
         auto* id = new QLabel(QString::number(n), this);
         id->setObjectName(controlName(QStringLiteral("lblID"), n));
-        id->setGeometry(x, y, 26, 28);
+        place(id, x, y, 26, 28);
         id->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto* box = new QLineEdit(this);
         box->setObjectName(controlName(QStringLiteral("txtName"), n));
-        box->setGeometry(x + 30, y, 136, 28);
+        place(box, x + 30, y, 136, 28);
         limitTypedChars(box, 14);
         box->setEnabled(false);
         setTabOrder(prev, box);

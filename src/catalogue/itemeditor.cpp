@@ -77,23 +77,23 @@ ItemEditor::ItemEditor(const ItemEditorTexts& texts, std::unique_ptr<ItemTabMode
 
     auto* title = new QLabel(texts.title, this);
     title->setObjectName(QStringLiteral("lblTitle"));
-    title->setGeometry(520, 20, 250, 44);
+    place(title, 520, 20, 250, 44);
     title->setAlignment(Qt::AlignCenter);
     QFont tf = title->font();
     tf.setPointSize(16);
     tf.setBold(true);
-    title->setFont(tf);
+    setType(title, tf);
 
     auto* over = new QPushButton(texts.tabsCaption, this);
     over->setObjectName(QStringLiteral("Command2"));
-    over->setGeometry(10, 72, 516, 24);
+    place(over, 10, 72, 516, 24);
     over->setEnabled(false);
     over->setFocusPolicy(Qt::NoFocus);
 
     for (int t = 1; t <= ItemTabModel::kTabs; ++t) {
         auto* tab = new LabelButton(this, controlName(QStringLiteral("lblTyuu"), t),
                                     controlName(QStringLiteral("lblTyuuKubomi"), t));
-        tab->setGeometry(10 + (t - 1) % 5 * 104, 100 + (t - 1) / 5 * 30, 100, 28);
+        place(tab, 10 + (t - 1) % 5 * 104, 100 + (t - 1) / 5 * 30, 100, 28);
         tab->setEnabled(false);
         connect(tab, &LabelButton::clicked, this,
                 [this, t] { guarded([this, t] { lblTyuuClick(t); }); });
@@ -102,12 +102,12 @@ ItemEditor::ItemEditor(const ItemEditorTexts& texts, std::unique_ptr<ItemTabMode
 
     auto* taxMsg = new QLabel(QStringLiteral("消費税自動計算"), this);
     taxMsg->setObjectName(QStringLiteral("lblTaxMsg"));
-    taxMsg->setGeometry(540, 104, 190, 20);
+    place(taxMsg, 540, 104, 190, 20);
     for (int n = 1; n <= 2; ++n) {
         auto* sw = new LabelButton(this, controlName(texts.switchName, n),
                                    controlName(texts.switchCompanion, n),
                                    n == 1 ? QStringLiteral("行う") : QStringLiteral("行わない"));
-        sw->setGeometry(540 + (n - 1) * 96, 128, 90, 28);
+        place(sw, 540 + (n - 1) * 96, 128, 90, 28);
         connect(sw, &LabelButton::clicked, this, [this, n] { taxSwitchClick(n); });
         m_switch[n] = sw;
     }
@@ -119,7 +119,7 @@ ItemEditor::ItemEditor(const ItemEditorTexts& texts, std::unique_ptr<ItemTabMode
         const int y = kRowTop + (i - 1) * kRowPitch;
         auto* back = new QLabel(this);
         back->setObjectName(controlName(QStringLiteral("lblBack"), i));
-        back->setGeometry(6, y - 1, 0, kRowHeight + 2);
+        place(back, 6, y - 1, 0, kRowHeight + 2);
         QPalette bp = back->palette();
         bp.setColor(QPalette::Window, vbColor(kFill));
         back->setPalette(bp);
@@ -127,7 +127,7 @@ ItemEditor::ItemEditor(const ItemEditorTexts& texts, std::unique_ptr<ItemTabMode
 
         auto* clear = new QPushButton(QStringLiteral("ｸﾘｱ"), this);
         clear->setObjectName(controlName(QStringLiteral("cmdClear"), i));
-        clear->setGeometry(10, y, 44, kRowHeight);
+        place(clear, 10, y, 44, kRowHeight);
         clear->setFocusPolicy(Qt::NoFocus);
         clear->setEnabled(false);
         connect(clear, &QPushButton::clicked, this,
@@ -136,7 +136,7 @@ ItemEditor::ItemEditor(const ItemEditorTexts& texts, std::unique_ptr<ItemTabMode
 
         auto* id = new QLabel(this);
         id->setObjectName(controlName(QStringLiteral("lblID"), i));
-        id->setGeometry(58, y, 36, kRowHeight);
+        place(id, 58, y, 36, kRowHeight);
         id->setAlignment(Qt::AlignCenter);
         id->setEnabled(false);
         id->installEventFilter(this);
@@ -227,17 +227,17 @@ void ItemEditor::addField(int f, const QString& name, const QString& headingName
 void ItemEditor::relayout() {
     int x = kFieldLeft;
     for (int f = 0; f < m_fields.size(); ++f) {
-        m_headings[f]->setGeometry(x, kRowTop - 22, m_widths[f], 20);
+        place(m_headings[f], x, kRowTop - 22, m_widths[f], 20);
         for (int i = 1; i <= kDisplayRows; ++i)
-            m_fields[f][i]->setGeometry(x, kRowTop + (i - 1) * kRowPitch, m_widths[f], kRowHeight);
+            place(m_fields[f][i], x, kRowTop + (i - 1) * kRowPitch, m_widths[f], kRowHeight);
         x += m_widths[f] + kGap;
     }
     for (int i = 1; i <= kDisplayRows; ++i) {
-        m_back[i]->resize(x - 6, m_back[i]->height());
+        placeSize(m_back[i], QSize(x - 6, placed(m_back[i]).height()));
         m_back[i]->lower();
     }
-    m_bar->setGeometry(x, kRowTop, 20, kDisplayRows * kRowPitch - 2);
-    setFixedSize(qMax(x + 30, 790), kRowTop + kDisplayRows * kRowPitch + 16);
+    place(m_bar, x, kRowTop, 20, kDisplayRows * kRowPitch - 2);
+    placeFixedSize(this, qMax(x + 30, 790), kRowTop + kDisplayRows * kRowPitch + 16);
 
     // Tab runs row by row through the boxes, then to PicFocus2.
     QWidget* prev = m_focus3;

@@ -20,19 +20,19 @@ CommandRow::CommandRow(QWidget* screen, const CommandRowLayout& layout,
         if (layout.labelHeight > 0) {
             auto* l = new QLabel(k.key, screen);
             l->setObjectName(QStringLiteral("lblKey") + k.key);
-            l->setGeometry(place.x(), place.y() - layout.labelGap - layout.labelHeight,
-                           place.width(), layout.labelHeight);
+            ::place(l, place.x(), place.y() - layout.labelGap - layout.labelHeight, place.width(),
+                    layout.labelHeight);
             l->setAlignment(Qt::AlignCenter);
             m_labels.insert(k.key, l);
         }
         auto* b = new CaptionButton(k.caption, screen);
         b->setObjectName(QStringLiteral("cmd") + k.key);
-        b->setGeometry(place);
+        ::place(b, place);
         if (layout.bold || layout.pointSize > 0) {
             QFont f = b->font();
             if (layout.pointSize > 0) f.setPointSize(layout.pointSize);
             f.setBold(layout.bold);
-            b->setFont(f);
+            setType(b, f);
         }
         if (!layout.takesFocus) b->setFocusPolicy(Qt::NoFocus);
         if (layout.blankDisabled && isBlank(k.caption)) b->setEnabled(false);

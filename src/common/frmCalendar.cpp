@@ -103,7 +103,7 @@ private:
 QCalendarWidget* monthView(QWidget* parent, const QRect& geometry) {
     auto* calendar = new QCalendarWidget(parent);
     calendar->setObjectName(QStringLiteral("MonthView1"));
-    calendar->setGeometry(geometry);
+    place(calendar, geometry);
     calendar->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
     calendar->setFirstDayOfWeek(Qt::Sunday);
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
@@ -148,7 +148,7 @@ QCalendarWidget* monthView(QWidget* parent, const QRect& geometry) {
 }
 
 QRect monthButtonPlace(const QCalendarWidget* calendar, int inset, int width, bool fromRight) {
-    const QRect cal = calendar->geometry();
+    const QRect cal = placed(calendar);
     // Within the heading's height, so the weekday names under it stay in sight.
     constexpr int kTop = 2, kHeight = 24;
     const int left = fromRight ? cal.right() + 1 - inset - width : cal.left() + inset;
@@ -159,7 +159,7 @@ frmCalendar::frmCalendar() {
     setObjectName(QStringLiteral("frmCalendar"));
     setWindowTitle(QStringLiteral("Calendar"));
     setChecksCanUnload(true);
-    setFixedSize(330, 330);
+    placeFixedSize(this, 330, 330);
 
     m_calendar = monthView(this, QRect(12, 12, 306, 210));
     auto* mae = button(this, "cmdMae", QStringLiteral("←"),
@@ -173,24 +173,24 @@ frmCalendar::frmCalendar() {
                                      QStringLiteral("lblMaxMinKubomi_1"), QStringLiteral("以後"));
     m_direction[2] = new LabelButton(this, QStringLiteral("lblMaxMin_2"),
                                      QStringLiteral("lblMaxMinKubomi_2"), QStringLiteral("以前"));
-    m_direction[1]->setGeometry(12, cy, 70, 26);
-    m_direction[2]->setGeometry(86, cy, 70, 26);
+    place(m_direction[1], 12, cy, 70, 26);
+    place(m_direction[2], 86, cy, 70, 26);
     for (int n : {1, 2}) {
         auto* bak = new QLabel(this);
         bak->setObjectName(controlName(QStringLiteral("lblHikakuBak"), n));
-        bak->setGeometry(172 + (n - 1) * 74, cy, 70, 26);
+        place(bak, 172 + (n - 1) * 74, cy, 70, 26);
         bak->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         m_inclusion[n] = bak;
         auto* cap = new ClickLabel(this, controlName(QStringLiteral("lblHikaku"), n),
                                    n == 1 ? QStringLiteral("含む") : QStringLiteral("除く"),
                                    [this, n] { chooseInclusion(n); });
-        cap->setGeometry(bak->geometry());
+        place(cap, placed(bak));
     }
     connect(m_direction[1], &LabelButton::clicked, this, [this] { chooseDirection(1); });
     connect(m_direction[2], &LabelButton::clicked, this, [this] { chooseDirection(2); });
     m_cover = new QLabel(this);
     m_cover->setObjectName(QStringLiteral("lblKakushi"));
-    m_cover->setGeometry(8, cy - 4, 314, 34);
+    place(m_cover, 8, cy - 4, 314, 34);
     m_cover->setAutoFillBackground(true);
     m_cover->raise();
 

@@ -46,15 +46,15 @@ QString cleanFolder(const QString& path) {
 frmFolderSelect::frmFolderSelect() {
     setObjectName(QStringLiteral("frmFolderSelect"));
     setWindowTitle(QStringLiteral("フォルダ選択"));
-    setFixedSize(420, 420);
+    placeFixedSize(this, 420, 420);
 
     m_drives = new QComboBox(this);
     m_drives->setObjectName(QStringLiteral("drvCSV"));
-    m_drives->setGeometry(12, 12, 396, 26);
+    place(m_drives, 12, 12, 396, 26);
 
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("dirCSV"));
-    m_tree->setGeometry(12, 46, 396, 300);
+    place(m_tree, 12, 46, 396, 300);
     m_tree->setHeaderHidden(true);
     m_tree->setRootIsDecorated(false);
     m_tree->setItemsExpandable(false);
@@ -156,7 +156,7 @@ void frmFolderSelect::openFolder(const QString& path) {
     parent->setExpanded(true);
     QFont bold = parent->font(0);
     bold.setBold(true);
-    parent->setFont(0, bold);
+    parent->setFont(0, bold);  // not a control: a folder of the tree
     m_tree->setCurrentItem(parent);
     m_opened = folder;
 }

@@ -22,14 +22,14 @@ namespace {
 
 QLabel* label(QWidget* parent, const QString& text, const QRect& g) {
     auto* l = new QLabel(text, parent);
-    l->setGeometry(g);
+    place(l, g);
     return l;
 }
 
 QLineEdit* marginBox(QWidget* parent, const char* name, const QRect& g) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
-    e->setGeometry(g);
+    place(e, g);
     e->setAlignment(Qt::AlignRight);
     setInputMode(e, InputMode::Digits);
     return e;
@@ -46,13 +46,13 @@ QString defaultLabelPrinter(const QStringList& installed) {
 frmPrintDlg::frmPrintDlg() {
     setObjectName(QStringLiteral("frmPrintDlg"));
     setWindowTitle(QStringLiteral("印刷設定"));
-    setFixedSize(400, 190);
+    placeFixedSize(this, 400, 190);
 
     label(this, QStringLiteral("出力先"), QRect(16, 16, 60, 24));
     m_printer = new QComboBox(this);
     m_printer->setObjectName(QStringLiteral("cboPrinter"));
     m_printer->setEditable(false);
-    m_printer->setGeometry(80, 16, 300, 24);
+    place(m_printer, 80, 16, 300, 24);
 
     label(this, QStringLiteral("上余白"), QRect(16, 56, 60, 24));
     m_top = marginBox(this, "txtMarginU", QRect(80, 56, 80, 24));

@@ -10,11 +10,11 @@
 frmScanSelect::frmScanSelect(const QList<ScanDevice>& devices) : m_devices(devices) {
     setObjectName(QStringLiteral("frmScanSelect"));
     setWindowTitle(QStringLiteral("スキャナ選択"));
-    setFixedSize(420, 300);
+    placeFixedSize(this, 420, 300);
 
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("lstScanner"));
-    m_list->setGeometry(12, 12, 396, 214);
+    place(m_list, 12, 12, 396, 214);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     for (const ScanDevice& d : m_devices) m_list->addItem(d.label);
     // The device in use, else the first one: the one a scan would take now.

@@ -13,7 +13,7 @@ QLabel* label(QWidget* parent, const char* name, const QRect& geometry,
               Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
     auto* l = new QLabel(parent);
     l->setObjectName(QLatin1String(name));
-    l->setGeometry(geometry);
+    place(l, geometry);
     l->setAlignment(align);
     return l;
 }
@@ -24,7 +24,7 @@ frmSplash::frmSplash() {
     setWindowTitle(QStringLiteral("進行状況"));
     // No close box: the window has no close action; its job unloads it.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(400, 150);
+    placeFixedSize(this, 400, 150);
 
     lblMsg1 = label(this, "lblMsg1", QRect(16, 12, 368, 22));
     lblMsg2 = label(this, "lblMsg2", QRect(16, 36, 368, 22));
@@ -35,14 +35,14 @@ frmSplash::frmSplash() {
 
     prgBar = new QProgressBar(this);
     prgBar->setObjectName(QStringLiteral("prgBar"));
-    prgBar->setGeometry(16, 86, 368, 20);
+    place(prgBar, 16, 86, 368, 20);
     prgBar->setRange(0, 100);
     prgBar->setValue(0);
     prgBar->setTextVisible(false);
 
     cmdESC = new QPushButton(QStringLiteral("キャンセル"), this);
     cmdESC->setObjectName(QStringLiteral("cmdESC"));
-    cmdESC->setGeometry(150, 114, 100, 28);
+    place(cmdESC, 150, 114, 100, 28);
     cmdESC->hide();
     // Only raises the flag; the job decides when it stops.
     connect(cmdESC, &QPushButton::clicked, this, [this] { m_tag.clear(); });

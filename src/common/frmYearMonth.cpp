@@ -23,7 +23,7 @@ namespace {
 QLabel* label(QWidget* parent, const char* name, const QString& text, const QRect& g) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QLatin1String(name));
-    l->setGeometry(g);
+    place(l, g);
     return l;
 }
 
@@ -42,18 +42,18 @@ int choosableYear(const QString& text, int currentYear) {
 frmYearMonth::frmYearMonth() {
     setObjectName(QStringLiteral("frmYearMonth"));
     setWindowTitle(QStringLiteral("日付選択"));
-    setFixedSize(330, 130);
+    placeFixedSize(this, 330, 130);
 
     m_year = new QComboBox(this);
     m_year->setObjectName(QStringLiteral("cboYear"));
     m_year->setEditable(true);
     m_year->setInsertPolicy(QComboBox::NoInsert);
-    m_year->setGeometry(40, 20, 90, 26);
+    place(m_year, 40, 20, 90, 26);
     label(this, "Label8", QStringLiteral("年"), QRect(134, 20, 24, 26));
     m_month = new QComboBox(this);
     m_month->setObjectName(QStringLiteral("cboMonth"));
     m_month->setEditable(false);
-    m_month->setGeometry(170, 20, 60, 26);
+    place(m_month, 170, 20, 60, 26);
     label(this, "Label7", QStringLiteral("月"), QRect(234, 20, 24, 26));
     for (int m = 1; m <= 12; ++m) m_month->addItem(QString::number(m));
 

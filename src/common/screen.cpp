@@ -1,7 +1,7 @@
 #include "common/screen.h"
 
 #include "common/basTidewell.h"
-#include "common/drawsmaller.h"
+#include "common/placement.h"
 #include "common/longwork.h"
 #include "common/screenhelpers.h"
 #include "common/screenregistry.h"
@@ -160,7 +160,7 @@ void Screen::showModeless() {
     // Every screen opens in the middle of the visible desktop, whatever the window
     // manager (or none) would have done, drawn as small as the desktop needs.
     if (!m_shown) {
-        drawSmaller(this);
+        relayOut(this);
         gfunCenterForm(this);
     }
     show();

@@ -67,8 +67,9 @@ bool gfunCenterForm(QWidget* screen) {
     // A window's position is its frame's: the window manager puts the frame's corner
     // where it is moved, so the frame is counted in what is centred.
     const QSize whole = screen->size().grownBy(windowFrame());
-    screen->move(centredPosition(area.left(), area.width(), whole.width()),
-                 centredPosition(area.top(), area.height(), whole.height()));
+    const QPoint at(centredPosition(area.left(), area.width(), whole.width()),
+                    centredPosition(area.top(), area.height(), whole.height()));
+    screen->move(at);  // not a control
     screen->update();
     return true;
 }

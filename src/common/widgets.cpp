@@ -2,7 +2,7 @@
 
 #include "common/basTidewell.h"
 #include "common/captionbreak.h"
-#include "common/drawsmaller.h"
+#include "common/placement.h"
 #include "common/screenfit.h"
 #include "common/vbformat.h"
 
@@ -295,7 +295,7 @@ namespace {
 // How much smaller a figure label's text is drawn than in its own type (1 at full size).
 // At full size no control's own type is read: a paint of the board asks it of every label.
 double typeRatio(const FigureLabel* l) {
-    return drawScale() == 1.0 ? 1.0 : drawnTypeRatio(placedType(l), l->logicalDpiY());
+    return drawScale() == 1.0 ? 1.0 : drawnTypeRatio(ownType(l), l->logicalDpiY());
 }
 
 QRectF roomOf(const QLabel* l) {
@@ -314,13 +314,13 @@ const FigureLabel::Fitted* FigureLabel::fitted() const {
     // Drawn smaller, the fit is the one the label has at its own size, in its own type and
     // its own box, so that every figure keeps the type it has beside its neighbours there.
     const bool scaled = typeRatio(this) != 1.0;
-    const QFont base = scaled ? placedType(this) : font();
+    const QFont base = scaled ? ownType(this) : font();
     const QString t = text();
     if (!m_fits || wordWrap() || t.isEmpty() || t.contains(QLatin1Char('\n')) ||
         base.pointSizeF() <= 0)
         return nullptr;
     const QRectF box =
-        scaled ? QRectF(QRect(QPoint(), placedGeometry(this).size())
+        scaled ? QRectF(QRect(QPoint(), placed(this).size())
                             .marginsRemoved(contentsMargins())
                             .adjusted(frameWidth() + margin(), frameWidth() + margin(),
                                       -frameWidth() - margin(), -frameWidth() - margin()))
@@ -369,7 +369,7 @@ const FigureLabel::Fitted* FigureLabel::fitted() const {
 
 QFont FigureLabel::shownFont() const {
     if (const Fitted* f = fitted()) return f->font;
-    return typeRatio(this) != 1.0 ? placedType(this) : font();
+    return typeRatio(this) != 1.0 ? ownType(this) : font();
 }
 
 QRectF shownInk(const FigureLabel* label) {
@@ -463,7 +463,7 @@ void FigureLabel::paintEvent(QPaintEvent* event) {
 
 void drawOffScreen(QWidget* widget) {
     // At the size and in the type it will show in.
-    if (widget->isWindow()) drawSmaller(widget);
+    if (widget->isWindow()) relayOut(widget);
     // In the labels' own type: a warm-up's sample text is wider than its cell, and a type
     // narrowed for it would be made instead.
     QList<FigureLabel*> fitting;
@@ -481,7 +481,7 @@ void makeWindowPictureAhead(QWidget* window) {
     QBackingStore* store = window->backingStore();
     if (!store) return;
     const QRect whole = window->rect();
-    store->resize(whole.size());
+    store->resize(whole.size());  // not a control: the window's picture
     store->beginPaint(whole);
     if (QPaintDevice* device = store->paintDevice()) {
         QPainter p(device);
@@ -523,11 +523,11 @@ QPushButton* functionButton(QWidget* parent, const QString& name, const QString&
                             const QRect& geometry, int pointSize) {
     auto* b = new CaptionButton(caption, parent);
     b->setObjectName(name);
-    b->setGeometry(geometry);
+    place(b, geometry);
     QFont f = b->font();
     if (pointSize > 0) f.setPointSize(pointSize);
     f.setBold(true);
-    b->setFont(f);
+    setType(b, f);
     return b;
 }
 
@@ -543,18 +543,13 @@ FocusHolder::FocusHolder(QWidget* parent, const QString& name,
     : QWidget(parent), m_onFocus(std::move(onFocus)) {
     if (!name.isEmpty()) setObjectName(name);
     setFocusPolicy(Qt::TabFocus);
-    setGeometry(0, 0, 0, 0);
+    place(this, 0, 0, 0, 0);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void FocusHolder::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
     if (m_onFocus) m_onFocus(event->reason());
-}
-
-void drawPressedAt(QWidget* control, const QRect& rest, bool pressed) {
-    const QRect at = scaledRect(rest, drawScale());
-    control->setGeometry(pressed ? at.translated(1, 1) : at);
 }
 
 // ---- LabelButton ----
@@ -569,12 +564,7 @@ LabelButton::LabelButton(QWidget* parent, const QString& name, const QString& co
     m_companion->setAutoFillBackground(false);
     setAlignment(Qt::AlignCenter);
     m_companion->stackUnder(this);
-}
-
-void LabelButton::setGeometry(int x, int y, int w, int h) {
-    m_rest = QRect(x, y, w, h);
-    placeControl(this, m_rest);
-    placeControl(m_companion, m_rest);
+    placeAlong(m_companion, this);
 }
 
 void LabelButton::setVisible(bool visible) {
@@ -605,7 +595,7 @@ void LabelButton::paintEvent(QPaintEvent*) {
 void LabelButton::drawPressed(bool pressed) {
     m_companion->setLineWidth(pressed ? 1 : 0);
     // 10 twips right and down.
-    drawPressedAt(this, m_rest, pressed);
+    ::drawPressed(this, pressed);
 }
 
 void LabelButton::mousePressEvent(QMouseEvent* event) {
@@ -660,7 +650,7 @@ QScrollBar* listScrollBar(QWidget* screen, const QString& name, const QRect& geo
                           int maximum, int pageStep, std::function<void()> onChange) {
     auto* bar = new QScrollBar(Qt::Vertical, screen);
     bar->setObjectName(name);
-    if (geometry.isValid()) bar->setGeometry(geometry);
+    if (geometry.isValid()) place(bar, geometry);
     bar->setRange(minimum, maximum);
     bar->setPageStep(pageStep);
     bar->setSingleStep(1);

@@ -1,5 +1,7 @@
 #pragma once
 // Widgets and helpers every screen shares.
+#include "common/placement.h"
+
 #include <QColor>
 #include <QCoreApplication>
 #include <QFont>
@@ -174,7 +176,7 @@ L* placeLabel(QWidget* parent, const QString& name, const QRect& geometry,
               Qt::Alignment align = Qt::AlignLeft, const QString& text = {}) {
     auto* l = new L(parent);
     if (!name.isEmpty()) l->setObjectName(name);
-    l->setGeometry(geometry);
+    place(l, geometry);
     if (!(align & Qt::AlignVertical_Mask)) align |= Qt::AlignVCenter;
     l->setAlignment(align);
     if (!text.isEmpty()) l->setText(text);
@@ -196,10 +198,6 @@ private:
     std::function<void(Qt::FocusReason)> m_onFocus;
 };
 
-// A control drawn pressed, one screen pixel right and down of its rest rectangle (in its
-// screen's own pixels), or back at rest; where it is placed stays the rest.
-void drawPressedAt(QWidget* control, const QRect& rest, bool pressed);
-
 // A choice drawn as a caption label over a sunken companion label (lblKubomi).
 // Pressing draws it pressed and sets gbPressed; releasing undoes both; releasing
 // over the entry is a click. A chosen entry's companion is filled with its colour.
@@ -210,7 +208,6 @@ public:
     LabelButton(QWidget* parent, const QString& name, const QString& companionName,
                 const QString& caption = QString());
     QLabel* companion() const { return m_companion; }
-    void setGeometry(int x, int y, int w, int h);
     void setChosen(bool chosen, const QColor& colour = vbColor(0xFFFF80));
     bool isChosen() const { return m_chosen; }
     void setVisible(bool visible) override;
@@ -228,7 +225,6 @@ protected:
 private:
     void drawPressed(bool pressed);
     QLabel* m_companion;
-    QRect m_rest;  // where it rests, in its screen's own pixels
     bool m_chosen = false;
     bool m_down = false;
 };

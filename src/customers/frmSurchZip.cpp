@@ -18,7 +18,7 @@ namespace {
 
 QLabel* caption(QWidget* parent, const QString& text, const QRect& g) {
     auto* l = new QLabel(text, parent);
-    l->setGeometry(g);
+    place(l, g);
     return l;
 }
 
@@ -26,7 +26,7 @@ QComboBox* combo(QWidget* parent, const char* name, const QRect& g) {
     auto* c = new QComboBox(parent);
     c->setObjectName(QLatin1String(name));
     c->setEditable(false);
-    c->setGeometry(g);
+    place(c, g);
     return c;
 }
 
@@ -43,18 +43,18 @@ void setRows(QComboBox* c, const QStringList& rows) {
 frmSurchZip::frmSurchZip() {
     setObjectName(QStringLiteral("frmSurchZip"));
     setWindowTitle(QStringLiteral("郵便番号検索"));
-    setFixedSize(460, 400);
+    placeFixedSize(this, 460, 400);
     // Only a taken town and 戻る close it; the close box does nothing.
     setChecksCanUnload(true);
 
     auto* title = new QLabel(QStringLiteral("郵 便 番 号 検 索"), this);
     title->setObjectName(QStringLiteral("lblTitle"));
-    title->setGeometry(12, 8, 436, 32);
+    place(title, 12, 8, 436, 32);
     title->setAlignment(Qt::AlignCenter);
     QFont big = title->font();
     big.setPointSize(big.pointSize() + 6);
     big.setBold(true);
-    title->setFont(big);
+    setType(title, big);
 
     caption(this, QStringLiteral("エ リ ア"), QRect(16, 52, 90, 26));
     cmbArea = combo(this, "cmbArea", QRect(110, 52, 200, 26));
@@ -68,11 +68,11 @@ frmSurchZip::frmSurchZip() {
     dbcSiku = combo(this, "dbcSiku", QRect(110, 120, 330, 26));
     dblAddress = new QListWidget(this);
     dblAddress->setObjectName(QStringLiteral("dblAddress"));
-    dblAddress->setGeometry(16, 156, 428, 170);
+    place(dblAddress, 16, 156, 428, 170);
 
     cmdSelect = new QPushButton(QStringLiteral("選　択"), this);
     cmdSelect->setObjectName(QStringLiteral("cmdSelect"));
-    cmdSelect->setGeometry(280, 344, 80, 40);
+    place(cmdSelect, 280, 344, 80, 40);
     cmdSelect->setEnabled(false);
     m_keys = CommandRow(this, {.first = QRect(364, 344, 80, 40), .pitch = 84},
                         {{"ESC", QStringLiteral("戻　　る")}});

@@ -33,7 +33,7 @@ constexpr int kWidth = 90 + 190 + 84 + 330 + 120;
 frmSyoukai::frmSyoukai() {
     setObjectName(frmSyoukaiContract::screen);
     setWindowTitle(QStringLiteral("紹介者一覧"));
-    setFixedSize(kLeft + kWidth + 24 + 12, kTop + kRows * kRowHeight + 16);
+    placeFixedSize(this, kLeft + kWidth + 24 + 12, kTop + kRows * kRowHeight + 16);
     // The close box never closes it; 詳細表示 and 戻る do.
     setChecksCanUnload(true);
 
@@ -54,7 +54,7 @@ frmSyoukai::frmSyoukai() {
     for (size_t c = 0; c < std::size(kColumns); ++c) {
         auto* h = new QPushButton(QString::fromUtf16(kColumns[c].caption), this);
         h->setObjectName(QString::fromLatin1(kColumns[c].heading));
-        h->setGeometry(x, kTop - 30, kColumns[c].width, 28);
+        place(h, x, kTop - 30, kColumns[c].width, 28);
         // Headings only: the list never sorts.
         h->setEnabled(false);
         left[c] = x;
@@ -66,7 +66,7 @@ frmSyoukai::frmSyoukai() {
     auto cell = [this](const char* name, int r, const QRect& g, Qt::Alignment a) {
         auto* l = new FigureLabel(this);
         l->setObjectName(controlName(QString::fromLatin1(name), r));
-        l->setGeometry(g.adjusted(4, 0, -4, 0));
+        place(l, g.adjusted(4, 0, -4, 0));
         l->setAlignment(a | Qt::AlignVCenter);
         return l;
     };
@@ -76,13 +76,13 @@ frmSyoukai::frmSyoukai() {
         if (r % 2 == 1) {
             auto* bar = new QLabel(this);
             bar->setObjectName(controlName(QStringLiteral("lblBar"), r - 1));
-            bar->setGeometry(whole);
+            place(bar, whole);
             setFilled(bar, true, kStripe);
         }
         Row& row = m_rows[r];
         row.back = new QLabel(this);
         row.back->setObjectName(controlName(QStringLiteral("lblBack"), r));
-        row.back->setGeometry(whole);
+        place(row.back, whole);
         setFilled(row.back, false, kChosenBack);
         auto column = [&](int c) { return QRect(left[c], y, left[c + 1] - left[c], kRowHeight); };
         const int half = kRowHeight / 2;
@@ -94,7 +94,7 @@ frmSyoukai::frmSyoukai() {
         row.tel = cell("lblTel", r, column(4), Qt::AlignLeft);
         row.select = new ClickLabel(this);
         row.select->setObjectName(controlName(QStringLiteral("lblSelect"), r));
-        row.select->setGeometry(whole);
+        place(row.select, whole);
         connect(row.select, &ClickLabel::clicked, this, [this, r] { clickRow(r); });
         connect(row.select, &ClickLabel::doubleClicked, this, [this, r] {
             clickRow(r);

@@ -1,6 +1,6 @@
 #include "customers/frmUser.h"
 
-#include "common/drawsmaller.h"
+#include "common/placement.h"
 #include "common/inputmode.h"
 #include "common/vbformat.h"
 #include "common/basTidewell.h"
@@ -74,7 +74,7 @@ frmUser::frmUser() : frmUser(true) {}
 frmUser::frmUser(bool reading) {
     setObjectName(frmUserContract::screen);
     setWindowTitle(QStringLiteral("お客様登録"));
-    setFixedSize(800, 600);
+    placeFixedSize(this, 800, 600);
     // Only the screen's own return, 登録 and 取消 unload it.
     setChecksCanUnload(true);
 
@@ -112,7 +112,7 @@ frmUser::frmUser(bool reading) {
     // The first visit is chosen in the calendar, which writes its answer into this button.
     auto* first = new ClickLabel(this);
     first->setObjectName(frmUserContract::lblFirst);
-    first->setGeometry(492, 80, 130, 24);
+    place(first, 492, 80, 130, 24);
     first->setFrameStyle(QFrame::Panel | QFrame::Raised);
     connect(first, &ClickLabel::clicked, this, [this] { chooseFirstVisit(); });
     lblFirst = first;
@@ -144,14 +144,14 @@ frmUser::frmUser(bool reading) {
     txtZip2 = edit("txtZip2", QRect(138, 170, 50, 24), 4, true);
     cmdZip = new QPushButton(QStringLiteral("住所から郵便番号検索"), this);
     cmdZip->setObjectName(QStringLiteral("cmdZip"));
-    cmdZip->setGeometry(200, 170, 170, 24);
+    place(cmdZip, 200, 170, 170, 24);
     caption(QStringLiteral("住所１"), QRect(8, 200, 70, 24));
     txtAddress1 = edit("txtAddress1", QRect(80, 200, 420, 24), 50);
     caption(QStringLiteral("住所２"), QRect(8, 230, 70, 24));
     txtAddress2 = edit("txtAddress2", QRect(80, 230, 420, 24), 50);
     dblZip = new QListWidget(this);
     dblZip->setObjectName(QStringLiteral("dblZip"));
-    dblZip->setGeometry(80, 200, 420, 120);
+    place(dblZip, 80, 200, 420, 120);
     dblZip->hide();
 
     caption(QStringLiteral("ＴＥＬ１"), QRect(8, 260, 70, 24));
@@ -166,7 +166,7 @@ frmUser::frmUser(bool reading) {
         chkMail[i] =
             new QCheckBox(i == 1 ? QStringLiteral("メール１") : QStringLiteral("メール２"), this);
         chkMail[i]->setObjectName(controlName(QStringLiteral("chkMail"), i));
-        chkMail[i]->setGeometry(8, 260 + 30 * i, 72, 24);
+        place(chkMail[i], 8, 260 + 30 * i, 72, 24);
         // At most one address is the one mail goes to.
         connect(chkMail[i], &QCheckBox::clicked, this, [this, i] {
             if (chkMail[i]->isChecked()) chkMail[3 - i]->setChecked(false);
@@ -200,7 +200,7 @@ frmUser::frmUser(bool reading) {
         auto* l = new ClickLabel(this);
         l->setObjectName(QString::fromLatin1(lookups[i]));
         connect(l, &ClickLabel::clicked, this, [this] { chooseLookups(); });
-        l->setGeometry(70 + 150 * i, 380, 84, 24);
+        place(l, 70 + 150 * i, 380, 84, 24);
         l->setFrameStyle(QFrame::Panel | QFrame::Raised);
         l->setFitsText(true);  // a list's name of ten letters shows whole
         *lookupLabels[i] = l;
@@ -215,15 +215,15 @@ frmUser::frmUser(bool reading) {
         edit("txtSyoukaiName", QRect(176, 410, 220, 24), 40, false, TypedMeasure::Characters);
     dblSyoukai = new QListWidget(this);
     dblSyoukai->setObjectName(QStringLiteral("dblSyoukai"));
-    dblSyoukai->setGeometry(176, 410, 220, 100);
+    place(dblSyoukai, 176, 410, 220, 100);
     dblSyoukai->hide();
     caption(QStringLiteral("紹介した人"), QRect(410, 410, 80, 24));
     lblSyoukaiCnt = new QLabel(this);
     lblSyoukaiCnt->setObjectName(QStringLiteral("lblSyoukaiCnt"));
-    lblSyoukaiCnt->setGeometry(492, 410, 50, 24);
+    place(lblSyoukaiCnt, 492, 410, 50, 24);
     cmdSyoukaiList = new QPushButton(QStringLiteral("一覧表示"), this);
     cmdSyoukaiList->setObjectName(QStringLiteral("cmdSyoukaiList"));
-    cmdSyoukaiList->setGeometry(546, 410, 76, 24);
+    place(cmdSyoukaiList, 546, 410, 76, 24);
     connect(cmdSyoukaiList, &QPushButton::clicked, this, [this] {
         focusHolder()->setFocus(Qt::OtherFocusReason);
         const auto show = [this](qint32) {
@@ -238,32 +238,32 @@ frmUser::frmUser(bool reading) {
     for (int i = 0; i < 3; ++i) {
         lblFreeTitle[i] = new QLabel(this);
         lblFreeTitle[i]->setObjectName(QStringLiteral("lblUser%1").arg(i + 1));
-        lblFreeTitle[i]->setGeometry(8 + 205 * i, 440, 200, 20);
+        place(lblFreeTitle[i], 8 + 205 * i, 440, 200, 20);
         cboFree[i] = new QComboBox(this);
         cboFree[i]->setObjectName(QStringLiteral("cboFree%1").arg(i + 1));
         cboFree[i]->setEditable(true);
         cboFree[i]->setInsertPolicy(QComboBox::NoInsert);
-        cboFree[i]->setGeometry(8 + 205 * i, 460, 200, 24);
+        place(cboFree[i], 8 + 205 * i, 460, 200, 24);
     }
 
     caption(QStringLiteral("備考"), QRect(8, 494, 70, 24));
     txtBikou = new QPlainTextEdit(this);
     txtBikou->setObjectName(QStringLiteral("txtBikou"));
-    txtBikou->setGeometry(80, 494, 420, 90);
+    place(txtBikou, 80, 494, 420, 90);
     caption(QStringLiteral("連名発行"), QRect(510, 494, 70, 24));
     buildGroup(m_renmei, "picRenmei", "lblRenmei",
                {QStringLiteral("する"), QStringLiteral("しない")}, QRect(580, 494, 110, 24));
     caption(QStringLiteral("連名グループ"), QRect(510, 524, 90, 24));
     cmdFamilyList = new QPushButton(QStringLiteral("一覧表示"), this);
     cmdFamilyList->setObjectName(QStringLiteral("cmdFamilyList"));
-    cmdFamilyList->setGeometry(604, 524, 76, 24);
+    place(cmdFamilyList, 604, 524, 76, 24);
     connect(cmdFamilyList, &QPushButton::clicked, this, [this] { showFamily(); });
 
     auto figure = [this](const QString& title, const char* name, int y) {
         caption(title, QRect(640, y, 90, 20));
         auto* l = new QLabel(this);
         l->setObjectName(QString::fromLatin1(name));
-        l->setGeometry(640, y + 20, 150, 20);
+        place(l, 640, y + 20, 150, 20);
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         return l;
     };
@@ -276,10 +276,10 @@ frmUser::frmUser(bool reading) {
     auto photoButton = [this, photoArea](const QString& text, const char* name, int i) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(QString::fromLatin1(name));
-        b->setGeometry(photoArea.x() + 56 * i, photoArea.bottom() + 4, 55, 28);
+        place(b, photoArea.x() + 56 * i, photoArea.bottom() + 4, 55, 28);
         QFont f = b->font();
         f.setPointSize(8);
-        b->setFont(f);
+        setType(b, f);
         return b;
     };
     cmdPicRead = photoButton(QStringLiteral("画像取込"), "cmdPicRead", 0);
@@ -342,7 +342,7 @@ void frmUser::warmUp() {
 
 QLabel* frmUser::caption(const QString& text, const QRect& geometry) {
     auto* l = new QLabel(text, this);
-    l->setGeometry(geometry);
+    place(l, geometry);
     return l;
 }
 
@@ -350,7 +350,7 @@ QLineEdit* frmUser::edit(const char* name, const QRect& geometry, int maxUnits, 
                          TypedMeasure measure) {
     auto* e = new QLineEdit(this);
     e->setObjectName(QString::fromLatin1(name));
-    e->setGeometry(geometry);
+    place(e, geometry);
     limitTyped(e, maxUnits, measure);
     if (digitsOnly) {
         e->setProperty("digitsOnly", true);
@@ -372,7 +372,7 @@ void frmUser::buildGroup(Group& g, const char* frame, const char* entry,
                          const QStringList& captions, const QRect& geometry) {
     g.frame = new QFrame(this);
     g.frame->setObjectName(QString::fromLatin1(frame));
-    g.frame->setGeometry(geometry);
+    place(g.frame, geometry);
     // Reached by Enter, the arrows and a click on an entry; Tab passes over it.
     g.frame->setFocusPolicy(Qt::ClickFocus);
     g.frame->installEventFilter(this);
@@ -382,7 +382,7 @@ void frmUser::buildGroup(Group& g, const char* frame, const char* entry,
         auto* b = new LabelButton(
             g.frame, controlName(QString::fromLatin1(entry), i),
             controlName(QString::fromLatin1(entry) + QStringLiteral("Kubomi"), i), captions[i - 1]);
-        b->setGeometry((i - 1) * w, 0, w, geometry.height());
+        place(b, (i - 1) * w, 0, w, geometry.height());
         b->setAlignment(Qt::AlignCenter);
         g.entries[i] = b;
         connect(b, &LabelButton::clicked, this, [this, &g, i] {
@@ -424,7 +424,7 @@ void frmUser::chooseGengou(int gengou) {
 }
 
 void frmUser::setYearShape(bool wide) {
-    placeControl(txtY, wide ? kYearWide : kYearNarrow);
+    place(txtY, wide ? kYearWide : kYearNarrow);
     txtY->setProperty("yearDigits", wide ? 4 : 2);
 }
 

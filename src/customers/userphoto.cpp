@@ -40,7 +40,7 @@ UserPhoto::UserPhoto(Screen* screen, const QRect& area, const Controls& controls
                      const Values& values)
     : QObject(screen), m_screen(screen), m_controls(controls), m_values(values) {
     m_view = new PhotoView(screen, QStringLiteral("Ik5Disp1"), kUserPhotoBounds);
-    m_view->setGeometry(area);
+    place(m_view, area);
     connect(m_controls.cmdPicRead, &QPushButton::clicked, this, [this] { import(); });
     connect(m_controls.cmdPicMuki, &QPushButton::clicked, this, [this] { turn(); });
     connect(m_controls.cmdPicCls, &QPushButton::clicked, this, [this] { remove(); });

@@ -26,7 +26,7 @@ QPushButton* padKey(QWidget* parent, const QString& name, const QString& caption
                     int row, int columns = 1) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
-    b->setGeometry(column * kPitch, row * kPitch, columns * kPitch - kGap, kKey);
+    place(b, column * kPitch, row * kPitch, columns * kPitch - kGap, kKey);
     b->setFocusPolicy(Qt::NoFocus);
     b->setAutoDefault(false);
     b->setCursor(Qt::PointingHandCursor);
@@ -37,12 +37,12 @@ QPushButton* padKey(QWidget* parent, const QString& name, const QString& caption
 EntryPad::EntryPad(Screen* screen, const QPoint& topLeft, Forms forms)
     : QWidget(screen), m_screen(screen), m_forms(std::move(forms)) {
     setObjectName(QStringLiteral("EntryPad"));
-    setGeometry(topLeft.x(), topLeft.y(), 3 * kPitch - kGap, 6 * kPitch - kGap);
+    place(this, topLeft.x(), topLeft.y(), 3 * kPitch - kGap, 6 * kPitch - kGap);
     const QString signs[] = {QString(), QStringLiteral("＋"), QStringLiteral("－")};
     for (int n = 1; n <= 2; ++n) {
         auto* o = new SignOption(signs[n], this);
         o->setObjectName(QStringLiteral("optFugou_%1").arg(n));
-        o->setGeometry((n - 1) * kPitch * 3 / 2, 0, kPitch * 3 / 2 - kGap, kKey);
+        place(o, (n - 1) * kPitch * 3 / 2, 0, kPitch * 3 / 2 - kGap, kKey);
         // The pad keeps the two exclusive itself: neither is chosen while no field is.
         o->setAutoExclusive(false);
         o->setFocusPolicy(Qt::NoFocus);
@@ -183,7 +183,7 @@ QPushButton* columnHeading(QWidget* parent, const QString& name, const QString& 
                            const QRect& geometry) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
-    b->setGeometry(geometry);
+    place(b, geometry);
     b->setEnabled(false);
     b->setFocusPolicy(Qt::NoFocus);
     return b;

@@ -103,7 +103,7 @@ QPushButton* heading(QWidget* parent, const QString& caption, const QRect& r,
                      const QString& name = QString()) {
     auto* b = new QPushButton(caption, parent);
     if (!name.isEmpty()) b->setObjectName(name);
-    b->setGeometry(r);
+    ::place(b, r);
     b->setEnabled(false);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
@@ -115,7 +115,7 @@ frmKoumokuSelect::frmKoumokuSelect() {
     setObjectName(screen);
     setWindowTitle(QStringLiteral("項目入力"));
     setChecksCanUnload(true);
-    setFixedSize(twips(14850), twips(9300));
+    placeFixedSize(this, twips(14850), twips(9300));
 
     m_keys = CommandRow(this, {.first = QRect(8, kKeysTop, 84, 40), .pitch = 90},
                         {{"ESC", QStringLiteral("戻　　る")},
@@ -147,7 +147,7 @@ frmKoumokuSelect::frmKoumokuSelect() {
     auto optionPair = [this](QRadioButton*(&pair)[2], const QString& name, const QRect& frame,
                              bool designatedFirst, auto onClick) {
         auto* box = new QGroupBox(this);
-        box->setGeometry(frame);
+        ::place(box, frame);
         auto* group = new QButtonGroup(box);
         const QString captions[2] = {QStringLiteral("フリー"), QStringLiteral("指名")};
         for (int i = 0; i < 2; ++i) {
@@ -156,8 +156,8 @@ frmKoumokuSelect::frmKoumokuSelect() {
             pair[i]->setAutoFillBackground(true);
             pair[i]->setCursor(Qt::PointingHandCursor);
             const int place = designatedFirst ? 1 - i : i;
-            pair[i]->setGeometry(6 + place * (frame.width() / 2 - 2), 6, frame.width() / 2 - 10,
-                                 frame.height() - 12);
+            ::place(pair[i], 6 + place * (frame.width() / 2 - 2), 6, frame.width() / 2 - 10,
+                    frame.height() - 12);
             group->addButton(pair[i], i);
             connect(pair[i], &QRadioButton::toggled, this, [onClick, i](bool on) {
                 if (on) onClick(i);
@@ -224,7 +224,7 @@ frmKoumokuSelect::frmKoumokuSelect() {
             kubomi->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             row.kosuu = new QLineEdit(this);
             row.kosuu->setObjectName(controlName(QStringLiteral("txtKosuu"), r));
-            row.kosuu->setGeometry(xs[6] + 1, y + 1, widths[6] - 2, kLineRowHeight - 3);
+            ::place(row.kosuu, xs[6] + 1, y + 1, widths[6] - 2, kLineRowHeight - 3);
             row.kosuu->setMaxLength(3);
             row.kosuu->setAlignment(Qt::AlignRight);
             setInputMode(row.kosuu, InputMode::Digits);
@@ -244,7 +244,7 @@ frmKoumokuSelect::frmKoumokuSelect() {
         }
         VScroll3 = new QScrollBar(Qt::Vertical, this);
         VScroll3->setObjectName(QStringLiteral("VScroll3"));
-        VScroll3->setGeometry(xs[7] + 2, y0 + kLineHeadHeight, 18, kLineRows * kLineRowHeight);
+        ::place(VScroll3, xs[7] + 2, y0 + kLineHeadHeight, 18, kLineRows * kLineRowHeight);
         VScroll3->setFocusPolicy(Qt::NoFocus);
         VScroll3->setRange(1, 1);
         VScroll3->setPageStep(5);
@@ -257,11 +257,11 @@ frmKoumokuSelect::frmKoumokuSelect() {
     // Under the bill lines at their right end, clear of the middle classes' grid,
     // which spans the item pane's width.
     constexpr int kFrame1Width = 365;
-    frame1->setGeometry(Shape3.right() - kFrame1Width + 1, Shape3.bottom() + 6, kFrame1Width, 52);
+    ::place(frame1, Shape3.right() - kFrame1Width + 1, Shape3.bottom() + 6, kFrame1Width, 52);
     auto frameButton = [frame1](const QString& name, const QString& caption, int x, int w) {
         auto* b = new QPushButton(caption, frame1);
         b->setObjectName(name);
-        b->setGeometry(x, 18, w, 28);
+        ::place(b, x, 18, w, 28);
         b->setAutoDefault(false);
         return b;
     };
@@ -273,11 +273,11 @@ frmKoumokuSelect::frmKoumokuSelect() {
     imgUp = new QToolButton(frame1);
     imgUp->setObjectName(QStringLiteral("imgUp"));
     imgUp->setArrowType(Qt::UpArrow);
-    imgUp->setGeometry(288, 18, 32, 28);
+    ::place(imgUp, 288, 18, 32, 28);
     imgDown = new QToolButton(frame1);
     imgDown->setObjectName(QStringLiteral("imgDown"));
     imgDown->setArrowType(Qt::DownArrow);
-    imgDown->setGeometry(324, 18, 32, 28);
+    ::place(imgDown, 324, 18, 32, 28);
     // The arrows act on the quantity box that has the focus: they never take it.
     for (QToolButton* b : {imgUp, imgDown}) b->setFocusPolicy(Qt::NoFocus);
     connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClear_Click(); });
@@ -293,7 +293,7 @@ frmKoumokuSelect::frmKoumokuSelect() {
     for (int n = 1; n <= 3; ++n) {
         lblDai[n] = new LabelButton(this, controlName(QStringLiteral("lblDai"), n),
                                     controlName(QStringLiteral("lblDaiKubomi"), n), tabs[n - 1]);
-        lblDai[n]->setGeometry(8 + (n - 1) * 124, 168, 120, 30);
+        ::place(lblDai[n], 8 + (n - 1) * 124, 168, 120, 30);
         setHand(lblDai[n], true);
         connect(lblDai[n], &LabelButton::clicked, this, [this, n] { lblDai_Click(n); });
     }
@@ -302,7 +302,7 @@ frmKoumokuSelect::frmKoumokuSelect() {
         lblTyuu[n] = new LabelButton(this, controlName(QStringLiteral("lblTyuu"), n),
                                      controlName(QStringLiteral("lblTyuuKubomi"), n));
         const int col = (n - 1) % 5, line = (n - 1) / 5;
-        lblTyuu[n]->setGeometry(8 + col * 120, 230 + line * 21, 116, 19);
+        ::place(lblTyuu[n], 8 + col * 120, 230 + line * 21, 116, 19);
         connect(lblTyuu[n], &LabelButton::clicked, this, [this, n] { lblTyuu_Click(qint16(n)); });
     }
 
@@ -319,8 +319,8 @@ frmKoumokuSelect::frmKoumokuSelect() {
         for (int k = 1; k <= kItemRows; ++k) {
             auto* b = new EntryRowButton(this, controlName(QStringLiteral("lblSyouClick"), k),
                                          controlName(QStringLiteral("lblSyoukubomi"), k));
-            b->setGeometry(x0, y0 + kPaneHeadHeight + (k - 1) * kRowHeight, nameW + amountW + taxW,
-                           kRowHeight - 1);
+            ::place(b, x0, y0 + kPaneHeadHeight + (k - 1) * kRowHeight, nameW + amountW + taxW,
+                    kRowHeight - 1);
             // The three texts ride on the row, so that a press moves them together.
             auto texts = [b](const QString& name, int k2, const QRect& r, Qt::Alignment a) {
                 QLabel* l = placeLabel(b, controlName(name, k2), r, a);
@@ -340,8 +340,8 @@ frmKoumokuSelect::frmKoumokuSelect() {
         }
         VScroll1 = new QScrollBar(Qt::Vertical, this);
         VScroll1->setObjectName(QStringLiteral("VScroll1"));
-        VScroll1->setGeometry(x0 + nameW + amountW + taxW + 2, y0 + kPaneHeadHeight, 18,
-                              kItemRows * kRowHeight);
+        ::place(VScroll1, x0 + nameW + amountW + taxW + 2, y0 + kPaneHeadHeight, 18,
+                kItemRows * kRowHeight);
         VScroll1->setFocusPolicy(Qt::NoFocus);
         VScroll1->setRange(1, 1);
         VScroll1->setPageStep(10);
@@ -358,7 +358,7 @@ frmKoumokuSelect::frmKoumokuSelect() {
         for (int k = 1; k <= kStaffRows; ++k) {
             auto* b = new EntryRowButton(this, controlName(QStringLiteral("lblTantouClick"), k),
                                          controlName(QStringLiteral("lblTantoukubomi"), k));
-            b->setGeometry(x0, y0 + kPaneHeadHeight + (k - 1) * kRowHeight, w, kRowHeight - 1);
+            ::place(b, x0, y0 + kPaneHeadHeight + (k - 1) * kRowHeight, w, kRowHeight - 1);
             lblTantou[k] = placeLabel(b, controlName(QStringLiteral("lblTantou"), k),
                                       QRect(4, 0, w - 8, kRowHeight - 1));
             lblTantou[k]->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -369,7 +369,7 @@ frmKoumokuSelect::frmKoumokuSelect() {
         }
         VScroll2 = new QScrollBar(Qt::Vertical, this);
         VScroll2->setObjectName(QStringLiteral("VScroll2"));
-        VScroll2->setGeometry(x0 + w + 2, y0 + kPaneHeadHeight, 18, kStaffRows * kRowHeight);
+        ::place(VScroll2, x0 + w + 2, y0 + kPaneHeadHeight, 18, kStaffRows * kRowHeight);
         VScroll2->setFocusPolicy(Qt::NoFocus);
         VScroll2->setRange(0, 0);
         VScroll2->setPageStep(10);
@@ -380,7 +380,7 @@ frmKoumokuSelect::frmKoumokuSelect() {
                [this](int i) { optKoumokuTanSimei_Click(i); });
     imgDblClick = new QPushButton(QStringLiteral("追　加"), this);
     imgDblClick->setObjectName(QStringLiteral("imgDblClick"));
-    imgDblClick->setGeometry(Shape2.right() + 10, Shape2.bottom() - 90, 150, 40);
+    ::place(imgDblClick, Shape2.right() + 10, Shape2.bottom() - 90, 150, 40);
     imgDblClick->setFocusPolicy(Qt::NoFocus);
     imgDblClick->setEnabled(false);
     connect(imgDblClick, &QPushButton::clicked, this, [this] { imgDblClick_Click(); });

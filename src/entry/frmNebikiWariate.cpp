@@ -39,7 +39,7 @@ frmNebikiWariate::frmNebikiWariate() {
     setObjectName(screen);
     setWindowTitle(QStringLiteral("値引金額割当"));
     setChecksCanUnload(true);
-    setFixedSize(840, kRowTop + kTotalRow * kRowPitch + 16);
+    placeFixedSize(this, 840, kRowTop + kTotalRow * kRowPitch + 16);
 
     m_keys = CommandRow(this, {.first = QRect(12, 22, 84, 40), .pitch = 90, .takesFocus = false},
                         {{"ESC", QStringLiteral("戻　　る")},

@@ -33,7 +33,7 @@ frmNebikiWariateRitu::frmNebikiWariateRitu() {
     setObjectName(screen);
     setWindowTitle(QStringLiteral("値引金額割当"));
     setChecksCanUnload(true);
-    setFixedSize(740, kRowTop + kRows * kRowPitch + 40);
+    placeFixedSize(this, 740, kRowTop + kRows * kRowPitch + 40);
 
     m_keys = CommandRow(this, {.first = QRect(12, 22, 84, 40), .pitch = 90, .takesFocus = false},
                         {{"ESC", QStringLiteral("戻　　る")},
@@ -51,7 +51,7 @@ frmNebikiWariateRitu::frmNebikiWariateRitu() {
 
     auto* caption = new QLabel(QStringLiteral("項目名"), this);
     caption->setObjectName(QStringLiteral("Label11"));
-    caption->setGeometry(12, kHeadTop, 60, 28);
+    place(caption, 12, kHeadTop, 60, 28);
     lblNebikiName = placeLabel(this, QStringLiteral("lblNebikiName"), QRect(76, kHeadTop, 300, 28),
                                Qt::AlignLeft);
     lblNebikiName->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -70,7 +70,7 @@ frmNebikiWariateRitu::frmNebikiWariateRitu() {
                                       rowCell(i, 2), Qt::AlignRight);
         auto* rate = new ClickLabel(this);
         rate->setObjectName(controlName(QStringLiteral("lblNebiki"), i));
-        rate->setGeometry(rowCell(i, 3));
+        place(rate, rowCell(i, 3));
         rate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         rate->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         m_pad->addField(rate);

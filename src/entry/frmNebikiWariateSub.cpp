@@ -9,11 +9,11 @@ frmNebikiWariateSub::frmNebikiWariateSub() {
     setObjectName(screen);
     setWindowTitle(QStringLiteral("分類選択"));
     setChecksCanUnload(true);
-    setFixedSize(400, 130);
+    placeFixedSize(this, 400, 130);
 
     auto* text = new QLabel(QStringLiteral("来店動機・値引の割当て先を選択します。"), this);
     text->setObjectName(QStringLiteral("Label1"));
-    text->setGeometry(16, 14, 368, 28);
+    place(text, 16, 14, 368, 28);
     const struct {
         const char* name;
         QString caption;
@@ -25,7 +25,7 @@ frmNebikiWariateSub::frmNebikiWariateSub() {
     for (const auto& c : choices) {
         auto* b = new QPushButton(c.caption, this);
         b->setObjectName(QLatin1String(c.name));
-        b->setGeometry(x, 60, 112, 48);
+        place(b, x, 60, 112, 48);
         b->setAutoDefault(false);
         const qint32 answer = c.answer;
         connect(b, &QPushButton::clicked, this, [this, answer] {

@@ -16,14 +16,14 @@ namespace {
 QLabel* boxedLabel(QWidget* parent, const QString& name, const QRect& r, Qt::Alignment a) {
     auto* l = new FigureLabel(parent);
     l->setObjectName(name);
-    l->setGeometry(r);
+    place(l, r);
     l->setAlignment(a | Qt::AlignVCenter);
     l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     return l;
 }
 QLabel* caption(QWidget* parent, const QString& text, const QRect& r) {
     auto* l = new QLabel(text, parent);
-    l->setGeometry(r);
+    place(l, r);
     l->setAlignment(Qt::AlignCenter);
     return l;
 }
@@ -33,7 +33,7 @@ frmTeisei::frmTeisei() {
     setObjectName(screen);
     setWindowTitle(QStringLiteral("金額訂正"));
     setChecksCanUnload(true);
-    setFixedSize(520, 170);
+    placeFixedSize(this, 520, 170);
 
     caption(this, QStringLiteral("項目名"), QRect(12, 10, 220, 20));
     caption(this, QStringLiteral("訂正前金額"), QRect(240, 10, 130, 20));
@@ -47,7 +47,7 @@ frmTeisei::frmTeisei() {
     auto box = [this](const QString& name, int x) {
         auto* b = new QLineEdit(this);
         b->setObjectName(name);
-        b->setGeometry(x, 72, 130, 28);
+        place(b, x, 72, 130, 28);
         b->setAlignment(Qt::AlignRight);
         setInputMode(b, InputMode::Digits);
         b->installEventFilter(this);
@@ -57,10 +57,10 @@ frmTeisei::frmTeisei() {
     txtTax = box(QStringLiteral("txtTax"), 376);
     cmdGo = new QPushButton(QStringLiteral("確    認"), this);
     cmdGo->setObjectName(QStringLiteral("cmdGo"));
-    cmdGo->setGeometry(240, 120, 130, 36);
+    place(cmdGo, 240, 120, 130, 36);
     cmdCancel = new QPushButton(QStringLiteral("キャンセル"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setGeometry(376, 120, 130, 36);
+    place(cmdCancel, 376, 120, 130, 36);
     for (QPushButton* b : {cmdGo, cmdCancel}) b->setAutoDefault(false);
     connect(cmdGo, &QPushButton::clicked, this, [this] { cmdGo_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { leave(); });

@@ -53,14 +53,14 @@ frmDMMenu::frmDMMenu() {
     setObjectName(screen);
     setWindowTitle(QStringLiteral("DM発行"));
     setChecksCanUnload(true);
-    setFixedSize(twips(8145), twips(6675));
+    placeFixedSize(this, twips(8145), twips(6675));
 
     QLabel* title = placeLabel(this, QStringLiteral("lblTitle"),
                                QRect(twips(60), twips(480), twips(8055), twips(375)),
                                Qt::AlignHCenter, QStringLiteral("D　M　発　行"));
     QFont f = title->font();
     f.setPointSizeF(18);
-    title->setFont(f);
+    setType(title, f);
     for (int k = 0; k < 2; ++k) {
         // A count's line is set down as far as its row needs to show it whole.
         QLabel* l = placeLabel<FigureLabel>(
@@ -68,7 +68,7 @@ frmDMMenu::frmDMMenu() {
             QRect(twips(2760), twips(1320 + 240 * k), twips(4335), twips(240)), Qt::AlignRight);
         QFont lf = l->font();
         lf.setPointSizeF(11.25);
-        l->setFont(lf);
+        setType(l, lf);
     }
 
     const struct {

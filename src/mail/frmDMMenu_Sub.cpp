@@ -19,10 +19,10 @@ void addChoices(Screen* s, qint32* target, std::initializer_list<Choice> choices
     for (const Choice& c : choices) {
         auto* b = new CaptionButton(c.caption, s);
         b->setObjectName(QLatin1String(c.name));
-        b->setGeometry(x, 56, 104, 52);
+        place(b, x, 56, 104, 52);
         QFont f = b->font();
         f.setBold(true);
-        b->setFont(f);
+        setType(b, f);
         if (qstrcmp(c.name, "cmdESC") == 0)
             b->setToolTip(QStringLiteral("キャンセルして元の画面に戻ります"));
         const qint32 answer = c.answer;
@@ -33,7 +33,7 @@ void addChoices(Screen* s, qint32* target, std::initializer_list<Choice> choices
         });
         x += 112;
     }
-    s->setFixedSize(x + 4, 124);
+    placeFixedSize(s, x + 4, 124);
     // No button holds the focus when the dialog shows.
     QObject::connect(s, &Screen::activated, s,
                      [s] { s->focusHolder()->setFocus(Qt::OtherFocusReason); });

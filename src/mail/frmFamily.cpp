@@ -44,19 +44,19 @@ void setBoxText(QWidget* box, const QString& text) {
 frmFamily::frmFamily() {
     setObjectName(screen);
     setWindowTitle(QStringLiteral("連名グループ"));
-    setFixedSize(640, 470);
+    placeFixedSize(this, 640, 470);
 
     placeLabel(this, QStringLiteral("lblFamilyName"), QRect(12, 16, 76, 26), Qt::AlignLeft,
                QStringLiteral("グループ名"));
     txtFamilyName = new QLineEdit(this);
     txtFamilyName->setObjectName(QStringLiteral("txtFamilyName"));
-    txtFamilyName->setGeometry(92, 16, 240, 26);
+    place(txtFamilyName, 92, 16, 240, 26);
     txtFamilyName->setMaxLength(40);
     placeLabel(this, QStringLiteral("lblFamilyKana"), QRect(344, 16, 36, 26), Qt::AlignLeft,
                QStringLiteral("カナ"));
     txtFamilyKana = new QLineEdit(this);
     txtFamilyKana->setObjectName(QStringLiteral("txtFamilyKana"));
-    txtFamilyKana->setGeometry(384, 16, 200, 26);
+    place(txtFamilyKana, 384, 16, 200, 26);
     txtFamilyKana->setMaxLength(40);
     setInputMode(txtFamilyKana, InputMode::HalfKana);
     // The reading of what the input method commits in the name box, half-width.
@@ -78,7 +78,7 @@ frmFamily::frmFamily() {
     for (const auto& h : heads) {
         auto* b = new QPushButton(QString::fromUtf8(h.caption), this);
         b->setObjectName(QLatin1String(h.name));
-        b->setGeometry(h.x, 60, h.w, 28);
+        place(b, h.x, 60, h.w, 28);
         if (qstrcmp(h.name, "Command3") != 0)
             connect(b, &QPushButton::clicked, this,
                     [this] { focusHolder()->setFocus(Qt::OtherFocusReason); });
@@ -97,17 +97,17 @@ frmFamily::frmFamily() {
                           Qt::AlignRight);
         r.name1 = new QLineEdit(this);
         r.name1->setObjectName(controlName(QStringLiteral("txtName1"), i));
-        r.name1->setGeometry(128, y, 114, kHeight);
+        place(r.name1, 128, y, 114, kHeight);
         r.name2 = new QLineEdit(this);
         r.name2->setObjectName(controlName(QStringLiteral("txtName2"), i));
-        r.name2->setGeometry(246, y, 114, kHeight);
+        place(r.name2, 246, y, 114, kHeight);
         for (QLineEdit* e : {r.name1, r.name2}) e->setMaxLength(20);
         r.keisyou = new QComboBox(this);
         r.keisyou->setObjectName(controlName(QStringLiteral("cboKeisyou"), i));
-        r.keisyou->setGeometry(364, y, 100, kHeight);
+        place(r.keisyou, 364, y, 100, kHeight);
         r.zokugara = new QComboBox(this);
         r.zokugara->setObjectName(controlName(QStringLiteral("cboZokugara"), i));
-        r.zokugara->setGeometry(468, y, 100, kHeight);
+        place(r.zokugara, 468, y, 100, kHeight);
         for (QComboBox* c : {r.keisyou, r.zokugara}) {
             c->setEditable(true);
             c->setInsertPolicy(QComboBox::NoInsert);
@@ -145,11 +145,11 @@ frmFamily::frmFamily() {
 
     auto* up = new QPushButton(QStringLiteral("▲"), this);
     up->setObjectName(QStringLiteral("cmdUp"));
-    up->setGeometry(600, 150, 32, 48);
+    place(up, 600, 150, 32, 48);
     connect(up, &QPushButton::clicked, this, [this] { moveMember(-1); });
     auto* down = new QPushButton(QStringLiteral("▼"), this);
     down->setObjectName(QStringLiteral("cmdDown"));
-    down->setGeometry(600, 220, 32, 48);
+    place(down, 600, 220, 32, 48);
     connect(down, &QPushButton::clicked, this, [this] { moveMember(1); });
 
     m_keys = CommandRow(this, {.first = QRect(12, 410, 112, 48), .pitch = 124},

@@ -26,9 +26,9 @@ frmFamilySelect::frmFamilySelect() {
         [this] { leave(); });
 
     m_pad = new KanaPad(this, {.cells = false, .limitInCharacters = true});
-    m_pad->move(12, 76);
+    placeAt(m_pad, 12, 76);
     // As wide as the pad with its margins, so that its last column of keys is whole.
-    setFixedSize(m_pad->x() + m_pad->width() + 12, kListTop + 10 * kRowH + 20);
+    placeFixedSize(this, placed(m_pad).right() + 1 + 12, kListTop + 10 * kRowH + 20);
     m_pad->searchBox()->installEventFilter(this);
     connect(m_pad, &KanaPad::searched, this, [this] { fill(); });
 

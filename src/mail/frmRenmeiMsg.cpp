@@ -107,10 +107,10 @@ frmRenmeiMsg::frmRenmeiMsg() {
         top += kBlockGap;
     }
     constexpr int kFrameX = 12, kFrameW = 536;
-    m_registered->setGeometry(kFrameX, 8, kFrameW, y[0] + 4);
-    m_unregistered->setGeometry(kFrameX, m_registered->geometry().bottom() + 9, kFrameW, y[1] + 4);
+    place(m_registered, kFrameX, 8, kFrameW, y[0] + 4);
+    place(m_unregistered, kFrameX, placed(m_registered).bottom() + 9, kFrameW, y[1] + 4);
 
-    const int keysTop = m_unregistered->geometry().bottom() + 11;
+    const int keysTop = placed(m_unregistered).bottom() + 11;
     auto* go = functionButton(this, QStringLiteral("cmdGo"), QStringLiteral("確    認"),
                               QRect(300, keysTop, 116, 40));
     connect(go, &QPushButton::clicked, this, [this] {
@@ -122,7 +122,7 @@ frmRenmeiMsg::frmRenmeiMsg() {
     auto* cancel = functionButton(this, QStringLiteral("cmdCancel"), QStringLiteral("キャンセル"),
                                   QRect(428, keysTop, 116, 40));
     connect(cancel, &QPushButton::clicked, this, [this] { answer(0); });
-    setFixedSize(560, keysTop + 40 + 10);
+    placeFixedSize(this, 560, keysTop + 40 + 10);
 }
 
 void frmRenmeiMsg::makeToggle(QWidget* parent, int index, const QPoint& at) {
@@ -134,10 +134,10 @@ void frmRenmeiMsg::makeToggle(QWidget* parent, int index, const QPoint& at) {
     const QString name = QLatin1String(kNames[index][0]), back = QLatin1String(kNames[index][1]);
     t.on =
         new LabelButton(parent, controlName(name, 0), controlName(back, 0), QStringLiteral("する"));
-    t.on->setGeometry(at.x(), at.y(), kToggleW, kRowH);
+    place(t.on, at.x(), at.y(), kToggleW, kRowH);
     t.off = new LabelButton(parent, controlName(name, 1), controlName(back, 1),
                             QStringLiteral("しない"));
-    t.off->setGeometry(at.x() + kPrintW - kToggleW, at.y(), kToggleW, kRowH);
+    place(t.off, at.x() + kPrintW - kToggleW, at.y(), kToggleW, kRowH);
     connect(t.on, &LabelButton::clicked, this, [this, index] { set(m_toggles[index], true); });
     connect(t.off, &LabelButton::clicked, this, [this, index] { set(m_toggles[index], false); });
 }

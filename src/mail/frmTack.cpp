@@ -1,6 +1,6 @@
 #include "mail/frmTack.h"
 
-#include "common/drawsmaller.h"
+#include "common/placement.h"
 #include "common/globals.h"
 #include "common/helpers.h"
 #include "common/inputmode.h"
@@ -41,7 +41,7 @@ protected:
         // Drawn in the screen's own pixels, at the scale the boxes on it are drawn at.
         const double scale = drawScale();
         p.scale(scale, scale);
-        const QSize size = placedGeometry(this).size();
+        const QSize size = placed(this).size();
         p.setPen(QPen(Qt::black, 2));
         p.drawLine(0, 1, size.width(), 1);  // the sheet's top and left edges
         p.drawLine(1, 0, 1, size.height());
@@ -77,13 +77,13 @@ private:
 frmTack::frmTack() {
     setObjectName(screen);
     setWindowTitle(QStringLiteral("タックシール設定"));
-    setFixedSize(560, 424);
+    placeFixedSize(this, 560, 424);
 
     placeLabel(this, QStringLiteral("lblTitleFrame"), QRect(12, 8, 300, 20), Qt::AlignLeft,
                QStringLiteral("タックシール名"));
     txtTitle = new QLineEdit(this);
     txtTitle->setObjectName(QStringLiteral("txtTitle"));
-    txtTitle->setGeometry(12, 30, 380, 26);
+    ::place(txtTitle, 12, 30, 380, 26);
     txtTitle->setMaxLength(40);
     txtTitle->setAttribute(Qt::WA_InputMethodEnabled, true);
 
@@ -91,7 +91,7 @@ frmTack::frmTack() {
                QStringLiteral("サイズ指定（mm単位）"));
     auto* img = new TackDiagram(this);
     img->setObjectName(QStringLiteral("imgTack"));
-    img->setGeometry(12, 90, 380, 250);
+    ::place(img, 12, 90, 380, 250);
     const struct {
         QLineEdit** box;
         const char* name;
@@ -106,7 +106,7 @@ frmTack::frmTack() {
     for (const auto& b : boxes) {
         auto* e = new QLineEdit(img);
         e->setObjectName(QLatin1String(b.name));
-        e->setGeometry(b.place);
+        ::place(e, b.place);
         e->setMaxLength(5);
         e->setAlignment(Qt::AlignRight);
         e->setToolTip(QString::fromUtf8(b.tip));
@@ -120,12 +120,12 @@ frmTack::frmTack() {
     lblMen = placeLabel(this, QStringLiteral("lblMen"), QRect(452, 100, 40, 24), Qt::AlignRight);
     udMen = new QSpinBox(this);
     udMen->setObjectName(QStringLiteral("udMen"));
-    udMen->setGeometry(496, 100, 52, 24);
+    ::place(udMen, 496, 100, 52, 24);
     placeLabel(this, QString(), QRect(410, 140, 40, 24), Qt::AlignLeft, QStringLiteral("列数"));
     lblRetu = placeLabel(this, QStringLiteral("lblRetu"), QRect(452, 140, 40, 24), Qt::AlignRight);
     udRetu = new QSpinBox(this);
     udRetu->setObjectName(QStringLiteral("udRetu"));
-    udRetu->setGeometry(496, 140, 52, 24);
+    ::place(udRetu, 496, 140, 52, 24);
     udRetu->setRange(1, 3);
     // The faces are always whole rows: a typed count falls to the row below.
     udMen->setKeyboardTracking(false);

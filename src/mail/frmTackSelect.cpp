@@ -39,7 +39,7 @@ void showMenu() {
 frmTackSelect::frmTackSelect() {
     setObjectName(screen);
     setWindowTitle(QStringLiteral("タックシール選択"));
-    setFixedSize(640, 420);
+    placeFixedSize(this, 640, 420);
     m_keys = CommandRow(this, {.first = QRect(12, 356, 96, 44), .pitch = 104},
                         {{"ESC", QStringLiteral("戻　　る")},
                          {"F1", QStringLiteral("印　　刷")},
@@ -81,7 +81,7 @@ frmTackSelect::frmTackSelect() {
                QStringLiteral("印刷開始位置"));
     picYousi = new QWidget(this);
     picYousi->setObjectName(QStringLiteral("picYousi"));
-    picYousi->setGeometry(380, 40, twips(2978), twips(4223));
+    place(picYousi, 380, 40, twips(2978), twips(4223));
     picYousi->setAutoFillBackground(true);
     QPalette p = picYousi->palette();
     p.setColor(QPalette::Window, vbColor(0xF8F8F8));

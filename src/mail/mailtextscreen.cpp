@@ -26,7 +26,7 @@ MailTextScreen::MailTextScreen(const QString& name, const QString& caption,
                                std::initializer_list<CommandKey> keys) {
     setObjectName(name);
     setWindowTitle(caption);
-    setFixedSize(800, 480);
+    placeFixedSize(this, 800, 480);
     setChecksCanUnload(true);
 
     auto* heading = placeLabel(this, QStringLiteral("lblTitle"), QRect(0, 8, 800, 40),
@@ -34,7 +34,7 @@ MailTextScreen::MailTextScreen(const QString& name, const QString& caption,
     QFont f = heading->font();
     f.setPointSize(18);
     f.setBold(true);
-    heading->setFont(f);
+    setType(heading, f);
 
     for (int r = 1; r <= kRows; ++r) {
         const int y = kTop + (r - 1) * kRowHeight;
@@ -56,14 +56,14 @@ MailTextScreen::MailTextScreen(const QString& name, const QString& caption,
                QStringLiteral("メールタイトル"));
     m_title = new QLineEdit(this);
     m_title->setObjectName(QStringLiteral("txtTitle"));
-    m_title->setGeometry(396, kTop + 24, 388, 26);
+    place(m_title, 396, kTop + 24, 388, 26);
     m_title->setProperty("keepsCaret", true);
     limitTyped(m_title, kMailTitleUnits, TypedMeasure::Characters);
     placeLabel(this, QStringLiteral("lblMailText"), QRect(396, kTop + 58, 380, 22), Qt::AlignLeft,
                QStringLiteral("メール文面"));
     m_body = new QPlainTextEdit(this);
     m_body->setObjectName(QStringLiteral("rtxText"));
-    m_body->setGeometry(396, kTop + 82, 388, 214);
+    place(m_body, 396, kTop + 82, 388, 214);
     m_body->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_title->installEventFilter(this);
     m_body->installEventFilter(this);

@@ -1,6 +1,6 @@
 #include "pickers/boardrow.h"
 
-#include "common/drawsmaller.h"
+#include "common/placement.h"
 #include "common/globals.h"
 #include "common/messages.h"
 #include "common/services.h"
@@ -26,9 +26,9 @@ bool putOnBoardRow(QWidget* board, int row, const BoardCustomer& c) {
     // The board paints bold only the rows without a customer.
     for (const Control& cell : {B::lblNo, B::lblName}) {
         if (auto* l = ctl<QLabel>(board, cell, row)) {
-            QFont f = placedType(l);
+            QFont f = ownType(l);
             f.setBold(false);
-            setControlType(l, f);
+            setType(l, f);
         }
     }
     showCell(board, B::lblRireki, row, c.rireki);

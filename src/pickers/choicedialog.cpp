@@ -7,7 +7,7 @@
 ChoiceDialog::ChoiceDialog(QLatin1StringView name, const QString& title, const QSize& size) {
     setObjectName(name);
     setWindowTitle(title);
-    setFixedSize(size);
+    placeFixedSize(this, size);
     connect(this, &Screen::activated, this,
             [this] { focusHolder()->setFocus(Qt::OtherFocusReason); });
 }

@@ -63,7 +63,7 @@ DigitPad::DigitPad(QWidget* host, const DigitPadOptions& options)
                 &QPushButton::clicked, this, [this] { act([this] { emit enter(); }); });
         ++rows;
     }
-    resize(3 * options.key.width(), rows * options.key.height());
+    placeSize(this, 3 * options.key.width(), rows * options.key.height());
     // Installed after the screens' own watcher, so the pad sees its keys first.
     if (options.keyboard) qApp->installEventFilter(this);
 }
@@ -80,12 +80,12 @@ QPushButton* DigitPad::key(const QString& name, const QString& caption, int col,
                            int span) {
     auto* b = new QPushButton(caption, this);
     b->setObjectName(name);
-    b->setGeometry(col * m_options.key.width(), row * m_options.key.height(),
-                   span * m_options.key.width() - 2, m_options.key.height() - 2);
+    place(b, col * m_options.key.width(), row * m_options.key.height(),
+          span * m_options.key.width() - 2, m_options.key.height() - 2);
     QFont f = b->font();
     f.setPointSize(f.pointSize() + 4);
     f.setBold(true);
-    b->setFont(f);
+    setType(b, f);
     b->setFocusPolicy(Qt::NoFocus);
     b->setCursor(Qt::PointingHandCursor);
     return b;

@@ -23,7 +23,7 @@ const char16_t* const kHeaders[kLookupLists] = {u"地　　　域", u"職　　�
 frmMasterSelect::frmMasterSelect() {
     setObjectName(QStringLiteral("frmMasterSelect"));
     setWindowTitle(QStringLiteral("項目選択１"));
-    setFixedSize(16 + kPitch * kLookupLists, kTop + kRows * kRowHeight + 56);
+    placeFixedSize(this, 16 + kPitch * kLookupLists, kTop + kRows * kRowHeight + 56);
     setChecksCanUnload(true);
 
     CommandRow keys(this, {.first = QRect(12, 20, 80, 44), .pitch = 86},
@@ -47,14 +47,14 @@ frmMasterSelect::frmMasterSelect() {
         const int x = 12 + kPitch * i;
         l.header = new QPushButton(QString::fromUtf16(kHeaders[i]), this);
         l.header->setObjectName(QStringLiteral("cmd") + n);
-        l.header->setGeometry(x, kTop - 34, kWidth, 30);
+        place(l.header, x, kTop - 34, kWidth, 30);
         l.header->setEnabled(false);
         l.frame = QRect(x, kTop, kWidth, kRows * kRowHeight);
         for (int r = 1; r <= kRows; ++r) {
             auto* b = new LabelButton(
                 this, controlName(QStringLiteral("lbl") + n, r),
                 controlName(QStringLiteral("lbl") + n + QStringLiteral("Kubomi"), r));
-            b->setGeometry(x, kTop + (r - 1) * kRowHeight, kWidth - 22, kRowHeight - 2);
+            place(b, x, kTop + (r - 1) * kRowHeight, kWidth - 22, kRowHeight - 2);
             connect(b, &LabelButton::clicked, this, [this, i, r] { clickRow(i, r); });
             l.rows[r] = b;
         }
@@ -65,7 +65,7 @@ frmMasterSelect::frmMasterSelect() {
         // The bar's value is the entry on the bottom row.
         l.bar = new QScrollBar(Qt::Vertical, this);
         l.bar->setObjectName(QStringLiteral("vsb") + n);
-        l.bar->setGeometry(x + kWidth - 20, kTop, 20, kRows * kRowHeight - 2);
+        place(l.bar, x + kWidth - 20, kTop, 20, kRows * kRowHeight - 2);
         l.bar->setFocusPolicy(Qt::NoFocus);
         l.bar->setRange(kRows, std::max(count, kRows));
         l.bar->setPageStep(kRows - 1);
@@ -74,7 +74,7 @@ frmMasterSelect::frmMasterSelect() {
         connect(l.bar, &QScrollBar::valueChanged, this, [this, i] { paint(i); });
         auto* none = new QPushButton(QStringLiteral("選 択 解 除"), this);
         none->setObjectName(QStringLiteral("cmdNo") + n);
-        none->setGeometry(x, kTop + kRows * kRowHeight + 8, kWidth, 32);
+        place(none, x, kTop + kRows * kRowHeight + 8, kWidth, 32);
         connect(none, &QPushButton::clicked, this, [this, i] { clear(i); });
         paint(i);
     }

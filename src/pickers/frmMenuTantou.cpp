@@ -21,7 +21,7 @@ frmMenuTantou::frmMenuTantou()
                       450) {
     auto* heading = new QPushButton(QStringLiteral("指　名"), this);
     heading->setObjectName(QStringLiteral("Command1"));
-    heading->setGeometry(258, 12, 146, 30);
+    place(heading, 258, 12, 146, 30);
     heading->setFocusPolicy(Qt::NoFocus);
     connect(heading, &QPushButton::clicked, this,
             [this] { focusHolder()->setFocus(Qt::OtherFocusReason); });
@@ -30,12 +30,12 @@ frmMenuTantou::frmMenuTantou()
                 [this] { focusHolder()->setFocus(Qt::OtherFocusReason); });
 
     for (int r = 1; r <= kRows; ++r) {
-        const QRect row = ctl(this, QStringLiteral("lblTantouKubomi"), r)->geometry();
+        const QRect row = placed(ctl(this, QStringLiteral("lblTantouKubomi"), r));
         for (int which = 1; which <= 2; ++which) {
             auto* c = new QCheckBox(this);
             c->setObjectName(controlName(
                 which == 1 ? QStringLiteral("chkFree") : QStringLiteral("chkSimei"), r));
-            c->setGeometry(which == 1 ? 258 : 332, row.y(), which == 1 ? 72 : 72, row.height());
+            place(c, which == 1 ? 258 : 332, row.y(), which == 1 ? 72 : 72, row.height());
             // clicked is the user's click only; ticks set while painting do not count.
             connect(c, &QCheckBox::clicked, this, [this, r, which] { ticked(r, which); });
             (which == 1 ? m_free : m_simei)[r] = c;

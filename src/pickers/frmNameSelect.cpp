@@ -27,7 +27,7 @@ const QLatin1StringView kFamily{"frmFamily"};
 frmNameSelect::frmNameSelect() {
     setObjectName(frmNameSelectContract::screen);
     setWindowTitle(QStringLiteral("顧客選択"));
-    setFixedSize(twips(14190), twips(9330));
+    placeFixedSize(this, twips(14190), twips(9330));
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
@@ -40,7 +40,7 @@ frmNameSelect::frmNameSelect() {
     m_keys.onPress("F4", [this] { newCustomer(); });
 
     m_pad = new KanaPad(this, {.limitInCharacters = true});
-    m_pad->move(12, 76);
+    placeAt(m_pad, 12, 76);
     connect(m_pad, &KanaPad::cellDoubleClicked, this, [this] { decide(); });
 
     // Never shown nor typed into: a hidden label carries the name as the contract declares it.

@@ -21,7 +21,7 @@ enum Command { Visit = 1, History = 2, Details = 3 };
 frmNameSelect2::frmNameSelect2() {
     setObjectName(frmNameSelect2Contract::screen);
     setWindowTitle(QStringLiteral("顧客選択"));
-    setFixedSize(twips(14190), twips(9330));
+    placeFixedSize(this, twips(14190), twips(9330));
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
@@ -37,7 +37,7 @@ frmNameSelect2::frmNameSelect2() {
     m_keys.onPress("F3", [this] { act(Details); });
 
     m_pad = new KanaPad(this);
-    m_pad->move(12, 76);
+    placeAt(m_pad, 12, 76);
     connect(m_pad, &KanaPad::cellDoubleClicked, this, [this](int cell) {
         giPick = qint16(cell);
         if (const int command = askVisitChoice(this, boardDay(), m_pad->cellId(cell))) act(command);

@@ -31,7 +31,7 @@ constexpr int kMaxChars = 15;
 frmNameSelect3::frmNameSelect3() {
     setObjectName(frmNameSelect3Contract::screen);
     setWindowTitle(QStringLiteral("顧客選択"));
-    setFixedSize(1160, 470);
+    placeFixedSize(this, 1160, 470);
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
@@ -60,16 +60,16 @@ frmNameSelect3::frmNameSelect3() {
 
     auto* caption = new QLabel(QStringLiteral("会員No."), this);
     caption->setObjectName(QStringLiteral("lblFilter"));
-    caption->setGeometry(12, 84, 80, 30);
+    place(caption, 12, 84, 80, 30);
     txtFilter = new QLineEdit(this);
     txtFilter->setObjectName(QStringLiteral("txtFilter"));
-    txtFilter->setGeometry(96, 80, 220, 34);
+    place(txtFilter, 96, 80, 220, 34);
     txtFilter->setMaxLength(kMaxChars);
     // Numbers only are looked for: the input method has nothing to do here.
     setInputMode(txtFilter, InputMode::Digits);
     QFont f = txtFilter->font();
     f.setPointSize(f.pointSize() + 4);
-    txtFilter->setFont(f);
+    setType(txtFilter, f);
     connect(txtFilter, &QLineEdit::textChanged, this, [this] { boxChanged(true); });
     connect(txtFilter, &QLineEdit::returnPressed, this, [this] {
         if (Screen::isActive(m_keys.button("F1"))) decide();
@@ -80,7 +80,7 @@ frmNameSelect3::frmNameSelect3() {
                                 .digitArray = "cmdNo",
                                 .clearCaption = QStringLiteral("Clear"),
                                 .keyboard = false});
-    m_pad->move(12, 130);
+    placeAt(m_pad, 12, 130);
     // A key that changes nothing (a sixteenth digit, ← on an empty box) still gives the
     // box its focus back.
     for (auto signal : {&DigitPad::back, &DigitPad::cleared})
@@ -88,7 +88,7 @@ frmNameSelect3::frmNameSelect3() {
     connect(m_pad, &DigitPad::typed, this, [this] { boxChanged(false); });
 
     m_cells = new KanaPad(this, {.pad = false});
-    m_cells->move(224, 130);
+    placeAt(m_cells, 224, 130);
     connect(m_cells, &KanaPad::cellDoubleClicked, this, [this] { doubleClicked(); });
 
     lblDate = new QLabel(this);

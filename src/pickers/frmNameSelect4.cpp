@@ -45,17 +45,17 @@ frmNameSelect4::frmNameSelect4() {
     m_keys = pickerKeyRow(this, {}, [this] { confirm(); });
 
     m_pad = new KanaPad(this);
-    m_pad->move(12, 80);
-    setFixedSize(m_pad->width() + 24, m_pad->y() + m_pad->height() + 12);
+    placeAt(m_pad, 12, 80);
+    placeFixedSize(this, placed(m_pad).width() + 24, placed(m_pad).bottom() + 1 + 12);
     txtFilter = m_pad->searchBox();
-    const QRect from = txtFilter->geometry();
+    const QRect from = placed(txtFilter);
     auto* tilde = new QLabel(QStringLiteral("～"), m_pad);
     tilde->setObjectName(QStringLiteral("Label26"));
     tilde->setAlignment(Qt::AlignCenter);
-    tilde->setGeometry(from.right() + 1, from.y(), twips(300), from.height());
+    place(tilde, from.right() + 1, from.y(), twips(300), from.height());
     txtFilter2 = new QLineEdit(m_pad);
     txtFilter2->setObjectName(QStringLiteral("txtFilter2"));
-    txtFilter2->setGeometry(tilde->geometry().right() + 1, from.y(), from.width(), from.height());
+    place(txtFilter2, placed(tilde).right() + 1, from.y(), from.width(), from.height());
     setTabOrder(txtFilter, txtFilter2);
 
     for (QLineEdit* box : {txtFilter2, txtFilter}) {

@@ -8,7 +8,7 @@ frmNameSelect_Sub::frmNameSelect_Sub()
     : ChoiceDialog(screen, QStringLiteral("新規会員番号"), QSize(330, 130)) {
     auto* question = new QLabel(QStringLiteral("会員番号を選択します。"), this);
     question->setObjectName(QStringLiteral("Label1"));
-    question->setGeometry(16, 16, 300, 28);
+    place(question, 16, 16, 300, 28);
     struct Key {
         const char* name;
         QString caption;

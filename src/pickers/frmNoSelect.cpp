@@ -17,13 +17,13 @@ const QString kFree = QStringLiteral("該当無し（空き）");
 QLineEdit* shownBox(QWidget* parent, const char* name, const QRect& geometry) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QLatin1String(name));
-    box->setGeometry(geometry);
+    place(box, geometry);
     // Filled only by the keys: the box never takes the focus nor typing.
     box->setReadOnly(true);
     box->setFocusPolicy(Qt::NoFocus);
     QFont f = box->font();
     f.setPointSize(f.pointSize() + 4);
-    box->setFont(f);
+    setType(box, f);
     return box;
 }
 }  // namespace
@@ -31,13 +31,13 @@ QLineEdit* shownBox(QWidget* parent, const char* name, const QRect& geometry) {
 frmNoSelect::frmNoSelect() {
     setObjectName(screen);
     setWindowTitle(QStringLiteral("会員No.検索"));
-    setFixedSize(420, 470);
+    placeFixedSize(this, 420, 470);
     setChecksCanUnload(true);
     m_keys = pickerKeyRow(this, {}, [this] { confirm(); });
 
     auto label = [this](const QString& text, const QRect& geometry) {
         auto* l = new QLabel(text, this);
-        l->setGeometry(geometry);
+        place(l, geometry);
         return l;
     };
     label(QStringLiteral("会員No."), QRect(12, 84, 80, 30));
@@ -47,7 +47,7 @@ frmNoSelect::frmNoSelect() {
     connect(txtNo, &QLineEdit::textChanged, this, [this] { showName(); });
 
     m_pad = new DigitPad(this, {.enterKey = true, .key = QSize(64, 52)});
-    m_pad->move(12, 170);
+    placeAt(m_pad, 12, 170);
     connect(m_pad, &DigitPad::typed, this, [this](QChar digit) {
         if (!mbTyping) {
             txtNo->clear();

@@ -20,13 +20,13 @@ namespace {
 QLineEdit* shownBox(QWidget* parent, const char* name, const QRect& geometry) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QLatin1String(name));
-    box->setGeometry(geometry);
+    place(box, geometry);
     // Filled only by the keys and the look-up; a click on it chooses its side.
     box->setReadOnly(true);
     box->setFocusPolicy(Qt::StrongFocus);
     QFont f = box->font();
     f.setPointSize(f.pointSize() + 4);
-    box->setFont(f);
+    setType(box, f);
     return box;
 }
 
@@ -40,14 +40,14 @@ void setBackground(QLineEdit* box, quint32 bgr) {
 frmNoSelect2::frmNoSelect2() {
     setObjectName(screen);
     setWindowTitle(QStringLiteral("会員No.検索"));
-    setFixedSize(560, 520);
+    placeFixedSize(this, 560, 520);
     setChecksCanUnload(true);
     m_keys = pickerKeyRow(this, {}, [this] { confirm(); });
 
     auto label = [this](const char* name, const QString& text, const QRect& geometry) {
         auto* l = new QLabel(text, this);
         l->setObjectName(QLatin1String(name));
-        l->setGeometry(geometry);
+        place(l, geometry);
         return l;
     };
     label("Label10", QStringLiteral("会員No."), QRect(12, 88, 80, 30));
@@ -66,7 +66,7 @@ frmNoSelect2::frmNoSelect2() {
     }
 
     auto* pad = new DigitPad(this, {.enterKey = true, .key = QSize(64, 52)});
-    pad->move(336, 176);
+    placeAt(pad, 336, 176);
     connect(pad, &DigitPad::typed, this, [this](QChar digit) {
         if (m_side == None) return;
         QLineEdit* box = number(m_side);

@@ -15,7 +15,7 @@
 frmTel::frmTel() {
     setObjectName(screen);
     setWindowTitle(QStringLiteral("電話番号"));
-    setFixedSize(420, 480);
+    placeFixedSize(this, 420, 480);
     setChecksCanUnload(true);
     // Nothing is handed over: the search sees the gbRefresh it left, and takes it as cancelled.
     m_keys = pickerKeyRow(
@@ -23,19 +23,19 @@ frmTel::frmTel() {
 
     auto label = [this](const QString& text, const QRect& geometry) {
         auto* l = new QLabel(text, this);
-        l->setGeometry(geometry);
+        place(l, geometry);
         return l;
     };
     label(QStringLiteral("電話番号"), QRect(12, 84, 80, 30));
     txtTel = new QLineEdit(this);
     txtTel->setObjectName(QStringLiteral("txtTel"));
-    txtTel->setGeometry(96, 80, 310, 34);
+    place(txtTel, 96, 80, 310, 34);
     // Filled only by the keys.
     txtTel->setReadOnly(true);
     txtTel->setFocusPolicy(Qt::NoFocus);
     QFont big = txtTel->font();
     big.setPointSize(big.pointSize() + 4);
-    txtTel->setFont(big);
+    setType(txtTel, big);
 
     label(QStringLiteral("検索対象"), QRect(12, 128, 80, 30));
     const QString names[] = {QString(), QStringLiteral("TEL1"), QStringLiteral("TEL2"),
@@ -43,7 +43,7 @@ frmTel::frmTel() {
     for (int n = 1; n <= 3; ++n) {
         auto* b = new LabelButton(this, controlName(QStringLiteral("lblSearch"), n),
                                   controlName(QStringLiteral("lblSearchBak"), n), names[n]);
-        b->setGeometry(96 + (n - 1) * 104, 124, 96, 34);
+        place(b, 96 + (n - 1) * 104, 124, 96, 34);
         b->setCursor(Qt::PointingHandCursor);
         b->setChosen(true);
         connect(b, &LabelButton::clicked, this, [b] { b->setChosen(!b->isChosen()); });
@@ -51,7 +51,7 @@ frmTel::frmTel() {
     }
 
     auto* pad = new DigitPad(this, {.signKeys = true, .box = txtTel, .key = QSize(64, 52)});
-    pad->move(96, 176);
+    placeAt(pad, 96, 176);
 
     connect(this, &Screen::activated, this,
             [this] { focusHolder()->setFocus(Qt::OtherFocusReason); });

@@ -62,8 +62,8 @@ KanaPad::KanaPad(QWidget* host, KanaPadOptions options) : QWidget(host), m_optio
         for (int k = 1; k <= 60; ++k) {
             auto* b = new QPushButton(kanaCaption(k), this);
             b->setObjectName(controlName(QStringLiteral("cmdKana"), k));
-            b->setGeometry(twips(((k - 1) / 5) * kKeyPitchX), twips(((k - 1) % 5) * kKeyPitchY),
-                           twips(kKeyW), twips(kKeyH));
+            place(b, twips(((k - 1) / 5) * kKeyPitchX), twips(((k - 1) % 5) * kKeyPitchY),
+                  twips(kKeyW), twips(kKeyH));
             b->setFocusPolicy(Qt::NoFocus);
             b->setCursor(Qt::PointingHandCursor);
             b->setEnabled(!kanaCaption(k).isEmpty());
@@ -75,7 +75,7 @@ KanaPad::KanaPad(QWidget* host, KanaPadOptions options) : QWidget(host), m_optio
                         std::function<void()> act) {
             auto* b = new QPushButton(caption, this);
             b->setObjectName(QLatin1String(name));
-            b->setGeometry(twips(wideX), twips(row * kKeyPitchY), twips(1500), twips(kKeyH));
+            place(b, twips(wideX), twips(row * kKeyPitchY), twips(1500), twips(kKeyH));
             b->setFocusPolicy(Qt::NoFocus);
             b->setCursor(Qt::PointingHandCursor);
             connect(b, &QPushButton::clicked, this, [this, act] {
@@ -97,17 +97,17 @@ KanaPad::KanaPad(QWidget* host, KanaPadOptions options) : QWidget(host), m_optio
         const int boxTop = 5 * kKeyPitchY + 120;
         auto* caption = new QLabel(QStringLiteral("検索ｶﾅ"), this);
         caption->setObjectName(QStringLiteral("lblFilter"));
-        caption->setGeometry(0, twips(boxTop), twips(900), twips(360));
+        place(caption, 0, twips(boxTop), twips(900), twips(360));
         m_filter = new QLineEdit(this);
         m_filter->setObjectName(QStringLiteral("txtFilter"));
-        m_filter->setGeometry(twips(960), twips(boxTop), twips(3000), twips(360));
+        place(m_filter, twips(960), twips(boxTop), twips(3000), twips(360));
         setTarget(m_filter);
         cellsTop = boxTop + 480;
     }
 
     m_cellsTop = twips(cellsTop);
     if (!options.cells) {
-        resize(twips(12 * kKeyPitchX + 120 + 1500), twips(cellsTop));
+        placeSize(this, twips(12 * kKeyPitchX + 120 + 1500), twips(cellsTop));
         return;
     }
     for (int n = 1; n <= kResultCells; ++n) {
@@ -116,20 +116,18 @@ KanaPad::KanaPad(QWidget* host, KanaPadOptions options) : QWidget(host), m_optio
         const int y = twips(cellsTop + ((n - 1) % 10) * kCellPitchY);
         c.kubomi = new QLabel(this);
         c.kubomi->setObjectName(controlName(QStringLiteral("lblKubomi"), n));
-        c.kubomi->setGeometry(x, y, twips(kCellW), twips(kCellH));
+        place(c.kubomi, x, y, twips(kCellW), twips(kCellH));
         c.kubomi->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         c.kubomi->setLineWidth(0);
         // Shown only while it shows something (chosen or pressed): forty idle companions
         // would be painted under every search for nothing.
         c.kubomi->hide();
-        c.nameRest = QRect(x + 2, y, twips(kNameW) - 4, twips(kCellH));
-        c.telRest = QRect(x + twips(kNameW) + 2, y, twips(kCellW - kNameW) - 4, twips(kCellH));
         c.name = new FigureLabel(this);  // a name of forty letters shows whole
         c.name->setObjectName(controlName(QStringLiteral("lblName"), n));
-        c.name->setGeometry(c.nameRest);
+        place(c.name, QRect(x + 2, y, twips(kNameW) - 4, twips(kCellH)));
         c.tel = new QLabel(this);
         c.tel->setObjectName(controlName(QStringLiteral("lblTel"), n));
-        c.tel->setGeometry(c.telRest);
+        place(c.tel, QRect(x + twips(kNameW) + 2, y, twips(kCellW - kNameW) - 4, twips(kCellH)));
         c.id = new QLabel(this);
         c.id->setObjectName(controlName(QStringLiteral("lblUser_ID"), n));
         c.id->hide();
@@ -137,11 +135,11 @@ KanaPad::KanaPad(QWidget* host, KanaPadOptions options) : QWidget(host), m_optio
     }
     m_cover = new QLabel(this);
     m_cover->setObjectName(QStringLiteral("lblKakushi"));
-    m_cover->setGeometry(0, twips(cellsTop), twips(4 * kCellPitchX), twips(10 * kCellPitchY + 15));
+    place(m_cover, 0, twips(cellsTop), twips(4 * kCellPitchX), twips(10 * kCellPitchY + 15));
     setFilled(m_cover, true, 0xFFFFFF);
     m_cover->raise();
-    resize(twips(options.pad ? 4 * kCellPitchX : 4 * kCellPitchX),
-           twips(cellsTop + 10 * kCellPitchY + 15));
+    placeSize(this, twips(options.pad ? 4 * kCellPitchX : 4 * kCellPitchX),
+              twips(cellsTop + 10 * kCellPitchY + 15));
 
     m_search = [](const QString& key) { return searchKana(*gcnDB, giTenpoCD, key); };
     // The kana conversion is made once, at first use: here, while the picker opens under
@@ -291,8 +289,8 @@ void KanaPad::drawPressed(Cell& c, bool pressed) {
     c.kubomi->setLineWidth(pressed ? 1 : 0);
     c.kubomi->setVisible(pressed || giPick == cellOf(c.name, nullptr));
     // 10 twips right and down.
-    drawPressedAt(c.name, c.nameRest, pressed);
-    drawPressedAt(c.tel, c.telRest, pressed);
+    ::drawPressed(c.name, pressed);
+    ::drawPressed(c.tel, pressed);
 }
 
 void KanaPad::paintEvent(QPaintEvent* event) {

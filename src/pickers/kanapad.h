@@ -100,7 +100,6 @@ private:
         QLabel* name = nullptr;
         QLabel* tel = nullptr;
         QLabel* kubomi = nullptr;
-        QRect nameRest, telRest;
     };
     void parkFocus();
     void pressKana(int key);

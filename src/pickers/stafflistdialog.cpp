@@ -20,23 +20,23 @@ StaffListDialog::StaffListDialog(const QString& name, const QString& caption, bo
     : m_multi(multiChoice) {
     setObjectName(name);
     setWindowTitle(caption);
-    setFixedSize(width, kTop + kRows * kRowHeight + 72);
+    placeFixedSize(this, width, kTop + kRows * kRowHeight + 72);
 
     auto* heading = new QPushButton(QStringLiteral("担　当　者"), this);
     heading->setObjectName(QStringLiteral("Command3"));
-    heading->setGeometry(12, 12, 240, 30);
+    place(heading, 12, 12, 240, 30);
     heading->setFocusPolicy(Qt::NoFocus);
 
     for (int r = 1; r <= kRows; ++r) {
         const int y = kTop + (r - 1) * kRowHeight;
         auto* kubomi = new QLabel(this);
         kubomi->setObjectName(controlName(QStringLiteral("lblTantouKubomi"), r));
-        kubomi->setGeometry(12, y, 240, kRowHeight - 4);
+        place(kubomi, 12, y, 240, kRowHeight - 4);
         kubomi->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         m_kubomi[r] = kubomi;
         auto* l = new ClickLabel(this);
         l->setObjectName(controlName(QStringLiteral("lblTantou"), r));
-        l->setGeometry(16, y + 2, 232, kRowHeight - 8);
+        place(l, 16, y + 2, 232, kRowHeight - 8);
         connect(l, &ClickLabel::clicked, this, [this, r] { rowClicked(r); });
         connect(l, &ClickLabel::doubleClicked, this, [this, r] { rowDoubleClicked(r); });
         m_names[r] = l;

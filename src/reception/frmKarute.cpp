@@ -46,11 +46,11 @@ QLabel* label(QWidget* parent, const QString& name, const QString& text, const Q
               qreal points, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
     auto* l = new FigureLabel(text, parent);
     if (!name.isEmpty()) l->setObjectName(name);
-    l->setGeometry(geometry);
+    place(l, geometry);
     l->setAlignment(align);
     QFont f = l->font();
     f.setPointSizeF(points);
-    l->setFont(f);
+    setType(l, f);
     return l;
 }
 
@@ -78,7 +78,7 @@ frmKarute::frmKarute() {
     setObjectName(frmKaruteContract::screen);
     setWindowTitle(QStringLiteral("カルテ編集"));
     setChecksCanUnload(true);
-    setFixedSize(820, 625);
+    placeFixedSize(this, 820, 625);
 
     m_keys = CommandRow(this, {.first = tw(120, 375, 1095, 735), .pitch = 73, .bold = false},
                         {{"ESC", QStringLiteral("戻　　る")},
@@ -132,16 +132,16 @@ frmKarute::frmKarute() {
 
     txtNaiyou = new QPlainTextEdit(this);
     txtNaiyou->setObjectName(QStringLiteral("txtNaiyou"));
-    txtNaiyou->setGeometry(tw(360, 3000, 5000, 6000));
+    place(txtNaiyou, tw(360, 3000, 5000, 6000));
     txtNaiyou->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtNaiyou->setTabChangesFocus(true);
     QFont f = txtNaiyou->font();
     f.setPointSizeF(11.25);
-    txtNaiyou->setFont(f);
+    setType(txtNaiyou, f);
 
     Ik5Disp1 = new PhotoView(this, QStringLiteral("Ik5Disp1"), QSizeF(5000, 6000));
     Ik5Disp1->setExcessFit(true);
-    Ik5Disp1->setGeometry(tw(6360, 3000, 4995, 6015));
+    place(Ik5Disp1, tw(6360, 3000, 4995, 6015));
 
     BusyCursor busy;
     // A file that stays in the scratch folder is never named again: copies replace

@@ -20,13 +20,13 @@ QRect tw(int left, int top, int width, int height) {
 void setPoints(QWidget* w, double points) {
     QFont f = w->font();
     f.setPointSizeF(points);
-    w->setFont(f);
+    setType(w, f);
 }
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QRect& g) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QLatin1String(name));
-    b->setGeometry(g);
+    place(b, g);
     b->setAutoDefault(false);
     setPoints(b, 11.25);
     setBackColour(b, kButtonColour);
@@ -39,12 +39,12 @@ frmKaruteSentaku::frmKaruteSentaku(const std::array<bool, 3>& filled) {
     setObjectName(screen);
     setWindowTitle(QStringLiteral("カルテ写真選択"));
     setChecksCanUnload(true);
-    setFixedSize(twips(4680), twips(3195));
+    placeFixedSize(this, twips(4680), twips(3195));
     setBackColour(this, 0xFFFFFF);
 
     auto* prompt = new QLabel(QStringLiteral("印刷する写真Noを選択してください"), this);
     prompt->setObjectName(QStringLiteral("Label1"));
-    prompt->setGeometry(tw(120, 600, 4455, 300));  // the 12-point line's foot needs 300
+    place(prompt, tw(120, 600, 4455, 300));  // the 12-point line's foot needs 300
     prompt->setAlignment(Qt::AlignCenter);
     setPoints(prompt, 12);
 
@@ -52,7 +52,7 @@ frmKaruteSentaku::frmKaruteSentaku(const std::array<bool, 3>& filled) {
     for (int n = 0; n < 3; ++n) {
         auto* c = new QCheckBox(QStringLiteral("写真%1").arg(n + 1), this);
         c->setObjectName(controlName(QStringLiteral("chkPicture"), n + 1));
-        c->setGeometry(tw(lefts[n], 1320, 975, 375));
+        place(c, tw(lefts[n], 1320, 975, 375));
         setPoints(c, 12);
         setBackColour(c, 0xFFFFFF);
         c->setEnabled(filled[n]);

@@ -1,11 +1,9 @@
 #include "reception/frmPicKakudai.h"
 
 #include "common/photoview.h"
-#include "common/screenfit.h"
+#include "common/placement.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QScrollArea>
 
 #include <algorithm>
@@ -31,13 +29,12 @@ frmPicKakudai::frmPicKakudai(const PhotoView& display) : m_beneath(display.windo
     auto* photo = new PhotoView(nullptr, QStringLiteral("picKakudai"), QSizeF());
     const int frame = 2 * photo->frameWidth();
     const QSize margins(frame + 30, frame + 40);
-    // As large as the photo needs, within the desktop (the window is in the screen's own
-    // pixels until it is drawn); a photo too large for that is shown as large as it holds
-    // whole.
+    // As large as the photo needs, within the desktop (in the screen's own pixels); a photo
+    // too large for that is shown as large as it holds whole.
     double zoom = display.zoom() * kScale;
     const QSizeF shown = display.shown().size();
-    if (const QScreen* s = QGuiApplication::primaryScreen(); s && !shown.isEmpty()) {
-        const QSizeF most = QSizeF(s->availableGeometry().size() * 9 / 10) / drawScale();
+    if (!shown.isEmpty()) {
+        const QSizeF most = QSizeF(ownWorkArea(display.window()) * 9 / 10);
         zoom = std::min({zoom, (most.width() - margins.width()) / shown.width(),
                          (most.height() - margins.height()) / shown.height()});
     }
@@ -45,14 +42,16 @@ frmPicKakudai::frmPicKakudai(const PhotoView& display) : m_beneath(display.windo
     const QSizeF enlarged = QSizeF(photo->shown().size()) * photo->zoom();
     // The photo is drawn as the screen is, smaller on a small desktop; the scroll area
     // lays it out in drawn pixels.
-    photo->setMinimumSize((enlarged * drawScale()).toSize() + QSize(frame, frame));
+    photo->setMinimumSize(drawnSize(enlarged).toSize() +  // not a control: its scroll area's
+                          QSize(frame, frame));
     Ik5Disp1->setWidget(photo);
-    resize((enlarged.toSize() + margins).expandedTo(QSize(200, 200)));
+    place(this, QRect(QPoint(), (enlarged.toSize() + margins).expandedTo(QSize(200, 200))));
 }
 
 void frmPicKakudai::resizeEvent(QResizeEvent* event) {
     Screen::resizeEvent(event);
-    Ik5Disp1->setGeometry(QRect(QPoint(), enlargedDisplaySize(frameGeometry().size())));
+    // As the user sizes it, in the screen's own pixels.
+    place(Ik5Disp1, QRect(QPoint(), enlargedDisplaySize(ownSizeOf(frameGeometry().size()))));
     if (m_beneath) m_beneath->update();
 }
 

@@ -43,7 +43,7 @@ QLabel* label(QWidget* parent, const QString& name, const QString& text, const Q
               Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
     auto* l = new FigureLabel(text, parent);
     if (!name.isEmpty()) l->setObjectName(name);
-    l->setGeometry(geometry);
+    place(l, geometry);
     l->setAlignment(align);
     return l;
 }
@@ -53,7 +53,7 @@ QPushButton* faceButton(QWidget* parent, const QString& name, const QString& tex
                         const QRect& geometry) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
-    b->setGeometry(geometry);
+    place(b, geometry);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
@@ -68,7 +68,7 @@ frmRireki::frmRireki() : frmRireki(true) {}
 frmRireki::frmRireki(bool reading) {
     setObjectName(screen);
     setWindowTitle(QStringLiteral("お客様履歴"));
-    setFixedSize(kLeft + kColumns * kPitch + 10, 530);
+    placeFixedSize(this, kLeft + kColumns * kPitch + 10, 530);
     setChecksCanUnload(true);
     m_keys = CommandRow(this, {.first = QRect(10, 478, 90, 40), .pitch = 96},
                         {{"ESC", QStringLiteral("戻　　る")}});
@@ -116,13 +116,13 @@ frmRireki::frmRireki(bool reading) {
         }
         c.karute = new LinkLabel(this, [this, n] { openCarte(n + 1); });
         c.karute->setObjectName(controlName(frmRirekiContract::lblKarute, n + 1));
-        c.karute->setGeometry(x, kKaruteTop, w, 30);
+        place(c.karute, x, kKaruteTop, w, 30);
         c.karute->setAlignment(Qt::AlignCenter);
     }
 
     HScroll1 = new QScrollBar(Qt::Horizontal, this);
     HScroll1->setObjectName(QStringLiteral("HScroll1"));
-    HScroll1->setGeometry(kLeft, kKaruteTop + 36, kColumns * kPitch - 6, 18);
+    place(HScroll1, kLeft, kKaruteTop + 36, kColumns * kPitch - 6, 18);
     HScroll1->setFocusPolicy(Qt::NoFocus);
     HScroll1->setSingleStep(1);
     HScroll1->setPageStep(1);

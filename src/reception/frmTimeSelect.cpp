@@ -17,7 +17,7 @@
 frmTimeSelect::frmTimeSelect() {
     setObjectName(screen);
     setWindowTitle(QStringLiteral("時間設定"));
-    setFixedSize(560, 420);
+    placeFixedSize(this, 560, 420);
     setChecksCanUnload(true);
     m_amPm = gbTimeAmPm;
     m_keys = CommandRow(this, {.first = QRect(12, 24, 72, 40), .pitch = 80},
@@ -37,24 +37,24 @@ frmTimeSelect::frmTimeSelect() {
     auto box = [this](const char* name, const QRect& geometry) {
         auto* b = new QLineEdit(this);
         b->setObjectName(QLatin1String(name));
-        b->setGeometry(geometry);
+        place(b, geometry);
         b->setReadOnly(true);
         b->setFocusPolicy(Qt::NoFocus);
         b->setAlignment(Qt::AlignCenter);
         QFont f = b->font();
         f.setPointSize(f.pointSize() + 8);
-        b->setFont(f);
+        setType(b, f);
         return b;
     };
     txtAMPM = box("txtAMPM", QRect(12, 90, 80, 48));
     txtTime1 = box("txtTime1", QRect(100, 90, 70, 48));
     auto* koron = new QLabel(QStringLiteral("："), this);
     koron->setObjectName(QStringLiteral("lblKoron"));
-    koron->setGeometry(172, 90, 24, 48);
+    place(koron, 172, 90, 24, 48);
     txtTime2 = box("txtTime2", QRect(198, 90, 70, 48));
 
     auto* pad = new DigitPad(this, {.key = QSize(64, 52)});
-    pad->move(12, 152);
+    placeAt(pad, 12, 152);
     connect(pad, &DigitPad::typed, this, [this](QChar d) {
         TimeBoxes b = boxes();
         pressTimeDigit(b, d);
@@ -70,7 +70,7 @@ frmTimeSelect::frmTimeSelect() {
     auto side = [this](const char* name, const QString& caption, const QString& text, int y) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(QLatin1String(name));
-        b->setGeometry(220, y, 64, 52);
+        place(b, 220, y, 64, 52);
         b->setFocusPolicy(Qt::NoFocus);
         b->setCursor(Qt::PointingHandCursor);
         connect(b, &QPushButton::clicked, this, [this, text] {
@@ -99,7 +99,7 @@ frmTimeSelect::frmTimeSelect() {
                                            "0～9 : 数字を入れる"),
                             this);
     help->setObjectName(QStringLiteral("lblHelp"));
-    help->setGeometry(300, 90, 250, 200);
+    place(help, 300, 90, 250, 200);
     help->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     // Installed after the pad's watcher, so A, P, G and Enter are seen first.

@@ -63,7 +63,7 @@ constexpr int gridRight() {
 void setBold(QLabel* l, bool bold) {
     QFont f = l->font();
     f.setBold(bold);
-    l->setFont(f);
+    setType(l, f);
 }
 void setHand(QWidget* w, bool hand) {
     w->setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
@@ -76,7 +76,7 @@ frmUketuke::frmUketuke() : frmUketuke(true) {}
 frmUketuke::frmUketuke(bool build) {
     setObjectName(frmUketukeContract::screen);
     setWindowTitle(QStringLiteral("受付・入力"));
-    setFixedSize(gridRight() + 36, kTop + 15 * kRowHeight + 48);
+    placeFixedSize(this, gridRight() + 36, kTop + 15 * kRowHeight + 48);
     setChecksCanUnload(true);
     setHidesMenu(true);
     setMouseTracking(true);
@@ -117,31 +117,31 @@ frmUketuke::frmUketuke(bool build) {
     const int dateLeft = kLeft + 9 * 90 + 16;
     Picture1 = new ClickLabel(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setGeometry(dateLeft, 6, 24, 24);
+    place(Picture1, dateLeft, 6, 24, 24);
     auto* date = new ClickLabel(this);
     lblDate = date;
     lblDate->setObjectName(frmUketukeContract::lblDate);
-    lblDate->setGeometry(dateLeft, 30, 180, 24);
+    place(lblDate, dateLeft, 30, 180, 24);
     setBold(lblDate, true);
     auto* week = new ClickLabel(this);
     lblWeek = week;
     lblWeek->setObjectName(QStringLiteral("lblWeek"));
-    lblWeek->setGeometry(dateLeft + 180, 30, 36, 24);
+    place(lblWeek, dateLeft + 180, 30, 36, 24);
     for (auto* l : {static_cast<ClickLabel*>(Picture1), date, week})
         connect(l, &ClickLabel::clicked, this, [this] { chooseDate(); });
     lblDateMode = new QLabel(QStringLiteral("日付変更モード"), this);
     lblDateMode->setObjectName(QStringLiteral("lblDateMode"));
-    lblDateMode->setGeometry(dateLeft, 56, 150, 20);
+    place(lblDateMode, dateLeft, 56, 150, 20);
     lblDateMode->hide();
     auto* clock = new ClickLabel(this);
     CtlDigital1 = clock;
     CtlDigital1->setObjectName(QStringLiteral("CtlDigital1"));
-    CtlDigital1->setGeometry(dateLeft + 230, 30, 100, 24);
+    place(CtlDigital1, dateLeft + 230, 30, 100, 24);
     connect(clock, &ClickLabel::clicked, this, [] { openDateTimeSettings(); });
     // Covers the command strip while the board is printed.
     Picture2 = new QLabel(this);
     Picture2->setObjectName(QStringLiteral("Picture2"));
-    Picture2->setGeometry(0, 0, dateLeft - 4, kHeaderTop - 4);
+    place(Picture2, 0, 0, dateLeft - 4, kHeaderTop - 4);
     setFilled(Picture2, true, 0xFFFFFF);
     Picture2->hide();
     Timer1 = new QTimer(this);
@@ -153,7 +153,7 @@ frmUketuke::frmUketuke(bool build) {
         const BoardHeader& h = kBoardHeaders[c];
         auto* b = new QPushButton(QString::fromUtf16(h.caption), this);
         b->setObjectName(QString::fromLatin1(h.name));
-        b->setGeometry(columnLeft(int(c)), kHeaderTop, kWidths[c], 26);
+        place(b, columnLeft(int(c)), kHeaderTop, kWidths[c], 26);
         b->setToolTip(QString::fromUtf16(h.tip));
         b->setCursor(Qt::PointingHandCursor);
         b->setFocusPolicy(Qt::NoFocus);
@@ -172,12 +172,12 @@ frmUketuke::frmUketuke(bool build) {
                         qreal points = 0) {
         auto* l = new FigureLabel(this);
         l->setObjectName(controlName(name, n));
-        l->setGeometry(g);
+        place(l, g);
         l->setAlignment(a | Qt::AlignVCenter);
         if (points > 0) {
             QFont f = l->font();
             f.setPointSizeF(points);
-            l->setFont(f);
+            setType(l, f);
         }
         return l;
     };
@@ -185,13 +185,13 @@ frmUketuke::frmUketuke(bool build) {
                        const QString& tip, qreal points = 0) {
         auto* l = new ClickLabel(this);
         l->setObjectName(controlName(name, n));
-        l->setGeometry(g);
+        place(l, g);
         l->setAlignment(a | Qt::AlignVCenter);
         l->setToolTip(tip);
         if (points > 0) {
             QFont f = l->font();
             f.setPointSizeF(points);
-            l->setFont(f);
+            setType(l, f);
         }
         l->installEventFilter(this);
         return l;
@@ -252,7 +252,7 @@ frmUketuke::frmUketuke(bool build) {
                              QStringLiteral("項目を入力/訂正します"));
         row.del = new QPushButton(QStringLiteral("削除"), this);
         row.del->setObjectName(controlName(QStringLiteral("cmdDelete"), n));
-        row.del->setGeometry(kLeft, y + 4, kDeleteWidth - 4, kRowHeight - 8);
+        place(row.del, kLeft, y + 4, kDeleteWidth - 4, kRowHeight - 8);
         row.del->setToolTip(QStringLiteral("受付を削除します"));
         row.del->setCursor(Qt::PointingHandCursor);
         row.del->setFocusPolicy(Qt::NoFocus);
@@ -277,8 +277,8 @@ frmUketuke::frmUketuke(bool build) {
     m_gridSheet = new QWidget(this);
     // The columns of the cells, from the headers down: the board's own background there
     // lies under the rows' bands, so its repaint is no tall fill of the window.
-    m_gridSheet->setGeometry(kLeft + kDeleteWidth, kHeaderTop, gridRight() - kLeft - kDeleteWidth,
-                             height() - kHeaderTop);
+    place(m_gridSheet, kLeft + kDeleteWidth, kHeaderTop, gridRight() - kLeft - kDeleteWidth,
+          placed(this).height() - kHeaderTop);
     m_gridSheet->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_gridSheet->setFocusPolicy(Qt::NoFocus);
     m_gridSheet->hide();
@@ -318,13 +318,14 @@ frmUketuke::frmUketuke(bool build) {
         int used = 0;
         for (const Total& t : totals)
             used += widthOf(t.caption) + kInner + t.width + kInner + widthOf(t.unit);
-        const int gap = qMax(kInner * 2, (width() - 2 * kLeft - used) / int(std::size(totals) - 1));
+        const int gap = qMax(kInner * 2, (placed(this).width() - 2 * kLeft - used) /
+                                             int(std::size(totals) - 1));
         const int y = kTop + 15 * kRowHeight + 12;
         int x = kLeft;
         for (const Total& t : totals) {
             auto* c = placeLabel(this, QString(), QRect(x, y, widthOf(t.caption), 24));
             c->setText(t.caption);
-            x += c->width() + kInner;
+            x += placed(c).width() + kInner;
             auto* v = placeLabel(this, QString::fromLatin1(t.name), QRect(x, y, t.width, 24),
                                  Qt::AlignRight, QStringLiteral("0"));
             v->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -332,7 +333,7 @@ frmUketuke::frmUketuke(bool build) {
             x += t.width + kInner;
             auto* u = placeLabel(this, QString(), QRect(x, y, widthOf(t.unit), 24));
             u->setText(t.unit);
-            x += u->width() + gap;
+            x += placed(u).width() + gap;
             *t.label = v;
         }
     }

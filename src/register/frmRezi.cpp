@@ -1,7 +1,7 @@
 #include "register/frmRezi.h"
 
 #include "common/basTidewell.h"
-#include "common/drawsmaller.h"
+#include "common/placement.h"
 #include "common/helpers.h"
 #include "common/listwidgets.h"
 #include "common/messages.h"
@@ -48,7 +48,7 @@ QPushButton* padButton(QWidget* parent, const QString& name, const QString& capt
                        const QRect& r) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
-    b->setGeometry(r);
+    ::place(b, r);
     b->setCursor(Qt::PointingHandCursor);
     return b;
 }
@@ -63,14 +63,14 @@ frmRezi::frmRezi() {
     setObjectName(screen);
     setWindowTitle(QStringLiteral("内容確認"));
     setChecksCanUnload(true);
-    setFixedSize(1000, 730);
+    placeFixedSize(this, 1000, 730);
 
     // ---- customer and time ----
     lblName = placeLabel<FigureLabel>(this, frmReziContract::lblName, QRect(8, 8, 340, 30));
     QFont big = lblName->font();
     big.setPointSize(big.pointSize() + 4);
     big.setBold(true);
-    lblName->setFont(big);
+    setType(lblName, big);
     placeLabel(this, QStringLiteral("lblDateCaption"), QRect(356, 4, 220, 16), Qt::AlignLeft,
                QStringLiteral("御来店日/御来店時間"));
     lblDate = placeLabel(this, frmReziContract::lblDate, QRect(356, 20, 260, 20));
@@ -96,7 +96,7 @@ frmRezi::frmRezi() {
         if (c == 3) lblTax[0] = l;
         auto* b = new QPushButton(heads[c], this);
         b->setObjectName(QStringLiteral("Command%1").arg(c + 2));
-        b->setGeometry(r);
+        ::place(b, r);
         connect(b, &QPushButton::clicked, this, [this] { focusHolder()->setFocus(); });
     }
     for (int n = 1; n <= kBillRows; ++n) {
@@ -135,8 +135,8 @@ frmRezi::frmRezi() {
     lblKingaku[13] = value(controlName(QStringLiteral("lblKingaku"), 13), 356);
     QFont bold = lblKingaku[13]->font();
     bold.setBold(true);
-    lblKingaku[13]->setFont(bold);
-    lblSyou[13]->setFont(bold);
+    setType(lblKingaku[13], bold);
+    setType(lblSyou[13], bold);
 
     lblKurejittoT =
         caption(QStringLiteral("lblKurejittoT"), 390, QStringLiteral("クレジット精算額"));
@@ -156,7 +156,7 @@ frmRezi::frmRezi() {
     lblSyou[15] =
         caption(controlName(QStringLiteral("lblSyou"), 15), 468, QStringLiteral("お釣り"));
     lblTuriSen = value(frmReziContract::lblTuriSen, 468);
-    lblTuriSen->setFont(bold);
+    setType(lblTuriSen, bold);
 
     placeLabel(this, QStringLiteral("lblPointCaption"), QRect(8, 500, 120, 24),
                Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("御来店ポイント"));
@@ -168,13 +168,13 @@ frmRezi::frmRezi() {
         ChkNebiki[n] = new QCheckBox(
             n == 1 ? QStringLiteral("分類１値引") : QStringLiteral("分類２値引"), this);
         ChkNebiki[n]->setObjectName(controlName(QStringLiteral("ChkNebiki"), n));
-        ChkNebiki[n]->setGeometry(8, y, 100, 26);
+        ::place(ChkNebiki[n], 8, y, 100, 26);
         ChkNebiki[n]->setFocusPolicy(Qt::NoFocus);
         connect(ChkNebiki[n], &QCheckBox::toggled, this,
                 [this, n] { act([this, n] { ChkNebiki_Click(n); }); });
         HScroll1[n] = new QScrollBar(Qt::Horizontal, this);
         HScroll1[n]->setObjectName(controlName(QStringLiteral("HScroll1"), n));
-        HScroll1[n]->setGeometry(110, y + 3, 120, 20);
+        ::place(HScroll1[n], 110, y + 3, 120, 20);
         HScroll1[n]->setRange(0, 0);
         HScroll1[n]->setSingleStep(1);
         HScroll1[n]->setPageStep(1);
@@ -219,14 +219,14 @@ frmRezi::frmRezi() {
     for (int k = 1; k <= kStaffRows; ++k) {
         auto* b = new LabelButton(this, controlName(QStringLiteral("lblTantouClick"), k),
                                   controlName(QStringLiteral("lblTantoukubomi"), k));
-        b->setGeometry(580, 80 + (k - 1) * 24, 180, 22);
+        ::place(b, 580, 80 + (k - 1) * 24, 180, 22);
         connect(b, &LabelButton::clicked, this,
                 [this, k] { act([this, k] { lblTantouClick_Click(k); }); });
         lblTantouClick[k] = b;
     }
     VScroll2 = new QScrollBar(Qt::Vertical, this);
     VScroll2->setObjectName(QStringLiteral("VScroll2"));
-    VScroll2->setGeometry(762, 80, 18, 10 * 24 - 2);
+    ::place(VScroll2, 762, 80, 18, 10 * 24 - 2);
     VScroll2->setSingleStep(1);
     VScroll2->setPageStep(10);
     VScroll2->setFocusPolicy(Qt::NoFocus);
@@ -254,7 +254,7 @@ frmRezi::frmRezi() {
     }
     VScroll1 = new QScrollBar(Qt::Vertical, this);
     VScroll1->setObjectName(QStringLiteral("VScroll1"));
-    VScroll1->setGeometry(974, 80, 18, 5 * 24 - 2);
+    ::place(VScroll1, 974, 80, 18, 5 * 24 - 2);
     VScroll1->setSingleStep(1);
     VScroll1->setPageStep(5);
     VScroll1->setFocusPolicy(Qt::NoFocus);
@@ -765,7 +765,7 @@ void frmRezi::cmdTuukaCng_Click() {
     for (QPushButton* b : cmdTuuka) b->setVisible(show);
     // The pad covers the ten-key while it shows.
     for (QPushButton* b : m_tenKey) b->setVisible(!show);
-    placeControlTop(cmdEnter, show ? kEnterTopUnderPad : kEnterTop);
+    placeTop(cmdEnter, show ? kEnterTopUnderPad : kEnterTop);
 }
 
 void frmRezi::refreshTotal() {
@@ -1108,10 +1108,10 @@ void frmRezi::showCardRows(bool shown) {
         w->setVisible(shown);
     // Without the card rows the amount tendered and the change move up into their places.
     const int tenderTop = shown ? 442 : 390, changeTop = shown ? 468 : 416;
-    placeControlTop(lblSyou[14], tenderTop);
-    placeControlTop(lblNyukin, tenderTop);
-    placeControlTop(lblSyou[15], changeTop);
-    placeControlTop(lblTuriSen, changeTop);
+    placeTop(lblSyou[14], tenderTop);
+    placeTop(lblNyukin, tenderTop);
+    placeTop(lblSyou[15], changeTop);
+    placeTop(lblTuriSen, changeTop);
     m_keys.setCaption("F7",
                       shown ? QStringLiteral("金額\n再入力") : QStringLiteral("クレジット\n表示"));
 }

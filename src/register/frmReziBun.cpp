@@ -28,7 +28,7 @@ constexpr quint32 kEditColour = 0xFFFF00;
 
 QLabel* heading(QWidget* parent, const QString& text, const QRect& place) {
     auto* l = new CaptionLabel(text, parent);
-    l->setGeometry(place);
+    ::place(l, place);
     l->setAlignment(Qt::AlignCenter);
     l->setFrameStyle(QFrame::Panel | QFrame::Raised);
     return l;
@@ -39,7 +39,7 @@ QLabel* heading(QWidget* parent, const QString& text, const QRect& place) {
 frmReziBun::frmReziBun() {
     setObjectName(frmReziBunContract::screen);
     setWindowTitle(QStringLiteral("レシート文面登録"));
-    setFixedSize(840, 450);
+    placeFixedSize(this, 840, 450);
     setChecksCanUnload(true);
 
     heading(this, QStringLiteral("レシートタイトル"), QRect(60, 8, 356, 40));
@@ -49,14 +49,14 @@ frmReziBun::frmReziBun() {
         const int y = kTop + (i - 1) * kRowHeight;
         r.back = new QLabel(this);
         r.back->setObjectName(controlName(QStringLiteral("lblBack"), i));
-        r.back->setGeometry(16, y, 400, kRowHeight - 2);
+        ::place(r.back, 16, y, 400, kRowHeight - 2);
         r.id = new QLabel(this);
         r.id->setObjectName(controlName(QStringLiteral("lblID"), i));
-        r.id->setGeometry(16, y, 40, kRowHeight - 2);
+        ::place(r.id, 16, y, 40, kRowHeight - 2);
         r.id->setAlignment(Qt::AlignCenter);
         auto* name = new ClickLabel(this);
         name->setObjectName(controlName(QStringLiteral("lblName"), i));
-        name->setGeometry(60, y, 356, kRowHeight - 2);
+        ::place(name, 60, y, 356, kRowHeight - 2);
         name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         name->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         name->setCursor(Qt::PointingHandCursor);
@@ -64,11 +64,11 @@ frmReziBun::frmReziBun() {
         r.name = name;
         r.defaultBack = new QLabel(this);
         r.defaultBack->setObjectName(controlName(QStringLiteral("lblDefaultBack"), i));
-        r.defaultBack->setGeometry(424, y, 76, kRowHeight - 2);
+        ::place(r.defaultBack, 424, y, 76, kRowHeight - 2);
         r.defaultBack->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         auto* mark = new ClickLabel(this);
         mark->setObjectName(controlName(QStringLiteral("lblDefault"), i));
-        mark->setGeometry(424, y, 76, kRowHeight - 2);
+        ::place(mark, 424, y, 76, kRowHeight - 2);
         mark->setAlignment(Qt::AlignCenter);
         connect(mark, &ClickLabel::clicked, this, [this, i] { markDefault(i); });
         r.mark = mark;
@@ -80,14 +80,14 @@ frmReziBun::frmReziBun() {
     // The edit area; Tab and the arrows go round its six boxes.
     auto* grid = new GridNavigator(this, {.enterWraps = true, .upDownWraps = true});
     auto* titleCaption = new QLabel(QStringLiteral("レシートタイトル"), this);
-    titleCaption->setGeometry(548, kTop, 276, 20);
+    ::place(titleCaption, 548, kTop, 276, 20);
     auto* textCaption = new QLabel(QStringLiteral("レシート文面"), this);
-    textCaption->setGeometry(548, kTop + 62, 276, 20);
+    ::place(textCaption, 548, kTop + 62, 276, 20);
     for (int b = 0; b < 6; ++b) {
         auto* e = new QLineEdit(this);
         e->setObjectName(b == 0 ? QStringLiteral("txtTitle")
                                 : QStringLiteral("txtBunmen%1").arg(b));
-        e->setGeometry(548, b == 0 ? kTop + 22 : kTop + 84 + (b - 1) * 32, 276, 26);
+        ::place(e, 548, b == 0 ? kTop + 22 : kTop + 84 + (b - 1) * 32, 276, 26);
         limitTypedChars(e, kReziBunUnits);
         e->setEnabled(false);
         m_boxes[b] = e;

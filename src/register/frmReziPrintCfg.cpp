@@ -37,7 +37,7 @@ const RowText kRows[kReceiptSettingRows] = {
 frmReziPrintCfg::frmReziPrintCfg() {
     setObjectName(frmReziPrintCfgContract::screen);
     setWindowTitle(QStringLiteral("レシート印刷設定"));
-    setFixedSize(twips(7830), twips(6000));
+    placeFixedSize(this, twips(7830), twips(6000));
     setChecksCanUnload(true);
 
     for (int row = 0; row < kReceiptSettingRows; ++row) {
@@ -45,24 +45,24 @@ frmReziPrintCfg::frmReziPrintCfg() {
         const int top = twips(1740 + 540 * row);
         // A caption wider than its twips is set slightly smaller.
         auto* caption = new CaptionLabel(QString::fromUtf8(r.caption), this);
-        caption->setGeometry(twips(180), top, twips(1875), twips(375));
+        ::place(caption, twips(180), top, twips(1875), twips(375));
         caption->setAlignment(Qt::AlignCenter);
         QFont f = caption->font();
         f.setPointSize(12);
-        caption->setFont(f);
+        setType(caption, f);
         for (int i = 0; i < receiptChoiceCount(row); ++i) {
             const QRect place(twips(2280 + 1740 * i), top, twips(1755), twips(375));
             auto* bak = new QLabel(this);
             bak->setObjectName(
                 controlName(QStringLiteral("lbl%1Bak").arg(QLatin1String(r.name)), i));
-            bak->setGeometry(place);
+            ::place(bak, place);
             bak->setFrameStyle(QFrame::Box | QFrame::Plain);
             m_bak[row][i] = bak;
             auto* select = new ClickLabel(this);
             select->setObjectName(
                 controlName(QStringLiteral("lbl%1Select").arg(QLatin1String(r.name)), i));
             select->setText(QString::fromUtf8(r.choices[i]));
-            select->setGeometry(place);
+            ::place(select, place);
             select->setAlignment(Qt::AlignCenter);
             select->setCursor(Qt::PointingHandCursor);
             connect(select, &ClickLabel::clicked, this, [this, row, i] { choose(row, i); });

@@ -11,7 +11,7 @@
 ConditionDialog::ConditionDialog(QLatin1StringView name, const QString& title, const QSize& size) {
     setObjectName(name);
     setWindowTitle(title);
-    setFixedSize(size);
+    placeFixedSize(this, size);
     setChecksCanUnload(true);
     m_keys = pickerKeyRow(
         this, {}, [this] { decide(); }, [this] { leave(); });
@@ -28,7 +28,7 @@ void ConditionDialog::file(const QStringList& lines) {
 LabelButton* ConditionDialog::choiceButton(const QString& name, const QString& companion,
                                            const QString& caption, const QRect& geometry) {
     auto* b = new LabelButton(this, name, companion, caption);
-    b->setGeometry(geometry.x(), geometry.y(), geometry.width(), geometry.height());
+    place(b, geometry.x(), geometry.y(), geometry.width(), geometry.height());
     b->setAlignment(Qt::AlignCenter);
     b->setCursor(Qt::PointingHandCursor);
     return b;

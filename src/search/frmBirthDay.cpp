@@ -39,7 +39,7 @@ frmBirthDay::frmBirthDay()
     }
     txtNen = new QLineEdit(this);
     txtNen->setObjectName("txtNen");
-    txtNen->setGeometry(500, 116, 60, 28);
+    place(txtNen, 500, 116, 60, 28);
     txtNen->setMaxLength(2);
     setInputMode(txtNen, InputMode::Digits);
     placeLabel(this, {}, QRect(564, 116, 24, 28), Qt::AlignLeft, QStringLiteral("年"));
@@ -49,12 +49,12 @@ frmBirthDay::frmBirthDay()
     placeLabel(this, {}, QRect(20, 152, 80, 28), Qt::AlignLeft, QStringLiteral("誕生月"));
     HScroll1 = new QScrollBar(Qt::Horizontal, this);
     HScroll1->setObjectName("HScroll1");
-    HScroll1->setGeometry(100, 156, 240, 20);
+    place(HScroll1, 100, 156, 240, 20);
     HScroll1->setRange(1, 12);
     HScroll1->setFocusPolicy(Qt::NoFocus);
     txtMonthForm = new QLineEdit(QStringLiteral("1月生まれ"), this);
     txtMonthForm->setObjectName("txtMonthForm");
-    txtMonthForm->setGeometry(350, 152, 120, 28);
+    place(txtMonthForm, 350, 152, 120, 28);
     txtMonthForm->setReadOnly(true);
     txtMonthForm->setFocusPolicy(Qt::NoFocus);
     connect(HScroll1, &QScrollBar::valueChanged, this, [this](int v) {
@@ -83,7 +83,7 @@ frmBirthDay::frmBirthDay()
     for (int w = 1; w <= 4; ++w) {
         optFlg[w] = new QRadioButton(ways[w], this);
         optFlg[w]->setObjectName(controlName("optFlg", w));
-        optFlg[w]->setGeometry(20, 350 + (w - 1) * 34, 90, 28);
+        place(optFlg[w], 20, 350 + (w - 1) * 34, 90, 28);
         connect(optFlg[w], &QRadioButton::clicked, this, [this, w] { chooseWay(w); });
     }
     lblDaySitei = side("lblDaySitei", QRect(120, 350, 200, 28));

@@ -17,7 +17,7 @@ frmBunruiSyouSelect::frmBunruiSyouSelect()
     auto header = [this](const char* name, const QString& caption, const QRect& r) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(name);
-        b->setGeometry(r);
+        place(b, r);
         b->setFocusPolicy(Qt::NoFocus);
     };
     header("Command2", QStringLiteral("大　分　類　選　択"), QRect(20, 80, 660, 24));

@@ -12,13 +12,13 @@
 frmCycle::frmCycle() : ConditionDialog(screen, QStringLiteral("来店ｻｲｸﾙ"), QSize(460, 200)) {
     auto label = [this](const QString& text, const QRect& r) {
         auto* l = new QLabel(text, this);
-        l->setGeometry(r);
+        place(l, r);
     };
     label(QStringLiteral("来店サイクル"), QRect(20, 100, 100, 30));
     auto box = [this](const char* name, int x) {
         auto* b = new QLineEdit(this);
         b->setObjectName(name);
-        b->setGeometry(x, 100, 90, 30);
+        place(b, x, 100, 90, 30);
         b->setMaxLength(3);
         setInputMode(b, InputMode::Digits);
         // Digits and "." only.

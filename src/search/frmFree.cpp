@@ -3,7 +3,7 @@
 #include "common/globals.h"
 #include "common/helpers.h"
 #include "common/lengthmessage.h"
-#include "common/drawsmaller.h"
+#include "common/placement.h"
 #include "common/messages.h"
 #include "common/widgets.h"
 #include "data/connection.h"
@@ -24,15 +24,15 @@ frmFree::frmFree()
     Shape1 = new QFrame(this);
     Shape1->setObjectName("Shape1");
     Shape1->setFrameStyle(QFrame::Box | QFrame::Plain);
-    Shape1->setGeometry(14, 74, 332, 320);
+    place(Shape1, 14, 74, 332, 320);
     Shape2 = new QFrame(this);
     Shape2->setObjectName("Shape2");
     Shape2->setFrameStyle(QFrame::Box | QFrame::Plain);
-    Shape2->setGeometry(354, 74, 348, 320);
+    place(Shape2, 354, 74, 348, 320);
     auto header = [this](const char* name, const QString& caption, const QRect& at) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(name);
-        b->setGeometry(at);
+        place(b, at);
         b->setFocusPolicy(Qt::NoFocus);
         connect(b, &QPushButton::clicked, this, [this] { focusHolder()->setFocus(); });
     };
@@ -57,12 +57,12 @@ frmFree::frmFree()
 
         txtFree[i] = new QLineEdit(this);
         txtFree[i]->setObjectName(controlName("txtFree", i));
-        txtFree[i]->setGeometry(360, 108 + (i - 1) * 28, 260, 26);
+        place(txtFree[i], 360, 108 + (i - 1) * 28, 260, 26);
         txtFree[i]->setMaxLength(40);
         txtFree[i]->installEventFilter(this);
         auto* clear = new QPushButton(QStringLiteral("ｸﾘｱ"), this);
         clear->setObjectName(controlName("cmdClear", i));
-        clear->setGeometry(624, 108 + (i - 1) * 28, 50, 26);
+        place(clear, 624, 108 + (i - 1) * 28, 50, 26);
         clear->setFocusPolicy(Qt::NoFocus);
         connect(clear, &QPushButton::clicked, this, [this, i] {
             storeTexts();
@@ -74,7 +74,7 @@ frmFree::frmFree()
     auto bar = [this](const char* name, int x, int maximum) {
         auto* b = new QScrollBar(Qt::Vertical, this);
         b->setObjectName(name);
-        b->setGeometry(x, 108, 18, kRows * 28);
+        place(b, x, 108, 18, kRows * 28);
         b->setRange(1, maximum);
         b->setSingleStep(1);
         b->setPageStep(11);
@@ -91,8 +91,8 @@ frmFree::frmFree()
     });
     // The wheel scrolls the list it is over, frames included, and nothing elsewhere.
     new WheelScroller(this, [this](const QPoint& p) -> QScrollBar* {
-        if (placedGeometry(Shape1).contains(p)) return vsbBar;
-        if (placedGeometry(Shape2).contains(p)) return vsbBar2;
+        if (placed(Shape1).contains(p)) return vsbBar;
+        if (placed(Shape2).contains(p)) return vsbBar2;
         return nullptr;
     });
     for (QFrame* f : {Shape1, Shape2}) f->lower();

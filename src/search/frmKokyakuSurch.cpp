@@ -2,7 +2,7 @@
 
 #include "common/basTidewell.h"
 #include "common/contracts.h"
-#include "common/drawsmaller.h"
+#include "common/placement.h"
 #include "common/frmCalendar.h"
 #include "common/globals.h"
 #include "common/listwidgets.h"
@@ -51,7 +51,7 @@ Screen* kindDialog(const QString& name) {
 frmKokyakuSurch::frmKokyakuSurch() {
     setObjectName(C::screen);
     setWindowTitle(QStringLiteral("顧客検索"));
-    setFixedSize(1016, 736);
+    placeFixedSize(this, 1016, 736);
     setChecksCanUnload(true);
     m_keys = CommandRow(this, {.first = QRect(8, 684, 76, 44), .pitch = 84, .pointSize = 9},
                         {{"ESC", QStringLiteral("メ ニ ュ ーへ 戻 る")},
@@ -85,15 +85,15 @@ frmKokyakuSurch::frmKokyakuSurch() {
     // The kind boxes, in four columns.
     Frame2 = new QGroupBox(QStringLiteral("条件指定：1回目"), this);
     Frame2->setObjectName("Frame2");
-    Frame2->setGeometry(8, 4, 452, 236);
+    place(Frame2, 8, 4, 452, 236);
     for (const ConditionKind& k : conditionKinds()) {
         auto* box = new QCheckBox(k.index >= 21 && k.index <= 23 ? gsFreeName[k.index - 21]
                                                                  : QString::fromUtf16(k.caption),
                                   Frame2);
         box->setObjectName(controlName("ChkJyouken", k.index));
         // As wide as its caption: the caption is what takes the click.
-        box->setGeometry(10 + k.index % 4 * 110, 22 + k.index / 4 * 30,
-                         std::min(106, box->sizeHint().width()), 26);
+        place(box, 10 + k.index % 4 * 110, 22 + k.index / 4 * 30,
+              std::min(106, box->sizeHint().width()), 26);
         const int i = k.index;
         // Only the user's clicks open dialogs; the screen's own changes go by setChecked.
         connect(box, &QCheckBox::clicked, this, [this, i] { kindClicked(i); });
@@ -102,7 +102,7 @@ frmKokyakuSurch::frmKokyakuSurch() {
 
     lstJyouken = new QListWidget(this);
     lstJyouken->setObjectName(C::lstJyouken);
-    lstJyouken->setGeometry(468, 10, 400, 186);
+    place(lstJyouken, 468, 10, 400, 186);
     connect(lstJyouken, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         const QString line = item->text();
         const int k = conditionKindOfLine(line);
@@ -115,11 +115,11 @@ frmKokyakuSurch::frmKokyakuSurch() {
     });
     cmdClear = new QPushButton(QStringLiteral("条件全消去"), this);
     cmdClear->setObjectName("cmdClear");
-    cmdClear->setGeometry(876, 10, 132, 40);
+    place(cmdClear, 876, 10, 132, 40);
     connect(cmdClear, &QPushButton::clicked, this, [this] { clearLines(); });
     cmdDelete = new QPushButton(QStringLiteral(" 条件一行 削除"), this);
     cmdDelete->setObjectName("cmdDelete");
-    cmdDelete->setGeometry(876, 56, 132, 40);
+    place(cmdDelete, 876, 56, 132, 40);
     connect(cmdDelete, &QPushButton::clicked, this, [this] { deleteLine(); });
 
     optJyouken[0] = new QRadioButton(QStringLiteral("条件に一致する顧客を検索"), this);
@@ -127,12 +127,12 @@ frmKokyakuSurch::frmKokyakuSurch() {
     for (int i = 0; i < 2; ++i) {
         optJyouken[i]->setObjectName(controlName("optJyouken", i));
         // Both above the visit-presence panel at 244.
-        optJyouken[i]->setGeometry(468, 198 + i * 22, 230, 22);
+        place(optJyouken[i], 468, 198 + i * 22, 230, 22);
     }
     optJyouken[0]->setChecked(true);
     cmdGo = new QPushButton(QStringLiteral("検索実行"), this);
     cmdGo->setObjectName("cmdGo");
-    cmdGo->setGeometry(876, 196, 132, 44);
+    place(cmdGo, 876, 196, 132, 44);
     connect(cmdGo, &QPushButton::clicked, this, [this] {
         focusHolder()->setFocus();
         runPass(true);
@@ -141,11 +141,11 @@ frmKokyakuSurch::frmKokyakuSurch() {
     // The visit-presence panel "来店有無".
     auto* Frame1 = new QGroupBox(QStringLiteral("来店有無"), this);
     Frame1->setObjectName("Frame1");
-    Frame1->setGeometry(8, 244, 1000, 60);
+    place(Frame1, 8, 244, 1000, 60);
     auto check = [Frame1](const char* name, const QString& caption, int x, int w) {
         auto* b = new QCheckBox(caption, Frame1);
         b->setObjectName(name);
-        b->setGeometry(x, 24, std::min(w, b->sizeHint().width()), 26);
+        place(b, x, 24, std::min(w, b->sizeHint().width()), 26);
         return b;
     };
     ChkRaitenTrue = check("ChkRaitenTrue", QStringLiteral("有"), 10, 44);
@@ -184,12 +184,12 @@ frmKokyakuSurch::frmKokyakuSurch() {
 
     txtMonthCount = new QLineEdit(QStringLiteral("1"), Frame1);
     txtMonthCount->setObjectName("txtMonthCount");
-    txtMonthCount->setGeometry(524, 24, 36, 26);
+    place(txtMonthCount, 524, 24, 36, 26);
     txtMonthCount->setMaxLength(2);
     txtMonthCount->setReadOnly(true);
     HScroll1 = new QScrollBar(Qt::Horizontal, Frame1);
     HScroll1->setObjectName("HScroll1");
-    HScroll1->setGeometry(562, 26, 120, 22);
+    place(HScroll1, 562, 26, 120, 22);
     HScroll1->setRange(1, 99);
     HScroll1->setFocusPolicy(Qt::NoFocus);
     // Moved by the user while a result is shown, the bar goes back to the count shown.
@@ -230,7 +230,7 @@ frmKokyakuSurch::frmKokyakuSurch() {
         auto* rule = new QFrame(this);
         rule->setObjectName(name);
         rule->setFrameStyle(QFrame::VLine | QFrame::Plain);
-        rule->setGeometry(x, chartTop - 2, 1, kPasses * chartPitch + 2);
+        place(rule, x, chartTop - 2, 1, kPasses * chartPitch + 2);
     }
     placeLabel(this, {}, QRect(430, 310, 60, 24), Qt::AlignLeft, QStringLiteral("該当者"));
     lblKekka = placeLabel(this, "lblKekka", QRect(490, 310, 100, 24), Qt::AlignRight,
@@ -273,7 +273,7 @@ frmKokyakuSurch::frmKokyakuSurch() {
     for (int c = 0; c < 12; ++c) {
         auto* b = new QPushButton(QString::fromUtf8(columns[c].caption), this);
         b->setObjectName(resultOrders()[c].button);
-        b->setGeometry(columns[c].x, headerTop, columns[c].w, 24);
+        place(b, columns[c].x, headerTop, columns[c].w, 24);
         b->setFocusPolicy(Qt::NoFocus);
         setBackColour(b, 0xEFEFEF);
         connect(b, &QPushButton::clicked, this, [this, c] { sortBy(c); });
@@ -283,7 +283,7 @@ frmKokyakuSurch::frmKokyakuSurch() {
         const int y = rowTop + (i - 1) * rowHeight;
         ChkCheck[i] = new QCheckBox(this);
         ChkCheck[i]->setObjectName(controlName("ChkCheck", i));
-        ChkCheck[i]->setGeometry(8, y, 20, rowHeight - 2);
+        place(ChkCheck[i], 8, y, 20, rowHeight - 2);
         ChkCheck[i]->setEnabled(false);
         connect(ChkCheck[i], &QCheckBox::clicked, this, [this, i](bool on) {
             if (mbPainting || m_cells[i][0]->text().isEmpty()) return;
@@ -675,8 +675,8 @@ void frmKokyakuSurch::showPassChart(int pass, qint64 count) {
     lblChartKekka[pass]->show();
     if (all > 0) {
         const int width = std::max(2, int((kChartFull - kChartZero - 1) * ratio));
-        const QRect bar = placedGeometry(lblChart[pass]);
-        placeControl(lblChart[pass], QRect(bar.topLeft(), QSize(width, bar.height())));
+        const QRect bar = placed(lblChart[pass]);
+        place(lblChart[pass], QRect(bar.topLeft(), QSize(width, bar.height())));
         lblChart[pass]->setFrameShape(width >= 4 ? QFrame::Box : QFrame::NoFrame);
         lblChart[pass]->show();
     }

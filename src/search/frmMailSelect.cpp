@@ -21,7 +21,7 @@ frmMailSelect::frmMailSelect()
     }
     txtAdd = new QLineEdit(this);
     txtAdd->setObjectName("txtAdd");
-    txtAdd->setGeometry(40, 170, 460, 30);
+    place(txtAdd, 40, 170, 460, 30);
     setInputMode(txtAdd, InputMode::Locked);
     txtAdd->setEnabled(false);
     setBackColour(txtAdd, 0xE0E0E0);

@@ -43,13 +43,13 @@ frmOld::frmOld() : ConditionDialog(screen, QStringLiteral("年代"), QSize(420, 
     auto bracket = [this](const char* barName, const char* formName, int x) {
         auto* form = new QLineEdit(ageBracketText(2), this);
         form->setObjectName(formName);
-        form->setGeometry(x, 90, 130, 30);
+        place(form, x, 90, 130, 30);
         form->setReadOnly(true);
         form->setFocusPolicy(Qt::NoFocus);
         form->setAlignment(Qt::AlignCenter);
         auto* bar = new QScrollBar(Qt::Horizontal, this);
         bar->setObjectName(barName);
-        bar->setGeometry(x, 126, 130, 20);
+        place(bar, x, 126, 130, 20);
         bar->setRange(0, 9);
         bar->setValue(2);
         bar->setFocusPolicy(Qt::NoFocus);
@@ -60,13 +60,13 @@ frmOld::frmOld() : ConditionDialog(screen, QStringLiteral("年代"), QSize(420, 
     std::tie(HScroll1, txtOldForm) = bracket("HScroll1", "txtOldForm", 40);
     std::tie(HScroll2, txtOldForm2) = bracket("HScroll2", "txtOldForm2", 230);
     m_wave = new QLabel(QStringLiteral("～"), this);
-    m_wave->setGeometry(180, 90, 40, 30);
+    place(m_wave, 180, 90, 40, 30);
     static_cast<QLabel*>(m_wave)->setAlignment(Qt::AlignCenter);
 
     auto ageBox = [this](const char* name, int x) {
         auto* box = new QLineEdit(this);
         box->setObjectName(name);
-        box->setGeometry(x, 90, 130, 30);
+        place(box, x, 90, 130, 30);
         box->setMaxLength(2);
         setInputMode(box, InputMode::Digits);
         box->hide();
@@ -79,7 +79,7 @@ frmOld::frmOld() : ConditionDialog(screen, QStringLiteral("年代"), QSize(420, 
 
     optOld = new QRadioButton(QStringLiteral("年齢指定"), this);
     optOld->setObjectName("optOld");
-    optOld->setGeometry(40, 180, 140, 30);
+    place(optOld, 40, 180, 140, 30);
     // One way only: once ages are typed, brackets come back with a new opening.
     connect(optOld, &QRadioButton::toggled, this, [this](bool on) {
         if (!on) return;

@@ -19,7 +19,7 @@ frmSurchJyoukenSet::frmSurchJyoukenSet()
                QStringLiteral("検索条件タイトル"));
     txtTitle = new QLineEdit(this);
     txtTitle->setObjectName("txtTitle");
-    txtTitle->setGeometry(160, 380, 440, 28);
+    place(txtTitle, 160, 380, 440, 28);
     connect(txtTitle, &QLineEdit::returnPressed, this, [this] {
         if (gfunCheckByteLen(txtTitle->text(), 0, 40))
             m_keys.button("F1")->setFocus();

@@ -13,7 +13,7 @@ frmSuu::frmSuu()
     : ConditionDialog(screen, countTitle(giSuuMode), QSize(420, 440)), m_mode(giSuuMode) {
     txtSuu = new QLineEdit(this);
     txtSuu->setObjectName("txtSuu");
-    txtSuu->setGeometry(40, 84, 250, 36);
+    place(txtSuu, 40, 84, 250, 36);
     txtSuu->setReadOnly(true);
     txtSuu->setFocusPolicy(Qt::NoFocus);
     txtSuu->setAlignment(Qt::AlignRight);
@@ -22,7 +22,7 @@ frmSuu::frmSuu()
                          std::function<void()> act) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(name);
-        b->setGeometry(x, y, 60, 48);
+        place(b, x, y, 60, 48);
         b->setFocusPolicy(Qt::NoFocus);
         connect(b, &QPushButton::clicked, this, [this, act = std::move(act)] {
             focusHolder()->setFocus();

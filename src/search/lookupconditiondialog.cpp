@@ -61,7 +61,7 @@ LookupConditionDialog::LookupConditionDialog(ConditionLookup kind)
     const Design d = designOf(kind);
     auto* header = new QPushButton(d.header, this);
     header->setObjectName(d.headerName);
-    header->setGeometry(40, 84, 300, 26);
+    place(header, 40, 84, 300, 26);
     header->setFocusPolicy(Qt::NoFocus);
 
     for (const LookupEntry& e : loadLookupList(*gcnDB, d.list, giTenpoCD))

@@ -13,7 +13,7 @@ SavedSearchList::SavedSearchList(QLatin1StringView name, const QString& title, b
     : m_freeSlots(freeSlots) {
     setObjectName(name);
     setWindowTitle(title);
-    setFixedSize(620, 480);
+    placeFixedSize(this, 620, 480);
     setChecksCanUnload(true);
     m_slots = loadSavedSearches(*gcnDB);
     placeLabel(this, "lblTTitle", QRect(20, 80, 300, 22), Qt::AlignLeft,
@@ -22,7 +22,7 @@ SavedSearchList::SavedSearchList(QLatin1StringView name, const QString& title, b
         lblID[i] = placeLabel<ClickLabel>(this, controlName("lblID", i),
                                           QRect(20, 104 + (i - 1) * 26, 30, 24), Qt::AlignRight);
         lblName[i] = new LabelButton(this, controlName("lblName", i), controlName("lblBack", i));
-        lblName[i]->setGeometry(56, 104 + (i - 1) * 26, 250, 24);
+        place(lblName[i], 56, 104 + (i - 1) * 26, 250, 24);
         // The slot's number is part of its row: a click on it chooses as one on the title.
         const auto clicked = [this, i] {
             if (lblName[i]->isEnabled()) rowClicked(slotOfRow(i));
@@ -41,7 +41,7 @@ SavedSearchList::SavedSearchList(QLatin1StringView name, const QString& title, b
                QStringLiteral("検索条件内容"));
     rtxText = new QPlainTextEdit(this);
     rtxText->setObjectName("rtxText");
-    rtxText->setGeometry(340, 104, 260, kRows * 26);
+    place(rtxText, 340, 104, 260, kRows * 26);
     rtxText->setReadOnly(true);
 }
 

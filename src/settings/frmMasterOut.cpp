@@ -49,17 +49,17 @@ QString fileOf(int item) {
 frmMasterOut::frmMasterOut() {
     setObjectName(frmMasterOutContract::screen);
     setWindowTitle(QStringLiteral("マスターデータ出力"));
-    setFixedSize(420, 400);
+    placeFixedSize(this, 420, 400);
 
     for (int n = 1; n <= 5; ++n) {
         auto* b = new LabelButton(this, controlName(QStringLiteral("lblKoumoku"), n),
                                   controlName(QStringLiteral("lblKoumokuKubomi"), n),
                                   QString::fromUtf8(kItems[n].caption));
-        b->setGeometry(90, 20 + 54 * (n - 1), 240, 44);
+        place(b, 90, 20 + 54 * (n - 1), 240, 44);
         QFont f = b->font();
         f.setPointSize(12);
         f.setBold(true);
-        b->setFont(f);
+        setType(b, f);
         b->setCursor(Qt::PointingHandCursor);
         connect(b, &LabelButton::clicked, this, [this, n] { toggle(n); });
         m_items[n] = b;

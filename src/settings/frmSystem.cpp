@@ -42,7 +42,7 @@ void paintBase(QWidget* w, const QColor& colour) {
 
 QLabel* caption(QWidget* parent, const QString& text, int x, int y, int w, int h = 24) {
     auto* l = new QLabel(text, parent);
-    l->setGeometry(x, y, w, h);
+    place(l, x, y, w, h);
     return l;
 }
 
@@ -76,8 +76,8 @@ QFont bigger(QFont f) {
 frmSystem::frmSystem() {
     setObjectName(QStringLiteral("frmSystem"));
     setWindowTitle(QStringLiteral("システムマスタ"));
-    setFixedSize(800, 600);
-    setFont(bigger(font()));
+    placeFixedSize(this, 800, 600);
+    setType(this, bigger(font()));
     build();
     load();
 }
@@ -87,7 +87,7 @@ frmSystem::frmSystem() {
 void frmSystem::build() {
     auto* head = new QPushButton(QStringLiteral("設定項目選択"), this);
     head->setObjectName(QStringLiteral("Command2"));
-    head->setGeometry(20, 8, 760, 28);
+    place(head, 20, 8, 760, 28);
     head->setEnabled(false);
 
     static const char* const tabs[] = {"",
@@ -105,14 +105,14 @@ void frmSystem::build() {
         auto* tab = new LabelButton(this, controlName(QStringLiteral("lblBunrui"), n),
                                     controlName(QStringLiteral("lblBunruiKubomi"), n),
                                     QString::fromUtf8(tabs[n]));
-        tab->setGeometry(20 + (n - 1) % 5 * 152, 42 + (n - 1) / 5 * 36, 148, 32);
+        place(tab, 20 + (n - 1) % 5 * 152, 42 + (n - 1) / 5 * 36, 148, 32);
         connect(tab, &LabelButton::clicked, this, [this, n] { showPage(n); });
         m_tab[n] = tab;
 
         auto* page = new QFrame(this);
         page->setObjectName(controlName(QStringLiteral("picFrame"), n));
         page->setFrameStyle(QFrame::Box | QFrame::Plain);
-        page->setGeometry(20, 122, 760, 380);
+        place(page, 20, 122, 760, 380);
         page->hide();
         m_page[n] = page;
     }
@@ -123,7 +123,7 @@ void frmSystem::build() {
                       bool right = false) {
         auto* e = new QLineEdit(m_page[page]);
         e->setObjectName(QLatin1String(name));
-        e->setGeometry(x, y, w, 26);
+        place(e, x, y, w, 26);
         e->setMaxLength(maxChars);
         filterTypedText(e);
         if (right) e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -163,14 +163,14 @@ void frmSystem::build() {
             auto* b = new LabelButton(m_page[2], controlName(QStringLiteral("lblPrintK"), i),
                                       controlName(QStringLiteral("lblPrintKKubomi"), i),
                                       QString::fromUtf8(printK[i]));
-            b->setGeometry(200 + (i - 1) * 130, 124, 120, 34);
+            place(b, 200 + (i - 1) * 130, 124, 120, 34);
             connect(b, &LabelButton::clicked, this, [this, i] { choosePrintK(i); });
             m_printK[i] = b;
         }
         // An old frame nothing reads or writes.
         auto* taxK = new QFrame(m_page[2]);
         taxK->setObjectName(QStringLiteral("fraTaxK"));
-        taxK->setGeometry(40, 190, 500, 140);
+        place(taxK, 40, 190, 500, 140);
         caption(taxK, QStringLiteral("登録時消費税計算"), 8, 4, 200);
         static const char* const rows[] = {"分類１", "分類２", "値引き"};
         for (int r = 0; r < 3; ++r) {
@@ -211,7 +211,7 @@ void frmSystem::build() {
         caption(m_page[4], QStringLiteral("バックアップ先のドライブ"), 40, 30, 300);
         m_drives = new QComboBox(m_page[4]);
         m_drives->setObjectName(QStringLiteral("BkDrive"));
-        m_drives->setGeometry(40, 65, 520, 30);
+        place(m_drives, 40, 65, 520, 30);
     }
     // Page 5: the titles of the customers' free items.
     {
@@ -242,13 +242,13 @@ void frmSystem::build() {
             auto* frame = new QFrame(m_page[7]);
             frame->setObjectName(QLatin1String(frameName));
             frame->setFrameStyle(QFrame::NoFrame);
-            frame->setGeometry(200, y, 300, 40);
+            place(frame, 200, y, 300, 40);
             auto* group = new QButtonGroup(frame);
             static const char* const caps[] = {"フリー", "指名"};
             for (int i = 0; i < 2; ++i) {
                 auto* o = new QRadioButton(QString::fromUtf8(caps[i]), frame);
                 o->setObjectName(controlName(QLatin1String(name), i));
-                o->setGeometry(i * 140, 4, 130, 32);
+                place(o, i * 140, 4, 130, 32);
                 o->setAutoFillBackground(true);
                 group->addButton(o, i);
                 out[i] = o;
@@ -267,7 +267,7 @@ void frmSystem::build() {
         caption(m_page[8], QStringLiteral("端数処理"), 40, 80, 150);
         m_hasuuList = new QComboBox(m_page[8]);
         m_hasuuList->setObjectName(QStringLiteral("cboHasuu"));
-        m_hasuuList->setGeometry(200, 78, 100, 28);
+        place(m_hasuuList, 200, 78, 100, 28);
         for (const char* e : kHasuuEntries) m_hasuuList->addItem(QString::fromUtf8(e));
         caption(m_page[8], QStringLiteral("円以下"), 306, 80, 80);
         caption(m_page[8], QStringLiteral("端数処理"), 40, 135, 150);
@@ -276,7 +276,7 @@ void frmSystem::build() {
             auto* b = new LabelButton(m_page[8], controlName(QStringLiteral("lblHasuu"), i),
                                       controlName(QStringLiteral("lblHasuuKubomi"), i),
                                       QString::fromUtf8(modes[i]));
-            b->setGeometry(200 + i * 130, 129, 120, 34);
+            place(b, 200 + i * 130, 129, 120, 34);
             connect(b, &LabelButton::clicked, this, [this, i] { chooseHasuu(i); });
             m_hasuu[i] = b;
         }
@@ -292,14 +292,14 @@ void frmSystem::build() {
         caption(m_page[9], QStringLiteral("締め日"), 40, 120, 150);
         m_simebiList = new QComboBox(m_page[9]);
         m_simebiList->setObjectName(QStringLiteral("cboSimebi"));
-        m_simebiList->setGeometry(200, 118, 100, 28);
+        place(m_simebiList, 200, 118, 100, 28);
         caption(m_page[9], QStringLiteral("新規再来"), 40, 175, 150);
         static const char* const use[] = {"", "使用する", "使用しない"};
         for (int i = 1; i <= 2; ++i) {
             auto* b = new LabelButton(m_page[9], controlName(QStringLiteral("lblSairai"), i),
                                       controlName(QStringLiteral("lblSairaiKubomi"), i),
                                       QString::fromUtf8(use[i]));
-            b->setGeometry(200 + (i - 1) * 130, 169, 120, 34);
+            place(b, 200 + (i - 1) * 130, 169, 120, 34);
             connect(b, &LabelButton::clicked, this, [this, i] { chooseSairai(i); });
             m_sairai[i] = b;
         }
@@ -315,7 +315,7 @@ void frmSystem::build() {
             auto* b = new LabelButton(m_page[10], controlName(QStringLiteral("lblTimeK"), i),
                                       controlName(QStringLiteral("lblTimeKKubomi"), i),
                                       QString::fromUtf8(caps[i]));
-            b->setGeometry(200 + (i - 1) * 130, 24, 120, 34);
+            place(b, 200 + (i - 1) * 130, 24, 120, 34);
             connect(b, &LabelButton::clicked, this, [this, i] { chooseTimeK(i); });
             m_timeK[i] = b;
         }

@@ -30,7 +30,7 @@ constexpr int kUnits[3] = {6, 10, 15};
 QLabel* heading(QWidget* parent, const QString& name, const QString& caption, int x, int w) {
     auto* l = new QLabel(caption, parent);
     l->setObjectName(name);
-    l->setGeometry(x, kTop - 28, w, 24);
+    place(l, x, kTop - 28, w, 24);
     l->setAlignment(Qt::AlignCenter);
     l->setFrameStyle(QFrame::Panel | QFrame::Raised);
     return l;
@@ -48,17 +48,17 @@ QLineEdit* box(QWidget* parent, const QString& name, int i, int maxChars) {
 frmTantou::frmTantou() {
     setObjectName(QStringLiteral("frmTantou"));
     setWindowTitle(QStringLiteral("担当者登録"));
-    setFixedSize(720, 570);
+    placeFixedSize(this, 720, 570);
 
     auto* title = new QLabel(QStringLiteral("担　当　者　登　録"), this);
     title->setObjectName(QStringLiteral("lblTitle"));
-    title->setGeometry(0, 8, 720, 44);
+    place(title, 0, 8, 720, 44);
     title->setAlignment(Qt::AlignCenter);
     {
         QFont f = title->font();
         f.setPointSize(20);
         f.setBold(true);
-        title->setFont(f);
+        setType(title, f);
     }
     heading(this, QStringLiteral("lblTSei"), QStringLiteral("姓"), 150, 110);
     heading(this, QStringLiteral("lblTMei"), QStringLiteral("名"), 266, 170);
@@ -129,25 +129,25 @@ void frmTantou::buildRow(int i) {
     const int y = kTop + (i - 1) * kRowHeight;
     r.clear = new QPushButton(QStringLiteral("ｸﾘｱ"), this);
     r.clear->setObjectName(controlName(QStringLiteral("cmdClear"), i));
-    r.clear->setGeometry(16, y, 56, kRowHeight - 6);
+    place(r.clear, 16, y, 56, kRowHeight - 6);
     r.clear->setFocusPolicy(Qt::NoFocus);
     connect(r.clear, &QPushButton::clicked, this, [this, i] { clearRow(i); });
 
     r.id = new LabelButton(this, controlName(QStringLiteral("lblID"), i),
                            controlName(QStringLiteral("lblBack"), i));
-    r.id->setGeometry(82, y, 58, kRowHeight - 6);
+    place(r.id, 82, y, 58, kRowHeight - 6);
     connect(r.id, &LabelButton::clicked, this, [this, i] {
         m_swap.click(slotOfRow(i));
         mprcDispList();
     });
 
     r.sei = box(this, QStringLiteral("txtSei"), i, kSeiChars);
-    r.sei->setGeometry(150, y, 110, kRowHeight - 6);
+    place(r.sei, 150, y, 110, kRowHeight - 6);
     r.mei = box(this, QStringLiteral("txtMei"), i, kMeiChars);
-    r.mei->setGeometry(266, y, 170, kRowHeight - 6);
+    place(r.mei, 266, y, 170, kRowHeight - 6);
     r.kana = box(this, QStringLiteral("txtKana"), i, kKanaChars);
     setInputMode(r.kana, InputMode::HalfKana);
-    r.kana->setGeometry(442, y, 190, kRowHeight - 6);
+    place(r.kana, 442, y, 190, kRowHeight - 6);
     r.tel = box(this, QStringLiteral("txtTel"), i, kTelChars);
     setInputMode(r.tel, InputMode::Off);
     r.tel->hide();

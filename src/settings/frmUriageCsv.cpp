@@ -34,7 +34,7 @@ QPushButton* commandButton(QWidget* parent, const char* name, const QString& cap
 QListWidget* nameList(QWidget* parent, const char* name, const QRect& g) {
     auto* l = new QListWidget(parent);
     l->setObjectName(QLatin1String(name));
-    l->setGeometry(g);
+    place(l, g);
     l->setSelectionMode(QAbstractItemView::MultiSelection);
     return l;
 }
@@ -75,22 +75,22 @@ writeCsvShowingProgress(Connection& db, const QString& path, const QStringList& 
 frmUriageCsv::frmUriageCsv() {
     setObjectName(frmUriageCsvContract::screen);
     setWindowTitle(QStringLiteral("売上データ出力設定"));
-    setFixedSize(520, 470);
+    placeFixedSize(this, 520, 470);
 
     auto* heading = new QLabel(QStringLiteral("出力期間"), this);
-    heading->setGeometry(20, 14, 100, 28);
+    place(heading, 20, 14, 100, 28);
     heading->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
     auto makeDate = [this](const QString& name, int x) {
         auto* l = new ClickLabel(this);
         l->setObjectName(name);
-        l->setGeometry(x, 14, 150, 28);
+        place(l, x, 14, 150, 28);
         l->setFrameStyle(QFrame::Box | QFrame::Plain);
         l->setAlignment(Qt::AlignCenter);
         return l;
     };
     auto* from = makeDate(frmUriageCsvContract::lblDateFrom, 120);
     auto* tilde = new QLabel(QStringLiteral("～"), this);
-    tilde->setGeometry(274, 14, 24, 28);
+    place(tilde, 274, 14, 24, 28);
     tilde->setAlignment(Qt::AlignCenter);
     auto* to = makeDate(frmUriageCsvContract::lblDateTo, 302);
     m_from = from;
@@ -108,11 +108,11 @@ frmUriageCsv::frmUriageCsv() {
     auto* pick = new QPushButton(this);
     pick->setObjectName(QStringLiteral("cmdSelect"));
     pick->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
-    pick->setGeometry(236, 170, 48, 40);
+    place(pick, 236, 170, 48, 40);
     auto* back = new QPushButton(this);
     back->setObjectName(QStringLiteral("cmdCancel"));
     back->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
-    back->setGeometry(236, 240, 48, 40);
+    place(back, 236, 240, 48, 40);
     connect(pick, &QPushButton::clicked, this, [this] { chooseSelected(); });
     connect(back, &QPushButton::clicked, this, [this] { dropSelected(); });
 

@@ -26,17 +26,17 @@ constexpr int kRowHeight = 36;
 LookupScreen::LookupScreen(const LookupKind& kind) : m_kind(kind) {
     setObjectName(kind.screen);
     setWindowTitle(kind.caption);
-    setFixedSize(770, 520);
+    placeFixedSize(this, 770, 520);
 
     auto* title = new QLabel(kind.title, this);
     title->setObjectName(QStringLiteral("lblTitle"));
-    title->setGeometry(0, 8, 770, 44);
+    place(title, 0, 8, 770, 44);
     title->setAlignment(Qt::AlignCenter);
     {
         QFont f = title->font();
         f.setPointSize(20);
         f.setBold(true);
-        title->setFont(f);
+        setType(title, f);
     }
 
     for (int i = 1; i <= kBoxes; ++i) {
@@ -44,7 +44,7 @@ LookupScreen::LookupScreen(const LookupKind& kind) : m_kind(kind) {
         const int y = kTop + (i - 1) / 3 * kRowHeight;
         auto* id = new LabelButton(this, controlName(QStringLiteral("lblID"), i),
                                    controlName(QStringLiteral("lblBack"), i));
-        id->setGeometry(x, y, 44, kRowHeight - 6);
+        place(id, x, y, 44, kRowHeight - 6);
         connect(id, &LabelButton::clicked, this, [this, i] {
             m_marks.click(slotOfBox(i));
             mprcDispList();
@@ -52,7 +52,7 @@ LookupScreen::LookupScreen(const LookupKind& kind) : m_kind(kind) {
         m_ids[i] = id;
         auto* e = new QLineEdit(this);
         e->setObjectName(controlName(QStringLiteral("txtName"), i));
-        e->setGeometry(x + 48, y, 184, kRowHeight - 6);
+        place(e, x + 48, y, 184, kRowHeight - 6);
         limitTypedChars(e, kListNameUnits);
         connect(e, &QLineEdit::textChanged, this, [this, i](const QString& t) {
             if (!m_painting) mtList[slotOfBox(i)].Name = t;

@@ -8,7 +8,7 @@
 #include "app/startup.h"
 #include "common/basTidewell.h"
 #include "common/cp932.h"
-#include "common/drawsmaller.h"
+#include "common/placement.h"
 #include "common/messages.h"
 #include "common/screen.h"
 #include "common/screenfit.h"

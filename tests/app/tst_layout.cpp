@@ -30,7 +30,7 @@
 #include "common/globals.h"
 #include "data/connection.h"
 #include "common/messages.h"
-#include "common/drawsmaller.h"
+#include "common/placement.h"
 #include "common/screenfit.h"
 #include "common/screenhelpers.h"
 #include "common/screenregistry.h"
@@ -650,7 +650,7 @@ QHash<QString, QSet<QString>> typesByColumn(QWidget* screen) {
     QHash<QString, QSet<QString>> out;
     for (auto* l : screen->findChildren<FigureLabel*>()) {
         if (!l->isVisibleTo(screen) || l->text().isEmpty()) continue;
-        const QRect at = placedGeometry(l);
+        const QRect at = placed(l);
         const QFont f = l->shownFont();
         out[QStringLiteral("%1 x %2 w %3")
                 .arg(l->parentWidget()->objectName())
@@ -1150,7 +1150,7 @@ class LayoutTest : public QObject {
         m_outside << outsideTheWorkArea(s);
         m_stray << controlsOutside(s);
         m_composed << numberBoxesUnderTheInputMethod(s);
-        m_largest = m_largest.expandedTo(placedGeometry(s).size());
+        m_largest = m_largest.expandedTo(placed(s).size());
     }
     static bool report(const QStringList& found) {
         for (const QString& f : found) qInfo().noquote() << f;

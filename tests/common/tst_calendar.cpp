@@ -1,6 +1,6 @@
 // The date chooser against stand-ins of each kind of opener.
 #include "common/basTidewell.h"
-#include "common/drawsmaller.h"
+#include "common/placement.h"
 #include "common/frmCalendar.h"
 #include "common/screen.h"
 #include "common/screenfit.h"
@@ -420,7 +420,7 @@ private slots:
             QCOMPARE(choice->geometry(), drawn.translated(1, 1));
             QTest::mouseRelease(choice, Qt::LeftButton, {}, QPoint(5, 5));
             QCOMPARE(choice->geometry(), drawn);
-            QCOMPARE(placedGeometry(choice), QRect(12, 228, 70, 26));
+            QCOMPARE(placed(choice), QRect(12, 228, 70, 26));
             QTest::keyClick(dlg, Qt::Key_Escape);
         });
     }

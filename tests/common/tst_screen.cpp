@@ -259,7 +259,7 @@ private slots:
         TestFolder folder(false);
         Probe p;
         auto* lb = new LabelButton(&p, "lblSelect_1", "lblKubomi_1", "選択");
-        lb->setGeometry(10, 100, 80, 30);
+        place(lb, 10, 100, 80, 30);
         QSignalSpy clicked(lb, &LabelButton::clicked);
         p.showModeless();
         QTest::mousePress(lb, Qt::LeftButton, {}, QPoint(5, 5));

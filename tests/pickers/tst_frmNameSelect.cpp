@@ -1,7 +1,7 @@
 // The kana picker "顧客選択" over each of its openers, which stand in with the
 // controls their contracts declare, driven by clicks and keys.
 #include "common/basTidewell.h"
-#include "common/drawsmaller.h"
+#include "common/placement.h"
 #include "common/era.h"
 #include "common/globals.h"
 #include "common/screen.h"
@@ -210,8 +210,8 @@ private slots:
             for (const Control& c : {B::lblNo, B::lblName}) {
                 // Plain as set, and drawn as small as the rest of the board.
                 const QWidget* l = ctl(board, c, kRow);
-                QVERIFY(!l->font().bold() && !placedType(l).bold());
-                QCOMPARE(l->font(), smallerType(placedType(l), scale, l->logicalDpiY()));
+                QVERIFY(!l->font().bold() && !ownType(l).bold());
+                QCOMPARE(l->font(), smallerType(ownType(l), scale, l->logicalDpiY()));
             }
             QCOMPARE(boardCell(board, B::lblRireki), QString("表示"));  // last month's visit
             QCOMPARE(boardCell(board, B::lblSyousai), QString("表示"));

@@ -1,6 +1,6 @@
 // The kana pad and its result cells on a small host screen, driven by clicks.
 #include "common/commandrow.h"
-#include "common/drawsmaller.h"
+#include "common/placement.h"
 #include "common/globals.h"
 #include "common/screen.h"
 #include "common/screenfit.h"
@@ -257,7 +257,7 @@ private slots:
 
         QLabel* name = label(host, "lblName", 1);
         const QRect rest = name->geometry();
-        QCOMPARE(rest, scaledRect(placedGeometry(name), 0.87));
+        QCOMPARE(rest, scaledRect(placed(name), 0.87));
         QTest::mousePress(name, Qt::LeftButton);
         QCOMPARE(name->geometry(), rest.translated(1, 1));
         QTest::mouseRelease(name, Qt::LeftButton);

@@ -3,7 +3,7 @@
 #include "common/screenregistry.h"
 #include "app/startup.h"
 #include "common/basTidewell.h"
-#include "common/drawsmaller.h"
+#include "common/placement.h"
 #include "common/screenfit.h"
 #include "common/frmSplash.h"
 #include "common/screen.h"

@@ -18,7 +18,7 @@ CategoryScreen::CategoryScreen(const QString& name, const GridLayout& g,
     : ReportScreen(name, g.rows) {
     ChkKeishiki = new QCheckBox(QStringLiteral("小計のみ表示"), this);
     ChkKeishiki->setObjectName(QStringLiteral("ChkKeishiki"));
-    ChkKeishiki->setGeometry(g.check);
+    place(ChkKeishiki, g.check);
     ChkKeishiki->setEnabled(false);
     connect(ChkKeishiki, &QCheckBox::clicked, this, [this] {
         focusHolder()->setFocus();
@@ -34,7 +34,7 @@ CategoryScreen::CategoryScreen(const QString& name, const GridLayout& g,
     for (int c = 0; c < 6; ++c) {
         auto* b = new QPushButton(headings.value(c), this);
         b->setObjectName(QLatin1String(names[c]));
-        b->setGeometry(g.left[c], g.headingTop, g.width[c], g.headingHeight);
+        place(b, g.left[c], g.headingTop, g.width[c], g.headingHeight);
         const QString column = columns[c] ? QLatin1String(columns[c]) : QString();
         connect(b, &QPushButton::clicked, this, [this, c, column] {
             focusHolder()->setFocus();

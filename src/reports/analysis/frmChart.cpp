@@ -1,6 +1,6 @@
 #include "reports/analysis/frmChart.h"
 
-#include "common/drawsmaller.h"
+#include "common/placement.h"
 #include "common/messages.h"
 #include "common/screenfit.h"
 #include "common/screenhelpers.h"
@@ -26,7 +26,7 @@ constexpr int kHeight = 649;
 frmChart::frmChart() {
     setObjectName(QStringLiteral("frmChart"));
     setWindowTitle(QStringLiteral("グラフ表示"));
-    setFixedSize(kWidth, kHeight);
+    placeFixedSize(this, kWidth, kHeight);
     setChecksCanUnload(true);
     m_keys = CommandRow(this, {.first = QRect(16, 28, 84, 40), .pitch = 92},
                         {{"ESC", QStringLiteral("戻　　る")}, {"F1", QStringLiteral("印　　刷")}});
@@ -36,7 +36,7 @@ frmChart::frmChart() {
         placeLabel(this, QStringLiteral("lblTitle"), QRect(220, 16, 480, 36), Qt::AlignCenter);
     QFont f = lblTitle->font();
     f.setPointSize(18);
-    lblTitle->setFont(f);
+    setType(lblTitle, f);
     // What is charted: a staff member, or a year-on-year group and its row, whose names
     // together may be wider than the line; they show whole, narrowed.
     lblSyukei = placeLabel<FigureLabel>(this, QStringLiteral("lblSyukei"), QRect(220, 52, 480, 20),
@@ -45,7 +45,7 @@ frmChart::frmChart() {
                          Qt::AlignRight, QStringLiteral("(単位千円)"));
     chtChart = new QChartView(this);
     chtChart->setObjectName(QStringLiteral("chtChart"));
-    chtChart->setGeometry(16, 80, kWidth - 32, kHeight - 96);
+    place(chtChart, 16, 80, kWidth - 32, kHeight - 96);
     chtChart->setRenderHint(QPainter::Antialiasing);
     gfunCenterForm(this);
 }
@@ -90,12 +90,10 @@ void frmChart::setModel(const ChartModel& model) {
     bars->attachAxis(y);
     chart->legend()->setAlignment(Qt::AlignRight);
     // The chart's type is its theme's, not the screen's: drawn as much smaller as the screen.
-    const auto smaller = [this](const QFont& type) {
-        return smallerType(type, drawScale(), logicalDpiY());
-    };
+    const auto smaller = [this](const QFont& type) { return drawnType(type, logicalDpiY()); };
     x->setLabelsFont(smaller(x->labelsFont()));
     y->setLabelsFont(smaller(y->labelsFont()));
-    chart->legend()->setFont(smaller(chart->legend()->font()));
+    chart->legend()->setFont(smaller(chart->legend()->font()));  // not a control
     QChart* old = chtChart->chart();
     chtChart->setChart(chart);
     delete old;

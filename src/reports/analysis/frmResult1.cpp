@@ -61,7 +61,7 @@ frmResult1::frmResult1()
     auto totalHeading = [this, ty](const char* name, const QString& caption, int x) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(QLatin1String(name));
-        b->setGeometry(x, ty, 140, 26);
+        place(b, x, ty, 140, 26);
         connect(b, &QPushButton::clicked, this, [this] { focusHolder()->setFocus(); });
     };
     totalHeading("Command5",
@@ -78,7 +78,7 @@ frmResult1::frmResult1()
         placeLabel(this, QStringLiteral("lblKei3"), QRect(846, ty + 28, 136, 24), Qt::AlignRight);
     // The totals take the bottom right corner: the page number prints at the bottom just
     // left of them.
-    lblPage->setGeometry(406, ty + 28, 140, 24);
+    place(lblPage, 406, ty + 28, 140, 24);
     txtKakushi = placeLabel(this, QStringLiteral("txtKakushi"), QRect(560, ty - 2, 430, 58));
     txtKakushi->setAutoFillBackground(true);
     txtKakushi->setPalette(palette().color(QPalette::Window));

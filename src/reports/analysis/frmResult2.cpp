@@ -92,8 +92,8 @@ frmResult2::frmResult2() : ReportScreen(frmResult2Contract::screen, kRows) {
     for (const auto& g : groups) {
         auto* b = new QPushButton(QString::fromUtf8(g.caption), this);
         b->setObjectName(QLatin1String(g.name));
-        b->setGeometry(columnLeft(g.first), groupTop,
-                       columnLeft(g.last) + columnWidth(g.last) - columnLeft(g.first), 26);
+        place(b, columnLeft(g.first), groupTop,
+              columnLeft(g.last) + columnWidth(g.last) - columnLeft(g.first), 26);
         connect(b, &QPushButton::clicked, this, [this] { focusHolder()->setFocus(); });
     }
     for (int c = 0; c < kColumnCount; ++c) {
@@ -102,7 +102,7 @@ frmResult2::frmResult2() : ReportScreen(frmResult2Contract::screen, kRows) {
                                          : QString::fromUtf8(col.caption),
                                   this);
         b->setObjectName(QLatin1String(col.button));
-        b->setGeometry(columnLeft(c), kGridTop - 30, columnWidth(c), 30);
+        place(b, columnLeft(c), kGridTop - 30, columnWidth(c), 30);
         const QString field = QLatin1String(col.field);
         const bool firstDesc = col.firstDesc;
         connect(b, &QPushButton::clicked, this, [this, field, firstDesc] {

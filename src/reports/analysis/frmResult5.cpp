@@ -1,7 +1,7 @@
 #include "reports/analysis/frmResult5.h"
 
 #include "common/basTidewell.h"
-#include "common/drawsmaller.h"
+#include "common/placement.h"
 #include "common/globals.h"
 #include "common/longwork.h"
 #include "common/listwidgets.h"
@@ -71,7 +71,7 @@ frmResult5::frmResult5()
                       QStringLiteral("値 引 金 額"), QStringLiteral("比 率")}) {
     setWindowTitle(kTitle);
     buildKeys({.first = QRect(8, 24, 72, 48), .pitch = 74});
-    lblTitle->setGeometry(16, 8, 360, 48);
+    place(lblTitle, 16, 8, 360, 48);
     // A click in the bar's track moves 23 rows, a little more than a screenful.
     m_bar->setPageStep(23);
 
@@ -113,7 +113,7 @@ frmResult5::frmResult5()
     for (const SumColumn& c : kSumColumns) {
         auto* b = new QPushButton(QString::fromUtf8(c.caption), this);
         b->setObjectName(controlName("Command1", c.index));
-        b->setGeometry(c.left, kSumTop, c.width, 21);
+        place(b, c.left, kSumTop, c.width, 21);
         connect(b, &QPushButton::clicked, this, [this] { focusHolder()->setFocus(); });
         for (int r = 0; r < 3; ++r)
             m_figures.insert(QLatin1String(c.labels[r]),
@@ -124,7 +124,7 @@ frmResult5::frmResult5()
     for (int r = 0; r < 3; ++r) {
         auto* b = new QPushButton(QString::fromUtf8(kSumRows[r].caption), this);
         b->setObjectName(controlName("Command1", kSumRows[r].index));
-        b->setGeometry(72, kSumTop + 21 + 20 * r, 112, 20);
+        place(b, 72, kSumTop + 21 + 20 * r, 112, 20);
         connect(b, &QPushButton::clicked, this, [this] { focusHolder()->setFocus(); });
     }
     placeLabel(this, QStringLiteral("Label6"), QRect(760, kSumTop, 216, 18), Qt::AlignLeft,
@@ -133,7 +133,7 @@ frmResult5::frmResult5()
         const auto& v = kVisitColumns[k];
         auto* b = new QPushButton(QString::fromUtf8(v.caption), this);
         b->setObjectName(controlName("Command1", v.index));
-        b->setGeometry(760 + 72 * k, kSumTop + 20, 72, 25);
+        place(b, 760 + 72 * k, kSumTop + 20, 72, 25);
         connect(b, &QPushButton::clicked, this, [this] { focusHolder()->setFocus(); });
         m_figures.insert(QLatin1String(v.label),
                          placeLabel(this, QLatin1String(v.label),

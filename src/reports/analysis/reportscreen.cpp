@@ -1,7 +1,7 @@
 #include "reports/analysis/reportscreen.h"
 
 #include "common/basTidewell.h"
-#include "common/drawsmaller.h"
+#include "common/placement.h"
 #include "common/frmCalendar.h"
 #include "common/globals.h"
 #include "common/listwidgets.h"
@@ -42,7 +42,7 @@ ScreenShotWatcher setScreenShotWatcher(ScreenShotWatcher watcher) {
 PrintPage screenShotPage(QWidget* screen) {
     if (shotWatcher()) shotWatcher()(screen);
     // The sheet has the screen's own size however small it is drawn on the desktop.
-    const QSize own = placedGeometry(screen).size();
+    const QSize own = placed(screen).size();
     const double w = own.width() * 15 / 1440.0 * 25.4;
     const double h = own.height() * 15 / 1440.0 * 25.4;
     // Recorded as the widgets paint, not as the screen's pixels, so that the printer draws
@@ -80,13 +80,13 @@ void printScreenShots(const PrintDocument& doc) {
 
 ReportScreen::ReportScreen(const QString& name, int gridRows) : m_gridRows(gridRows) {
     setObjectName(name);
-    setFixedSize(kWidth, kHeight);
+    placeFixedSize(this, kWidth, kHeight);
     setChecksCanUnload(true);
     lblTitle = placeLabel(this, QStringLiteral("lblTitle"), QRect(16, 8, 460, 40));
     QFont big = lblTitle->font();
     big.setPointSize(16);
     big.setBold(true);
-    lblTitle->setFont(big);
+    setType(lblTitle, big);
     lblTitle->hide();
     lblPage = placeLabel(this, QStringLiteral("lblPage"),
                          QRect(kWidth - 160, kHeight - 26, 140, 20), Qt::AlignRight);
@@ -254,13 +254,12 @@ void ReportScreen::printScreen(int rowCount, const PrintSetup& setup) {
     QList<QRect> places;
     int right = 0;
     for (QWidget* w : setup.shifted) {
-        places << placedGeometry(w);
+        places << placed(w);
         right = std::max(right, places.last().right() + 1);
     }
-    const int shift =
-        std::clamp(placedGeometry(this).width() - kPrintMargin - right, 0, kPrintShift);
+    const int shift = std::clamp(placed(this).width() - kPrintMargin - right, 0, kPrintShift);
     for (int i = 0; i < setup.shifted.size(); ++i)
-        placeControl(setup.shifted[i], places[i].translated(shift, 0));
+        place(setup.shifted[i], places[i].translated(shift, 0));
     lblTitle->show();
     lblPage->show();
     PrintDocument doc;
@@ -279,7 +278,7 @@ void ReportScreen::printScreen(int rowCount, const PrintSetup& setup) {
     for (QWidget* cover : setup.covers) cover->hide();
     lblTitle->hide();
     lblPage->hide();
-    for (int i = 0; i < setup.shifted.size(); ++i) placeControl(setup.shifted[i], places[i]);
+    for (int i = 0; i < setup.shifted.size(); ++i) place(setup.shifted[i], places[i]);
     for (QWidget* w : wasShown) w->show();
     setTopRow(m_bar->value());
     printScreenShots(doc);

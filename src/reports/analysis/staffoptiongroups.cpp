@@ -30,8 +30,8 @@ StaffOptionGroups::StaffOptionGroups(QWidget* screen, const Layout& a,
         for (int k = 0; k < o.entries.size(); ++k) {
             auto* b = new LabelButton(screen, controlName(QLatin1String(o.name) + "Dsp", k),
                                       controlName(QLatin1String(o.name), k), o.entries[k]);
-            b->setGeometry(a.at.x() + a.captionWidth + k * (a.boxWidth[r] + a.boxGap), y,
-                           a.boxWidth[r], a.boxHeight);
+            place(b, a.at.x() + a.captionWidth + k * (a.boxWidth[r] + a.boxGap), y, a.boxWidth[r],
+                  a.boxHeight);
             b->setChosen(k == 0);
             entries << b;
             m_widgets << b << b->companion();

@@ -17,7 +17,7 @@ constexpr quint32 kTargetColour = 0xFFFFC0;
 frmJoken::frmJoken() {
     setObjectName(frmJokenContract::screen);
     setWindowTitle(QStringLiteral("条件指定"));
-    setFixedSize(460, 276);
+    placeFixedSize(this, 460, 276);
     setChecksCanUnload(true);
     m_keys = CommandRow(this, {.first = QRect(8, 25, 73, 49), .pitch = 80},
                         {{"ESC", QStringLiteral("戻　　る")}, {"F1", QStringLiteral("決　　定")}});
@@ -26,7 +26,7 @@ frmJoken::frmJoken() {
 
     lstList = new QListWidget(this);
     lstList->setObjectName(QStringLiteral("lstList"));
-    lstList->setGeometry(24, 103, 141, 154);
+    place(lstList, 24, 103, 141, 154);
     auto* cmdAdd = functionButton(this, QStringLiteral("cmdAdd"), QStringLiteral("選択"),
                                   QRect(188, 136, 53, 33));
     auto* cmdDel = functionButton(this, QStringLiteral("cmdDel"), QStringLiteral("削除"),
@@ -40,7 +40,7 @@ frmJoken::frmJoken() {
                QStringLiteral("集計分類"));
     lstBunrui = new QListWidget(this);
     lstBunrui->setObjectName(QStringLiteral("lstBunrui"));
-    lstBunrui->setGeometry(264, 148, 141, 109);
+    place(lstBunrui, 264, 148, 141, 109);
     lstBunrui->installEventFilter(this);
     lstBunrui->viewport()->installEventFilter(this);
     auto* cmdUp =

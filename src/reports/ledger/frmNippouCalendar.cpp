@@ -17,7 +17,7 @@ frmNippouCalendar::frmNippouCalendar() {
     setObjectName(frmNippouCalendarContract::screen);
     setWindowTitle(QStringLiteral("Calendar"));
     setChecksCanUnload(true);
-    setFixedSize(twips(5805), twips(5970));
+    placeFixedSize(this, twips(5805), twips(5970));
 
     // ESC at 120 twips, F1 to F4 from 1320 at 1080 apart.
     m_keys = CommandRow(this,
@@ -31,7 +31,7 @@ frmNippouCalendar::frmNippouCalendar() {
                          {"F4"}});
     // The calendar in the middle, the month buttons over its heading.
     const int width = twips(4080);
-    const int left = this->width() / 2 - width / 2 - twips(67);
+    const int left = placed(this).width() / 2 - width / 2 - twips(67);
     m_calendar = monthView(this, QRect(left, twips(1320), width, twips(4470)));
     QPushButton* mae = functionButton(this, QStringLiteral("cmdMae"), QStringLiteral("←"),
                                       monthButtonPlace(m_calendar, twips(60), twips(615), false));

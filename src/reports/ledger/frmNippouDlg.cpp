@@ -23,7 +23,7 @@ frmNippouDlg::frmNippouDlg() {
     setObjectName(D::screen);
     setWindowTitle(QStringLiteral("売上日報"));
     setChecksCanUnload(true);
-    setFixedSize(twips(6630), twips(4035));
+    placeFixedSize(this, twips(6630), twips(4035));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -36,7 +36,7 @@ frmNippouDlg::frmNippouDlg() {
 
     auto* frame = new QFrame(this);
     frame->setObjectName(D::fraDate);
-    frame->setGeometry(tw(600, 1620, 5415, 615));
+    place(frame, tw(600, 1620, 5415, 615));
     QLabel* call = placeLabel(frame, QStringLiteral("lblYearCall"), tw(120, 120, 5175, 360));
     setFilled(call, true, 0xFFFF80);
     for (const auto& [name, left] : {std::pair{D::lblFromRed, 1200}, {D::lblToRed, 3360}}) {
@@ -69,7 +69,7 @@ frmNippouDlg::frmNippouDlg() {
         auto* c = new LabelButton(this, controlName(QStringLiteral("lblPrint"), n),
                                   controlName(QStringLiteral("lblBack"), n),
                                   n == 1 ? QStringLiteral("する") : QStringLiteral("しない"));
-        c->setGeometry(twips(n == 1 ? 3180 : 4320), twips(2520), twips(1155), twips(375));
+        place(c, twips(n == 1 ? 3180 : 4320), twips(2520), twips(1155), twips(375));
         connect(c, &LabelButton::clicked, this, [this, n] { mprcSetPrintOpt(n); });
         m_choice[n] = c;
     }

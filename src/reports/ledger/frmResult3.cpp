@@ -80,12 +80,12 @@ QString yearMonth(const QDate& d) {
 frmResult3::frmResult3() {
     setObjectName(frmResult3Contract::screen);
     setWindowTitle(QStringLiteral("前年対比売上集計表"));
-    setFixedSize(ReportScreen::kWidth, ReportScreen::kHeight);
+    placeFixedSize(this, ReportScreen::kWidth, ReportScreen::kHeight);
     setChecksCanUnload(true);
 
     fraHeader = new QWidget(this);
     fraHeader->setObjectName(QStringLiteral("fraHeader"));
-    fraHeader->setGeometry(4, 4, 529, 73);
+    place(fraHeader, 4, 4, 529, 73);
     m_keys = CommandRow(fraHeader, {.first = QRect(0, 21, 73, 49), .pitch = 75},
                         {{"ESC", QStringLiteral("戻　　る")},
                          {"F1", QStringLiteral("表　　示")},
@@ -106,7 +106,7 @@ frmResult3::frmResult3() {
                           windowTitle());
     QFont big = lblTitle->font();
     big.setPointSizeF(14.25);
-    lblTitle->setFont(big);
+    setType(lblTitle, big);
     lblTitle->hide();
     // The group's caption names a value of each outer key (a class, a list's name, a
     // staff member): a chain of the longest shows whole, narrowed.
@@ -149,7 +149,7 @@ frmResult3::frmResult3() {
     const auto head = [this](const QString& name, const QRect& g, const QString& caption) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(name);
-        b->setGeometry(g);
+        place(b, g);
         connect(b, &QPushButton::clicked, this, [this] { focusHolder()->setFocus(); });
         m_heads << b;
     };
@@ -163,7 +163,7 @@ frmResult3::frmResult3() {
     for (int i = 1; i <= kRows; ++i) {
         auto* block = new RowBlock(this, i == 1);
         block->setObjectName(controlName(QStringLiteral("lblSelect"), i));
-        block->setGeometry(kLeft, kRowTop + kRowHeight * (i - 1), kWidth, kRowHeight);
+        place(block, kLeft, kRowTop + kRowHeight * (i - 1), kWidth, kRowHeight);
         connect(block, &ClickLabel::clicked, this, [this, i] {
             focusHolder()->setFocus();
             if (!m_shown) return;

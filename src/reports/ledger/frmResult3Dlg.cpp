@@ -22,7 +22,7 @@ int groupCount() { return std::max(0, int(gaPrintGroups.size()) - 1); }
 frmResult3Dlg::frmResult3Dlg() {
     setObjectName(frmResult3DlgContract::screen);
     setWindowTitle(QStringLiteral("まとめて印刷"));
-    setFixedSize(738, 450);
+    placeFixedSize(this, 738, 450);
     setChecksCanUnload(true);
     m_keys = CommandRow(this, {.first = QRect(8, 25, 73, 49), .pitch = 75},
                         {{"ESC", QStringLiteral("戻　　る")},

@@ -1,6 +1,6 @@
 #include "reports/ledger/frmResult4.h"
 
-#include "common/drawsmaller.h"
+#include "common/placement.h"
 #include "common/globals.h"
 #include "common/longwork.h"
 #include "common/messages.h"
@@ -79,7 +79,7 @@ QPushButton* captionButton(QWidget* parent, const char* name, const QString& cap
                            const QRect& at) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QLatin1String(name));
-    b->setGeometry(at);
+    place(b, at);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
@@ -113,7 +113,7 @@ frmResult4::frmResult4() : ReportScreen(frmResult4Contract::screen, kRows) {
 
     ChkKeishiki = new QCheckBox(QStringLiteral("小計のみ表示"), this);
     ChkKeishiki->setObjectName(QStringLiteral("ChkKeishiki"));
-    ChkKeishiki->setGeometry(796, 36, 140, 22);
+    place(ChkKeishiki, 796, 36, 140, 22);
     ChkKeishiki->setEnabled(false);
     connect(ChkKeishiki, &QCheckBox::clicked, this, [this] {
         focusHolder()->setFocus();
@@ -128,7 +128,7 @@ frmResult4::frmResult4() : ReportScreen(frmResult4Contract::screen, kRows) {
     if (corrections()) {
         QFont small = raitenbi->font();
         small.setPointSize(9);
-        raitenbi->setFont(small);
+        setType(raitenbi, small);
     }
     QPushButton* time = captionButton(
         this, "cmdTime", corrections() ? QStringLiteral("訂正時間") : QStringLiteral("来店時間"),
@@ -154,7 +154,7 @@ frmResult4::frmResult4() : ReportScreen(frmResult4Contract::screen, kRows) {
 
     m_gridFrame = new SalesListGrid(this);
     m_gridFrame->setObjectName(QStringLiteral("Shape2"));
-    m_gridFrame->setGeometry(40, 104, SalesListGrid::kWidth, kRows * kRowHeight + 1);
+    place(m_gridFrame, 40, 104, SalesListGrid::kWidth, kRows * kRowHeight + 1);
     for (int i = 1; i <= kRows; ++i) {
         const int y = (i - 1) * kRowHeight;
         GridRow r{};
@@ -208,7 +208,7 @@ frmResult4::frmResult4() : ReportScreen(frmResult4Contract::screen, kRows) {
         connect(b, &QPushButton::clicked, this, [this] { focusHolder()->setFocus(); });
     }
     auto* totals = new TotalsFrame(this);
-    totals->setGeometry(48, 688, 561, 24);
+    place(totals, 48, 688, 561, 24);
     QLabel** values[] = {&lblRaitenSuu, &lblSum1, &lblSum2, &lblSum4, &lblSum3};
     const char* valueNames[] = {"lblRaitenSuu", "lblSum1", "lblSum2", "lblSum4", "lblSum3"};
     for (int k = 0; k < 5; ++k)

@@ -1,7 +1,7 @@
 #include "reports/ledger/frmUriageNippou.h"
 
 #include "common/basTidewell.h"
-#include "common/drawsmaller.h"
+#include "common/placement.h"
 #include "common/globals.h"
 #include "common/longwork.h"
 #include "common/helpers.h"
@@ -83,7 +83,7 @@ int itemRowY(int i) { return rowBox(0, 13500 + kRowTwips * (i - 1), 0).y(); }
 QLabel* caption(QWidget* parent, const QString& text, int left, int top, int width = 1900,
                 Qt::Alignment align = Qt::AlignLeft) {
     QLabel* l = placeLabel(parent, {}, rowBox(left, top, width), align, text);
-    l->setFont(captionFont());
+    setType(l, captionFont());
     return l;
 }
 
@@ -106,7 +106,7 @@ protected:
 QWidget* whiteFrame(QWidget* parent, const QString& name, const QRect& geometry) {
     auto* w = new QWidget(parent);
     w->setObjectName(name);
-    w->setGeometry(geometry);
+    place(w, geometry);
     w->setAutoFillBackground(true);
     QPalette p = w->palette();
     p.setColor(QPalette::Window, Qt::white);
@@ -130,7 +130,7 @@ frmUriageNippou::frmUriageNippou() {
     setObjectName(C::screen);
     setWindowTitle(QStringLiteral("売上日報"));
     setChecksCanUnload(true);
-    setFixedSize(twips(15225), twips(10695));
+    placeFixedSize(this, twips(15225), twips(10695));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -149,9 +149,9 @@ frmUriageNippou::frmUriageNippou() {
     const char* keys[] = {"ESC", "F1", "F2", "F3", "F4", "F5", "F6"};
     for (int i = 0; i < 7; ++i) {
         const int top = i >= 5 ? 375 : 360;
-        m_keys.button(keys[i])->move(twips(lefts[i]), twips(top));
+        placeAt(m_keys.button(keys[i]), twips(lefts[i]), twips(top));
         if (QLabel* l = m_keys.label(keys[i]))
-            l->move(twips(lefts[i]), twips(top) - l->height() - 2);
+            placeAt(l, twips(lefts[i]), twips(top) - placed(l).height() - 2);
     }
     m_keys.onPress("ESC", [this] { leave(); });
     m_keys.onPress("F1", [this] { guarded([this] { cmdF1_Click(); }); });
@@ -175,7 +175,7 @@ frmUriageNippou::frmUriageNippou() {
         for (const auto& [label, unit, width] :
              {std::tuple{y, "年", 495}, {m, "月", 255}, {d, "日", 255}}) {
             auto* l = placeLabel<ClickLabel>(this, label, tw(x, 240, width), Qt::AlignRight);
-            l->setFont(captionFont());
+            setType(l, captionFont());
             connect(l, &ClickLabel::clicked, this, [this, from] { pickDate(from); });
             caption(this, QString::fromUtf8(unit), x + width, 240, 225);
             x += width + 225;
@@ -194,11 +194,11 @@ frmUriageNippou::frmUriageNippou() {
         const int row = (n + 1) / 2 - 1;  // 0 1 2
         const bool second = n % 2 == 0;
         if (n <= 4)
-            o->setGeometry(twips(second ? 11280 : 9720), twips(row == 0 ? 540 : 900), twips(1575),
-                           twips(315));
+            place(o, twips(second ? 11280 : 9720), twips(row == 0 ? 540 : 900), twips(1575),
+                  twips(315));
         else
-            o->setGeometry(twips(second ? 13920 : 13020), twips(900), twips(915), twips(315));
-        o->setFont(captionFont());
+            place(o, twips(second ? 13920 : 13020), twips(900), twips(915), twips(315));
+        setType(o, captionFont());
         connect(o, &LabelButton::clicked, this, [this, n] { chooseOption(n); });
         m_options[n] = o;
     }
@@ -208,12 +208,12 @@ frmUriageNippou::frmUriageNippou() {
     // ---- the panel ----
     m_picture = new QWidget(this);
     m_picture->setObjectName(QStringLiteral("Picture1"));
-    m_picture->setGeometry(tw(870, 1260, 13515, 9195));
+    place(m_picture, tw(870, 1260, 13515, 9195));
     m_panel = whiteFrame(m_picture, QStringLiteral("picMove"), tw(0, 0, 13155, 31515));
     buildPanel();
     m_bar = new QScrollBar(Qt::Vertical, m_picture);
     m_bar->setObjectName(QStringLiteral("vsbBar"));
-    m_bar->setGeometry(tw(13215, 15, 255, 9135));
+    place(m_bar, tw(13215, 15, 255, 9135));
     m_bar->setRange(0, 16);
     m_bar->setSingleStep(1);
     m_bar->setPageStep(15);
@@ -239,7 +239,7 @@ QLabel* frmUriageNippou::value(QWidget* parent, const char* name, int index, int
     // The longest figures are set down to fit.
     QLabel* l = placeLabel<FigureLabel>(parent, controlName(QLatin1String(name), index),
                                         rowBox(left, top, width), Qt::AlignRight);
-    l->setFont(valueFont());
+    setType(l, valueFont());
     return l;
 }
 
@@ -249,9 +249,9 @@ void frmUriageNippou::buildPanel() {
     QFont big = captionFont();
     big.setPointSizeF(14);
     big.setBold(true);
-    title->setFont(big);
+    setType(title, big);
     // The larger type needs more than a row's height.
-    title->setGeometry(tw(5520, 180, 2115, 375));
+    place(title, tw(5520, 180, 2115, 375));
     caption(p, QStringLiteral("対象日付"), 9840, 720, 1300);
     QLabel* date = caption(p, {}, 11220, 720, 1575, Qt::AlignCenter);
     date->setObjectName(QStringLiteral("lblDate"));
@@ -336,7 +336,7 @@ void frmUriageNippou::buildPanel() {
     for (int n = 1; n <= 3; ++n) {
         auto* f = new RuleFrame(p);
         f->setObjectName(controlName(QStringLiteral("fraLine"), n));
-        f->setGeometry(tw(60, 13500, 13095, 195));
+        place(f, tw(60, 13500, 13095, 195));
         f->hide();  // until a run places it on its rule row
         m_lines[n] = f;
     }
@@ -358,11 +358,11 @@ void frmUriageNippou::ensureItemRows(int rows) {
             value(m_panel, c.name, i + 20, c.left, top, c.width)->show();
     }
     // Rows added to the shown screen are drawn as small as the others.
-    if (more && isVisible()) drawSmaller(this);
+    if (more && isVisible()) relayOut(this);
     const int height = twips(13500 + kRowTwips * (rows + 3));
-    const QRect panel = placedGeometry(m_panel);
+    const QRect panel = placed(m_panel);
     if (panel.height() < height)
-        placeControl(m_panel, QRect(panel.topLeft(), QSize(panel.width(), height)));
+        place(m_panel, QRect(panel.topLeft(), QSize(panel.width(), height)));
     for (QWidget* f : m_lines)
         if (f) f->raise();
 }
@@ -418,7 +418,7 @@ void frmUriageNippou::cmdF1_Click() {
         m_run = runNippou(*gcnDB, giTenpoCD, from, to, period.start, options, m_settings);
     }
     BusyCursor busy;
-    placeControlTop(m_fraSairai, twips(m_settings.sairai != 0 ? 6420 : 5940));
+    placeTop(m_fraSairai, twips(m_settings.sairai != 0 ? 6420 : 5940));
     m_from = from;
     m_to = to;
     miIndex = 1;
@@ -453,8 +453,8 @@ void frmUriageNippou::cmdF2_Click() {
     m_bar->setValue(m_bar->minimum());
     miBarValue = m_bar->minimum();
     m_bar->setMaximum(m_bar->property("Tag").toInt());
-    placeControlTop(m_panel, 0);
-    placeControlTop(m_fraSairai, twips(6420));
+    placeTop(m_panel, 0);
+    placeTop(m_fraSairai, twips(6420));
     m_fraDate->hide();
     setFilled(m_yearCall, true, 0xFFFF80);
     m_keys.setCaption("F1", QStringLiteral("表　　示"));
@@ -493,7 +493,7 @@ void frmUriageNippou::cmdF4_Click() {
 }
 
 void frmUriageNippou::vsbBar_Change(int v) {
-    placeControlTop(m_panel, placedGeometry(m_panel).y() + (miBarValue - v) * twips(kRowTwips));
+    placeTop(m_panel, placed(m_panel).y() + (miBarValue - v) * twips(kRowTwips));
     miBarValue = v;
 }
 
@@ -505,7 +505,7 @@ void frmUriageNippou::mprcDispNippou() {
 
     m_bar->setValue(m_bar->minimum());
     miBarValue = m_bar->minimum();
-    placeControlTop(m_panel, 0);
+    placeTop(m_panel, 0);
     m_bar->setMaximum(m_bar->property("Tag").toInt() + 3 + n);
 
     if (option(1)) {
@@ -614,12 +614,12 @@ void frmUriageNippou::mprcDispNippou() {
                 set("lblNRitu1", v, mfunRituStr(v, d.Ninzuu, base.Ninzuu));
             set("lblNMRitu", v, mfunRituStr(v, d.Ninzuu, m.Ninzuu));
             if (d.DID == 9) {
-                placeControlTop(m_nebiki, itemRowY(i + 2));
+                placeTop(m_nebiki, itemRowY(i + 2));
                 m_nebiki->show();
             }
         } else if (d.Syubetu <= 4) {
             QWidget* rule = m_lines[d.Syubetu - 1];
-            placeControlTop(rule, itemRowY(i));
+            placeTop(rule, itemRowY(i));
             rule->show();
         }
         if (m.Syubetu <= 1) {

@@ -4,7 +4,7 @@
 // range, the date picker (To入力へ, month steps, return), and printing through the print
 // dialog, one document per day, on a recording printer.
 #include "common/basTidewell.h"
-#include "common/drawsmaller.h"
+#include "common/placement.h"
 #include "common/globals.h"
 #include "common/screenfit.h"
 #include "common/screenregistry.h"
@@ -346,10 +346,10 @@ private slots:
             QCOMPARE(row(i)->x(), row(1)->x());
             QCOMPARE(row(i)->size(), row(1)->size());
             QCOMPARE(row(i)->font(), row(1)->font());
-            QCOMPARE(row(i)->y(), scaledRect(placedGeometry(row(i)), 0.87).y());
+            QCOMPARE(row(i)->y(), scaledRect(placed(row(i)), 0.87).y());
         }
         QVERIFY(row(78)->geometry().bottom() < panel->height());
-        QCOMPARE(panel->height(), scaledRect(placedGeometry(panel), 0.87).height());
+        QCOMPARE(panel->height(), scaledRect(placed(panel), 0.87).height());
     }
 
     void thePicker() {

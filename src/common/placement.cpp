@@ -1,0 +1,389 @@
+#include "common/placement.h"
+
+#include "common/screenfit.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QScreen>
+#include <QVariant>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+QFont smallerType(const QFont& type, double factor, int dpi) {
+    if (factor == 1.0) return type;
+    QFont out = type;
+    // Whole pixels, rounded down from the whole pixels Qt draws the type in at full size (the
+    // nearest to its points): so the type is drawn no larger against its box than there.
+    if (type.pointSizeF() > 0) {
+        const double full = std::max(1L, std::lround(type.pointSizeF() * dpi / 72.0));
+        const double pixels = std::floor(full * factor + 1e-6);
+        out.setPointSizeF(std::max(1.0, pixels) * 72.0 / dpi);
+    } else if (type.pixelSize() > 0) {
+        out.setPixelSize(std::max(1, int(std::floor(type.pixelSize() * factor + 1e-6))));
+    }
+    return out;
+}
+
+double drawnTypeRatio(const QFont& type, int dpi) {
+    const double factor = drawScale();
+    if (factor == 1.0) return 1.0;
+    // Qt draws a type in whole pixels, the nearest to its points.
+    const auto pixels = [dpi](const QFont& f) {
+        return f.pixelSize() > 0 ? double(f.pixelSize())
+                                 : double(std::max(1L, std::lround(f.pointSizeF() * dpi / 72.0)));
+    };
+    return pixels(smallerType(type, factor, dpi)) / pixels(type);
+}
+
+QFont drawnType(const QFont& own, int dpi) { return smallerType(own, drawScale(), dpi); }
+
+namespace {
+
+// A control's own type, as the screen set it.
+constexpr char kType[] = "lumisaloType";
+// A window's own size (a window is in no layout), and whether a widget's size is fixed.
+constexpr char kOwnSize[] = "lumisaloOwnSize";
+constexpr char kFixed[] = "lumisaloFixed";
+constexpr char kRule[] = "lumisaloRule";
+
+PlacedLayout* placedLayout(const QWidget* parent) {
+    return parent ? dynamic_cast<PlacedLayout*>(parent->layout()) : nullptr;
+}
+
+PlacedLayout* layoutFor(QWidget* parent) {
+    if (!parent) return nullptr;
+    if (PlacedLayout* l = placedLayout(parent)) return l;
+    if (parent->layout()) return nullptr;
+    return new PlacedLayout(parent);
+}
+
+QSize drawnSizeOf(const QSize& own) { return scaledRect(QRect(QPoint(), own), drawScale()).size(); }
+
+void sizeWindow(QWidget* w) {
+    const QSize own = w->property(kOwnSize).toSize();
+    const QSize to = drawnSizeOf(own);
+    if (w->property(kFixed).toBool())
+        w->setFixedSize(to);
+    else if (w->size() != to)
+        w->resize(to);
+}
+
+void applyType(QWidget* w) {
+    const QVariant own = w->property(kType);
+    if (!own.isValid()) return;
+    const QFont drawn = smallerType(own.value<QFont>(), drawScale(), w->logicalDpiY());
+    if (!w->testAttribute(Qt::WA_SetFont) || !(w->font() == drawn) ||
+        w->font().pointSizeF() != drawn.pointSizeF())
+        w->setFont(drawn);
+}
+
+class RuleLine : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), palette().color(QPalette::WindowText));
+    }
+};
+
+}  // namespace
+
+// ---- PlacedLayout ----
+
+PlacedLayout::PlacedLayout(QWidget* parent) : QLayout(parent) {
+    // The parent's own size is its placer's to say, never the layout's.
+    setSizeConstraint(QLayout::SetNoConstraint);
+    setContentsMargins(0, 0, 0, 0);
+}
+
+PlacedLayout::~PlacedLayout() {
+    for (Entry& e : m_entries) delete e.item;
+}
+
+void PlacedLayout::addItem(QLayoutItem* item) {
+    m_entries.push_back({item, item->geometry()});
+    invalidate();
+}
+
+QLayoutItem* PlacedLayout::itemAt(int index) const {
+    return index >= 0 && index < int(m_entries.size()) ? m_entries[size_t(index)].item : nullptr;
+}
+
+QLayoutItem* PlacedLayout::takeAt(int index) {
+    if (index < 0 || index >= int(m_entries.size())) return nullptr;
+    QLayoutItem* item = m_entries[size_t(index)].item;
+    for (Entry& e : m_entries)
+        if (e.leader && e.leader == item->widget()) e.leader = nullptr;
+    m_entries.erase(m_entries.begin() + index);
+    return item;
+}
+
+int PlacedLayout::count() const { return int(m_entries.size()); }
+
+QSize PlacedLayout::sizeHint() const {
+    QRect all;
+    for (const Entry& e : m_entries) all |= scaledRect(e.own, drawScale());
+    return all.size();
+}
+
+QSize PlacedLayout::minimumSize() const { return {0, 0}; }
+
+void PlacedLayout::setGeometry(const QRect& rect) {
+    QLayout::setGeometry(rect);
+    for (Entry& e : m_entries) apply(e);
+    // A child never placed nor sized is sized to its contents, as Qt sizes it in a parent
+    // with no layout.
+    if (QWidget* parent = parentWidget())
+        for (QObject* o : parent->children())
+            if (auto* c = qobject_cast<QWidget*>(o);
+                c && !c->isWindow() && !c->testAttribute(Qt::WA_Resized) && !find(c))
+                c->adjustSize();
+}
+
+PlacedLayout::Entry* PlacedLayout::find(const QWidget* w) {
+    for (Entry& e : m_entries)
+        if (e.item->widget() == w) return &e;
+    return nullptr;
+}
+
+PlacedLayout::Entry& PlacedLayout::entryFor(QWidget* w) {
+    if (Entry* e = find(w)) return *e;
+    m_entries.push_back({new QWidgetItem(w), w->geometry()});
+    return m_entries.back();
+}
+
+void PlacedLayout::apply(Entry& e) {
+    QWidget* w = e.item->widget();
+    if (!w) return;
+    QRect to = scaledRect(e.own, drawScale());
+    if (e.pressed) to.translate(1, 1);
+    if (e.sizedByQt) {
+        // Sized to its text, as Qt sizes a control no one sized.
+        const QRect sized(to.topLeft(), w->sizeHint().expandedTo(QSize(0, 0)));
+        if (w->geometry() != sized) w->setGeometry(sized);
+        return;
+    }
+    if (w->property(kFixed).toBool() &&
+        (w->minimumSize() != to.size() || w->maximumSize() != to.size()))
+        w->setFixedSize(to.size());
+    if (w->geometry() != to) w->setGeometry(to);
+}
+
+// ---- placing ----
+
+void place(QWidget* control, const QRect& own) {
+    if (control->isWindow()) {
+        control->setProperty(kOwnSize, own.size());
+        sizeWindow(control);
+        return;
+    }
+    PlacedLayout* l = layoutFor(control->parentWidget());
+    if (!l) {
+        // A child of a widget that lays out its children itself.
+        control->setGeometry(scaledRect(own, drawScale()));
+        return;
+    }
+    PlacedLayout::Entry& e = l->entryFor(control);
+    e.own = own;
+    e.sizedByQt = false;
+    l->apply(e);
+    for (int i = 0; i < l->count(); ++i)
+        if (PlacedLayout::Entry* f = l->find(l->itemAt(i)->widget()); f && f->leader == control) {
+            f->own = own;
+            l->apply(*f);
+        }
+}
+
+QRect placed(const QWidget* control) {
+    if (control->isWindow()) {
+        const QVariant own = control->property(kOwnSize);
+        return QRect(QPoint(), own.isValid() ? own.toSize() : control->size());
+    }
+    if (PlacedLayout* l = placedLayout(control->parentWidget()))
+        if (const PlacedLayout::Entry* e = l->find(control)) return e->own;
+    return control->geometry();
+}
+
+void placeTop(QWidget* control, int top) {
+    QRect at = placed(control);
+    PlacedLayout* l = placedLayout(control->parentWidget());
+    if (const PlacedLayout::Entry* e = l ? l->find(control) : nullptr; e && e->sizedByQt) {
+        placeAt(control, QPoint(at.left(), top));
+        return;
+    }
+    at.moveTop(top);
+    place(control, at);
+}
+
+void placeAt(QWidget* control, const QPoint& own) {
+    if (control->isWindow()) return;
+    PlacedLayout* l = layoutFor(control->parentWidget());
+    if (!l) {
+        control->move(scaledRect(QRect(own, QSize(1, 1)), drawScale()).topLeft());
+        return;
+    }
+    const bool known = l->find(control) != nullptr;
+    PlacedLayout::Entry& e = l->entryFor(control);
+    if (!known) e.sizedByQt = !control->testAttribute(Qt::WA_Resized);
+    e.own.moveTopLeft(own);
+    l->apply(e);
+}
+
+void placeSize(QWidget* control, const QSize& own) {
+    place(control, QRect(placed(control).topLeft(), own));
+}
+
+void placeFixedSize(QWidget* widget, const QSize& own) {
+    widget->setProperty(kFixed, true);
+    if (widget->isWindow()) {
+        widget->setProperty(kOwnSize, own);
+        sizeWindow(widget);
+        return;
+    }
+    place(widget, QRect(placed(widget).topLeft(), own));
+}
+
+void placeAlong(QWidget* follower, QWidget* leader) {
+    PlacedLayout* l = layoutFor(follower->parentWidget());
+    if (!l) return;
+    PlacedLayout::Entry& e = l->entryFor(follower);
+    e.leader = leader;
+    e.own = placed(leader);
+    l->apply(e);
+}
+
+void drawPressed(QWidget* control, bool pressed) {
+    PlacedLayout* l = placedLayout(control->parentWidget());
+    if (PlacedLayout::Entry* e = l ? l->find(control) : nullptr) {
+        e->pressed = pressed;
+        l->apply(*e);
+    }
+}
+
+void setType(QWidget* control, const QFont& own) {
+    control->setProperty(kType, own);
+    applyType(control);
+}
+
+QFont ownType(const QWidget* control) {
+    const QVariant type = control->property(kType);
+    return type.isValid() ? type.value<QFont>() : control->font();
+}
+
+void relayOut(QWidget* window) {
+    // The window's type as it was made is its own, for its children to take smaller.
+    if (!window->property(kType).isValid() && drawScale() != 1.0)
+        window->setProperty(kType, window->font());
+    applyType(window);
+    if (window->property(kOwnSize).isValid()) sizeWindow(window);
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->isWindow()) continue;
+        applyType(w);
+        if (PlacedLayout* l = placedLayout(w->parentWidget()))
+            if (PlacedLayout::Entry* e = l->find(w)) l->apply(*e);
+    }
+}
+
+QSize ownWorkArea(const QWidget* widget) {
+    const QScreen* s = widget->screen();
+    const QSize area = s ? s->availableGeometry().size() : QSize(1024, 768);
+    return (QSizeF(area) / drawScale()).toSize();
+}
+
+QSizeF drawnSize(const QSizeF& own) { return own * drawScale(); }
+
+QSize ownSizeOf(const QSize& drawn) {
+    return drawScale() == 1.0 ? drawn : (QSizeF(drawn) / drawScale()).toSize();
+}
+
+// ---- rules and painting ----
+
+QWidget* placeRule(QWidget* parent, const QRect& own) {
+    auto* rule = new RuleLine(parent);
+    rule->setProperty(kRule, true);
+    rule->setAttribute(Qt::WA_TransparentForMouseEvents);
+    place(rule, own);
+    rule->raise();
+    return rule;
+}
+
+bool isRule(const QWidget* w) { return w->property(kRule).toBool(); }
+
+QRect OwnPainter::at(const QRect& own) { return scaledRect(own, drawScale()); }
+
+QPoint OwnPainter::at(const QPoint& own) { return {at(own.x()), at(own.y())}; }
+
+int OwnPainter::at(int own) { return drawnPixels(own); }
+
+void OwnPainter::drawOwnLine(int x1, int y1, int x2, int y2) {
+    drawLine(at(x1), at(y1), at(x2), at(y2));
+}
+
+void OwnPainter::drawOwnRect(const QRect& own) { drawRect(at(own)); }
+
+void OwnPainter::fillOwnRect(const QRect& own, const QBrush& brush) { fillRect(at(own), brush); }
+
+// ---- the check ----
+
+namespace {
+// Whether a widget's children are placed by the screen's code, not by the widget itself.
+bool placesNoChildrenOfItsOwn(const QWidget* w) {
+    if (placedLayout(w)) return true;
+    return !w->layout() && !w->inherits("QAbstractScrollArea") &&
+           !w->inherits("QAbstractSpinBox") && !w->inherits("QComboBox") &&
+           !w->inherits("QCalendarWidget") && !w->inherits("QAbstractSlider") &&
+           !w->inherits("QTabWidget") && !w->inherits("QStackedWidget") &&
+           !w->inherits("QSplitter") && !w->inherits("QDialogButtonBox");
+}
+}  // namespace
+
+QStringList controlsNotAsPlaced(const QWidget* screen) {
+    const double factor = drawScale();
+    if (factor == 1.0) return {};
+    QStringList out;
+    const auto name = [](const QWidget* w) {
+        return QStringLiteral("%1 (%2)").arg(w->objectName(), w->metaObject()->className());
+    };
+    const auto text = [](const QRect& r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    for (QWidget* w : screen->findChildren<QWidget*>()) {
+        if (w->isWindow() || !w->isVisibleTo(screen)) continue;
+        // Qt's own widgets place and type their insides themselves.
+        bool qtsOwn = false;
+        for (const QWidget* p = w; p && p != screen; p = p->parentWidget())
+            qtsOwn = qtsOwn || p->objectName().startsWith(QLatin1String("qt_")) ||
+                     !placesNoChildrenOfItsOwn(p->parentWidget());
+        if (qtsOwn) continue;
+        if (PlacedLayout* l = placedLayout(w->parentWidget()); l && l->find(w)) {
+            const PlacedLayout::Entry& e = *l->find(w);
+            QRect to = scaledRect(e.own, factor);
+            if (e.pressed) to.translate(1, 1);
+            const bool at = e.sizedByQt ? w->pos() == to.topLeft() : w->geometry() == to;
+            if (!at)
+                out << QStringLiteral("%1 at %2, placed at %3 (%4 drawn)")
+                           .arg(name(w), text(w->geometry()), text(e.own), text(to));
+        } else if (w->testAttribute(Qt::WA_Moved) || w->testAttribute(Qt::WA_Resized)) {
+            out << QStringLiteral("%1 at %2, placed by hand").arg(name(w), text(w->geometry()));
+        }
+        // A style sheet sets its widget's type itself.
+        if (!w->styleSheet().isEmpty()) continue;
+        if (const QVariant type = w->property(kType); type.isValid()) {
+            const QFont own = type.value<QFont>();
+            const QFont drawn = smallerType(own, factor, w->logicalDpiY());
+            if (w->font().pointSizeF() != drawn.pointSizeF() ||
+                w->font().pixelSize() != drawn.pixelSize())
+                out << QStringLiteral("%1 in %2 pt, its own %3 pt drawn at %4 pt")
+                           .arg(name(w))
+                           .arg(w->font().pointSizeF())
+                           .arg(own.pointSizeF())
+                           .arg(drawn.pointSizeF());
+        } else if (w->testAttribute(Qt::WA_SetFont)) {
+            out << QStringLiteral("%1 given a type by hand").arg(name(w));
+        }
+    }
+    return out;
+}

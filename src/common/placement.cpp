@@ -134,13 +134,18 @@ QSize PlacedLayout::minimumSize() const { return {0, 0}; }
 void PlacedLayout::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
     for (Entry& e : m_entries) apply(e);
-    // A child never placed nor sized is sized to its contents, as Qt sizes it in a parent
-    // with no layout.
+    // A child never placed, moved nor sized stands at the corner, sized to its contents as
+    // Qt sizes it in a parent with no layout.
     if (QWidget* parent = parentWidget())
         for (QObject* o : parent->children())
-            if (auto* c = qobject_cast<QWidget*>(o);
-                c && !c->isWindow() && !c->testAttribute(Qt::WA_Resized) && !find(c))
-                c->adjustSize();
+            if (auto* c = qobject_cast<QWidget*>(o); c && !c->isWindow() &&
+                                                     !c->testAttribute(Qt::WA_Resized) &&
+                                                     !c->testAttribute(Qt::WA_Moved) && !find(c)) {
+                Entry& e = entryFor(c);
+                e.own = QRect();
+                e.sizedByQt = true;
+                apply(e);
+            }
 }
 
 PlacedLayout::Entry* PlacedLayout::find(const QWidget* w) {

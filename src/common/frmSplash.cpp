@@ -1,12 +1,8 @@
 #include "common/frmSplash.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QThread>
-#include <QWindow>
 
 namespace {
 QLabel* label(QWidget* parent, const char* name, const QRect& geometry,
@@ -52,17 +48,4 @@ bool frmSplash::functionKey(int key) {
     if (key != Qt::Key_Escape || cmdESC->isHidden() || !cmdESC->isEnabled()) return false;
     cmdESC->click();
     return true;
-}
-
-void frmSplash::redraw() {
-    // A window is drawn on the screen only once the desktop has put it there; until then
-    // what the desktop sends goes through, the user's input waits.
-    QElapsedTimer waited;
-    waited.start();
-    while (isVisible() && windowHandle() && !windowHandle()->isExposed() &&
-           waited.elapsed() < 2000) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
-        if (!windowHandle()->isExposed()) QThread::msleep(5);
-    }
-    repaint();
 }

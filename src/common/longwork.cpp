@@ -6,8 +6,10 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QThread>
 #include <QWidget>
 #include <QWindow>
@@ -38,12 +40,21 @@ QWindow* windowOf(QObject* o) {
     return nullptr;
 }
 
-// Drops the user's input while the work runs; a box the work opens gets its own.
+// Drops the user's input while the work runs; a box the work opens gets its own, and the
+// ordinary pointer while it is up. A window that offers キャンセル takes its input too, and
+// Esc anywhere presses it.
 class InputHold : public QObject {
 public:
     InputHold() : m_modalBefore(QApplication::activeModalWidget()) {
         qApp->installEventFilter(this);
     }
+    ~InputHold() override {
+        for (int i = 0; i < m_boxesUp; ++i) QApplication::restoreOverrideCursor();
+    }
+    InputHold(const InputHold&) = delete;
+    InputHold& operator=(const InputHold&) = delete;
+
+    void offerCancel(frmSplash* window) { m_offering = window; }
 
 protected:
     bool eventFilter(QObject* obj, QEvent* ev) override {
@@ -66,7 +77,26 @@ protected:
             QWidget* modal = QApplication::activeModalWidget();
             if (modal && modal != m_modalBefore && windowOf(obj) == modal->windowHandle())
                 return false;
+            if (m_offering && !m_offering->cmdESC->isHidden()) {
+                if (windowOf(obj) == m_offering->windowHandle()) return false;
+                if (ev->type() == QEvent::KeyPress &&
+                    static_cast<QKeyEvent*>(ev)->key() == Qt::Key_Escape)
+                    m_offering->cmdESC->click();
+            }
             return true;
+        }
+        case QEvent::Show:
+        case QEvent::Hide: {
+            auto* w = qobject_cast<QWidget*>(obj);
+            if (!w || !w->isWindow() || !w->isModal() || w == m_modalBefore) return false;
+            if (ev->type() == QEvent::Show) {
+                QApplication::setOverrideCursor(Qt::ArrowCursor);
+                ++m_boxesUp;
+            } else if (m_boxesUp > 0) {
+                QApplication::restoreOverrideCursor();
+                --m_boxesUp;
+            }
+            return false;
         }
         default: return false;
         }
@@ -74,6 +104,8 @@ protected:
 
 private:
     QPointer<QWidget> m_modalBefore;
+    QPointer<frmSplash> m_offering;
+    int m_boxesUp = 0;
 };
 
 // Notes that the work itself enabled or disabled the key it holds.
@@ -100,7 +132,7 @@ std::function<bool(LongWork&)> setLongWorkHold(std::function<bool(LongWork&)> ho
 }
 
 LongWork::LongWork(const QString& title, int showAfterMs, const HeldAction& held)
-    : m_title(title), m_showAfterMs(showAfterMs) {
+    : m_title(title), m_showAfterMs(showAfterMs), m_cancellable(held.cancellable) {
     ++g_running;
     m_busy = std::make_unique<BusyCursor>();
     m_inputHold = std::make_unique<InputHold>();
@@ -146,6 +178,11 @@ LongWork::~LongWork() {
 void LongWork::showWindow() {
     auto* w = new frmSplash;
     w->lblMsg1->setText(m_title);
+    if (m_cancellable) {
+        w->cmdESC->show();
+        QObject::connect(w->cmdESC, &QPushButton::clicked, w, [this] { m_cancelled = true; });
+        static_cast<InputHold*>(m_inputHold.get())->offerCancel(w);
+    }
     // A window of its own would go under a modal dialog the desktop keeps on top; one
     // that belongs to the dialog goes above it.
     if (m_opener && m_opener->window()->windowHandle()) {
@@ -154,21 +191,39 @@ void LongWork::showWindow() {
     }
     w->showModeless();
     if (!w->isActiveWindow()) w->raise();
-    w->redraw();
+    // A window is drawn on the screen only once the desktop has put it there; until then
+    // what the desktop sends goes through, the user's input waits.
+    QElapsedTimer waited;
+    waited.start();
+    while (w->isVisible() && w->windowHandle() && !w->windowHandle()->isExposed() &&
+           waited.elapsed() < 2000) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        if (!w->windowHandle()->isExposed()) QThread::msleep(5);
+    }
+    w->repaint();
     m_window = w;
     m_changed = true;
 }
 
 void LongWork::progress(qint64 done, qint64 total, const QString& what) {
+    bool reachedEnd = false;
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
+        reachedEnd = total > 0 && done >= total && !(m_total == total && m_done >= total);
         m_done = done;
         m_total = total;
         m_what = what;
         m_part = 0;
         m_changed = true;
     }
-    if (onScreensThread()) keepPainted();
+    // The end of the whole is drawn when it is reached: the last of the count is seen, and
+    // a cancel pressed meanwhile still acts there.
+    if (onScreensThread()) {
+        if (reachedEnd)
+            seeToWindows();
+        else
+            keepPainted();
+    }
 }
 
 void LongWork::within(double part) {

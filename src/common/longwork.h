@@ -5,10 +5,13 @@
 // the desktop asks for it (a box closed just before leaves nothing of itself behind, a
 // window uncovered is drawn), at most every tenth of a second however often the work
 // calls. What the user types or clicks meanwhile is dropped, not kept for after; a message
-// box the work itself opens takes its answer as usual. The idle time's warm-ups wait.
+// box the work itself opens takes its answer as usual, with the ordinary pointer over it,
+// and the work goes on after it. The idle time's warm-ups wait.
 // The busy pointer shows from the start. A screen's action names its key and its screen:
 // the key is greyed while the work runs and the screen keeps the picture it had (nothing
-// half made, no emptied list) until the work ends and the new result is drawn.
+// half made, no emptied list) until the work ends and the new result is drawn. Work that
+// may be stopped offers キャンセル on its window: that button and Esc on any window of the
+// program press it, and the work reads cancelled() when it tells how far it has come.
 //
 //   LongWork work(QStringLiteral("バックアップを作成しています．．．"));
 //   work.progress(done, total, QStringLiteral("カルテ写真"));  // from the work's own loop
@@ -34,6 +37,7 @@ struct HeldAction {
     QWidget* key = nullptr;
     QWidget* screen = nullptr;
     Connection* db = nullptr;
+    bool cancellable = false;  // the window offers キャンセル
 };
 class WatchedStatements;
 
@@ -58,6 +62,9 @@ public:
     void counted(qint64 done, const QString& what);
     // Sees to the windows when a tenth of a second has passed since the last time.
     void keepPainted();
+    // Sees to them at once, for work whose steps are few and slow (a message sent each):
+    // every step is drawn as it is told.
+    void seeNow() { seeToWindows(); }
     // Runs step on a helper thread while this thread keeps the windows painted, and
     // throws here what it threw. Only for work that touches no widget and no connection
     // of the screens. meanwhile, when given, is called here every few hundredths of a
@@ -65,6 +72,8 @@ public:
     void beside(const std::function<void()>& step, const std::function<void()>& meanwhile = {});
     // How often the window was drawn.
     int draws() const { return m_draws; }
+    // Whether キャンセル was pressed (work held as cancellable only).
+    bool cancelled() const { return m_cancelled; }
 
 private:
     void seeToWindows();
@@ -72,6 +81,8 @@ private:
 
     QString m_title;
     int m_showAfterMs;
+    bool m_cancellable;
+    std::atomic<bool> m_cancelled{false};
     QElapsedTimer m_started;
     QElapsedTimer m_sinceSeen;
     QPointer<frmSplash> m_window;

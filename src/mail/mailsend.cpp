@@ -1,10 +1,11 @@
 #include "mail/mailsend.h"
 
-#include "common/frmSplash.h"
 #include "common/globals.h"
 #include "common/helpers.h"
+#include "common/longwork.h"
 #include "common/messages.h"
 #include "common/services.h"
+#include "common/widgets.h"
 #include "data/connection.h"
 #include "mail/frmDMMenu.h"
 #include "mail/frmMailBunSelect.h"
@@ -14,11 +15,7 @@
 #include "search/contracts.h"
 #include "settings/mailsecret.h"
 
-#include <QCoreApplication>
-#include <QLabel>
 #include <QPointer>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QRandomGenerator>
 #include <QThread>
 
@@ -122,26 +119,10 @@ bool chooseText() {
     return !gsMailTitle.isEmpty();
 }
 
-// The progress window with its cancel hidden, at 0 of count.
-frmSplash* progressWindow(const QString& what, qint64 count) {
-    auto* s = new frmSplash;
-    s->cmdESC->hide();
-    s->prgBar->setRange(0, int(std::min<qint64>(count, std::numeric_limits<int>::max())));
-    s->prgBar->setValue(0);
-    s->lblMsg1->setText(what);
-    s->lblMsg2->setText(mailProgressText(0, count));
-    s->lblNow->setText(QString());
-    s->lblTotal->setText(QString::number(count));
-    s->showModeless();
-    s->redraw();
-    return s;
-}
-
-void showProgress(frmSplash* s, qint64 n, qint64 count) {
-    s->prgBar->setValue(int(std::min<qint64>(n, s->prgBar->maximum())));
-    s->lblNow->setText(QString::number(n));
-    s->lblMsg2->setText(mailProgressText(n, count));
-    s->redraw();
+// How far the sending has come: before the message n of count (0 before the first).
+void told(LongWork& work, qint64 n, qint64 count) {
+    work.progress(n, count, mailProgressText(n, count));
+    work.seeNow();
 }
 
 QByteArray messageId(const QString& from, qint64 n) {
@@ -188,44 +169,48 @@ void sendDirectly(const QVector<Recipient>& list, const MailSettings& s, const Q
         failureBox(*f);
         return;
     }
-    const qint64 count = list.size();
-    QPointer<frmSplash> progress = progressWindow(QStringLiteral("メール送信中"), count);
+    // The menu and the search under it drawn whole after the dialogs that covered them.
     repaintScreen(frmDMMenu::screen);
     repaintScreen(frmKokyakuSurchContract::screen);
-    const auto closeProgress = [&] {
-        if (progress) progress->unload();
-    };
-
-    // Until one message has gone to the server, a refusal may be the line or the
-    // server just waking: the first one is tried again after a pause.
-    bool first = true;
-    for (qint64 n = 1; n <= count; ++n) {
-        const Recipient& r = list[n - 1];
-        if (progress) showProgress(progress, n, count);
-        const std::optional<QString> to = checkedAddress(r);
-        if (!to) continue;
-        const QByteArray message = messageFor(r, *to, s.shopName, from, n, false);
-        if (!first) {
-            if (const auto f = smtp.send(from, *to, message)) failureBox(*f, r.name);
-            continue;
-        }
-        first = false;
-        for (int attempt = 1;; ++attempt) {
-            const auto f = smtp.send(from, *to, message);
-            if (!f) break;
-            if (attempt == kFirstAttempts) {
-                failureBox(*f);
-                closeProgress();
-                return;
+    {
+        Screen* menu = findScreen(frmDMMenu::screen);
+        LongWork work(
+            QStringLiteral("メール送信中"), 0,
+            {.key = menu ? ctl(menu, QStringLiteral("cmdMail")) : nullptr, .screen = menu});
+        const qint64 count = list.size();
+        told(work, 0, count);
+        // Until one message has gone to the server, a refusal may be the line or the
+        // server just waking: the first one is tried again after a pause.
+        bool first = true;
+        for (qint64 n = 1; n <= count; ++n) {
+            const Recipient& r = list[n - 1];
+            told(work, n, count);
+            const std::optional<QString> to = checkedAddress(r);
+            if (!to) continue;
+            const QByteArray message = messageFor(r, *to, s.shopName, from, n, false);
+            std::optional<MailFailure> f;
+            const auto send = [&] { work.beside([&] { f = smtp.send(from, *to, message); }); };
+            if (!first) {
+                send();
+                if (f) failureBox(*f, r.name);
+                continue;
             }
-            if (retryPause())
-                retryPause()(kRetryPause);
-            else
-                QThread::msleep(kRetryPause);
+            first = false;
+            for (int attempt = 1;; ++attempt) {
+                send();
+                if (!f) break;
+                if (attempt == kFirstAttempts) {
+                    failureBox(*f);
+                    return;
+                }
+                if (retryPause())
+                    retryPause()(kRetryPause);
+                else
+                    work.beside([] { QThread::msleep(kRetryPause); });
+            }
         }
+        work.beside([&] { smtp.disconnect(); });
     }
-    smtp.disconnect();
-    closeProgress();
     if (!gfunRasHangUp())
         msgBox(QStringLiteral("ダイヤルアップの切断に失敗しました。"), vbOKOnly,
                QStringLiteral("切断失敗"));
@@ -303,22 +288,26 @@ void mprcMapiSend() {
 
     QPointer<Screen> menu = findScreen(frmDMMenu::screen);
     if (menu) menu->hide();
-    const qint64 count = list->size();
-    QPointer<frmSplash> progress = progressWindow(QStringLiteral("メール作成中"), count);
-    QCoreApplication::processEvents();
-    for (qint64 n = 1; n <= count; ++n) {
-        const Recipient& r = list->at(n - 1);
-        if (progress) showProgress(progress, n, count);
-        const std::optional<QString> to = checkedAddress(r);
-        if (!to) continue;
-        if (const auto f = sendThroughMailProgram(messageFor(r, *to, s.shopName, *from, n, true))) {
-            if (f->stopsRun) {
-                failureBox(*f);
-                break;
+    {
+        LongWork work(QStringLiteral("メール作成中"));
+        const qint64 count = list->size();
+        told(work, 0, count);
+        for (qint64 n = 1; n <= count; ++n) {
+            const Recipient& r = list->at(n - 1);
+            told(work, n, count);
+            const std::optional<QString> to = checkedAddress(r);
+            if (!to) continue;
+            const QByteArray message = messageFor(r, *to, s.shopName, *from, n, true);
+            std::optional<MailFailure> f;
+            work.beside([&] { f = sendThroughMailProgram(message); });
+            if (f) {
+                if (f->stopsRun) {
+                    failureBox(*f);
+                    break;
+                }
+                failureBox(*f, r.name);
             }
-            failureBox(*f, r.name);
         }
     }
-    if (progress) progress->unload();
     if (menu) menu->show();
 }

@@ -1,15 +1,20 @@
 // The progress window's cancel flag, raised by キャンセル or Esc while the job offers it;
-// long work on the screens' thread, its window on the screen while a step holds.
+// long work on the screens' thread, its window on the screen while a step holds, its
+// キャンセル pressed while the rest of the input is dropped, and a box it opens answered.
 #include "common/frmSplash.h"
 #include "common/longwork.h"
 #include "support/testsupport.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 class ProgressTest : public QObject {
     Q_OBJECT
@@ -61,6 +66,89 @@ private slots:
         QVERIFY(!findScreen("frmSplash"));
         QTest::keyClicks(&box, "abc");
         QCOMPARE(box.text(), QString("abc"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Work that may be stopped offers キャンセル: a click on it or Esc on any window of the
+    // program presses it while the work runs; what else is typed is dropped.
+    void cancelPressedWhileTheWorkRuns_data() {
+        QTest::addColumn<bool>("byEsc");
+        QTest::newRow("キャンセル clicked") << false;
+        QTest::newRow("Esc on another window") << true;
+    }
+    void cancelPressedWhileTheWorkRuns() {
+        QFETCH(bool, byEsc);
+        TestFolder folder(false);
+        QLineEdit box;
+        box.show();
+        {
+            LongWork work("データ集計中．．．", 0, {.cancellable = true});
+            work.progress(1, 3);
+            auto* w = qobject_cast<frmSplash*>(findScreen("frmSplash"));
+            QVERIFY(w && w->isVisible() && w->cmdESC->isVisible());
+            QTest::keyClicks(&box, "abc");
+            QTest::keyClick(&box, Qt::Key_Return);
+            QCOMPARE(box.text(), QString());
+            QVERIFY(!work.cancelled());
+            if (byEsc)
+                QTest::keyClick(&box, Qt::Key_Escape);
+            else
+                QTest::mouseClick(w->cmdESC, Qt::LeftButton);
+            QVERIFY(work.cancelled());
+        }
+        // Without the offer, Esc is dropped with the rest.
+        {
+            LongWork work("データ集計中．．．");
+            auto* w = qobject_cast<frmSplash*>(findScreen("frmSplash"));
+            QVERIFY(w && w->cmdESC->isHidden());
+            QTest::keyClick(&box, Qt::Key_Escape);
+            QTest::keyClick(w, Qt::Key_Escape);
+            QVERIFY(!work.cancelled());
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A box the work opens shows over its window with the ordinary pointer, takes a click,
+    // and the work goes on after it, its window and its hold as they were.
+    void aBoxOpenedByTheWorkIsAnswered() {
+        TestFolder folder(false);
+        QLineEdit box;
+        box.show();
+        {
+            LongWork work("メール送信中");
+            work.progress(2, 4, "  50% 完了しました");
+            work.seeNow();
+            QStringList seen;
+            QTimer look;
+            look.setInterval(10);
+            QElapsedTimer waited;
+            waited.start();
+            connect(&look, &QTimer::timeout, [&] {
+                auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!b && waited.elapsed() < 60000) return;
+                look.stop();
+                if (!b) return;
+                const QCursor* c = QApplication::overrideCursor();
+                seen << (c && c->shape() == Qt::WaitCursor ? "busy pointer" : "ordinary pointer")
+                     << "over " + b->parentWidget()->objectName();
+                if (Screen* w = findScreen("frmSplash"); w && w->isVisible())
+                    seen << controlText(w, "lblNow") + "/" + controlText(w, "lblTotal") + " " +
+                                controlText(w, "lblMsg2");
+                QTest::mouseClick(b->defaultButton(), Qt::LeftButton);
+            });
+            look.start();
+            QCOMPARE(msgBox("553   メールアドレスが正しくありません。"), int(vbOK));
+            QCOMPARE(seen,
+                     (QStringList{"ordinary pointer", "over frmSplash", "2/4   50% 完了しました"}));
+            work.progress(3, 4, "  75% 完了しました");
+            QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+            Screen* w = findScreen("frmSplash");
+            QVERIFY(w && w->isVisible());
+            QTRY_COMPARE_WITH_TIMEOUT((work.keepPainted(), controlText(w, "lblNow")), QString("3"),
+                                      60000);
+            QTest::keyClicks(&box, "abc");
+            QCOMPARE(box.text(), QString());
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };

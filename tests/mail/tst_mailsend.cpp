@@ -11,20 +11,25 @@
 #include "mail/mailtexts.h"
 #include "platform/mailtransport.h"
 #include "settings/mailsecret.h"
+#include "support/heldwork.h"
 #include "support/testsupport.h"
 
 #include "mail/dmfixture.h"
 #include "mail/modaldialogs.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -126,14 +131,16 @@ class MailSendTest : public QObject {
                     {title, body});
     }
     // 電子メール送信, the method, the first mail text and 決定; the question answered Yes.
-    void send(int method) {
+    // chosen, when given, is called once the text is chosen, before the sending.
+    void send(int method, const std::function<void()>& chosen = {}) {
         msgs->answer(vbYes);
         dialogs->drive["frmMailer"] = [method](Screen* s) {
             click(s, method == 1 ? "cmdF1" : "cmdF2");
         };
-        dialogs->drive["frmMailBunSelect"] = [](Screen* s) {
+        dialogs->drive["frmMailBunSelect"] = [chosen](Screen* s) {
             click(s, "lblName", 1);
             QTest::keyClick(s, Qt::Key_F1);
+            if (chosen) chosen();
         };
         menu = new frmDMMenu;
         menu->showModeless();
@@ -258,6 +265,57 @@ private slots:
         QCOMPARE(progress, (QStringList{"2/4  50% 完了しました", "3/4  75% 完了しました"}));
         QVERIFY(!findScreen("frmSplash"));
         QCOMPARE(mailKey.fetches, 1);
+    }
+
+    // While the sending runs its window shows, 電子メール送信 is greyed and the menu keeps
+    // its picture; a bad address's box shows mid-run (real, with the ordinary pointer, the
+    // window at that customer) and, answered, the sending goes on to the last.
+    void aBoxMidRunIsAnsweredAndTheSendingGoesOn() {
+        startServers({});
+        settings();
+        storeText("お知らせ", "本文");
+        customer(1, "山田 花子", "hanako@example.jp", "佐藤");
+        customer(2, "鈴木 一郎", "ichiro@example.jp\r\nBcc: evil@example.jp", "佐藤");
+        customer(3, "田中 健二", "kenji@example.jp", QVariant());
+        std::unique_ptr<HeldWork> held;
+        QImage began;
+        MessageService* scripted = nullptr;
+        QStringList atTheBox;
+        QTimer look;
+        look.setInterval(10);
+        QElapsedTimer waited;
+        connect(&look, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box && waited.elapsed() < 60000) return;
+            look.stop();
+            if (!box) return;
+            atTheBox << box->text().remove('\n');
+            if (Screen* w = findScreen("frmSplash"); w && w->isVisible())
+                atTheBox << controlText(w, "lblNow") + "/" + controlText(w, "lblTotal") + " " +
+                                controlText(w, "lblMsg2");
+            const QCursor* c = QApplication::overrideCursor();
+            atTheBox << (c && c->shape() == Qt::WaitCursor ? "busy pointer" : "ordinary pointer");
+            if (!ctl(menu, "cmdMail")->isEnabled()) atTheBox << "key greyed";
+            if (shownPicture(menu) == began) atTheBox << "picture kept";
+            QTest::mouseClick(box->defaultButton(), Qt::LeftButton);
+        });
+        send(1, [&] {
+            held = std::make_unique<HeldWork>(menu, ctl(menu, "cmdMail"),
+                                              [&](QStringList&) { began = shownPicture(menu); });
+            scripted = setMessageService(nullptr);  // the boxes from here on are real
+            waited.start();
+            look.start();
+        });
+        setMessageService(scripted);
+        QCOMPARE(held->seen, (QStringList{"shown メール送信中 ", "busy pointer", "key greyed",
+                                          "picture kept"}));
+        QCOMPARE(atTheBox, (QStringList{"553   メールアドレスが正しくありません。鈴木 一郎",
+                                        "2/3  67% 完了しました", "ordinary pointer", "key greyed",
+                                        "picture kept"}));
+        QCOMPARE(servers->messages().size(), 2);
+        QCOMPARE(servers->messages()[1]["to"].toString(), QString("kenji@example.jp"));
+        QVERIFY(!findScreen("frmSplash"));
+        QVERIFY(ctl(menu, "cmdMail")->isEnabled());
     }
 
     // The key may come late: the menu stays usable, a second sending is refused

@@ -1,7 +1,7 @@
 #include "reports/ledger/frmResult3.h"
 
 #include "common/basTidewell.h"
-#include "common/frmSplash.h"
+#include "common/longwork.h"
 #include "common/frmYearMonth.h"
 #include "common/globals.h"
 #include "common/listwidgets.h"
@@ -16,11 +16,9 @@
 #include "reports/analysis/reportscreen.h"
 #include "reports/ledger/contracts.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPainter>
-#include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 namespace {
@@ -38,8 +36,6 @@ constexpr quint32 kChosen = 0xFFFF80;
 constexpr quint32 kWhite = 0xFFFFFF;
 const char* const kLines[3] = {"前年度", "当年度", "前年比"};
 const char* const kCellNames[3] = {"lblMae", "lblNow", "lblRitu"};
-// How often the progress window shows the records counted and sees its cancel.
-constexpr qint64 kProgressStepMs = 20;
 
 // A row block: its background, the rules between its lines and months, and the click
 // that selects it.
@@ -203,12 +199,6 @@ frmResult3::frmResult3() {
     gfunCenterForm(this);
 }
 
-bool frmResult3::functionKey(int key) {
-    // While the figures are read only the progress window's cancel acts, by Esc too.
-    if (m_running) return m_splash && m_splash->functionKey(key);
-    return Screen::functionKey(key);
-}
-
 QDate frmResult3::monthOf(int side) const {
     return QDate(m_year[side]->text().toInt(), m_month[side]->text().toInt(), 1);
 }
@@ -251,62 +241,19 @@ void frmResult3::cmdF1_Click() {
     YoyResult r;
     {
         m_running = true;
-        BusyCursor busy;
-        fraHeader->setEnabled(false);
         lockDates(true);
-        m_splash = new frmSplash;
-        QPointer<frmSplash>& splash = m_splash;
-        splash->setTag(QString::fromLatin1(frmResult3Contract::screen));
-        splash->lblMsg1->setText(QStringLiteral("データ集計中．．．"));
-        splash->lblMsg2->hide();
-        splash->cmdESC->show();
-        splash->prgBar->setValue(0);
-        splash->showModeless();
-        splash->redraw();
-        // Whatever happens, the screen is given back.
-        struct Restore {
-            frmResult3* s;
-            QPointer<frmSplash>& splash;
-            ~Restore() {
-                if (splash) splash->unload();
-                s->lockDates(false);
-                s->fraHeader->setEnabled(true);
-                s->m_running = false;
-            }
-        } restore{this, splash};
-        QElapsedTimer told;
-        r = yearOnYear(
-            *gcnDB, lblSyukei->text(), first, last,
-            [&](int done, int total) {
-                if (!splash) return false;
-                if (done == 0) {
-                    splash->prgBar->setMaximum(total);
-                    splash->lblNow->setText(QStringLiteral("0"));
-                    splash->lblTotal->setText(QString::number(total));
-                    splash->redraw();
-                    told.start();
-                    return true;
-                }
-                // The bar, the count and the cancel every few hundredths of a second and at
-                // the last record: drawn for each of tens of thousands of records they would
-                // take many times the counting's own time.
-                if (done < total && told.elapsed() < kProgressStepMs) return true;
-                told.start();
-                if (splash->prgBar->maximum() >= done) splash->prgBar->setValue(done);
-                splash->lblNow->setText(QString::number(done));
-                QCoreApplication::processEvents();
-                return splash && !splash->tag().isEmpty();
-            },
-            [&](int monthsRead, int months) {
-                // While the months are read: the window drawn and its bar moving, the cancel seen.
-                if (!splash) return false;
-                splash->prgBar->setMaximum(months);
-                splash->prgBar->setValue(monthsRead);
-                splash->lblNow->setText(QString::number(monthsRead));
-                splash->lblTotal->setText(QString::number(months));
-                QCoreApplication::processEvents();
-                return splash && !splash->tag().isEmpty();
-            });
+        lblYearCall->repaint();  // drawn locked before the screen keeps its picture
+        const auto given = qScopeGuard([this] {
+            lockDates(false);
+            m_running = false;
+        });
+        LongWork work(kFiguresWorking, 0, {.key = fraHeader, .screen = this, .cancellable = true});
+        // The months read of all, then the records counted.
+        const auto told = [&work](int done, int total) {
+            work.progress(done, total);
+            return !work.cancelled();
+        };
+        r = yearOnYear(*gcnDB, lblSyukei->text(), first, last, told, told);
     }
     if (r.cancelled) {
         msgBox(kYoyCancelled, vbOKOnly | vbInformation);

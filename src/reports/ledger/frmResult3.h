@@ -6,11 +6,9 @@
 #include "common/screen.h"
 #include "reports/ledger/yearonyear.h"
 
-#include <QPointer>
 #include <QVector>
 
 class ClickLabel;
-class frmSplash;
 class QLabel;
 class QScrollBar;
 
@@ -22,8 +20,6 @@ public:
     const YoyResult& result() const { return m_result; }
     int groupNo() const { return miGroupNo; }
     int selectedRow() const { return miSelRow; }
-
-    bool functionKey(int key) override;
 
 private:
     void cmdF1_Click();  // 表示, or 新規検索
@@ -56,7 +52,6 @@ private:
     QVector<QLabel*> m_names;
     QVector<QVector<QLabel*>> m_cells;  // [row][3 × month]: 前年度, 当年度, 前年比
 
-    QPointer<frmSplash> m_splash;  // while the figures are read
     YoyResult m_result;
     QDate m_first, m_last;  // the months of the result shown
     bool m_shown = false;

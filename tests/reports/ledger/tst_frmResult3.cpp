@@ -15,9 +15,11 @@
 #include "reports/ledger/frmJoken.h"
 #include "reports/ledger/frmResult3.h"
 #include "reports/ledger/yoyfixture.h"
+#include "support/heldwork.h"
 #include "support/printrecord.h"
 #include "support/testsupport.h"
 
+#include <QApplication>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChartView>
@@ -25,7 +27,9 @@
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QPointer>
+#include <QImage>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
@@ -335,17 +339,22 @@ private slots:
         open();
         choose("職業", {});
         QPointer<Screen> splash;
-        bool splashShown = false;
-        QMetaObject::invokeMethod(
-            qApp,
-            [&] {
+        bool splashShown = false, pressed = false;
+        QTimer meanwhile;  // runs while the work sees to its windows
+        connect(&meanwhile, &QTimer::timeout, [&] {
+            if (!pressed) {
+                pressed = true;
                 QTest::keyClick(screen, Qt::Key_F1);
-                splash = findScreen("frmSplash");
-                splashShown = splash && text(splash, "lblMsg1") == "データ集計中．．．";
-                if (splash) click(splash, "cmdESC");
-            },
-            Qt::QueuedConnection);
+            }
+            splash = findScreen("frmSplash");
+            if (!splash) return;  // not shown yet
+            meanwhile.stop();
+            splashShown = text(splash, "lblMsg1") == "データ集計中．．．";
+            click(splash, "cmdESC");
+        });
+        meanwhile.start();
         QTest::keyClick(screen, Qt::Key_F1);
+        meanwhile.stop();
         QVERIFY(splashShown);
         QVERIFY(!findScreen("frmSplash"));
         QCOMPARE(text(screen, "cmdF1"), QString("表　　示"));
@@ -367,15 +376,17 @@ private slots:
     }
 
     // While the first month is still being read the progress window is drawn with its
-    // text, bar and キャンセル, and Esc, on the report or on the window, cancels: nothing
-    // shown, the screen given back; the next 表示 reads afresh.
-    void escWhileTheMonthsAreRead_data() {
-        QTest::addColumn<bool>("onTheWindow");
-        QTest::newRow("Esc on the report") << false;
-        QTest::newRow("Esc on the progress window") << true;
+    // text, bar and キャンセル, the keys greyed and the report's picture kept; キャンセル, or
+    // Esc on the report or on the window, cancels: nothing shown, the screen given back;
+    // the next 表示 reads afresh.
+    void cancelWhileTheMonthsAreRead_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Esc on the report") << "Esc on the report";
+        QTest::newRow("Esc on the progress window") << "Esc on the window";
+        QTest::newRow("キャンセル clicked") << "click";
     }
-    void escWhileTheMonthsAreRead() {
-        QFETCH(bool, onTheWindow);
+    void cancelWhileTheMonthsAreRead() {
+        QFETCH(QString, how);
         open();
         choose("職業", {});
         PaintedIn painted("frmSplash");
@@ -390,20 +401,31 @@ private slots:
             going.wait_for(std::chrono::seconds(60));
         });
         QStringList drawn;
+        QImage began;
         QElapsedTimer waited;
         waited.start();
         QTimer whenHeld;
         whenHeld.setInterval(10);
         connect(&whenHeld, &QTimer::timeout, [&] {
-            if (!held && waited.elapsed() < 60000) return;  // not reached yet
+            if (began.isNull()) began = shownPicture(screen);  // as the work began
+            if (!held && waited.elapsed() < 60000) return;     // not reached yet
             whenHeld.stop();
             if (held) {
                 Screen* splash = findScreen("frmSplash");
                 drawn = painted.names();
                 drawn << text(splash, "lblMsg1")
                       << text(splash, "lblNow") + "/" + text(splash, "lblTotal");
-                QTest::keyClick(onTheWindow ? static_cast<QWidget*>(splash) : screen.data(),
-                                Qt::Key_Escape);
+                if (const QCursor* c = QApplication::overrideCursor();
+                    c && c->shape() == Qt::WaitCursor)
+                    drawn << "busy pointer";
+                if (!ctl(screen, "cmdF1")->isEnabled()) drawn << "key greyed";
+                if (shownPicture(screen) == began) drawn << "picture kept";
+                if (how == "click")
+                    QTest::mouseClick(ctl<QPushButton>(splash, "cmdESC"), Qt::LeftButton);
+                else
+                    QTest::keyClick(how == "Esc on the window" ? static_cast<QWidget*>(splash)
+                                                               : screen.data(),
+                                    Qt::Key_Escape);
             }
             go.set_value();
         });
@@ -414,7 +436,9 @@ private slots:
         // The count is the months read of all.
         QVERIFY2(drawn.contains("lblMsg1") && drawn.contains("prgBar") &&
                      drawn.contains("cmdESC") && drawn.contains("データ集計中．．．") &&
-                     drawn.filter(QRegularExpression("^\\d+/24$")).size() == 1,
+                     drawn.filter(QRegularExpression("^\\d+/24$")).size() == 1 &&
+                     drawn.contains("busy pointer") && drawn.contains("key greyed") &&
+                     drawn.contains("picture kept"),
                  qPrintable(drawn.join(' ')));
         QVERIFY(!findScreen("frmSplash"));
         QCOMPARE(msgs->texts(), QStringList{"集計を中止しました。"});
@@ -439,8 +463,11 @@ private slots:
                 QMetaObject::invokeMethod(qApp, whenCounting, Qt::QueuedConnection);
                 return;
             }
+            // The bar's share of its whole, in records.
+            const auto* bar = ctl<QProgressBar>(splash, "prgBar");
+            const int total = text(splash, "lblTotal").toInt();
             counted = text(splash, "lblNow") + "/" + text(splash, "lblTotal") + " " +
-                      QString::number(ctl<QProgressBar>(splash, "prgBar")->value());
+                      QString::number(std::lround(double(bar->value()) * total / bar->maximum()));
             QTest::keyClick(splash, Qt::Key_Escape);
         };
         QMetaObject::invokeMethod(qApp, whenCounting, Qt::QueuedConnection);

@@ -2,8 +2,10 @@
 
 #include "common/screenfit.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QVariant>
 #include <QWidget>
@@ -290,6 +292,23 @@ void relayOut(QWidget* window) {
         if (PlacedLayout* l = placedLayout(w->parentWidget()))
             if (PlacedLayout::Entry* e = l->find(w)) l->apply(*e);
     }
+}
+
+void atFullSize(QWidget* window, const std::function<void()>& work) {
+    const double scale = drawScale();
+    const auto drawnAt = [window](double factor) {
+        if (factor != drawScale()) {
+            setDrawScale(factor);
+            relayOut(window);
+        }
+        // What Qt's own widgets lay out when asked (a chart's plot) is laid out now, too.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    };
+    drawnAt(1.0);
+    const auto back = qScopeGuard([&] {
+        if (scale != 1.0) drawnAt(scale);
+    });
+    work();
 }
 
 QSize ownWorkArea(const QWidget* widget) {

@@ -2,7 +2,6 @@
 
 #include "common/placement.h"
 #include "common/messages.h"
-#include "common/screenfit.h"
 #include "common/screenhelpers.h"
 #include "common/widgets.h"
 #include "platform/printers.h"
@@ -54,6 +53,12 @@ void frmChart::setModel(const ChartModel& model) {
     lblTitle->setText(model.title);
     lblSyukei->setText(model.subtitle);
     txtTani->setText(model.unit);
+    m_model = model;
+    drawChart();
+}
+
+void frmChart::drawChart() {
+    const ChartModel& model = *m_model;
     auto* chart = new QChart;
     auto* bars = new QBarSeries;
     double top = 0, bottom = 0;
@@ -97,6 +102,13 @@ void frmChart::setModel(const ChartModel& model) {
     QChart* old = chtChart->chart();
     chtChart->setChart(chart);
     delete old;
+}
+
+void frmChart::changeEvent(QEvent* event) {
+    Screen::changeEvent(event);
+    // Typed anew (for its print, at full size): the chart drawn again in the new type, laid
+    // out as one first drawn in it.
+    if (event->type() == QEvent::FontChange && m_model) drawChart();
 }
 
 void frmChart::print() {

@@ -4,6 +4,8 @@
 #include "common/screen.h"
 #include "reports/analysis/chartmodel.h"
 
+#include <optional>
+
 class QChartView;
 class QLabel;
 
@@ -13,8 +15,13 @@ public:
     frmChart();
     void setModel(const ChartModel& model);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void print();
+    void drawChart();
+    std::optional<ChartModel> m_model;
     CommandRow m_keys;
     QLabel* lblTitle;
     QLabel* lblSyukei;

@@ -6,7 +6,6 @@
 #include "common/longwork.h"
 #include "common/listwidgets.h"
 #include "common/messages.h"
-#include "common/screenfit.h"
 #include "common/screenhelpers.h"
 #include "common/screenregistry.h"
 #include "common/services.h"
@@ -222,15 +221,10 @@ void frmResult5::chart() {
 // summary block and of the visit counts; the controls lie over them.
 void frmResult5::paintEvent(QPaintEvent* event) {
     CategoryScreen::paintEvent(event);
-    QPainter p(this);
+    OwnPainter p(this);
     p.setPen(Qt::black);
-    // In the screen's own pixels, drawn at its scale as its controls are.
-    const auto line = [&](int x1, int y1, int x2, int y2) {
-        p.drawLine(drawnPixels(x1), drawnPixels(y1), drawnPixels(x2), drawnPixels(y2));
-    };
-    const auto box = [&](int x, int y, int w, int h) {
-        p.drawRect(scaledRect({x, y, w, h}, drawScale()));
-    };
+    const auto line = [&](int x1, int y1, int x2, int y2) { p.drawOwnLine(x1, y1, x2, y2); };
+    const auto box = [&](int x, int y, int w, int h) { p.drawOwnRect({x, y, w, h}); };
     for (const int y : {12, 38}) {
         box(392, y, 72, 24);
         box(464, y, 273, 24);

@@ -33,15 +33,10 @@ ScreenShotWatcher& shotWatcher() {
     static ScreenShotWatcher watcher;
     return watcher;
 }
-}  // namespace
 
-ScreenShotWatcher setScreenShotWatcher(ScreenShotWatcher watcher) {
-    return std::exchange(shotWatcher(), std::move(watcher));
-}
-
-PrintPage screenShotPage(QWidget* screen) {
+// The sheet of a screen as it is laid out now.
+PrintPage shotOf(QWidget* screen) {
     if (shotWatcher()) shotWatcher()(screen);
-    // The sheet has the screen's own size however small it is drawn on the desktop.
     const QSize own = placed(screen).size();
     const double w = own.width() * 15 / 1440.0 * 25.4;
     const double h = own.height() * 15 / 1440.0 * 25.4;
@@ -71,6 +66,18 @@ PrintPage screenShotPage(QWidget* screen) {
     return PrintPage{.items = {PrintPicture{.picture = picture,
                                             .size = QSizeF(screen->size()),
                                             .rect = QRectF((297 - w) / 2, (210 - h) / 2, w, h)}}};
+}
+}  // namespace
+
+ScreenShotWatcher setScreenShotWatcher(ScreenShotWatcher watcher) {
+    return std::exchange(shotWatcher(), std::move(watcher));
+}
+
+PrintPage screenShotPage(QWidget* screen) {
+    // The sheet has the screen's own size and type however small it is drawn on the desktop.
+    PrintPage page;
+    atFullSize(screen, [&] { page = shotOf(screen); });
+    return page;
 }
 
 void printScreenShots(const PrintDocument& doc) {

@@ -16,9 +16,9 @@ class QScrollBar;
 struct PrintDocument;
 struct PrintPage;
 
-// A sheet of a screen print: the screen as it is drawn now, at its own size (15 twips to
-// a pixel), in the middle of an A4 landscape page; its texts and lines are drawn at the
-// printer's resolution.
+// A sheet of a screen print: the screen as it shows now, laid out and typed at full size
+// however small the desktop draws it, at its own size (15 twips to a pixel), in the middle
+// of an A4 landscape page; its texts and lines are drawn at the printer's resolution.
 PrintPage screenShotPage(QWidget* screen);
 // Is shown each screen as its sheet is taken, in the state it prints in (tests look at
 // the printed screen through it); answers the watcher it replaces.

@@ -6,7 +6,7 @@
 #include "common/globals.h"
 #include "common/listwidgets.h"
 #include "common/messages.h"
-#include "common/screenfit.h"
+#include "common/placement.h"
 #include "common/screenhelpers.h"
 #include "common/screenregistry.h"
 #include "common/services.h"
@@ -48,20 +48,20 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override {
         ClickLabel::paintEvent(e);
-        QPainter p(this);
+        OwnPainter p(this);
         p.setPen(palette().color(QPalette::WindowText));
+        // The frame on the block's edges; the rules inside where its labels are drawn.
         const int w = width() - 1, h = height() - 1;
-        // The rules inside stand where the block's labels are drawn, at the screen's scale.
         p.drawLine(0, 0, 0, h);
         p.drawLine(w, 0, w, h);
         p.drawLine(0, h, w, h);
         if (m_first) p.drawLine(0, 0, w, 0);
-        p.drawLine(drawnPixels(kCaptionX), 0, drawnPixels(kCaptionX), h);
-        for (int k = 0; k < 12; ++k)
-            p.drawLine(drawnPixels(kMonthX + kMonthPitch * k), 0,
-                       drawnPixels(kMonthX + kMonthPitch * k), h);
+        for (int k = -1; k < 12; ++k) {
+            const int x = OwnPainter::at(k < 0 ? kCaptionX : kMonthX + kMonthPitch * k);
+            p.drawLine(x, 0, x, h);
+        }
         for (int y : {24, 48})
-            p.drawLine(drawnPixels(kCaptionX), drawnPixels(y), w, drawnPixels(y));
+            p.drawLine(OwnPainter::at(kCaptionX), OwnPainter::at(y), w, OwnPainter::at(y));
     }
 
 private:

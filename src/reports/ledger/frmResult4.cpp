@@ -4,7 +4,6 @@
 #include "common/globals.h"
 #include "common/longwork.h"
 #include "common/messages.h"
-#include "common/screenfit.h"
 #include "common/screenhelpers.h"
 #include "common/services.h"
 #include "common/vbformat.h"
@@ -45,11 +44,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
+        OwnPainter p(this);
         p.setPen(palette().color(QPalette::WindowText));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
-        // At the screen's scale, where the cells are drawn.
-        for (const int x : kRules) p.drawLine(drawnPixels(x), 0, drawnPixels(x), height() - 1);
+        // Where the cells are drawn.
+        for (const int x : kRules)
+            p.drawLine(OwnPainter::at(x), 0, OwnPainter::at(x), height() - 1);
     }
 
 private:
@@ -64,11 +64,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
+        OwnPainter p(this);
         p.setPen(palette().color(QPalette::WindowText));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
         for (int k = 1; k <= 4; ++k)
-            p.drawLine(drawnPixels(112 * k), 0, drawnPixels(112 * k), height() - 1);
+            p.drawLine(OwnPainter::at(112 * k), 0, OwnPainter::at(112 * k), height() - 1);
     }
 };
 

@@ -7,7 +7,6 @@
 #include "common/helpers.h"
 #include "common/listwidgets.h"
 #include "common/messages.h"
-#include "common/screenfit.h"
 #include "common/screenhelpers.h"
 #include "common/screenregistry.h"
 #include "common/services.h"
@@ -94,12 +93,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
+        OwnPainter p(this);
         p.fillRect(rect(), Qt::white);
         p.setPen(Qt::black);
-        // At the scale the screen is drawn at, as its rows are.
-        const auto at = [](int t) { return drawnPixels(twips(t)); };
-        for (int y : {60, 120}) p.drawLine(at(120), at(y), at(12780), at(y));
+        for (int y : {60, 120}) p.drawOwnLine(twips(120), twips(y), twips(12780), twips(y));
     }
 };
 
@@ -347,7 +344,6 @@ void frmUriageNippou::buildPanel() {
 // Item rows up to `rows`; a catalogue with more middle classes than the panel was made
 // for gets the rows it needs, and the panel grows to hold them.
 void frmUriageNippou::ensureItemRows(int rows) {
-    const bool more = int(m_itemNames.size()) <= rows;
     for (int i = int(m_itemNames.size()); i <= rows; ++i) {
         const int top = 13500 + kRowTwips * (i - 1);
         QLabel* name = caption(m_panel, {}, 420, top, 1590);
@@ -357,8 +353,6 @@ void frmUriageNippou::ensureItemRows(int rows) {
         for (const Column& c : kColumns)
             value(m_panel, c.name, i + 20, c.left, top, c.width)->show();
     }
-    // Rows added to the shown screen are drawn as small as the others.
-    if (more && isVisible()) relayOut(this);
     const int height = twips(13500 + kRowTwips * (rows + 3));
     const QRect panel = placed(m_panel);
     if (panel.height() < height)

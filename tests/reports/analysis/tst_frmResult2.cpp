@@ -6,6 +6,7 @@
 #include "common/widgets.h"
 #include "reports/analysis/contracts.h"
 #include "reports/analysis/frmChart.h"
+#include "reports/analysis/frmResult1.h"
 #include "reports/analysis/frmResult2.h"
 #include "reports/analysis/reportbench.h"
 #include "reports/analysis/salesfixture.h"
@@ -42,6 +43,7 @@ class TestFrmResult2 : public QObject {
     ScriptedMessages* msgs = nullptr;
     RecordingPrinter* printer = nullptr;
     QPointer<frmResult2> screen;
+    QPointer<Screen> other;  // another report of the same sales
     ChartModel charted;
     QString chartSeries;
 
@@ -78,6 +80,7 @@ private slots:
     }
     void cleanup() {
         delete screen;
+        delete other;
         bench.reset();
         setDrawScale(1.0);
     }
@@ -202,6 +205,59 @@ private slots:
         QTest::keyClick(screen, Qt::Key_F1);
         QCOMPARE(grid(screen, 2), (QStringList{"令和8年11月|3,740|8,140|100.0%|1",
                                                "合　　　　　計|3,740|8,140|100.0%|1"}));
+    }
+
+    // Printed from a screen drawn smaller, a report's sheet is the one a full-size screen
+    // prints: every text in its place and type. The keys print the report (F4) or its chart
+    // (F3, then 印刷 on the chart).
+    void printedAsFromAFullSizeScreen_data() {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("key");
+        QTest::newRow("曜日別") << "frmResult2" << 4 << int(Qt::Key_F4);
+        QTest::newRow("曜日別のグラフ") << "frmResult2" << 4 << int(Qt::Key_F3);
+        QTest::newRow("分類１別") << "frmResult1" << 1 << int(Qt::Key_F4);
+    }
+    void printedAsFromAFullSizeScreen() {
+        QFETCH(QString, report);
+        QFETCH(int, mode);
+        QFETCH(int, key);
+        const auto printed = [&](double scale) {
+            delete screen;
+            delete other;
+            setDrawScale(scale);
+            giResultMode = quint8(mode);
+            Screen* s = nullptr;
+            if (report == "frmResult1")
+                s = other = new frmResult1;
+            else
+                s = screen = new frmResult2;
+            s->showModeless();
+            bench->daysOn = 6;
+            click(s, "lblDayTo");
+            QTest::keyClick(s, Qt::Key_F1);
+            const int jobs = printer->jobs.size();
+            QTest::keyClick(s, Qt::Key(key));
+            return printer->jobs.size() > jobs ? drawnTexts(printer->last().pages[0])
+                                               : QVector<DrawnText>{};
+        };
+        const QVector<DrawnText> full = printed(1.0);
+        QVERIFY(full.size() > 10);
+        const QVector<DrawnText> smaller = printed(0.87);
+        QCOMPARE(textsOf(smaller), textsOf(full));
+        for (int i = 0; i < full.size(); ++i) {
+            const QPointF off = smaller[i].at - full[i].at;
+            QVERIFY2(qAbs(off.x()) < 0.01 && qAbs(off.y()) < 0.01 &&
+                         qAbs(smaller[i].width - full[i].width) < 0.01,
+                     qPrintable(QStringLiteral("%1 at %2,%3 (%4 wide), at full size %5,%6 (%7)")
+                                    .arg(full[i].text)
+                                    .arg(smaller[i].at.x())
+                                    .arg(smaller[i].at.y())
+                                    .arg(smaller[i].width)
+                                    .arg(full[i].at.x())
+                                    .arg(full[i].at.y())
+                                    .arg(full[i].width)));
+        }
     }
 };
 

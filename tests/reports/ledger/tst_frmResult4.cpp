@@ -144,8 +144,9 @@ private slots:
         const auto shot = itemsOf<PrintPicture>(printer->last().pages[0]).value(0);
         QCOMPARE(qRound(shot.rect.width() * 10), 2686);
         QCOMPARE(qRound(shot.rect.height() * 10), 1886);
-        // 227 to the right: as far as the range's end stays 8 inside the screen.
-        QCOMPARE(band, scaledRect(QRect(360 + 227, 8, 420, 56), 0.87));
+        // 227 to the right: as far as the range's end stays 8 inside the screen; the sheet
+        // taken at full size.
+        QCOMPARE(band, QRect(360 + 227, 8, 420, 56));
         QCOMPARE(ctl(screen, "lblYearCall")->geometry(), scaledRect(QRect(360, 8, 420, 56), 0.87));
     }
 

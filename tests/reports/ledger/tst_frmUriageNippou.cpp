@@ -245,7 +245,7 @@ private slots:
         QCOMPARE(bar()->value(), 0);
         wheel(-120);
         QCOMPARE(bar()->value(), 1);
-        QCOMPARE(panel->y(), -16);
+        QCOMPARE(placed(panel).y(), -16);
         wheel(-120 * 100);  // past the end: nothing at all
         QCOMPARE(bar()->value(), 1);
 
@@ -255,7 +255,7 @@ private slots:
         QCOMPARE(text(screen, "lblName", 1), QString());
         QCOMPARE(text(screen, "lblNuki1", 5), QString());
         QCOMPARE(bar()->maximum(), 16);
-        QCOMPARE(panel->y(), 0);
+        QCOMPARE(placed(panel).y(), 0);
         QCOMPARE(text(screen, "cmdF1"), QString("表　　示"));
         for (const char* k : {"cmdF2", "cmdF4", "cmdF5", "cmdF6"})
             QCOMPARE(text(screen, k), QString());

@@ -424,6 +424,10 @@ void frmUketuke::warmUp() {
 void frmUketuke::readWorkTable() {
     mrsUketuke =
         gcnDB->query(QStringLiteral("SELECT * FROM WrkUketuke ORDER BY WUketuke_Sort DESC"));
+    watchWorkTable();
+}
+
+void frmUketuke::watchWorkTable() {
     if (m_watch && m_watch->watches(*gcnDB))
         m_watch->restart();
     else
@@ -442,8 +446,15 @@ void frmUketuke::mprcBuildUketuke() {
     repaintGridWhole();
     // A refused build has rolled back: the board shows what the table still holds.
     const QDate day = parseWareki(lblDate->text());
-    const bool built = guardedSave([&] { buildUketuke(*gcnDB, giTenpoCD, day); });
-    readWorkTable();
+    Recordset rows;
+    const bool built = guardedSave([&] { rows = buildUketuke(*gcnDB, giTenpoCD, day); });
+    if (built) {
+        // The rows as they were written: the table read back would give them again.
+        mrsUketuke = std::move(rows);
+        watchWorkTable();
+    } else {
+        readWorkTable();
+    }
     msOrderBy = arrivalOrder();
     resetScrollBar(mrsUketuke.recordCount() == 0 ? 0 : 1);
     if (built && msOrderBy == kBoardDefaultOrder) {

@@ -76,6 +76,8 @@ private:
     void onActivate();
     void mprcBuildUketuke();
     void readWorkTable();
+    // Restarts the watch on the work table's writes: mrsUketuke is the table now.
+    void watchWorkTable();
     // mrsUketuke as readWorkTable would leave it, reading only what was written since.
     void refreshWorkTable();
     // Sorts the snapshot in memory and stores the sort numbers; lights the header given.

@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 #include <cmath>
 #include <set>
 
@@ -340,18 +341,31 @@ const FigureLabel::Fitted* FigureLabel::fitted() const {
     // found for a text in a box of that size (where it stands does not change it) is found
     // and laid out once. A change of the program's fonts is rare enough to be met by
     // starting afresh when the table grows large.
+    // Keyed by the type itself: its whole description as a text (QFont::key) would cost
+    // more to make than the look-up saves, for every label of a board at each opening.
+    struct Key {
+        QFont base;
+        QString text;
+        QSizeF box;
+        int align;
+        bool operator==(const Key& o) const {
+            return text == o.text && box == o.box && align == o.align && base == o.base;
+        }
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k, size_t seed = 0) const {
+            return qHashMulti(seed, k.text, k.box.width(), k.box.height(), k.align);
+        }
+    };
     struct Found {
         QFont font;
         std::shared_ptr<const QTextLayout> layout;
     };
-    static QHash<QString, Found> found;
-    const QString key = base.key() + QLatin1Char('\n') + t + QLatin1Char('\n') +
-                        QString::number(box.width()) + QLatin1Char('x') +
-                        QString::number(box.height()) + QLatin1Char('x') +
-                        QString::number(int(align));
-    if (const auto it = found.constFind(key); it != found.constEnd()) {
-        f.font = it->font;
-        f.layout = it->layout;
+    static std::unordered_map<Key, Found, KeyHash> found;
+    const Key key{base, t, box.size(), int(align)};
+    if (const auto it = found.find(key); it != found.end()) {
+        f.font = it->second.font;
+        f.layout = it->second.layout;
         return m_fitted;
     }
     // Each type tried is laid out once: measured, and drawn when it is the one found.
@@ -363,7 +377,7 @@ const FigureLabel::Fitted* FigureLabel::fitted() const {
     if (layout->font() != f.font) layOutLine(*layout, t, f.font);
     f.layout = layout;
     if (found.size() >= 4096) found.clear();
-    found.insert(key, {f.font, f.layout});
+    found.emplace(key, Found{f.font, f.layout});
     return m_fitted;
 }
 

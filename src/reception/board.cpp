@@ -325,7 +325,8 @@ DayTotals dayTotals(Connection& db, int shop, const QDate& day) {
     t.gjyutu = sums.value(0, 2).toLongLong();
     t.syouhin = sums.value(0, 3).toLongLong();
     // The shop's sales only, as the sales totals beside them; the day's sales first (the
-    // date index), then their lines, never every line of the shop.
+    // date index), then their lines, never every line of the shop: only those with a
+    // discount, which their own index holds (a line without one adds nothing).
     const Recordset nebiki =
         db.query(QStringLiteral(
                      "SELECT COALESCE(SUM(m.UMeisai_GNebiki), 0) + "
@@ -334,7 +335,9 @@ DayTotals dayTotals(Connection& db, int shop, const QDate& day) {
                      "FROM TblUriage u INDEXED BY TblUriage_Date CROSS JOIN TblUriageMeisai m ON "
                      "m.UMeisai_TenpoCD = "
                      "u.Uriage_TenpoCD AND m.UMeisai_ID = u.Uriage_ID "
-                     "WHERE u.Uriage_TenpoCD = ? AND u.Uriage_Date >= ? AND u.Uriage_Date < ?"),
+                     "WHERE u.Uriage_TenpoCD = ? AND u.Uriage_Date >= ? AND u.Uriage_Date < ? "
+                     "AND (m.UMeisai_GNebiki <> 0 OR m.UMeisai_GNebikiTax <> 0 OR "
+                     "m.UMeisai_SNebiki <> 0 OR m.UMeisai_SNebikiTax <> 0)"),
                  {shop, day, day.addDays(1)});
     t.gNebiki = nebiki.value(0, 0).toLongLong();
     t.sNebiki = nebiki.value(0, 1).toLongLong();

@@ -218,6 +218,10 @@ frmUketuke::frmUketuke(bool build) {
             row.marker[k] = label(QStringLiteral("MarKoumoku%1").arg(k + 1), n,
                                   QRect(c.left() + 2, y + 3, 34, half - 6), Qt::AlignLeft);
             row.marker[k]->hide();
+            // White, as most items' tags are: a board made ahead then colours only the
+            // discounts' tags when it opens.
+            setFilled(row.marker[k], true, 0xFFFFFF);
+            m_markerFills[n][k] = 0xFFFFFF;
             row.koumoku[k] = label(QStringLiteral("lblKoumoku%1").arg(k + 1), n,
                                    c.adjusted(2, 0, -2, -half), Qt::AlignLeft);
             row.tantou[k] = label(QStringLiteral("lblTantou%1").arg(k + 1), n,

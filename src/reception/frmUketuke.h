@@ -128,6 +128,6 @@ private:
     // The header lit by setHeaderColours; none coloured before its first call.
     int m_litHeader = -1;
     bool m_headersColoured = false;
-    // The colour paintRow last gave each row's class tags; 0 before the first.
+    // The colour each row's class tags were last given.
     std::array<std::array<quint32, 5>, 16> m_markerFills{};
 };

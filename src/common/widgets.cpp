@@ -317,8 +317,7 @@ const FigureLabel::Fitted* FigureLabel::fitted() const {
     const bool scaled = typeRatio(this) != 1.0;
     const QFont base = scaled ? placedType(this) : font();
     const QString t = text();
-    if (!m_fits || wordWrap() || t.isEmpty() || t.contains(QLatin1Char('\n')) ||
-        base.pointSizeF() <= 0)
+    if (wordWrap() || t.isEmpty() || t.contains(QLatin1Char('\n')) || base.pointSizeF() <= 0)
         return nullptr;
     const QRectF box =
         scaled ? QRectF(QRect(QPoint(), placedGeometry(this).size())
@@ -348,13 +347,15 @@ const FigureLabel::Fitted* FigureLabel::fitted() const {
         QString text;
         QSizeF box;
         int align;
+        bool fits;
         bool operator==(const Key& o) const {
-            return text == o.text && box == o.box && align == o.align && base == o.base;
+            return text == o.text && box == o.box && align == o.align && fits == o.fits &&
+                   base == o.base;
         }
     };
     struct KeyHash {
         size_t operator()(const Key& k, size_t seed = 0) const {
-            return qHashMulti(seed, k.text, k.box.width(), k.box.height(), k.align);
+            return qHashMulti(seed, k.text, k.box.width(), k.box.height(), k.align, k.fits);
         }
     };
     struct Found {
@@ -362,19 +363,20 @@ const FigureLabel::Fitted* FigureLabel::fitted() const {
         std::shared_ptr<const QTextLayout> layout;
     };
     static std::unordered_map<Key, Found, KeyHash> found;
-    const Key key{base, t, box.size(), int(align)};
+    const Key key{base, t, box.size(), int(align), m_fits};
     if (const auto it = found.find(key); it != found.end()) {
         f.font = it->second.font;
         f.layout = it->second.layout;
         return m_fitted;
     }
-    // Each type tried is laid out once: measured, and drawn when it is the one found.
+    // Each type tried is laid out once: measured, and drawn when it is the one found. A
+    // label that does not fit its text keeps its type; its text is laid out once all the same.
     auto layout = std::make_shared<QTextLayout>();
-    f.font = fittedFont(base, box, [&](const QFont& g) {
+    f.font = !m_fits ? base : fittedFont(base, box, [&](const QFont& g) {
         layOutLine(*layout, t, g);
         return inkOfLine(*layout, QFontMetricsF(g), box, align, t);
     });
-    if (layout->font() != f.font) layOutLine(*layout, t, f.font);
+    if (layout->lineCount() == 0 || layout->font() != f.font) layOutLine(*layout, t, f.font);
     f.layout = layout;
     if (found.size() >= 4096) found.clear();
     found.emplace(key, Found{f.font, f.layout});

@@ -17,6 +17,16 @@
 #include <new>
 #include <vector>
 
+namespace {
+// What a label draws, on white.
+QImage labelPicture(QLabel& l) {
+    QImage image(l.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    l.render(&image);
+    return image;
+}
+}  // namespace
+
 class ScreenHelpersTest : public QObject {
     Q_OBJECT
 private slots:
@@ -105,12 +115,7 @@ private slots:
         const QString name = QStringLiteral("縮毛矯正ストレート＋カット");
         QFont type(QStringLiteral("Noto Sans CJK JP"));
         type.setPointSizeF(10);
-        const auto picture = [](QLabel& l) {
-            QImage image(l.size(), QImage::Format_ARGB32);
-            image.fill(Qt::white);
-            l.render(&image);
-            return image;
-        };
+        const auto picture = labelPicture;
         QWidget window;
         auto* l = new FigureLabel(&window);
         l->setFont(type);
@@ -151,6 +156,45 @@ private slots:
             plain.setText(l->text());
             QVERIFY2(picture(*l) == picture(plain), what);
         }
+    }
+
+    // A label that keeps its type whatever its text draws as QLabel draws it, the text
+    // within its box or running over, at each alignment, in a type of its own or the
+    // program's, and again after a new text.
+    void aLabelKeepingItsTypeDrawsAsQLabel_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("align");
+        QTest::addColumn<bool>("ownType");
+        const std::pair<const char*, Qt::Alignment> aligns[] = {
+            {"left", Qt::AlignLeft}, {"right", Qt::AlignRight}, {"centre", Qt::AlignHCenter}};
+        for (const auto& [side, align] : aligns) {
+            QTest::addRow("within, %s", side) << QStringLiteral("表示") << int(align) << true;
+            QTest::addRow("running over, %s", side)
+                << QStringLiteral("縮毛矯正ストレート＋カット") << int(align) << true;
+        }
+        QTest::newRow("the program's type")
+            << QStringLiteral("縮毛矯正ストレート＋カット") << int(Qt::AlignLeft) << false;
+    }
+    void aLabelKeepingItsTypeDrawsAsQLabel() {
+        QFETCH(QString, text);
+        QFETCH(int, align);
+        QFETCH(bool, ownType);
+        QFont type(QStringLiteral("Noto Sans CJK JP"));
+        type.setPointSizeF(10);
+        FigureLabel l;
+        QLabel plain;
+        for (QLabel* each : {static_cast<QLabel*>(&l), &plain}) {
+            if (ownType) each->setFont(type);
+            each->setGeometry(0, 0, 80, 20);
+            each->setAlignment(Qt::Alignment(align) | Qt::AlignVCenter);
+            each->setText(QStringLiteral("1:23"));
+        }
+        l.setFitsText(false);
+        QCOMPARE(labelPicture(l), labelPicture(plain));
+        l.setText(text);
+        plain.setText(text);
+        QCOMPARE(l.shownFont(), l.font());
+        QCOMPARE(labelPicture(l), labelPicture(plain));
     }
 
     void centring() {

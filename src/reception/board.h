@@ -2,9 +2,9 @@
 // The reception board's data: its work table WrkUketuke (one row per sale of the board
 // day and the shop), the day totals under the rows, the walk-in, the deletion of a
 // visit and the arrival time set from the keypad. No widget header; the board screen
-// paints what these leave in the work table.
+// paints what these leave in the work table (a build's rows as it answers them).
 //
-//   buildUketuke(*gcnDB, giTenpoCD, day);            // empties and fills the table
+//   const Recordset rows = buildUketuke(*gcnDB, giTenpoCD, day);  // empties and fills it
 //   const DayTotals t = dayTotals(*gcnDB, giTenpoCD, day);
 //   const WalkIn w = receiveWalkIn(*gcnDB, giTenpoCD, day, now());
 #include "data/recordset.h"

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPicture>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
@@ -418,6 +419,11 @@ static bool paintedAsPlainText(const QLabel* l) {
 }
 
 void FigureLabel::paintEvent(QPaintEvent* event) {
+    // Nothing of its own to draw, its fill being the window's before the paint: a board's
+    // bands, lines and empty cells are most of its labels.
+    if (text().isEmpty() && frameShape() == QFrame::NoFrame && pixmap().isNull() && !movie() &&
+        picture().isNull() && !testAttribute(Qt::WA_StyleSheet))
+        return;
     if (const double ratio = typeRatio(this); ratio != 1.0) {
         // Drawn smaller: its own type through the one scale its type is drawn at, so that its
         // glyphs keep their widths against the box as they have them at full size.

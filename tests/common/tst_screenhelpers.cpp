@@ -1,5 +1,6 @@
 // The shared procedures that reach screens: the wheel rule, centring, the failure
 // reply, filing a condition line, the printer check.
+#include "common/listwidgets.h"
 #include "common/messages.h"
 #include "common/screen.h"
 #include "common/screenhelpers.h"
@@ -194,6 +195,26 @@ private slots:
         l.setText(text);
         plain.setText(text);
         QCOMPARE(l.shownFont(), l.font());
+        QCOMPARE(labelPicture(l), labelPicture(plain));
+    }
+
+    // A label without a text draws as QLabel draws it: its fill, its frame, its style.
+    void anEmptyLabelDrawsAsQLabel_data() {
+        QTest::addColumn<QString>("how");
+        for (const char* how : {"plain", "filled", "framed", "styled"}) QTest::newRow(how) << how;
+    }
+    void anEmptyLabelDrawsAsQLabel() {
+        QFETCH(QString, how);
+        QWidget window;
+        window.resize(80, 40);
+        FigureLabel l(&window);
+        QLabel plain(&window);
+        for (QLabel* each : {static_cast<QLabel*>(&l), &plain}) {
+            each->setGeometry(0, 0, 80, 20);
+            if (how == "filled") setFilled(each, true, 0xC0C0FF);
+            if (how == "framed") each->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            if (how == "styled") each->setStyleSheet("border: 2px solid red");
+        }
         QCOMPARE(labelPicture(l), labelPicture(plain));
     }
 

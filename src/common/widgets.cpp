@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPicture>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
@@ -30,6 +31,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 #include <cmath>
 #include <set>
 
@@ -316,8 +318,7 @@ const FigureLabel::Fitted* FigureLabel::fitted() const {
     const bool scaled = typeRatio(this) != 1.0;
     const QFont base = scaled ? ownType(this) : font();
     const QString t = text();
-    if (!m_fits || wordWrap() || t.isEmpty() || t.contains(QLatin1Char('\n')) ||
-        base.pointSizeF() <= 0)
+    if (wordWrap() || t.isEmpty() || t.contains(QLatin1Char('\n')) || base.pointSizeF() <= 0)
         return nullptr;
     const QRectF box =
         scaled ? QRectF(QRect(QPoint(), placed(this).size())
@@ -340,30 +341,46 @@ const FigureLabel::Fitted* FigureLabel::fitted() const {
     // found for a text in a box of that size (where it stands does not change it) is found
     // and laid out once. A change of the program's fonts is rare enough to be met by
     // starting afresh when the table grows large.
+    // Keyed by the type itself: its whole description as a text (QFont::key) would cost
+    // more to make than the look-up saves, for every label of a board at each opening.
+    struct Key {
+        QFont base;
+        QString text;
+        QSizeF box;
+        int align;
+        bool fits;
+        bool operator==(const Key& o) const {
+            return text == o.text && box == o.box && align == o.align && fits == o.fits &&
+                   base == o.base;
+        }
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k, size_t seed = 0) const {
+            return qHashMulti(seed, k.text, k.box.width(), k.box.height(), k.align, k.fits);
+        }
+    };
     struct Found {
         QFont font;
         std::shared_ptr<const QTextLayout> layout;
     };
-    static QHash<QString, Found> found;
-    const QString key = base.key() + QLatin1Char('\n') + t + QLatin1Char('\n') +
-                        QString::number(box.width()) + QLatin1Char('x') +
-                        QString::number(box.height()) + QLatin1Char('x') +
-                        QString::number(int(align));
-    if (const auto it = found.constFind(key); it != found.constEnd()) {
-        f.font = it->font;
-        f.layout = it->layout;
+    static std::unordered_map<Key, Found, KeyHash> found;
+    const Key key{base, t, box.size(), int(align), m_fits};
+    if (const auto it = found.find(key); it != found.end()) {
+        f.font = it->second.font;
+        f.layout = it->second.layout;
         return m_fitted;
     }
-    // Each type tried is laid out once: measured, and drawn when it is the one found.
+    // Each type tried is laid out once: measured, and drawn when it is the one found. A
+    // label that does not fit its text keeps its type; its text is laid out once all the same.
     auto layout = std::make_shared<QTextLayout>();
-    f.font = fittedFont(base, box, [&](const QFont& g) {
+    f.font = !m_fits ? base : fittedFont(base, box, [&](const QFont& g) {
         layOutLine(*layout, t, g);
         return inkOfLine(*layout, QFontMetricsF(g), box, align, t);
     });
-    if (layout->font() != f.font) layOutLine(*layout, t, f.font);
+    if (layout->lineCount() == 0 || layout->font() != f.font) layOutLine(*layout, t, f.font);
     f.layout = layout;
     if (found.size() >= 4096) found.clear();
-    found.insert(key, {f.font, f.layout});
+    found.emplace(key, Found{f.font, f.layout});
     return m_fitted;
 }
 
@@ -402,6 +419,11 @@ static bool paintedAsPlainText(const QLabel* l) {
 }
 
 void FigureLabel::paintEvent(QPaintEvent* event) {
+    // Nothing of its own to draw, its fill being the window's before the paint: a board's
+    // bands, lines and empty cells are most of its labels.
+    if (text().isEmpty() && frameShape() == QFrame::NoFrame && pixmap().isNull() && !movie() &&
+        picture().isNull() && !testAttribute(Qt::WA_StyleSheet))
+        return;
     if (const double ratio = typeRatio(this); ratio != 1.0) {
         // Drawn smaller: its own type through the one scale its type is drawn at, so that its
         // glyphs keep their widths against the box as they have them at full size.

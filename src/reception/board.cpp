@@ -12,6 +12,9 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 // SQLITE_NOTFOUND: the reason is told as it stands.
@@ -32,125 +35,208 @@ BoardLineText boardLineText(int did, const QString& tyuName, const QString& staf
     }
 }
 
-void buildUketuke(Connection& db, int shop, const QDate& day) {
+namespace {
+
+// The work table's columns in its own order, as reading it whole names them.
+QStringList workColumns() {
+    QStringList cols{QStringLiteral("WUketuke_ID"),      QStringLiteral("WUketuke_Date"),
+                     QStringLiteral("WUketuke_User"),    QStringLiteral("WUketuke_UserName"),
+                     QStringLiteral("WUketuke_Sort"),    QStringLiteral("WUketuke_Kingaku"),
+                     QStringLiteral("WUketuke_Gjyutu"),  QStringLiteral("WUketuke_Syouhin"),
+                     QStringLiteral("WUketuke_Rezi"),    QStringLiteral("WUketuke_Rireki"),
+                     QStringLiteral("Wuketuke_Syousai"), QStringLiteral("WUketuke_Karute")};
+    for (int n = 1; n <= kBoardLines; ++n) cols << QStringLiteral("WUketuke_G%1Name").arg(n);
+    for (int n = 1; n <= kBoardLines; ++n) cols << QStringLiteral("WUketuke_G%1Tantou").arg(n);
+    cols << QStringLiteral("WUketuke_Misumi");
+    return cols;
+}
+enum WorkColumn {
+    wId,
+    wDate,
+    wUser,
+    wName,
+    wSort,
+    wKingaku,
+    wGjyutu,
+    wSyouhin,
+    wRezi,
+    wRireki,
+    wSyousai,
+    wKarute,
+    wLines,
+    wMisumi = wLines + 2 * kBoardLines,
+    wCount
+};
+
+// An amount as a column of numbers keeps it: a fraction stays one, a whole number held as a
+// fraction becomes a whole number.
+QVariant storedAmount(const QVariant& v) {
+    if (v.typeId() != QMetaType::Double) return v;
+    const double d = v.toDouble();
+    // The whole numbers strictly inside the 64-bit range, as SQLite's test has them.
+    if (!(d >= -0x1p63 && d < 0x1p63)) return v;
+    const qint64 whole = qint64(d);
+    if (whole == std::numeric_limits<qint64>::min()) return v;
+    return double(whole) == d ? QVariant(whole) : v;
+}
+
+// A text column's value read into a map keyed by a whole-number column, as a join on it finds
+// it (other keys match nothing here: every writer stores these keys as whole numbers).
+qint64 wholeKey(const QVariant& v, bool* ok) {
+    *ok = v.typeId() == QMetaType::LongLong;
+    return *ok ? v.toLongLong() : 0;
+}
+
+struct SaleLine {
+    qint64 renban = 0;
+    QVariant did, tid, tantou, kosuu;
+};
+struct DaySale {
+    QByteArray dateText;  // as stored: the order compares it so
+    qint64 id = 0;
+    Recordset::Row row;
+    QVariant rezi;  // the register staff's number
+    QVector<SaleLine> lines;
+};
+
+}  // namespace
+
+Recordset buildUketuke(Connection& db, int shop, const QDate& day) {
     Transaction t(db);
     db.exec(QStringLiteral("DELETE FROM WrkUketuke"));
+    // The shop's staff and the middle classes are a few dozen rows each: read once, where
+    // joining them to each line would seek them again for every line of the day.
+    QHash<qint64, QVariant> staff;
+    {
+        Cursor c(db,
+                 QStringLiteral("SELECT Tantou_ID, Tantou_Sei FROM TblTantou WHERE "
+                                "Tantou_TenpoCD = ?"),
+                 {shop});
+        while (c.next()) {
+            bool ok = false;
+            const qint64 id = wholeKey(c.value(0), &ok);
+            if (ok && !staff.contains(id)) staff.insert(id, c.value(1));
+        }
+    }
+    QHash<QPair<qint64, qint64>, QString> classes;
+    {
+        Cursor c(db, QStringLiteral("SELECT TBunrui_DID, TBunrui_TID, TBunrui_Name FROM "
+                                    "TblTyuBunrui"));
+        while (c.next()) {
+            bool okD = false, okT = false;
+            const qint64 did = wholeKey(c.value(0), &okD), tid = wholeKey(c.value(1), &okT);
+            if (okD && okT && !classes.contains({did, tid}))
+                classes.insert({did, tid}, c.value(2).toString());
+        }
+    }
     // One record per line of each sale, one with empty line columns for a sale without
-    // lines. The tables of at most one row per sale (carte, register staff, customer, the
-    // customer's figures) are joined before the lines, so that each is read once per sale
-    // rather than once per line. The history mark is the customer's first settled day in
-    // the figures the sales' triggers keep (TblUserRaiten): one seek, where searching the
-    // customer's sales for one before the day reads every later one of a regular. The day's
-    // sales come from the date index: left to itself the planner walks every sale of the
-    // shop in ID order to save the sort, which over years of sales is far slower. They come
-    // in the board's first order (kBoardDefaultOrder), so that each row is written with its
-    // sort number rather than numbered by a second pass over the table.
+    // lines. The history mark is the customer's first settled day in the figures the sales'
+    // triggers keep (TblUserRaiten): one seek, where searching the customer's sales for one
+    // before the day reads every later one of a regular. The day's sales come from the date
+    // index: left to itself the planner walks every sale of the shop in ID order to save the
+    // sort, which over years of sales is far slower. The board's order is made here, for a
+    // day's few dozen sales, rather than by a sort in the database of every line.
     Cursor c(
         db,
-        QStringLiteral("SELECT u.Uriage_ID, m.UMeisai_Renban, u.Uriage_Date, u.Uriage_User, "
-                       "cu.User_Name, u.Uriage_Goukei1 + u.Uriage_Tax1 AS Kei1, "
-                       "u.Uriage_Goukei2 + u.Uriage_Tax2 AS Kei2, "
-                       "u.Uriage_Goukei3 + u.Uriage_Tax3 AS Kei3, r.Tantou_Sei AS Rezi_Tan, "
-                       "tb.TBunrui_Name, s.Tantou_Sei AS Tantou, m.UMeisai_Kosuu, m.UMeisai_DID, "
-                       "k.Karute_UriageID IS NOT NULL AS Karute, "
-                       "CASE WHEN u.Uriage_User <> 0 AND h.URaiten_First < ? THEN 1 ELSE 0 END "
-                       "AS Rireki "
+        QStringLiteral("SELECT u.Uriage_ID, u.Uriage_Date, u.Uriage_User, cu.User_Name, "
+                       "u.Uriage_Goukei1 + u.Uriage_Tax1, u.Uriage_Goukei2 + u.Uriage_Tax2, "
+                       "u.Uriage_Goukei3 + u.Uriage_Tax3, u.Uriage_Rezi, "
+                       "k.Karute_UriageID IS NOT NULL, "
+                       "CASE WHEN u.Uriage_User <> 0 AND h.URaiten_First < ? THEN 1 ELSE 0 END, "
+                       "m.UMeisai_Renban, m.UMeisai_DID, m.UMeisai_TID, m.UMeisai_Tantou, "
+                       "m.UMeisai_Kosuu "
                        "FROM TblUriage u INDEXED BY TblUriage_Date "
                        "LEFT JOIN TblKarute k ON k.Karute_UriageID = u.Uriage_ID "
-                       "LEFT JOIN TblTantou r ON r.Tantou_TenpoCD = u.Uriage_TenpoCD "
-                       "AND r.Tantou_ID = u.Uriage_Rezi "
                        "LEFT JOIN TblUser cu ON cu.User_TenpoCD = u.Uriage_TenpoCD "
                        "AND cu.User_ID = u.Uriage_User "
                        "LEFT JOIN TblUserRaiten h ON h.URaiten_User = u.Uriage_User "
                        "AND h.URaiten_TenpoCD = u.Uriage_TenpoCD "
                        "LEFT JOIN TblUriageMeisai m ON m.UMeisai_TenpoCD = u.Uriage_TenpoCD "
                        "AND m.UMeisai_ID = u.Uriage_ID "
-                       "LEFT JOIN TblTyuBunrui tb ON tb.TBunrui_DID = m.UMeisai_DID "
-                       "AND tb.TBunrui_TID = m.UMeisai_TID "
-                       "LEFT JOIN TblTantou s ON s.Tantou_TenpoCD = m.UMeisai_TenpoCD "
-                       "AND s.Tantou_ID = m.UMeisai_Tantou "
-                       "WHERE u.Uriage_TenpoCD = ? AND u.Uriage_Date >= ? AND u.Uriage_Date < ? "
-                       "ORDER BY u.Uriage_Date DESC, u.Uriage_ID DESC, m.UMeisai_Renban"),
+                       "WHERE u.Uriage_TenpoCD = ? AND u.Uriage_Date >= ? AND u.Uriage_Date < ?"),
         {day, shop, day, day.addDays(1)});
-    const int cId = c.column(QStringLiteral("Uriage_ID"));
-    const int cRenban = c.column(QStringLiteral("UMeisai_Renban"));
-    const int cDate = c.column(QStringLiteral("Uriage_Date"));
-    const int cUser = c.column(QStringLiteral("Uriage_User"));
-    const int cName = c.column(QStringLiteral("User_Name"));
-    const int cKei1 = c.column(QStringLiteral("Kei1"));
-    const int cKei2 = c.column(QStringLiteral("Kei2"));
-    const int cKei3 = c.column(QStringLiteral("Kei3"));
-    const int cRezi = c.column(QStringLiteral("Rezi_Tan"));
-    const int cTyu = c.column(QStringLiteral("TBunrui_Name"));
-    const int cTantou = c.column(QStringLiteral("Tantou"));
-    const int cKosuu = c.column(QStringLiteral("UMeisai_Kosuu"));
-    const int cDid = c.column(QStringLiteral("UMeisai_DID"));
-    const int cKarute = c.column(QStringLiteral("Karute"));
-    const int cRireki = c.column(QStringLiteral("Rireki"));
-
-    // One work row per sale, written when the sale's records end.
-    static const QString insert = [] {
-        QString cols = QStringLiteral(
-            "WUketuke_ID, WUketuke_Date, WUketuke_User, WUketuke_UserName, WUketuke_Kingaku, "
-            "WUketuke_Gjyutu, WUketuke_Syouhin, WUketuke_Rezi, WUketuke_Rireki, "
-            "Wuketuke_Syousai, WUketuke_Karute, WUketuke_Sort");
-        QString marks = QStringLiteral("?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?");
-        for (int n = 1; n <= kBoardLines; ++n) {
-            cols += QStringLiteral(", WUketuke_G%1Name, WUketuke_G%1Tantou").arg(n);
-            marks += QStringLiteral(", ?, ?");
+    QVector<DaySale> sales;
+    QHash<qint64, int> saleAt;
+    while (c.next()) {
+        const qint64 id = c.integer(0);
+        auto at = saleAt.constFind(id);
+        if (at == saleAt.constEnd()) {
+            at = saleAt.insert(id, int(sales.size()));
+            DaySale s;
+            s.id = id;
+            s.dateText = c.bytes(1).toByteArray();
+            s.rezi = c.value(7);
+            Recordset::Row& row = s.row;
+            row.resize(wCount);
+            row[wId] = c.value(0);
+            row[wDate] = c.value(1);
+            row[wUser] = c.value(2);
+            row[wName] = c.value(3);
+            row[wKingaku] = storedAmount(c.value(4));
+            row[wGjyutu] = storedAmount(c.value(5));
+            row[wSyouhin] = storedAmount(c.value(6));
+            const bool member = row[wUser].toLongLong() != 0;
+            row[wRireki] = member && c.integer(9) != 0;
+            row[wSyousai] = member;
+            row[wKarute] = c.integer(8) != 0;
+            row[wMisumi] = false;
+            sales.append(std::move(s));
         }
-        return QStringLiteral("INSERT INTO WrkUketuke (") + cols + QStringLiteral(") VALUES (") +
-               marks + QLatin1Char(')');
+        if (c.isNull(10)) continue;  // a sale without lines
+        sales[*at].lines.append(
+            {c.integer(10), c.value(11), c.value(12), c.value(13), c.value(14)});
+    }
+    // The board's first order (kBoardDefaultOrder), so that each row is written with its
+    // sort number rather than numbered by a second pass over the table.
+    std::sort(sales.begin(), sales.end(), [](const DaySale& a, const DaySale& b) {
+        if (const int d = a.dateText.compare(b.dateText); d != 0) return d > 0;
+        return a.id > b.id;
+    });
+    auto staffOf = [&](const QVariant& number) {
+        bool ok = false;
+        const qint64 id = wholeKey(number, &ok);
+        return ok ? staff.value(id) : QVariant();
+    };
+    static const QString insert = [] {
+        const QStringList cols = workColumns().mid(0, wMisumi);
+        return QStringLiteral("INSERT INTO WrkUketuke (") + cols.join(QStringLiteral(", ")) +
+               QStringLiteral(") VALUES (?") + QStringLiteral(", ?").repeated(cols.size() - 1) +
+               QLatin1Char(')');
     }();
     // Prepared once for the day's rows: preparing a statement of thirty-one columns
     // costs more than running it.
     Statement add(db.handle(), insert);
-    // The day's rows in the board's order; the first gets the highest number.
-    QVector<Params> rows;
-    Params row;
-    int lines = 0;
-    auto flush = [&] {
-        if (row.isEmpty()) return;
-        rows.append(row);
-        row.clear();
-    };
-    while (c.next()) {
-        const QVariant id = c.value(cId);
-        if (row.isEmpty() || row.at(0) != id) {
-            flush();
-            const qint64 user = c.value(cUser).toLongLong();
-            row = {id,
-                   c.value(cDate),
-                   c.value(cUser),
-                   c.value(cName),
-                   c.value(cKei1),
-                   c.value(cKei2),
-                   c.value(cKei3),
-                   QVariant(),
-                   user != 0 && c.value(cRireki).toLongLong() != 0,
-                   user != 0,
-                   c.value(cKarute).toLongLong() != 0,
-                   QVariant()};
-            for (int n = 0; n < 2 * kBoardLines; ++n) row << QVariant();
-            lines = 0;
+    QVector<Recordset::Row> rows;
+    rows.reserve(sales.size());
+    for (int r = 0; r < sales.size(); ++r) {
+        DaySale& s = sales[r];
+        Recordset::Row& row = s.row;
+        row[wSort] = qint64(sales.size() - r);  // the first gets the highest number
+        std::stable_sort(s.lines.begin(), s.lines.end(),
+                         [](const SaleLine& a, const SaleLine& b) { return a.renban < b.renban; });
+        if (!s.lines.isEmpty()) row[wRezi] = staffOf(s.rezi);
+        // The register's discount lines, after the tenth, show nowhere.
+        for (int n = 0; n < s.lines.size() && n < kBoardLines; ++n) {
+            const SaleLine& l = s.lines[n];
+            bool okD = false, okT = false;
+            const qint64 did = wholeKey(l.did, &okD), tid = wholeKey(l.tid, &okT);
+            const QString tyu = okD && okT ? classes.value({did, tid}) : QString();
+            const BoardLineText text =
+                boardLineText(l.did.toInt(), tyu, staffOf(l.tantou).toString(), l.kosuu.toInt());
+            row[wLines + n] = text.name;
+            row[wLines + kBoardLines + n] = text.tantou;
         }
-        if (c.value(cRenban).isNull()) continue;  // a sale without lines
-        row[7] = c.value(cRezi);
-        if (++lines > kBoardLines) continue;  // the register's discount lines show nowhere
-        const BoardLineText text =
-            boardLineText(c.value(cDid).toInt(), c.value(cTyu).toString(),
-                          c.value(cTantou).toString(), c.value(cKosuu).toInt());
-        row[12 + 2 * (lines - 1)] = text.name;
-        row[13 + 2 * (lines - 1)] = text.tantou;
-    }
-    flush();
-    for (int r = 0; r < rows.size(); ++r) {
-        rows[r][11] = qint64(rows.size() - r);
-        add.bind(rows[r]);
+        Params values = row.mid(0, wMisumi);
+        // The time as the program writes one; a stored text already in that form is bound as it is.
+        if (row[wDate].typeId() == QMetaType::QDateTime && s.dateText.size() == 19)
+            values[wDate] = QString::fromLatin1(s.dateText);
+        add.bind(values);
         while (add.step()) {
         }
+        rows.append(std::move(row));
     }
     t.commit();
+    return Recordset(workColumns(), std::move(rows));
 }
 
 bool refreshBoardSnapshot(Connection& db, Recordset& rs, const RowWatch& watch) {
@@ -239,7 +325,8 @@ DayTotals dayTotals(Connection& db, int shop, const QDate& day) {
     t.gjyutu = sums.value(0, 2).toLongLong();
     t.syouhin = sums.value(0, 3).toLongLong();
     // The shop's sales only, as the sales totals beside them; the day's sales first (the
-    // date index), then their lines, never every line of the shop.
+    // date index), then their lines, never every line of the shop: only those with a
+    // discount, which their own index holds (a line without one adds nothing).
     const Recordset nebiki =
         db.query(QStringLiteral(
                      "SELECT COALESCE(SUM(m.UMeisai_GNebiki), 0) + "
@@ -248,7 +335,9 @@ DayTotals dayTotals(Connection& db, int shop, const QDate& day) {
                      "FROM TblUriage u INDEXED BY TblUriage_Date CROSS JOIN TblUriageMeisai m ON "
                      "m.UMeisai_TenpoCD = "
                      "u.Uriage_TenpoCD AND m.UMeisai_ID = u.Uriage_ID "
-                     "WHERE u.Uriage_TenpoCD = ? AND u.Uriage_Date >= ? AND u.Uriage_Date < ?"),
+                     "WHERE u.Uriage_TenpoCD = ? AND u.Uriage_Date >= ? AND u.Uriage_Date < ? "
+                     "AND (m.UMeisai_GNebiki <> 0 OR m.UMeisai_GNebikiTax <> 0 OR "
+                     "m.UMeisai_SNebiki <> 0 OR m.UMeisai_SNebikiTax <> 0)"),
                  {shop, day, day.addDays(1)});
     t.gNebiki = nebiki.value(0, 0).toLongLong();
     t.sNebiki = nebiki.value(0, 1).toLongLong();

@@ -2,11 +2,12 @@
 // The reception board's data: its work table WrkUketuke (one row per sale of the board
 // day and the shop), the day totals under the rows, the walk-in, the deletion of a
 // visit and the arrival time set from the keypad. No widget header; the board screen
-// paints what these leave in the work table.
+// paints what these leave in the work table (a build's rows as it answers them).
 //
-//   buildUketuke(*gcnDB, giTenpoCD, day);            // empties and fills the table
+//   const Recordset rows = buildUketuke(*gcnDB, giTenpoCD, day);  // empties and fills it
 //   const DayTotals t = dayTotals(*gcnDB, giTenpoCD, day);
 //   const WalkIn w = receiveWalkIn(*gcnDB, giTenpoCD, day, now());
+#include "data/recordset.h"
 #include "platform/filecopy.h"
 
 #include <QDate>
@@ -17,7 +18,6 @@
 #include <QVariant>
 
 class Connection;
-class Recordset;
 class RowWatch;
 
 // The sort after each build: the latest arrival first, equal times by the higher sale.
@@ -36,8 +36,10 @@ struct BoardLineText {
 BoardLineText boardLineText(int did, const QString& tyuName, const QString& staffSei, int quantity);
 
 // Empties WrkUketuke and fills it again with the sales of the shop on the day, in one
-// transaction, numbered for sorting in kBoardDefaultOrder.
-void buildUketuke(Connection& db, int shop, const QDate& day);
+// transaction, numbered for sorting in kBoardDefaultOrder. Answers the rows as reading the
+// table whole in its order (WUketuke_Sort descending) would give them, made as they were
+// written.
+Recordset buildUketuke(Connection& db, int shop, const QDate& day);
 
 // Brings a snapshot of the work table in its order (WUketuke_Sort descending), read when
 // the watch on WrkUketuke began, up to what reading it again would give: the rows the

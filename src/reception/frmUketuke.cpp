@@ -218,6 +218,10 @@ frmUketuke::frmUketuke(bool build) {
             row.marker[k] = label(QStringLiteral("MarKoumoku%1").arg(k + 1), n,
                                   QRect(c.left() + 2, y + 3, 34, half - 6), Qt::AlignLeft);
             row.marker[k]->hide();
+            // White, as most items' tags are: a board made ahead then colours only the
+            // discounts' tags when it opens.
+            setFilled(row.marker[k], true, 0xFFFFFF);
+            m_markerFills[n][k] = 0xFFFFFF;
             row.koumoku[k] = label(QStringLiteral("lblKoumoku%1").arg(k + 1), n,
                                    c.adjusted(2, 0, -2, -half), Qt::AlignLeft);
             row.tantou[k] = label(QStringLiteral("lblTantou%1").arg(k + 1), n,
@@ -425,6 +429,10 @@ void frmUketuke::warmUp() {
 void frmUketuke::readWorkTable() {
     mrsUketuke =
         gcnDB->query(QStringLiteral("SELECT * FROM WrkUketuke ORDER BY WUketuke_Sort DESC"));
+    watchWorkTable();
+}
+
+void frmUketuke::watchWorkTable() {
     if (m_watch && m_watch->watches(*gcnDB))
         m_watch->restart();
     else
@@ -443,8 +451,15 @@ void frmUketuke::mprcBuildUketuke() {
     repaintGridWhole();
     // A refused build has rolled back: the board shows what the table still holds.
     const QDate day = parseWareki(lblDate->text());
-    const bool built = guardedSave([&] { buildUketuke(*gcnDB, giTenpoCD, day); });
-    readWorkTable();
+    Recordset rows;
+    const bool built = guardedSave([&] { rows = buildUketuke(*gcnDB, giTenpoCD, day); });
+    if (built) {
+        // The rows as they were written: the table read back would give them again.
+        mrsUketuke = std::move(rows);
+        watchWorkTable();
+    } else {
+        readWorkTable();
+    }
     msOrderBy = arrivalOrder();
     resetScrollBar(mrsUketuke.recordCount() == 0 ? 0 : 1);
     if (built && msOrderBy == kBoardDefaultOrder) {

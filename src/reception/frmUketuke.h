@@ -76,6 +76,8 @@ private:
     void onActivate();
     void mprcBuildUketuke();
     void readWorkTable();
+    // Restarts the watch on the work table's writes: mrsUketuke is the table now.
+    void watchWorkTable();
     // mrsUketuke as readWorkTable would leave it, reading only what was written since.
     void refreshWorkTable();
     // Sorts the snapshot in memory and stores the sort numbers; lights the header given.
@@ -126,6 +128,6 @@ private:
     // The header lit by setHeaderColours; none coloured before its first call.
     int m_litHeader = -1;
     bool m_headersColoured = false;
-    // The colour paintRow last gave each row's class tags; 0 before the first.
+    // The colour each row's class tags were last given.
     std::array<std::array<quint32, 5>, 16> m_markerFills{};
 };

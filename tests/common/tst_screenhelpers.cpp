@@ -1,5 +1,6 @@
 // The shared procedures that reach screens: the wheel rule, centring, the failure
 // reply, filing a condition line, the printer check.
+#include "common/listwidgets.h"
 #include "common/messages.h"
 #include "common/screen.h"
 #include "common/screenhelpers.h"
@@ -16,6 +17,16 @@
 #include <functional>
 #include <new>
 #include <vector>
+
+namespace {
+// What a label draws, on white.
+QImage labelPicture(QLabel& l) {
+    QImage image(l.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    l.render(&image);
+    return image;
+}
+}  // namespace
 
 class ScreenHelpersTest : public QObject {
     Q_OBJECT
@@ -105,12 +116,7 @@ private slots:
         const QString name = QStringLiteral("縮毛矯正ストレート＋カット");
         QFont type(QStringLiteral("Noto Sans CJK JP"));
         type.setPointSizeF(10);
-        const auto picture = [](QLabel& l) {
-            QImage image(l.size(), QImage::Format_ARGB32);
-            image.fill(Qt::white);
-            l.render(&image);
-            return image;
-        };
+        const auto picture = labelPicture;
         QWidget window;
         auto* l = new FigureLabel(&window);
         l->setFont(type);
@@ -151,6 +157,65 @@ private slots:
             plain.setText(l->text());
             QVERIFY2(picture(*l) == picture(plain), what);
         }
+    }
+
+    // A label that keeps its type whatever its text draws as QLabel draws it, the text
+    // within its box or running over, at each alignment, in a type of its own or the
+    // program's, and again after a new text.
+    void aLabelKeepingItsTypeDrawsAsQLabel_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("align");
+        QTest::addColumn<bool>("ownType");
+        const std::pair<const char*, Qt::Alignment> aligns[] = {
+            {"left", Qt::AlignLeft}, {"right", Qt::AlignRight}, {"centre", Qt::AlignHCenter}};
+        for (const auto& [side, align] : aligns) {
+            QTest::addRow("within, %s", side) << QStringLiteral("表示") << int(align) << true;
+            QTest::addRow("running over, %s", side)
+                << QStringLiteral("縮毛矯正ストレート＋カット") << int(align) << true;
+        }
+        QTest::newRow("the program's type")
+            << QStringLiteral("縮毛矯正ストレート＋カット") << int(Qt::AlignLeft) << false;
+    }
+    void aLabelKeepingItsTypeDrawsAsQLabel() {
+        QFETCH(QString, text);
+        QFETCH(int, align);
+        QFETCH(bool, ownType);
+        QFont type(QStringLiteral("Noto Sans CJK JP"));
+        type.setPointSizeF(10);
+        FigureLabel l;
+        QLabel plain;
+        for (QLabel* each : {static_cast<QLabel*>(&l), &plain}) {
+            if (ownType) each->setFont(type);
+            each->setGeometry(0, 0, 80, 20);
+            each->setAlignment(Qt::Alignment(align) | Qt::AlignVCenter);
+            each->setText(QStringLiteral("1:23"));
+        }
+        l.setFitsText(false);
+        QCOMPARE(labelPicture(l), labelPicture(plain));
+        l.setText(text);
+        plain.setText(text);
+        QCOMPARE(l.shownFont(), l.font());
+        QCOMPARE(labelPicture(l), labelPicture(plain));
+    }
+
+    // A label without a text draws as QLabel draws it: its fill, its frame, its style.
+    void anEmptyLabelDrawsAsQLabel_data() {
+        QTest::addColumn<QString>("how");
+        for (const char* how : {"plain", "filled", "framed", "styled"}) QTest::newRow(how) << how;
+    }
+    void anEmptyLabelDrawsAsQLabel() {
+        QFETCH(QString, how);
+        QWidget window;
+        window.resize(80, 40);
+        FigureLabel l(&window);
+        QLabel plain(&window);
+        for (QLabel* each : {static_cast<QLabel*>(&l), &plain}) {
+            each->setGeometry(0, 0, 80, 20);
+            if (how == "filled") setFilled(each, true, 0xC0C0FF);
+            if (how == "framed") each->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            if (how == "styled") each->setStyleSheet("border: 2px solid red");
+        }
+        QCOMPARE(labelPicture(l), labelPicture(plain));
     }
 
     void centring() {

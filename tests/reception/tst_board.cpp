@@ -179,6 +179,26 @@ private slots:
         QCOMPARE(lineTexts(12), QStringList(10, "分類1 カット/鈴木").join(','));
     }
 
+    // The rows a build answers are the table read back whole in its order, value for value
+    // and kind for kind: amounts in fractions of a yen (one whole only with its tax), a time
+    // stored without its seconds, a plain date, lines stored out of their order.
+    void theBuildAnswersTheRowsAsTheTableReadsThemBack() {
+        addFixtureDay();
+        addSale({.id = 20, .date = at(9, 30), .user = 57, .rezi = 1});
+        addSale({.id = 21, .date = at(0, 0), .rezi = 2});
+        gcnDB->exec("UPDATE TblUriage SET Uriage_Goukei1 = 100.5, Uriage_Tax1 = 10.5, "
+                    "Uriage_Goukei2 = 0.25, Uriage_Tax2 = 0, Uriage_Date = '2026-12-15 09:30' "
+                    "WHERE Uriage_ID = 20");
+        gcnDB->exec("UPDATE TblUriage SET Uriage_Date = '2026-12-15' WHERE Uriage_ID = 21");
+        addSaleLine({.id = 20, .renban = 3, .did = 2, .tid = 1, .quantity = 2});
+        addSaleLine({.id = 20, .renban = 1, .did = 1, .tid = 1, .staff = 1});
+        addSaleLine({.id = 21, .did = 3, .tid = 1, .staff = 7});
+        const Recordset built = buildUketuke(*gcnDB, 1, kDay);
+        QCOMPARE(recordsetCells(built), recordsetCells(workTable()));
+        QCOMPARE(built.value(3, "WUketuke_Kingaku"), QVariant(qint64(111)));
+        QCOMPARE(built.value(3, "WUketuke_G1Name"), QVariant("分類1 カット"));
+    }
+
     // The history mark beside a recount of the customer's settled sales of the shop before
     // the day, after each kind of write of the sales: a first visit, an earlier one never
     // settled, one settled earlier on the day itself, one in another shop, a walk-in's,

@@ -270,8 +270,8 @@ Connection::Connection(const QString& path, Mode mode) : m_path(path) {
     leaveMemoryUncounted();
     if (!QFileInfo(path).isFile())
         throw DbError(SQLITE_CANTOPEN, QStringLiteral("unable to open database file"));
-    const bool readOnly = mode != Mode::ReadWrite;
-    const int flags = mode == Mode::ReadWrite  ? SQLITE_OPEN_READWRITE
+    const bool readOnly = mode == Mode::ReadOnly || mode == Mode::ReadOnlyThread;
+    const int flags = !readOnly                ? SQLITE_OPEN_READWRITE
                       : mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY
                                                : SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
@@ -295,6 +295,8 @@ Connection::Connection(const QString& path, Mode mode) : m_path(path) {
         throw;
     }
 }
+
+void Connection::keepWorkTablesForTheRun() { keepScratchTablesUnsynced(m_db); }
 
 Connection::~Connection() {
     endRowWatches(m_db);

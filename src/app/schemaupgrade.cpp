@@ -330,7 +330,7 @@ UpgradeResult upgradeDatabase(const QString& path, const UpgradeProgress& progre
     try {
         SchemaCheck check;
         {
-            Connection db(path);
+            Connection db(path, Connection::Mode::FileOnly);
             check = checkSchema(db);
         }
         if (check.state == SchemaCheck::Current) {
@@ -357,16 +357,9 @@ UpgradeResult upgradeDatabase(const QString& path, const UpgradeProgress& progre
             return r;
         }
         copied = true;
-        Connection db(path);
-        // The connection's own copies of the work tables would take the steps' names of them
-        // (a shop's index made again on one would land in the copy).
-        QString temps;
-        const Recordset rs =
-            db.query(QStringLiteral("SELECT name FROM temp.sqlite_master WHERE type = 'table'"));
-        for (int i = 0; i < rs.recordCount(); ++i)
-            temps +=
-                QStringLiteral("DROP TABLE temp.%1;").arg(quotedName(rs.value(i, 0).toString()));
-        if (!temps.isEmpty()) db.execScript(temps);
+        // On the file alone: a run's copies of the work tables would take the steps' names of
+        // them (a shop's index made again on one would land in the copy).
+        Connection db(path, Connection::Mode::FileOnly);
         int done = 1;
         QString what;
         // A step that reads the years of sales (an index made over them) moves the bar by

@@ -25,6 +25,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -119,7 +120,8 @@ QString replaceShopPlaceholder(const QString& text) {
 
 void releaseInstanceLock() { g_lock.release(); }
 
-UpgradeResult upgradeWithProgressWindow(const QString& path, int* paints) {
+UpgradeResult upgradeWithProgressWindow(const QString& path, int* paints,
+                                        const std::function<void(LongWork&)>& then) {
     LongWork work(QStringLiteral("データベースをこの版のルミサロに合わせています．．．"));
     UpgradeResult r;
     // The upgrade has its own connection and no widget: it runs beside the window.
@@ -137,6 +139,7 @@ UpgradeResult upgradeWithProgressWindow(const QString& path, int* paints) {
         [&] {
             if (copying) work.within(double(stagedBytesOf(beforeUpgradeCopy(path))) / bytes);
         });
+    if (r.ok && then) then(work);
     if (paints) *paints = work.draws();
     return r;
 }
@@ -206,18 +209,34 @@ bool startUp(frmMain& menu) {
         }
     }
     QString cannotOpen;
-    // Opens the shop's database as gcnDB; false when the program ends, or with cannotOpen
-    // set when the file does not open.
+    // Opens the shop's database as gcnDB, on the file alone; false when the program ends, or
+    // with cannotOpen set when the file does not open.
     auto openShopDatabase = [&cannotOpen] {
         return guarded([&cannotOpen] {
             try {
-                gcnDB = std::make_unique<Connection>(gsDBPath);
+                gcnDB = std::make_unique<Connection>(gsDBPath, Connection::Mode::FileOnly);
             } catch (const DbError& e) {
                 QFile f(gsDBPath);
                 const QByteArray head = f.open(QIODevice::ReadOnly) ? f.read(32) : QByteArray();
                 cannotOpen = dbOpenFailureText(gsDBPath, e, head);
             }
         });
+    };
+    // Then the run's copies of its work tables: an earlier version's file may hold a used
+    // shop's last search and lists there, a read of seconds on a busy machine, so they are
+    // made only once the schema is known to be today's; under work's window when given.
+    auto keepWorkTables = [&cannotOpen](LongWork* work) {
+        const bool ok = guarded([&cannotOpen, work] {
+            try {
+                std::optional<WatchedStatements> watched;
+                if (work) watched.emplace(*work, *gcnDB);
+                gcnDB->keepWorkTablesForTheRun();
+            } catch (const DbError& e) {
+                cannotOpen = dbOpenFailureText(gsDBPath, e, {});
+            }
+        });
+        if (!cannotOpen.isEmpty()) gcnDB.reset();
+        return ok;
     };
     if (!openShopDatabase()) return false;
     if (!cannotOpen.isEmpty()) return refuse(cannotOpen, vbOKOnly | vbCritical);
@@ -235,7 +254,10 @@ bool startUp(frmMain& menu) {
     if (!cannotOpen.isEmpty() || schema.state != SchemaCheck::Current) gcnDB.reset();
     if (!cannotOpen.isEmpty()) return refuse(cannotOpen, vbOKOnly | vbCritical);
     switch (schema.state) {
-    case SchemaCheck::Current: break;
+    case SchemaCheck::Current:
+        if (!keepWorkTables(nullptr)) return false;
+        if (!cannotOpen.isEmpty()) return refuse(cannotOpen, vbOKOnly | vbCritical);
+        break;
     case SchemaCheck::Newer:
     case SchemaCheck::Unusable:
         return refuse(schemaRefusalText(schema, gsDBPath), vbOKOnly | vbCritical);
@@ -243,10 +265,20 @@ bool startUp(frmMain& menu) {
         return refuse(schemaRefusalText(schema, gsDBPath), vbOKOnly | vbExclamation);
     case SchemaCheck::Older: {
         UpgradeResult upgraded;
-        if (!guarded([&] { upgraded = upgradeWithProgressWindow(gsDBPath); })) return false;
+        bool opened = true;
+        // The file brought up opens under the same window: its work tables' copies are the
+        // last read before the menu.
+        const auto reopen = [&](LongWork& work) {
+            opened = openShopDatabase();
+            if (!opened || !cannotOpen.isEmpty()) return;
+            work.progress(0, 0, QStringLiteral("データベースを開いています"));
+            opened = keepWorkTables(&work);
+        };
+        if (!guarded([&] { upgraded = upgradeWithProgressWindow(gsDBPath, nullptr, reopen); }))
+            return false;
         if (!upgraded.ok)
             return refuse(upgradeFailedText(gsDBPath, upgraded), vbOKOnly | vbCritical);
-        if (!openShopDatabase()) return false;
+        if (!opened) return false;
         if (!cannotOpen.isEmpty()) return refuse(cannotOpen, vbOKOnly | vbCritical);
         break;
     }

@@ -4,7 +4,10 @@
 // fix-ups and menu page 1.
 #include <QString>
 
+#include <functional>
+
 class frmMain;
+class LongWork;
 struct UpgradeResult;
 
 // Runs the start-up into the menu; false when the program ended instead.
@@ -18,4 +21,7 @@ void releaseInstanceLock();
 
 // Brings a closed database of an earlier version up to today's schema (app/schemaupgrade.h)
 // while the progress window says what it does; paints, when given, counts its drawings.
-UpgradeResult upgradeWithProgressWindow(const QString& path, int* paints = nullptr);
+// then, when given, runs on this thread after an upgrade that succeeded, the window still
+// shown.
+UpgradeResult upgradeWithProgressWindow(const QString& path, int* paints = nullptr,
+                                        const std::function<void(LongWork&)>& then = {});

@@ -236,16 +236,6 @@ void keepScratchTablesUnsynced(sqlite3* db) {
         if (sqlite3_exec(db, script.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK)
             fail(err);
     }
-    // Room for a search result of most of a large shop's customers, so that its rebuilds
-    // stay in memory rather than spill to a temporary file; taken only as it is used.
-    char* err = nullptr;
-    if (sqlite3_exec(db, "PRAGMA temp.cache_size = -65536", nullptr, nullptr, &err) != SQLITE_OK)
-        fail(err);
-    // The scratch tables' undo log in memory: a rollback still restores them, and a crash loses
-    // the temporary database whole anyway, so its journal need not be written to a file (a
-    // search pass that drops rows of a large result journaled every page of it there).
-    if (sqlite3_exec(db, "PRAGMA temp.journal_mode = MEMORY", nullptr, nullptr, &err) != SQLITE_OK)
-        fail(err);
 }
 
 }  // namespace
@@ -270,8 +260,8 @@ Connection::Connection(const QString& path, Mode mode) : m_path(path) {
     leaveMemoryUncounted();
     if (!QFileInfo(path).isFile())
         throw DbError(SQLITE_CANTOPEN, QStringLiteral("unable to open database file"));
-    const bool readOnly = mode != Mode::ReadWrite;
-    const int flags = mode == Mode::ReadWrite  ? SQLITE_OPEN_READWRITE
+    const bool readOnly = mode == Mode::ReadOnly || mode == Mode::ReadOnlyThread;
+    const int flags = !readOnly                ? SQLITE_OPEN_READWRITE
                       : mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY
                                                : SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
@@ -285,9 +275,17 @@ Connection::Connection(const QString& path, Mode mode) : m_path(path) {
     sqlite3_busy_timeout(m_db, 2000);
     try {
         // The first read tells a file that is not SQLite (a Jet file, a damaged copy).
+        // Read-write, the temporary database keeps room for a search result of most of a
+        // large shop's customers, so that its rebuilds stay in memory rather than spill to a
+        // temporary file (taken only as it is used), and its undo log in memory: a rollback
+        // still restores the work tables' copies, and a crash loses the temporary database
+        // whole anyway (a search pass that drops rows of a large result journaled every page
+        // of it to a file).
         execScript(readOnly ? QStringLiteral("PRAGMA schema_version; PRAGMA query_only=ON;")
                             : QStringLiteral("PRAGMA schema_version; PRAGMA journal_mode=DELETE;"
-                                             " PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF;"));
+                                             " PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF;"
+                                             " PRAGMA temp.cache_size = -65536;"
+                                             " PRAGMA temp.journal_mode = MEMORY;"));
         if (mode == Mode::ReadWrite) keepScratchTablesUnsynced(m_db);
     } catch (...) {
         sqlite3_close(m_db);
@@ -295,6 +293,8 @@ Connection::Connection(const QString& path, Mode mode) : m_path(path) {
         throw;
     }
 }
+
+void Connection::keepWorkTablesForTheRun() { keepScratchTablesUnsynced(m_db); }
 
 Connection::~Connection() {
     endRowWatches(m_db);

@@ -95,8 +95,11 @@ private:
 class Connection {
 public:
     // ReadOnlyThread: read-only, and used only by the thread that opened it (a helper
-    // thread's reader), so SQLite takes no lock of its own around each call.
-    enum class Mode { ReadWrite, ReadOnly, ReadOnlyThread };
+    // thread's reader), so SQLite takes no lock of its own around each call. FileOnly:
+    // read-write on the file's own tables, without the run's copies of the work tables
+    // (keepWorkTablesForTheRun makes them): a look at the file's schema, or its upgrade,
+    // reads none of the rows a shop's earlier version left in them.
+    enum class Mode { ReadWrite, ReadOnly, ReadOnlyThread, FileOnly };
     // Opens an existing database read-write (or read-only, for a file no screen
     // writes, such as the postal-code directory); never creates one. Throws DbError
     // when the file is missing or is not an SQLite database.
@@ -106,6 +109,9 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     QString path() const { return m_path; }
+    // The run's copies of the work tables, as ReadWrite makes them at its opening, for a
+    // connection opened FileOnly; once.
+    void keepWorkTablesForTheRun();
 
     // Runs one statement; answers the number of rows it changed.
     int exec(const QString& sql, const Params& params = {});

@@ -187,6 +187,31 @@ private slots:
         releaseInstanceLock();
     }
 
+    // A used shop's work tables hold its last search and lists, which the screens'
+    // connection copies for the run: read only after the upgrade, under its window, never
+    // before the window shows.
+    void theUsedWorkTablesAreReadUnderTheWindow() {
+        OldShop shop(kSchemas[0]);
+        {
+            Connection file(shop.db());
+            file.exec(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+                "INSERT INTO main.WrkSurch (WSurch_ID, WSurch_Name) SELECT i, 'x' FROM n");
+        }
+        ScriptedMessages msgs;
+        EndRecorder end;
+        HeldWork held;
+        held.line = QStringLiteral("データベースを開いています");
+        QVERIFY(start());
+        QCOMPARE(held.seen,
+                 (QStringList{"shown データベースをこの版のルミサロに合わせています．．． "
+                              "データベースを開いています",
+                              "busy pointer"}));
+        QCOMPARE(gcnDB->scalar("SELECT COUNT(*) FROM WrkSurch").toInt(), 500);
+        QCOMPARE(msgs.texts(), QStringList());
+        releaseInstanceLock();
+    }
+
     void laterFilesAreRefusedUnopened_data() {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("told");

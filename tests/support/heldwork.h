@@ -47,6 +47,9 @@ public:
     // "shown <title> <line>", "busy pointer" when it is, "key greyed", "picture kept", then
     // what look saw.
     QStringList seen;
+    // When set, the look waits for the window to say it under the title: a later step of
+    // the work, whose watched statements hold until then.
+    QString line;
 
 private:
     bool hold() {
@@ -54,7 +57,8 @@ private:
         // First asked as the work begins.
         if (m_screen && m_began.isNull()) m_began = shownPicture(m_screen);
         Screen* w = findScreen(QStringLiteral("frmSplash"));
-        if (!w || !w->isVisible()) {
+        if (!w || !w->isVisible() ||
+            (!line.isEmpty() && controlText(w, QStringLiteral("lblMsg2")) != line)) {
             if (m_clock.elapsed() < 60000) return true;
             seen << QStringLiteral("no window");
             m_looked = true;

@@ -3,6 +3,7 @@
 // back when nothing came; lines are edited by a double-click, deleted and cleared.
 #include "common/basTidewell.h"
 #include "common/globals.h"
+#include "common/placement.h"
 #include "common/screen.h"
 #include "common/screenfit.h"
 #include "common/screenregistry.h"
@@ -16,7 +17,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -64,6 +68,15 @@ void act(Screen* s, const QString& step) {
                        QPoint(0, parts[2].toInt()), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
                        false);
         QApplication::sendEvent(w, &ev);
+    } else if (auto* option = qobject_cast<QRadioButton*>(ctl(s, step))) {
+        // On its circle and caption, where a person clicks one: a drawn-smaller caption
+        // may end short of the middle of its box.
+        QStyleOptionButton o;
+        o.initFrom(option);
+        o.text = option->text();
+        const QRect at =
+            option->style()->subElementRect(QStyle::SE_RadioButtonClickRect, &o, option);
+        QTest::mouseClick(option, Qt::LeftButton, {}, at.center());
     } else {
         click(s, step);
     }
@@ -263,7 +276,10 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QStringList, steps);
         // A first step scale:F opens the dialog drawn smaller by F.
-        if (steps.value(0).startsWith("scale:")) setDrawScale(steps.takeFirst().mid(6).toDouble());
+        if (steps.value(0).startsWith("scale:")) {
+            setDrawScale(steps.takeFirst().mid(6).toDouble());
+            relayOut(search);
+        }
         setLines({"性別が「男性」"});
         expectDialog(steps);
         click(search, "ChkJyouken", kind);

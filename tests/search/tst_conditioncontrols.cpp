@@ -290,6 +290,47 @@ private slots:
         QCOMPARE(ticked(kind), after.size() > 1);
     }
 
+    // The number keys are drawn in the whole pixels their own type gives at the scale, as
+    // every neighbour of that type is, however the dialog is drawn.
+    void digitKeysInTheirNeighboursType_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::newRow("visits") << 13 << "cmd%1" << 0 << 9;
+        QTest::newRow("birthday") << 11 << "lblDay_%1" << 1 << 31;
+    }
+    void digitKeysInTheirNeighboursType() {
+        QFETCH(int, kind);
+        QFETCH(QString, keys);
+        QFETCH(int, first);
+        QFETCH(int, last);
+        const auto pixels = [](const QWidget* w) { return QFontInfo(w->font()).pixelSize(); };
+        QStringList wrong;
+        setModalHandler([&](Screen* s) {
+            QVERIFY(QTest::qWaitForWindowActive(s));
+            QHash<QString, int> drawnOf;  // an own type's pixels, as its first control has them
+            for (const QWidget* w : s->findChildren<QWidget*>())
+                if (w->isVisible() && w->styleSheet().isEmpty())
+                    drawnOf.insert(ownType(w).key(), pixels(w));
+            for (int d = first; d <= last; ++d) {
+                const QWidget* key = ctl(s, keys.arg(d));
+                const QFont own = ownType(key);
+                const int whole =
+                    QFontInfo(smallerType(own, drawScale(), key->logicalDpiY())).pixelSize();
+                if (pixels(key) != whole || pixels(key) != drawnOf.value(own.key()))
+                    wrong << QStringLiteral("%1: %2 px, its type's %3 px, neighbours' %4 px")
+                                 .arg(key->objectName())
+                                 .arg(pixels(key))
+                                 .arg(whole)
+                                 .arg(drawnOf.value(own.key()));
+            }
+            QTest::keyClick(s, Qt::Key_Escape);
+        });
+        click(search, "ChkJyouken", kind);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+    }
+
     // The box after its dialog: a cancelled first line unticks it, a cancelled further
     // line keeps it ticked with the line, and an untick opens the dialog again.
     void kindBoxes() {

@@ -4,7 +4,6 @@
 #include "common/cp932.h"
 #include "common/placement.h"
 #include "common/messages.h"
-#include "common/screenfit.h"
 
 #include <QLabel>
 
@@ -65,10 +64,7 @@ bool saveTitleLook(const QLabel* label, const QString& path) {
 void centreTitleLabel(QLabel* label, const QWidget* frame) {
     // Reckoned in the screen's own pixels, whether or not it is drawn smaller yet: the size
     // its type needs as drawn, in those pixels, so that drawn again it holds the text.
-    label->adjustSize();
-    const double scale = drawScale();
-    const QSize needs(int(std::ceil(label->width() / scale - 1e-6)),
-                      int(std::ceil(label->height() / scale - 1e-6)));
+    const QSize needs = ownSizeHolding(label->sizeHint());
     const QSize room = placed(frame).size();
     place(label, QRect(pixelsOf(centredTwips(room.width() * 15, needs.width() * 15)),
                        pixelsOf(centredTwips(room.height() * 15, needs.height() * 15)),

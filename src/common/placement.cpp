@@ -275,10 +275,21 @@ void setType(QWidget* control, const QFont& own) {
     applyType(control);
 }
 
+namespace {
+// The nearest own type up to the window: a control given none takes its parent's.
+QVariant ownTypeOf(const QWidget* control) {
+    for (const QWidget* w = control; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        if (QVariant type = w->property(kType); type.isValid()) return type;
+    return {};
+}
+}  // namespace
+
 QFont ownType(const QWidget* control) {
-    const QVariant type = control->property(kType);
+    const QVariant type = ownTypeOf(control);
     return type.isValid() ? type.value<QFont>() : control->font();
 }
+
+bool hasOwnType(const QWidget* control) { return ownTypeOf(control).isValid(); }
 
 void relayOut(QWidget* window) {
     // The window's type as it was made is its own, for its children to take smaller.
@@ -321,6 +332,13 @@ QSizeF drawnSize(const QSizeF& own) { return own * drawScale(); }
 
 QSize ownSizeOf(const QSize& drawn) {
     return drawScale() == 1.0 ? drawn : (QSizeF(drawn) / drawScale()).toSize();
+}
+
+QSize ownSizeHolding(const QSize& drawn) {
+    const double factor = drawScale();
+    if (factor == 1.0) return drawn;
+    const auto own = [factor](int d) { return int(std::ceil(d / factor - 1e-6)); };
+    return {own(drawn.width()), own(drawn.height())};
 }
 
 // ---- rules and painting ----

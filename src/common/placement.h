@@ -47,9 +47,12 @@ void placeAlong(QWidget* follower, QWidget* leader);
 void drawPressed(QWidget* control, bool pressed);
 
 // Sets a control's own type, drawn at drawScale(); and that type, which is what a setting
-// that keeps a control's look must store.
+// that keeps a control's look must store. A control given none has its parent's.
 void setType(QWidget* control, const QFont& own);
 QFont ownType(const QWidget* control);
+// Whether a control's type is drawn at drawScale(): its own or its parent's is set. A
+// control of a window never placed keeps the type Qt gives it.
+bool hasOwnType(const QWidget* control);
 // An own type as it is drawn, for what a screen hands type to that is no control (a chart's).
 QFont drawnType(const QFont& own, int dpi);
 
@@ -67,6 +70,9 @@ QSize ownWorkArea(const QWidget* widget);
 QSizeF drawnSize(const QSizeF& own);
 // A size drawn on the screen (a window the user sized) in the program's own pixels.
 QSize ownSizeOf(const QSize& drawn);
+// The least size in the program's own pixels that, drawn, holds a size measured on the
+// screen (a text's in its drawn type).
+QSize ownSizeHolding(const QSize& drawn);
 
 // A rule between controls (a grid's line between its rows), placed as a control of its own,
 // in front of the cells it parts: drawn smaller, a cell's edge rounded a pixel onto it never

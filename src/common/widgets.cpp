@@ -297,7 +297,8 @@ namespace {
 // How much smaller a figure label's text is drawn than in its own type (1 at full size).
 // At full size no control's own type is read: a paint of the board asks it of every label.
 double typeRatio(const FigureLabel* l) {
-    return drawScale() == 1.0 ? 1.0 : drawnTypeRatio(ownType(l), l->logicalDpiY());
+    if (drawScale() == 1.0 || !hasOwnType(l)) return 1.0;
+    return drawnTypeRatio(ownType(l), l->logicalDpiY());
 }
 
 QRectF roomOf(const QLabel* l) {

@@ -9,7 +9,6 @@
 #include "common/listwidgets.h"
 #include "common/messages.h"
 #include "common/widgets.h"
-#include "common/screenfit.h"
 #include "mail/labels.h"
 
 #include <QFocusEvent>
@@ -36,20 +35,18 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
+        // In the screen's own pixels, each end rounded as the boxes standing on it are.
+        OwnPainter p(this);
         p.fillRect(rect(), Qt::white);
-        // Drawn in the screen's own pixels, at the scale the boxes on it are drawn at.
-        const double scale = drawScale();
-        p.scale(scale, scale);
         const QSize size = placed(this).size();
-        p.setPen(QPen(Qt::black, 2));
-        p.drawLine(0, 1, size.width(), 1);  // the sheet's top and left edges
-        p.drawLine(1, 0, 1, size.height());
+        p.setPen(QPen(Qt::black, OwnPainter::at(2)));
+        p.drawOwnLine(0, 1, size.width(), 1);  // the sheet's top and left edges
+        p.drawOwnLine(1, 0, 1, size.height());
         p.setPen(QPen(Qt::darkGray, 1));
         for (int row = 0; row < 2; ++row)
             for (int col = 0; col < 2; ++col)
-                p.drawRect(kLabel.translated(col * (kLabel.width() + kColumnGap),
-                                             row * (kLabel.height() + kRowGap)));
+                p.drawOwnRect(kLabel.translated(col * (kLabel.width() + kColumnGap),
+                                                row * (kLabel.height() + kRowGap)));
         p.setPen(QPen(Qt::red, 1));
         const int right = kLabel.x() + kLabel.width(), bottom = kLabel.y() + kLabel.height();
         arrow(p, {90, 2}, {90, kLabel.y()});               // top margin
@@ -61,9 +58,12 @@ protected:
     }
 
 private:
-    static void arrow(QPainter& p, QPointF from, QPointF to) {
+    // An arrow between two own points, its heads as long as five own pixels.
+    static void arrow(OwnPainter& p, QPoint ownFrom, QPoint ownTo) {
+        const QPointF from = OwnPainter::at(ownFrom), to = OwnPainter::at(ownTo);
         p.drawLine(from, to);
-        const QPointF d = (to - from) / std::hypot(to.x() - from.x(), to.y() - from.y()) * 5;
+        const QPointF d = (to - from) / std::hypot(to.x() - from.x(), to.y() - from.y()) *
+                          double(OwnPainter::at(5));
         const QPointF n(-d.y(), d.x());
         for (const auto& [tip, back] : {std::pair{from, d}, std::pair{to, -d}}) {
             p.drawLine(tip, tip + back + n * 0.6);

@@ -112,10 +112,10 @@ private slots:
         QCOMPARE(l->text(), caption);
         QCOMPARE(appTitle(), caption);
         QCOMPARE(colourOf(l), colour);
-        QCOMPARE(l->font().family(), face);
-        QCOMPARE(l->font().pointSizeF(), size);
-        QCOMPARE(l->font().bold(), bold);
-        QCOMPARE(l->font().italic(), italic);
+        QCOMPARE(ownType(l).family(), face);
+        QCOMPARE(ownType(l).pointSizeF(), size);
+        QCOMPARE(ownType(l).bold(), bold);
+        QCOMPARE(ownType(l).italic(), italic);
         QCOMPARE(centredTwips(11400, 3001), 4200);
     }
 
@@ -272,11 +272,12 @@ private slots:
         QTest::keyClick(s, Qt::Key_F1);
         QTest::keyClick(s, Qt::Key_F2);
         QCOMPARE(msgs.shown.size(), 1);
-        QCOMPARE(l->font().family(), japanese);
-        QCOMPARE(l->font().pointSizeF(), 30.0);
-        QVERIFY(l->font().italic());
-        QVERIFY(!l->font().bold());
-        QCOMPARE(l->x(), qRound(centredTwips(760 * 15, l->width() * 15) / 15.0));  // centred again
+        QCOMPARE(ownType(l).family(), japanese);
+        QCOMPARE(ownType(l).pointSizeF(), 30.0);
+        QVERIFY(ownType(l).italic());
+        QVERIFY(!ownType(l).bold());
+        QCOMPARE(placed(l).x(),
+                 qRound(centredTwips(760 * 15, placed(l).width() * 15) / 15.0));  // centred again
 
         QTest::keyClick(s, Qt::Key_Escape);
         QVERIFY(!s || s->isUnloaded());
@@ -388,8 +389,8 @@ private slots:
         ScriptedMessages msgs;
         frmAppTitle* s = openEditor();
         QCOMPARE(colourOf(titleLabel(s)), QColor(0, 255, 0));
-        QCOMPARE(titleLabel(s)->font().pointSizeF(), 50.25);
-        QCOMPARE(titleLabel(s)->font().family(), kDesignFace);
+        QCOMPARE(ownType(titleLabel(s)).pointSizeF(), 50.25);
+        QCOMPARE(ownType(titleLabel(s)).family(), kDesignFace);
         QVERIFY(!ctl<QPushButton>(s, "cmdF4")->isEnabled());
     }
 

@@ -1,5 +1,6 @@
 // The command row: keys built from their declaration, pressed by ESC and F1..F11.
 #include "common/commandrow.h"
+#include "common/placement.h"
 #include "common/screen.h"
 #include "common/widgets.h"
 #include "support/testsupport.h"
@@ -14,7 +15,7 @@ namespace {
 struct Row : Screen {
     explicit Row(bool blankDisabled = true) {
         setObjectName("frmRow");
-        resize(400, 200);
+        place(this, 0, 0, 400, 200);
         box = new QLineEdit(this);
         box->setObjectName("txtBox");
         keys = CommandRow(this,
@@ -80,22 +81,22 @@ private slots:
         Row s;
         QPushButton* f3 = ctl<QPushButton>(&s, "cmdF3");
         QCOMPARE(s.keys.button("F3"), f3);
-        QCOMPARE(f3->geometry(), QRect(280, 100, 80, 40));
+        QCOMPARE(placed(f3), QRect(280, 100, 80, 40));
         QCOMPARE(f3->text(), QStringLiteral("全選択"));
-        QVERIFY(f3->font().bold());
-        QCOMPARE(f3->font().pointSize(), 13);
+        QVERIFY(ownType(f3).bold());
+        QCOMPARE(ownType(f3).pointSize(), 13);
         QLabel* label = s.keys.label("F3");
         QCOMPARE(label->text(), QStringLiteral("F3"));
-        QCOMPARE(label->geometry(), QRect(280, 82, 80, 16));  // over its button
+        QCOMPARE(placed(label), QRect(280, 82, 80, 16));  // over its button
         QVERIFY(!s.keys.button("F4"));
         // An ESC set apart: the others follow at the pitch, further right.
         Screen apart;
         CommandRow keys(&apart, {.first = QRect(8, 30, 72, 48), .pitch = 72, .firstGap = 8},
                         {{"ESC", QStringLiteral("戻　　る")}, {"F1"}, {"F2"}});
-        QCOMPARE(keys.button("ESC")->x(), 8);
-        QCOMPARE(keys.button("F1")->x(), 88);
-        QCOMPARE(keys.button("F2")->x(), 160);
-        QCOMPARE(keys.label("F2")->x(), 160);
+        QCOMPARE(placed(keys.button("ESC")).x(), 8);
+        QCOMPARE(placed(keys.button("F1")).x(), 88);
+        QCOMPARE(placed(keys.button("F2")).x(), 160);
+        QCOMPARE(placed(keys.label("F2")).x(), 160);
     }
 
     void aBlankCaptionIsAnInactiveKey() {

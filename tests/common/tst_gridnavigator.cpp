@@ -1,5 +1,6 @@
 // Enter and the arrows between boxes in rows and columns, driven as a person would.
 #include "common/gridnavigator.h"
+#include "common/placement.h"
 #include "common/screen.h"
 #include "support/testsupport.h"
 
@@ -21,7 +22,7 @@ struct Grid : Screen {
             for (int r = 0; r < 3; ++r) {
                 auto* e = new QLineEdit(this);
                 e->setObjectName(QString("%1%2").arg(QChar('a' + c)).arg(r));
-                e->setGeometry(10 + 110 * c, 10 + 30 * r, 100, 24);
+                place(e, 10 + 110 * c, 10 + 30 * r, 100, 24);
                 column << e;
             }
             grid->addColumn(column, [this, c](int row) {
@@ -164,7 +165,7 @@ private slots:
         first->setObjectName("txtBox");
         auto* second = new QLineEdit("xyz", &p);
         second->setObjectName("txtBox2");
-        second->move(0, 40);
+        placeAt(second, 0, 40);
         auto* hidden = new QLineEdit(&p);
         hidden->hide();
         GridNavigator nav(&p, {.enterWraps = true});

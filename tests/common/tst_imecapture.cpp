@@ -4,6 +4,7 @@
 #include "common/imecapture.h"
 #include "common/inputmode.h"
 #include "common/kanaconv.h"
+#include "common/placement.h"
 #include "common/typedlimit.h"
 
 #include <QApplication>
@@ -109,8 +110,8 @@ struct RecordedScreen {
     RecordedScreen() {
         name->setObjectName(QStringLiteral("txtName"));
         kana->setObjectName(QStringLiteral("txtKana"));
-        name->setGeometry(10, 10, 250, 24);
-        kana->setGeometry(10, 40, 250, 24);
+        place(name, 10, 10, 250, 24);
+        place(kana, 10, 40, 250, 24);
         limitTyped(name, 40, TypedMeasure::HalfWidthUnits);
         limitTyped(kana, 20, TypedMeasure::HalfWidthKana);
         setInputMode(kana, InputMode::HalfKana);
@@ -728,7 +729,7 @@ private slots:
         QWidget screen;
         plugin.box = new QLineEdit(&screen);
         auto* key = new QPushButton(QStringLiteral("決定"), &screen);
-        key->move(0, 40);
+        placeAt(key, 0, 40);
         // As a search that finds one customer does.
         connect(plugin.box, &QLineEdit::textChanged, key, [key] { key->setFocus(); });
         plugin.box->installEventFilter(&plugin);

@@ -4,6 +4,7 @@
 #include "common/placement.h"
 #include "common/screen.h"
 #include "common/screenfit.h"
+#include "common/widgets.h"
 #include "support/testsupport.h"
 
 #include <QLabel>
@@ -162,6 +163,32 @@ private slots:
                  qPrintable(found.join('\n')));
         QVERIFY2(found.filter("placed by hand").size() == 1, qPrintable(found.join('\n')));
         QVERIFY2(found.filter("in 12 pt").size() == 1, qPrintable(found.join('\n')));
+    }
+
+    // A figure given no type of its own is drawn in its screen's own type, once smaller, as
+    // one given that type is; one on a window never placed keeps the type Qt gives it.
+    void aControlGivenNoTypeTakesItsParentsOwn() {
+        setDrawScale(0.87);
+        QFont own(QStringLiteral("Noto Sans CJK JP"));
+        own.setPointSizeF(10);
+        QWidget window;
+        setType(&window, own);
+        auto* inherits = new FigureLabel(&window);
+        auto* typed = new FigureLabel(&window);
+        setType(typed, own);
+        for (FigureLabel* l : {inherits, typed}) {
+            place(l, 0, l == typed ? 30 : 0, 80, 20);
+            l->setText(QStringLiteral("1,234,567"));
+        }
+        QCOMPARE(ownType(inherits), own);
+        QVERIFY(hasOwnType(inherits));
+        QCOMPARE(inherits->shownFont(), typed->shownFont());
+        QCOMPARE(shownInk(inherits).height(), shownInk(typed).height());
+        QWidget plain;
+        auto* byHand = new FigureLabel(&plain);
+        byHand->setFont(own);
+        QVERIFY(!hasOwnType(byHand));
+        QCOMPARE(byHand->shownFont(), own);
     }
 
     void nothingChangesAtOne() {

@@ -1,6 +1,7 @@
 // The screen base and shared widgets, driven as a person would.
 #include "common/basTidewell.h"
 #include "common/messages.h"
+#include "common/placement.h"
 #include "common/screen.h"
 #include "common/screenfit.h"
 #include "common/screenregistry.h"
@@ -28,7 +29,7 @@ public:
         box->setObjectName("txtBox");
         box2 = new QLineEdit("xyz", this);
         box2->setObjectName("txtBox2");
-        box2->move(0, 40);
+        placeAt(box2, 0, 40);
         for (const char* n : {"cmdESC", "cmdF1", "cmdF2", "cmdF3"}) {
             auto* b = new QPushButton("押す", this);
             b->setObjectName(n);
@@ -264,10 +265,11 @@ private slots:
         p.showModeless();
         QTest::mousePress(lb, Qt::LeftButton, {}, QPoint(5, 5));
         QVERIFY(gbPressed);
-        QCOMPARE(lb->pos(), QPoint(11, 101));  // drawn pressed
+        const QPoint drawn = scaledRect(QRect(10, 100, 80, 30), drawScale()).topLeft();
+        QCOMPARE(lb->pos(), drawn + QPoint(1, 1));  // drawn pressed
         QTest::mouseRelease(lb, Qt::LeftButton, {}, QPoint(5, 5));
         QVERIFY(!gbPressed);
-        QCOMPARE(lb->pos(), QPoint(10, 100));
+        QCOMPARE(lb->pos(), drawn);
         QCOMPARE(clicked.count(), 1);
         QTest::mousePress(lb, Qt::LeftButton, {}, QPoint(5, 5));
         QTest::mouseRelease(lb, Qt::LeftButton, {}, QPoint(200, 5));  // released elsewhere

@@ -2,6 +2,7 @@
 // openers, a customer typed in with Enter alone, found again by number, changed
 // and saved, and a save the database refuses leaving nothing behind.
 #include "common/basTidewell.h"
+#include "common/placement.h"
 #include "common/screenfit.h"
 #include "common/screenregistry.h"
 #include "common/services.h"
@@ -587,7 +588,7 @@ private slots:
         QVERIFY(ctl<LabelButton>(o.screen, "lblGengou", 1)->isChosen());
         press(Qt::Key_Left);  // round to 西暦, the wide year box
         QVERIFY(ctl<LabelButton>(o.screen, "lblGengou", 5)->isChosen());
-        QCOMPARE(box(o.screen, "txtY")->width(), twips(615));
+        QCOMPARE(placed(box(o.screen, "txtY")).width(), twips(615));
         QTest::mouseClick(ctl<LabelButton>(o.screen, "lblGengou", 3), Qt::LeftButton);
         QCOMPARE(focused(), QStringLiteral("picGengou"));
         press(Qt::Key_Return);

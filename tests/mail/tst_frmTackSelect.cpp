@@ -3,6 +3,7 @@
 // printer settings, individually and joint-name.
 #include "common/globals.h"
 #include "common/screen.h"
+#include "common/placement.h"
 #include "common/screenfit.h"
 #include "common/widgets.h"
 #include "mail/contracts.h"
@@ -316,7 +317,7 @@ private slots:
         QTest::mouseClick(ctl(screen, "lblName", 2), Qt::LeftButton);
         QVERIFY(active("cmdF1") && !active("cmdF3") && active("cmdF4"));
         QVERIFY(screen->findChild<QLabel*>(controlName("lblSeal", 24)));
-        QCOMPARE(ctl(screen, "lblSeal", 2)->x(), twips(1043));
+        QCOMPARE(placed(ctl(screen, "lblSeal", 2)).x(), twips(1043));
         press(Qt::Key_F1);
         QCOMPARE(msgs->texts(), QStringList{"印刷開始位置を選択してください。"});
         QCOMPARE(msgs->shown[0].title, QString("選択エラー"));

@@ -3,6 +3,7 @@
 // back when nothing came; lines are edited by a double-click, deleted and cleared.
 #include "common/basTidewell.h"
 #include "common/globals.h"
+#include "common/placement.h"
 #include "common/screen.h"
 #include "common/screenfit.h"
 #include "common/screenregistry.h"
@@ -16,7 +17,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -64,6 +68,15 @@ void act(Screen* s, const QString& step) {
                        QPoint(0, parts[2].toInt()), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
                        false);
         QApplication::sendEvent(w, &ev);
+    } else if (auto* option = qobject_cast<QRadioButton*>(ctl(s, step))) {
+        // On its circle and caption, where a person clicks one: a drawn-smaller caption
+        // may end short of the middle of its box.
+        QStyleOptionButton o;
+        o.initFrom(option);
+        o.text = option->text();
+        const QRect at =
+            option->style()->subElementRect(QStyle::SE_RadioButtonClickRect, &o, option);
+        QTest::mouseClick(option, Qt::LeftButton, {}, at.center());
     } else {
         click(s, step);
     }
@@ -263,7 +276,10 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QStringList, steps);
         // A first step scale:F opens the dialog drawn smaller by F.
-        if (steps.value(0).startsWith("scale:")) setDrawScale(steps.takeFirst().mid(6).toDouble());
+        if (steps.value(0).startsWith("scale:")) {
+            setDrawScale(steps.takeFirst().mid(6).toDouble());
+            relayOut(search);
+        }
         setLines({"性別が「男性」"});
         expectDialog(steps);
         click(search, "ChkJyouken", kind);
@@ -272,6 +288,47 @@ private slots:
         QTEST(lines(), "after");
         QFETCH(QStringList, after);
         QCOMPARE(ticked(kind), after.size() > 1);
+    }
+
+    // The number keys are drawn in the whole pixels their own type gives at the scale, as
+    // every neighbour of that type is, however the dialog is drawn.
+    void digitKeysInTheirNeighboursType_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::newRow("visits") << 13 << "cmd%1" << 0 << 9;
+        QTest::newRow("birthday") << 11 << "lblDay_%1" << 1 << 31;
+    }
+    void digitKeysInTheirNeighboursType() {
+        QFETCH(int, kind);
+        QFETCH(QString, keys);
+        QFETCH(int, first);
+        QFETCH(int, last);
+        const auto pixels = [](const QWidget* w) { return QFontInfo(w->font()).pixelSize(); };
+        QStringList wrong;
+        setModalHandler([&](Screen* s) {
+            QVERIFY(QTest::qWaitForWindowActive(s));
+            QHash<QString, int> drawnOf;  // an own type's pixels, as its first control has them
+            for (const QWidget* w : s->findChildren<QWidget*>())
+                if (w->isVisible() && w->styleSheet().isEmpty())
+                    drawnOf.insert(ownType(w).key(), pixels(w));
+            for (int d = first; d <= last; ++d) {
+                const QWidget* key = ctl(s, keys.arg(d));
+                const QFont own = ownType(key);
+                const int whole =
+                    QFontInfo(smallerType(own, drawScale(), key->logicalDpiY())).pixelSize();
+                if (pixels(key) != whole || pixels(key) != drawnOf.value(own.key()))
+                    wrong << QStringLiteral("%1: %2 px, its type's %3 px, neighbours' %4 px")
+                                 .arg(key->objectName())
+                                 .arg(pixels(key))
+                                 .arg(whole)
+                                 .arg(drawnOf.value(own.key()));
+            }
+            QTest::keyClick(s, Qt::Key_Escape);
+        });
+        click(search, "ChkJyouken", kind);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
     }
 
     // The box after its dialog: a cancelled first line unticks it, a cancelled further

@@ -51,8 +51,11 @@ public:
 protected:
     bool eventFilter(QObject* obj, QEvent* event) override {
         const char* function = QTest::currentTestFunction();
-        if (function && m_function != function) {
-            m_function = function;
+        // Each row of a table is a test of its own: its cleanup put the scale back.
+        const QByteArray test =
+            function ? QByteArray(function) + '/' + QTest::currentDataTag() : QByteArray();
+        if (function && m_function != test) {
+            m_function = test;
             m_failed = false;
             if (drawScale() == 1.0) setDrawScale(m_scale);
         }

@@ -31,8 +31,8 @@ public:
         keys = CommandRow(this, {.first = QRect(8, 8, 72, 36), .pitch = 80},
                           {{"ESC", "戻　　る"}, {"F1", "決　　定"}});
         pad = new KanaPad(this, options);
-        pad->move(8, 70);
-        resize(pad->width() + 16, pad->height() + 80);
+        placeAt(pad, 8, 70);
+        placeSize(this, placed(pad).width() + 16, placed(pad).height() + 80);
         connect(pad, &KanaPad::cellDoubleClicked, this, [this](int cell, bool onName) {
             doubleClicks << QString("%1%2").arg(cell).arg(onName ? "n" : "t");
         });
@@ -257,7 +257,7 @@ private slots:
 
         QLabel* name = label(host, "lblName", 1);
         const QRect rest = name->geometry();
-        QCOMPARE(rest, scaledRect(placed(name), 0.87));
+        QCOMPARE(rest, OwnPainter::at(placed(name)));
         QTest::mousePress(name, Qt::LeftButton);
         QCOMPARE(name->geometry(), rest.translated(1, 1));
         QTest::mouseRelease(name, Qt::LeftButton);

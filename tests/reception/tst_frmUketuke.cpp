@@ -455,7 +455,7 @@ private slots:
                     found = l;
             return found;
         };
-        QCOMPARE(board->width(), 1170);
+        QCOMPARE(placed(board).width(), 1170);
         int prevEnd = 0;
         for (auto& t : totals) {
             auto* value = ctl<QLabel>(board, t[0]);

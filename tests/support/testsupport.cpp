@@ -54,11 +54,8 @@ protected:
         if (function && m_function != function) {
             m_function = function;
             m_failed = false;
-            // Seen first after the function began: a scale changed since the last function's
-            // last event is the new function's own, and kept.
-            if (drawScale() == 1.0 && m_seenScale == 1.0) setDrawScale(m_scale);
+            if (drawScale() == 1.0) setDrawScale(m_scale);
         }
-        m_seenScale = drawScale();
         if (event->type() == QEvent::UpdateRequest && function && !m_failed) {
             if (auto* screen = qobject_cast<Screen*>(obj); screen && screen->isVisible()) {
                 const QStringList wrong = controlsNotAsPlaced(screen);
@@ -77,7 +74,6 @@ protected:
 private:
     double m_scale;
     QByteArray m_function;
-    double m_seenScale = 1.0;
     bool m_failed = false;
 };
 

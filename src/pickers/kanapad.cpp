@@ -297,19 +297,17 @@ void KanaPad::paintEvent(QPaintEvent* event) {
     // The stripes, frames and rules of the cells, under the cells' labels: drawn here, so
     // a search repaints the names and telephones and little else.
     if (!m_options.cells) return;
-    QPainter p(this);
+    OwnPainter p(this);
     p.setClipRegion(event->region());
     p.setPen(palette().color(QPalette::WindowText));
-    // At the cells' labels' own scale. A row's frame overlaps the next one's by its rule,
-    // so the rules are placed where they are drawn, not the cells' edges: one rule between
-    // two rows however they round.
+    // A row's frame overlaps the next one's by its rule, so the rules are placed where they
+    // are drawn, not the cells' edges: one rule between two rows however they round.
     for (int n = 1; n <= kResultCells; ++n) {
         const int x = twips(((n - 1) / 10) * kCellPitchX);
         const int y = m_cellsTop + twips(((n - 1) % 10) * kCellPitchY);
-        const QRect cell(
-            QPoint(drawnPixels(x), drawnPixels(y)),
-            QPoint(drawnPixels(x + twips(kCellW) - 1), drawnPixels(y + twips(kCellH) - 1)));
-        const int rule = drawnPixels(x + twips(kNameW));
+        const QRect cell(OwnPainter::at(QPoint(x, y)),
+                         OwnPainter::at(QPoint(x + twips(kCellW) - 1, y + twips(kCellH) - 1)));
+        const int rule = OwnPainter::at(x + twips(kNameW));
         // Rows 1, 3, 5, 7 and 9 on pale yellow, the others white as the pickers are.
         p.fillRect(cell, vbColor((n - 1) % 2 == 0 ? 0x00EFFFFF : 0xFFFFFF));
         p.drawRect(cell.adjusted(0, 0, -1, -1));

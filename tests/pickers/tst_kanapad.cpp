@@ -264,6 +264,29 @@ private slots:
         QCOMPARE(name->geometry(), rest);
     }
 
+    // A name too wide for its cell keeps the type its fit gives at full size, drawn at the
+    // scale as its neighbours are, not fitted again from a type already drawn smaller.
+    void aLongNameKeepsItsFullSizeFitDrawnSmaller() {
+        const QString name = QString::fromUtf8("佐々木") + QString(14, QChar(u'あ'));
+        gcnDB->exec("INSERT INTO TblUser (User_TenpoCD, User_ID, User_Kana, User_Name, User_Tel) "
+                    "VALUES (1, 1, 'ｻｻｷ', ?, '')",
+                    {name});
+        double full = 0;
+        for (const double scale : {1.0, 0.87}) {
+            setDrawScale(scale);
+            open();
+            click(host, "cmdKana", 11);  // ｻ
+            auto* cell = qobject_cast<FigureLabel*>(label(host, "lblName", 1));
+            QCOMPARE(cell->text(), name);
+            const double height = shownInk(cell).height();
+            if (scale == 1.0) full = height;
+            QVERIFY2(qAbs(height - full * scale) <= 1.5,
+                     qPrintable(
+                         QString("%1 px at %2, %3 at full size").arg(height).arg(scale).arg(full)));
+            delete host;
+        }
+    }
+
     void typedTextIsTakenAsHalfWidthKana() {
         addKana(1, "ｻﾄｳ");
         open();

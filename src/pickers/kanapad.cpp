@@ -307,6 +307,8 @@ void KanaPad::paintEvent(QPaintEvent* event) {
         const int y = m_cellsTop + twips(((n - 1) % 10) * kCellPitchY);
         const QRect cell(OwnPainter::at(QPoint(x, y)),
                          OwnPainter::at(QPoint(x + twips(kCellW) - 1, y + twips(kCellH) - 1)));
+        // A search repaints the cells whose text changed: the others are left alone.
+        if (!event->region().intersects(cell)) continue;
         const int rule = OwnPainter::at(x + twips(kNameW));
         // Rows 1, 3, 5, 7 and 9 on pale yellow, the others white as the pickers are.
         p.fillRect(cell, vbColor((n - 1) % 2 == 0 ? 0x00EFFFFF : 0xFFFFFF));

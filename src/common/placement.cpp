@@ -276,11 +276,8 @@ void setType(QWidget* control, const QFont& own) {
 }
 
 QFont ownType(const QWidget* control) {
-    // A control no one typed takes its parent's type, whose own type is the parent's own;
-    // its font() is that drawn smaller.
-    for (const QWidget* w = control; w; w = w->isWindow() ? nullptr : w->parentWidget())
-        if (const QVariant type = w->property(kType); type.isValid()) return type.value<QFont>();
-    return control->font();
+    const QVariant type = control->property(kType);
+    return type.isValid() ? type.value<QFont>() : control->font();
 }
 
 namespace {

@@ -1,10 +1,12 @@
 #include "common/placement.h"
 
+#include "common/ownshot.h"
 #include "common/screenfit.h"
 
 #include <QCoreApplication>
 #include <QFont>
 #include <QPainter>
+#include <QPixmap>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QVariant>
@@ -291,18 +293,48 @@ QFont ownType(const QWidget* control) {
 
 bool hasOwnType(const QWidget* control) { return ownTypeOf(control).isValid(); }
 
-void relayOut(QWidget* window) {
-    // The window's type as it was made is its own, for its children to take smaller.
-    if (!window->property(kType).isValid() && drawScale() != 1.0)
-        window->setProperty(kType, window->font());
-    applyType(window);
-    if (window->property(kOwnSize).isValid()) sizeWindow(window);
+namespace {
+void relayOutControls(QWidget* window) {
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (w->isWindow()) continue;
         applyType(w);
         if (PlacedLayout* l = placedLayout(w->parentWidget()))
             if (PlacedLayout::Entry* e = l->find(w)) l->apply(*e);
     }
+}
+}  // namespace
+
+void relayOut(QWidget* window) {
+    // The window's type as it was made is its own, for its children to take smaller.
+    if (!window->property(kType).isValid() && drawScale() != 1.0)
+        window->setProperty(kType, window->font());
+    applyType(window);
+    if (window->property(kOwnSize).isValid()) sizeWindow(window);
+    relayOutControls(window);
+}
+
+QImage grabAtOwnSize(QWidget* window, const std::function<QRect()>& own) {
+    const double scale = drawScale();
+    if (scale == 1.0) return window->grab(own()).toImage();
+    // The controls at full size for the picture's moment; the window keeps the size the
+    // desktop knows, as what it paints is only its controls.
+    if (!window->property(kType).isValid()) window->setProperty(kType, window->font());
+    setDrawScale(1.0);
+    applyType(window);
+    relayOutControls(window);
+    const QRect rect = own();
+    QImage shot;
+    if (!rect.isEmpty()) {
+        QPixmap pixmap(rect.size() * window->devicePixelRatio());
+        pixmap.setDevicePixelRatio(window->devicePixelRatio());
+        pixmap.fill(window->palette().color(window->backgroundRole()));
+        window->render(&pixmap, QPoint(), QRegion(rect));
+        shot = pixmap.toImage();
+    }
+    setDrawScale(scale);
+    applyType(window);
+    relayOutControls(window);
+    return shot;
 }
 
 void atFullSize(QWidget* window, const std::function<void()>& work) {

@@ -125,6 +125,8 @@ KanaPad::KanaPad(QWidget* host, KanaPadOptions options) : QWidget(host), m_optio
         c.name = new FigureLabel(this);  // a name of forty letters shows whole
         c.name->setObjectName(controlName(QStringLiteral("lblName"), n));
         place(c.name, QRect(x + 2, y, twips(kNameW) - 4, twips(kCellH)));
+        // Its own type, the pad's as made: a long name is fitted in it, then drawn smaller.
+        setType(c.name, font());
         c.tel = new QLabel(this);
         c.tel->setObjectName(controlName(QStringLiteral("lblTel"), n));
         place(c.tel, QRect(x + twips(kNameW) + 2, y, twips(kCellW - kNameW) - 4, twips(kCellH)));
@@ -297,19 +299,19 @@ void KanaPad::paintEvent(QPaintEvent* event) {
     // The stripes, frames and rules of the cells, under the cells' labels: drawn here, so
     // a search repaints the names and telephones and little else.
     if (!m_options.cells) return;
-    QPainter p(this);
+    OwnPainter p(this);
     p.setClipRegion(event->region());
     p.setPen(palette().color(QPalette::WindowText));
-    // At the cells' labels' own scale. A row's frame overlaps the next one's by its rule,
-    // so the rules are placed where they are drawn, not the cells' edges: one rule between
-    // two rows however they round.
+    // A row's frame overlaps the next one's by its rule, so the rules are placed where they
+    // are drawn, not the cells' edges: one rule between two rows however they round.
     for (int n = 1; n <= kResultCells; ++n) {
         const int x = twips(((n - 1) / 10) * kCellPitchX);
         const int y = m_cellsTop + twips(((n - 1) % 10) * kCellPitchY);
-        const QRect cell(
-            QPoint(drawnPixels(x), drawnPixels(y)),
-            QPoint(drawnPixels(x + twips(kCellW) - 1), drawnPixels(y + twips(kCellH) - 1)));
-        const int rule = drawnPixels(x + twips(kNameW));
+        const QRect cell(OwnPainter::at(QPoint(x, y)),
+                         OwnPainter::at(QPoint(x + twips(kCellW) - 1, y + twips(kCellH) - 1)));
+        // A search repaints the cells whose text changed: the others are left alone.
+        if (!event->region().intersects(cell)) continue;
+        const int rule = OwnPainter::at(x + twips(kNameW));
         // Rows 1, 3, 5, 7 and 9 on pale yellow, the others white as the pickers are.
         p.fillRect(cell, vbColor((n - 1) % 2 == 0 ? 0x00EFFFFF : 0xFFFFFF));
         p.drawRect(cell.adjusted(0, 0, -1, -1));

@@ -2,6 +2,7 @@
 
 #include "common/globals.h"
 #include "common/messages.h"
+#include "common/ownshot.h"
 #include "common/screen.h"
 #include "common/screenhelpers.h"
 #include "common/widgets.h"
@@ -96,8 +97,12 @@ void printCarteScreen(QWidget& carte) {
     QWidget* mode = ctl(&carte, frmKaruteContract::lblShinKyu);
     const bool modeShown = mode && !mode->isHidden();
     if (modeShown) mode->hide();
-    const QRect crop = carteScreenCrop(carte.size(), carte.childrenRect());
-    const QImage shot = crop.isEmpty() ? QImage() : carte.grab(crop).toImage();
+    // At full size, as from any desktop.
+    QRect crop;
+    const QImage shot = grabAtOwnSize(&carte, [&] {
+        crop = carteScreenCrop(placed(&carte).size(), carte.childrenRect());
+        return crop;
+    });
     if (modeShown) mode->show();
     if (shot.isNull()) return;
 

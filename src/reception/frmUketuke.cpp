@@ -61,7 +61,7 @@ constexpr int gridRight() {
 }
 
 void setBold(QLabel* l, bool bold) {
-    QFont f = l->font();
+    QFont f = ownType(l);
     f.setBold(bold);
     setType(l, f);
 }
@@ -175,7 +175,7 @@ frmUketuke::frmUketuke(bool build) {
         place(l, g);
         l->setAlignment(a | Qt::AlignVCenter);
         if (points > 0) {
-            QFont f = l->font();
+            QFont f = ownType(l);
             f.setPointSizeF(points);
             setType(l, f);
         }
@@ -189,7 +189,7 @@ frmUketuke::frmUketuke(bool build) {
         l->setAlignment(a | Qt::AlignVCenter);
         l->setToolTip(tip);
         if (points > 0) {
-            QFont f = l->font();
+            QFont f = ownType(l);
             f.setPointSizeF(points);
             setType(l, f);
         }

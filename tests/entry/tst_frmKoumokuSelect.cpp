@@ -18,7 +18,10 @@
 #include "support/builders.h"
 #include "support/testsupport.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -567,6 +570,30 @@ private slots:
         wheel(entry, ctl(entry, "lblNyuKoumoku", 3)->geometry().center(), 120);
         QCOMPARE(bar(entry, "VScroll3")->value(), 1);
         QCOMPARE(text(entry, "lblNo", 1), QString("1"));
+    }
+
+    // A quantity's digit shows whole in its box: the rows its glyph inks there are as many
+    // as the type's glyph has.
+    void aQuantityShowsWhole() {
+        const QFont before = QApplication::font();
+        QApplication::setFont(programFont());  // as the program runs
+        open();
+        QApplication::setFont(before);
+        add(2, 1, 1);
+        auto* box = ctl<QLineEdit>(entry, "txtKosuu", 1);
+        box->setText("");
+        const QImage empty = box->grab().toImage();
+        box->setText("1");
+        const QImage one = box->grab().toImage();
+        int rows = 0;
+        for (int y = 0; y < one.height(); ++y)
+            for (int x = 0; x < one.width(); ++x)
+                if (one.pixel(x, y) != empty.pixel(x, y)) {
+                    ++rows;
+                    break;
+                }
+        const int glyph = QFontMetrics(box->font()).tightBoundingRect("1").height();
+        QVERIFY2(rows >= glyph, qPrintable(QString("%1 of %2 rows").arg(rows).arg(glyph)));
     }
 
     void quantities() {

@@ -23,10 +23,10 @@ public:
         txtTel = new QLineEdit(this);
         txtTel->setObjectName("txtTel");
         txtTel->setFocusPolicy(Qt::NoFocus);
-        txtTel->setGeometry(8, 60, 200, 30);
+        place(txtTel, 8, 60, 200, 30);
         auto* pad = new DigitPad(this, {.signKeys = true, .box = txtTel});
-        pad->move(8, 100);
-        resize(220, pad->height() + 110);
+        placeAt(pad, 8, 100);
+        placeSize(this, 220, placed(pad).height() + 110);
     }
     CommandRow keys;
     QLineEdit* txtTel;

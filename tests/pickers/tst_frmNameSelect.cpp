@@ -53,9 +53,9 @@ class NameSelectTest : public QObject {
             setControlText(opener.get(), B::lblNo, "0", kRow);
             setControlText(opener.get(), B::lblName, "＊未設定＊", kRow);
             for (const Control& c : {B::lblNo, B::lblName}) {
-                QFont f = ctl(opener.get(), c, kRow)->font();
+                QFont f = ownType(ctl(opener.get(), c, kRow));
                 f.setBold(true);
-                ctl(opener.get(), c, kRow)->setFont(f);
+                setType(ctl(opener.get(), c, kRow), f);
             }
             giRow = kRow;
             glID = kSale;

@@ -69,9 +69,9 @@ class NameSelect3Test : public QObject {
         setControlText(board.get(), B::lblName, "＊未設定＊", kRow);
         setControlText(board.get(), B::lblID, QString::number(kSale), kRow);
         for (const Control& c : {B::lblNo, B::lblName}) {
-            QFont f = ctl(board.get(), c, kRow)->font();
+            QFont f = ownType(ctl(board.get(), c, kRow));
             f.setBold(true);
-            ctl(board.get(), c, kRow)->setFont(f);
+            setType(ctl(board.get(), c, kRow), f);
         }
         board->showModeless();
         giRow = qint16(row);

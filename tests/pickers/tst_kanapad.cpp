@@ -31,8 +31,8 @@ public:
         keys = CommandRow(this, {.first = QRect(8, 8, 72, 36), .pitch = 80},
                           {{"ESC", "戻　　る"}, {"F1", "決　　定"}});
         pad = new KanaPad(this, options);
-        pad->move(8, 70);
-        resize(pad->width() + 16, pad->height() + 80);
+        placeAt(pad, 8, 70);
+        placeSize(this, placed(pad).width() + 16, placed(pad).height() + 80);
         connect(pad, &KanaPad::cellDoubleClicked, this, [this](int cell, bool onName) {
             doubleClicks << QString("%1%2").arg(cell).arg(onName ? "n" : "t");
         });
@@ -257,11 +257,34 @@ private slots:
 
         QLabel* name = label(host, "lblName", 1);
         const QRect rest = name->geometry();
-        QCOMPARE(rest, scaledRect(placed(name), 0.87));
+        QCOMPARE(rest, OwnPainter::at(placed(name)));
         QTest::mousePress(name, Qt::LeftButton);
         QCOMPARE(name->geometry(), rest.translated(1, 1));
         QTest::mouseRelease(name, Qt::LeftButton);
         QCOMPARE(name->geometry(), rest);
+    }
+
+    // A name too wide for its cell keeps the type its fit gives at full size, drawn at the
+    // scale as its neighbours are, not fitted again from a type already drawn smaller.
+    void aLongNameKeepsItsFullSizeFitDrawnSmaller() {
+        const QString name = QString::fromUtf8("佐々木") + QString(14, QChar(u'あ'));
+        gcnDB->exec("INSERT INTO TblUser (User_TenpoCD, User_ID, User_Kana, User_Name, User_Tel) "
+                    "VALUES (1, 1, 'ｻｻｷ', ?, '')",
+                    {name});
+        double full = 0;
+        for (const double scale : {1.0, 0.87}) {
+            setDrawScale(scale);
+            open();
+            click(host, "cmdKana", 11);  // ｻ
+            auto* cell = qobject_cast<FigureLabel*>(label(host, "lblName", 1));
+            QCOMPARE(cell->text(), name);
+            const double height = shownInk(cell).height();
+            if (scale == 1.0) full = height;
+            QVERIFY2(qAbs(height - full * scale) <= 1.5,
+                     qPrintable(
+                         QString("%1 px at %2, %3 at full size").arg(height).arg(scale).arg(full)));
+            delete host;
+        }
     }
 
     void typedTextIsTakenAsHalfWidthKana() {

@@ -217,17 +217,17 @@ private slots:
     void theScreenPrintShowsTheCarteWithoutItsModeOrKeys() {
         // A carte of the real one's size: a key row, a green carte area and the mode label.
         carte = standIn<frmKaruteContract>();
-        carte->setFixedSize(820, 625);
+        placeFixedSize(carte.get(), 820, 625);
         auto* key = new QLabel("F2", carte.get());
         key->setObjectName("lblKeyF2");
-        key->setGeometry(8, 8, 73, 17);
+        place(key, 8, 8, 73, 17);
         auto* area = new QLabel(carte.get());
         area->setObjectName("lblNaiyou");
-        area->setGeometry(24, 200, 333, 410);
+        place(area, 24, 200, 333, 410);
         area->setAutoFillBackground(true);
         area->setPalette(QPalette(Qt::green, Qt::green));
         auto* mode = ctl(carte.get(), "lblShinKyu");
-        mode->setGeometry(632, 152, 169, 17);
+        place(mode, 632, 152, 169, 17);
         mode->setAutoFillBackground(true);
         mode->setPalette(QPalette(Qt::red, Qt::red));
         carte->show();

@@ -1,6 +1,7 @@
 // The enlarged carte photo: turned as the carte shows it at three times its zoom,
 // no keys, the close box its way out, the carte's display left as it was.
 #include "common/photoview.h"
+#include "common/placement.h"
 #include "common/screen.h"
 #include "common/screenfit.h"
 #include "platform/photo.h"
@@ -80,10 +81,11 @@ private slots:
                 QTest::keyClick(view, k);
             QVERIFY(!view->isUnloaded());
             // Shrunk below its margins, the display has no height and nothing fails.
-            view->resize(300, 10);
-            const QSize display = view->findChild<QScrollArea*>("Ik5Disp1")->size();
-            QCOMPARE(display, enlargedDisplaySize(view->frameGeometry().size()));
-            QCOMPARE(display.height(), 0);
+            view->resize(300, 10);  // as the user sizes it
+            const auto* display = view->findChild<QScrollArea*>("Ik5Disp1");
+            QCOMPARE(placed(display).size(),
+                     enlargedDisplaySize(ownSizeOf(view->frameGeometry().size())));
+            QCOMPARE(display->height(), 0);
             pressCloseBox(view);
             QVERIFY(view->isUnloaded());
         });
@@ -108,7 +110,7 @@ private slots:
         QImage wide(30, 15, QImage::Format_RGB32);
         wide.fill(Qt::red);
         QVERIFY(display.showPhoto(wide, 0));
-        display.resize(scaledRect(QRect(0, 0, 333, 401), scale).size());
+        place(&display, QRect(0, 0, 333, 401));
         const QImage drawn = display.grab().toImage();
         int red = 0;
         for (int y = 0; y < drawn.height(); ++y)

@@ -8,6 +8,7 @@
 #include "common/basTidewell.h"
 #include "common/era.h"
 #include "common/screen.h"
+#include "common/screenfit.h"
 #include "common/screenregistry.h"
 #include "common/services.h"
 #include "common/widgets.h"
@@ -455,7 +456,7 @@ private slots:
                     found = l;
             return found;
         };
-        QCOMPARE(board->width(), 1170);
+        QCOMPARE(placed(board).width(), 1170);
         int prevEnd = 0;
         for (auto& t : totals) {
             auto* value = ctl<QLabel>(board, t[0]);
@@ -476,6 +477,22 @@ private slots:
             QVERIFY2(unit->geometry().right() < board->width(), t[2]);
             prevEnd = unit->geometry().right();
         }
+    }
+
+    // Drawn smaller, a row's bold or plain customer keeps the board's own type however often
+    // the rows are filled again: each fill never takes the type drawn smaller for its own.
+    void aRowsTypeStaysItsOwnAsTheRowsAreFilledAgain() {
+        setDrawScale(0.87);
+        addVisit({.id = 1, .time = QTime(9, 0), .user = 30, .name = "井上"});
+        addVisit({.id = 2, .time = QTime(10, 0)});
+        openBoard();
+        for (const char* header : {"cmdName", "cmdName", "cmdRaiten"}) click(board, header);
+        for (int n = 1; n <= 2; ++n) {
+            auto* name = ctl<QLabel>(board, "lblName", n);
+            QCOMPARE(ownType(name).pointSizeF(), 11.25);
+            QCOMPARE(ownType(name).bold(), name->text() != "井上");
+        }
+        setDrawScale(1.0);
     }
 
     void headersSortTheRowsInMemory() {

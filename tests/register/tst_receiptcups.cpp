@@ -115,6 +115,9 @@ private slots:
         QTest::keyClicks(rezi, "11000");
         QTest::keyClick(rezi, Qt::Key_Return);
         QCOMPARE(controlText(rezi, frmReziContract::lblTuriSen), QString("200"));
+        // The queue outlives a run (the drawn runs print to it after): only this run's job counts.
+        const QStringList earlier =
+            QDir(queueDir() + "/spool").entryList({"d*"}, QDir::Files, QDir::Name);
         QTest::keyClick(rezi, Qt::Key_F4);
         QCOMPARE(msgs.texts(), QStringList());
         QVERIFY(!rezi->isUnloaded());
@@ -125,8 +128,9 @@ private slots:
         // The document the scheduler was handed holds every text; the one cups-pdf made
         // again by way of PostScript keeps the Japanese words readable (its digits may
         // come out as drawings only).
-        const QStringList received =
+        QStringList received =
             QDir(queueDir() + "/spool").entryList({"d*"}, QDir::Files, QDir::Name);
+        for (const QString& e : earlier) received.removeAll(e);
         QCOMPARE(received.size(), 1);
         const QString sent = pageText(queueDir() + "/spool/" + received.first());
         for (const char* expected : {"領収証", "10,800", "カラー", "6,480", "ルミサロ美容室"})

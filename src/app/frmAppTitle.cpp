@@ -94,7 +94,7 @@ frmAppTitle::frmAppTitle() {
     m_text->setMaxLength(40);
     filterTypedText(m_text);
     {
-        QFont f = m_text->font();
+        QFont f = ownType(m_text);
         f.setPointSize(14);
         setType(m_text, f);
     }

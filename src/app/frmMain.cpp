@@ -84,7 +84,7 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QRect& geome
     auto* b = new QPushButton(parent);
     b->setObjectName(name);
     place(b, geometry);
-    QFont f = b->font();
+    QFont f = ownType(b);
     f.setPointSize(pointSize);
     f.setBold(true);
     setType(b, f);
@@ -121,7 +121,7 @@ frmMain::frmMain() {
     place(m_title, 20, 105, 760, 36);
     m_title->setAlignment(Qt::AlignCenter);
     {
-        QFont f = m_title->font();
+        QFont f = ownType(m_title);
         f.setPointSize(18);
         f.setBold(true);
         setType(m_title, f);

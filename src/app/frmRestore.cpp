@@ -39,7 +39,7 @@ frmRestore::frmRestore() {
     auto* warn =
         label(this, QStringLiteral("lblWarning"), QStringLiteral("※警告"), QRect(40, 30, 560, 30));
     {
-        QFont f = warn->font();
+        QFont f = ownType(warn);
         f.setPointSize(16);
         f.setBold(true);
         setType(warn, f);
@@ -53,7 +53,7 @@ frmRestore::frmRestore() {
             "復元を行うと、現在のデータは削除されます。出来るだけ、現在のデータのバックアップを　"
             "取っておくことをお勧めいたします。"));
     {
-        QFont f = text->font();
+        QFont f = ownType(text);
         f.setPointSize(13);
         setType(text, f);
     }

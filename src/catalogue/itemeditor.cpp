@@ -79,7 +79,7 @@ ItemEditor::ItemEditor(const ItemEditorTexts& texts, std::unique_ptr<ItemTabMode
     title->setObjectName(QStringLiteral("lblTitle"));
     place(title, 520, 20, 250, 44);
     title->setAlignment(Qt::AlignCenter);
-    QFont tf = title->font();
+    QFont tf = ownType(title);
     tf.setPointSize(16);
     tf.setBold(true);
     setType(title, tf);

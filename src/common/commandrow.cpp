@@ -29,7 +29,7 @@ CommandRow::CommandRow(QWidget* screen, const CommandRowLayout& layout,
         b->setObjectName(QStringLiteral("cmd") + k.key);
         ::place(b, place);
         if (layout.bold || layout.pointSize > 0) {
-            QFont f = b->font();
+            QFont f = ownType(b);
             if (layout.pointSize > 0) f.setPointSize(layout.pointSize);
             f.setBold(layout.bold);
             setType(b, f);

@@ -547,7 +547,7 @@ QPushButton* functionButton(QWidget* parent, const QString& name, const QString&
     auto* b = new CaptionButton(caption, parent);
     b->setObjectName(name);
     place(b, geometry);
-    QFont f = b->font();
+    QFont f = ownType(b);
     if (pointSize > 0) f.setPointSize(pointSize);
     f.setBold(true);
     setType(b, f);

@@ -51,7 +51,7 @@ frmSurchZip::frmSurchZip() {
     title->setObjectName(QStringLiteral("lblTitle"));
     place(title, 12, 8, 436, 32);
     title->setAlignment(Qt::AlignCenter);
-    QFont big = title->font();
+    QFont big = ownType(title);
     big.setPointSize(big.pointSize() + 6);
     big.setBold(true);
     setType(title, big);

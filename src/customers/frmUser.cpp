@@ -277,7 +277,7 @@ frmUser::frmUser(bool reading) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(QString::fromLatin1(name));
         place(b, photoArea.x() + 56 * i, photoArea.bottom() + 4, 55, 28);
-        QFont f = b->font();
+        QFont f = ownType(b);
         f.setPointSize(8);
         setType(b, f);
         return b;

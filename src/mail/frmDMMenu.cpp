@@ -58,7 +58,7 @@ frmDMMenu::frmDMMenu() {
     QLabel* title = placeLabel(this, QStringLiteral("lblTitle"),
                                QRect(twips(60), twips(480), twips(8055), twips(375)),
                                Qt::AlignHCenter, QStringLiteral("D　M　発　行"));
-    QFont f = title->font();
+    QFont f = ownType(title);
     f.setPointSizeF(18);
     setType(title, f);
     for (int k = 0; k < 2; ++k) {
@@ -66,7 +66,7 @@ frmDMMenu::frmDMMenu() {
         QLabel* l = placeLabel<FigureLabel>(
             this, k == 0 ? QString(C::lblSentaku1) : QString(C::lblSentaku2),
             QRect(twips(2760), twips(1320 + 240 * k), twips(4335), twips(240)), Qt::AlignRight);
-        QFont lf = l->font();
+        QFont lf = ownType(l);
         lf.setPointSizeF(11.25);
         setType(l, lf);
     }

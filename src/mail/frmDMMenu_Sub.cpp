@@ -20,7 +20,7 @@ void addChoices(Screen* s, qint32* target, std::initializer_list<Choice> choices
         auto* b = new CaptionButton(c.caption, s);
         b->setObjectName(QLatin1String(c.name));
         place(b, x, 56, 104, 52);
-        QFont f = b->font();
+        QFont f = ownType(b);
         f.setBold(true);
         setType(b, f);
         if (qstrcmp(c.name, "cmdESC") == 0)

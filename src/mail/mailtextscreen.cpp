@@ -31,7 +31,7 @@ MailTextScreen::MailTextScreen(const QString& name, const QString& caption,
 
     auto* heading = placeLabel(this, QStringLiteral("lblTitle"), QRect(0, 8, 800, 40),
                                Qt::AlignCenter, caption);
-    QFont f = heading->font();
+    QFont f = ownType(heading);
     f.setPointSize(18);
     f.setBold(true);
     setType(heading, f);

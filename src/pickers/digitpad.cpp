@@ -82,7 +82,7 @@ QPushButton* DigitPad::key(const QString& name, const QString& caption, int col,
     b->setObjectName(name);
     place(b, col * m_options.key.width(), row * m_options.key.height(),
           span * m_options.key.width() - 2, m_options.key.height() - 2);
-    QFont f = b->font();
+    QFont f = ownType(b);
     f.setPointSize(f.pointSize() + 4);
     f.setBold(true);
     setType(b, f);

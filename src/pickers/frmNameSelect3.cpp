@@ -67,7 +67,7 @@ frmNameSelect3::frmNameSelect3() {
     txtFilter->setMaxLength(kMaxChars);
     // Numbers only are looked for: the input method has nothing to do here.
     setInputMode(txtFilter, InputMode::Digits);
-    QFont f = txtFilter->font();
+    QFont f = ownType(txtFilter);
     f.setPointSize(f.pointSize() + 4);
     setType(txtFilter, f);
     connect(txtFilter, &QLineEdit::textChanged, this, [this] { boxChanged(true); });

@@ -21,7 +21,7 @@ QLineEdit* shownBox(QWidget* parent, const char* name, const QRect& geometry) {
     // Filled only by the keys: the box never takes the focus nor typing.
     box->setReadOnly(true);
     box->setFocusPolicy(Qt::NoFocus);
-    QFont f = box->font();
+    QFont f = ownType(box);
     f.setPointSize(f.pointSize() + 4);
     setType(box, f);
     return box;

@@ -24,7 +24,7 @@ QLineEdit* shownBox(QWidget* parent, const char* name, const QRect& geometry) {
     // Filled only by the keys and the look-up; a click on it chooses its side.
     box->setReadOnly(true);
     box->setFocusPolicy(Qt::StrongFocus);
-    QFont f = box->font();
+    QFont f = ownType(box);
     f.setPointSize(f.pointSize() + 4);
     setType(box, f);
     return box;

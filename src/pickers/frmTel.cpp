@@ -33,7 +33,7 @@ frmTel::frmTel() {
     // Filled only by the keys.
     txtTel->setReadOnly(true);
     txtTel->setFocusPolicy(Qt::NoFocus);
-    QFont big = txtTel->font();
+    QFont big = ownType(txtTel);
     big.setPointSize(big.pointSize() + 4);
     setType(txtTel, big);
 

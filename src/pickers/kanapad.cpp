@@ -126,7 +126,7 @@ KanaPad::KanaPad(QWidget* host, KanaPadOptions options) : QWidget(host), m_optio
         c.name->setObjectName(controlName(QStringLiteral("lblName"), n));
         place(c.name, QRect(x + 2, y, twips(kNameW) - 4, twips(kCellH)));
         // Its own type, the pad's as made: a long name is fitted in it, then drawn smaller.
-        setType(c.name, font());
+        setType(c.name, ownType(this));
         c.tel = new QLabel(this);
         c.tel->setObjectName(controlName(QStringLiteral("lblTel"), n));
         place(c.tel, QRect(x + twips(kNameW) + 2, y, twips(kCellW - kNameW) - 4, twips(kCellH)));

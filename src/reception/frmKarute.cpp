@@ -48,7 +48,7 @@ QLabel* label(QWidget* parent, const QString& name, const QString& text, const Q
     if (!name.isEmpty()) l->setObjectName(name);
     place(l, geometry);
     l->setAlignment(align);
-    QFont f = l->font();
+    QFont f = ownType(l);
     f.setPointSizeF(points);
     setType(l, f);
     return l;
@@ -135,7 +135,7 @@ frmKarute::frmKarute() {
     place(txtNaiyou, tw(360, 3000, 5000, 6000));
     txtNaiyou->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtNaiyou->setTabChangesFocus(true);
-    QFont f = txtNaiyou->font();
+    QFont f = ownType(txtNaiyou);
     f.setPointSizeF(11.25);
     setType(txtNaiyou, f);
 

@@ -18,7 +18,7 @@ QRect tw(int left, int top, int width, int height) {
 }
 
 void setPoints(QWidget* w, double points) {
-    QFont f = w->font();
+    QFont f = ownType(w);
     f.setPointSizeF(points);
     setType(w, f);
 }

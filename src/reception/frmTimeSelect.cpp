@@ -41,7 +41,7 @@ frmTimeSelect::frmTimeSelect() {
         b->setReadOnly(true);
         b->setFocusPolicy(Qt::NoFocus);
         b->setAlignment(Qt::AlignCenter);
-        QFont f = b->font();
+        QFont f = ownType(b);
         f.setPointSize(f.pointSize() + 8);
         setType(b, f);
         return b;

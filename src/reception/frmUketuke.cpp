@@ -317,7 +317,7 @@ frmUketuke::frmUketuke(bool build) {
              88},
         };
         constexpr int kInner = 4;
-        const QFontMetrics fm(font());
+        const QFontMetrics fm(ownType(this));
         auto widthOf = [&fm](const QString& s) { return fm.horizontalAdvance(s) + 2; };
         int used = 0;
         for (const Total& t : totals)

@@ -67,7 +67,7 @@ frmRezi::frmRezi() {
 
     // ---- customer and time ----
     lblName = placeLabel<FigureLabel>(this, frmReziContract::lblName, QRect(8, 8, 340, 30));
-    QFont big = lblName->font();
+    QFont big = ownType(lblName);
     big.setPointSize(big.pointSize() + 4);
     big.setBold(true);
     setType(lblName, big);
@@ -133,7 +133,7 @@ frmRezi::frmRezi() {
     lblSyou[13] =
         caption(controlName(QStringLiteral("lblSyou"), 13), 356, QStringLiteral("御買上合計額"));
     lblKingaku[13] = value(controlName(QStringLiteral("lblKingaku"), 13), 356);
-    QFont bold = lblKingaku[13]->font();
+    QFont bold = ownType(lblKingaku[13]);
     bold.setBold(true);
     setType(lblKingaku[13], bold);
     setType(lblSyou[13], bold);

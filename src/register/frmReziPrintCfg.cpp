@@ -47,7 +47,7 @@ frmReziPrintCfg::frmReziPrintCfg() {
         auto* caption = new CaptionLabel(QString::fromUtf8(r.caption), this);
         ::place(caption, twips(180), top, twips(1875), twips(375));
         caption->setAlignment(Qt::AlignCenter);
-        QFont f = caption->font();
+        QFont f = ownType(caption);
         f.setPointSize(12);
         setType(caption, f);
         for (int i = 0; i < receiptChoiceCount(row); ++i) {

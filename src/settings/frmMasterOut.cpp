@@ -56,7 +56,7 @@ frmMasterOut::frmMasterOut() {
                                   controlName(QStringLiteral("lblKoumokuKubomi"), n),
                                   QString::fromUtf8(kItems[n].caption));
         place(b, 90, 20 + 54 * (n - 1), 240, 44);
-        QFont f = b->font();
+        QFont f = ownType(b);
         f.setPointSize(12);
         f.setBold(true);
         setType(b, f);

@@ -77,7 +77,7 @@ frmSystem::frmSystem() {
     setObjectName(QStringLiteral("frmSystem"));
     setWindowTitle(QStringLiteral("システムマスタ"));
     placeFixedSize(this, 800, 600);
-    setType(this, bigger(font()));
+    setType(this, bigger(ownType(this)));
     build();
     load();
 }

@@ -55,7 +55,7 @@ frmTantou::frmTantou() {
     place(title, 0, 8, 720, 44);
     title->setAlignment(Qt::AlignCenter);
     {
-        QFont f = title->font();
+        QFont f = ownType(title);
         f.setPointSize(20);
         f.setBold(true);
         setType(title, f);

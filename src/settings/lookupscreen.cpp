@@ -33,7 +33,7 @@ LookupScreen::LookupScreen(const LookupKind& kind) : m_kind(kind) {
     place(title, 0, 8, 770, 44);
     title->setAlignment(Qt::AlignCenter);
     {
-        QFont f = title->font();
+        QFont f = ownType(title);
         f.setPointSize(20);
         f.setBold(true);
         setType(title, f);

@@ -211,7 +211,7 @@ private slots:
                 // Plain as set, and drawn as small as the rest of the board.
                 const QWidget* l = ctl(board, c, kRow);
                 QVERIFY(!l->font().bold() && !ownType(l).bold());
-                QCOMPARE(l->font(), smallerType(ownType(l), scale, l->logicalDpiY()));
+                QCOMPARE(l->font(), smallerType(ownType(l), drawScale(), l->logicalDpiY()));
             }
             QCOMPARE(boardCell(board, B::lblRireki), QString("表示"));  // last month's visit
             QCOMPARE(boardCell(board, B::lblSyousai), QString("表示"));

@@ -33,7 +33,7 @@ frmChart::frmChart() {
     m_keys.onPress("F1", [this] { guarded([this] { print(); }); });
     lblTitle =
         placeLabel(this, QStringLiteral("lblTitle"), QRect(220, 16, 480, 36), Qt::AlignCenter);
-    QFont f = lblTitle->font();
+    QFont f = ownType(lblTitle);
     f.setPointSize(18);
     setType(lblTitle, f);
     // What is charted: a staff member, or a year-on-year group and its row, whose names

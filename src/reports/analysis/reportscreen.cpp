@@ -90,7 +90,7 @@ ReportScreen::ReportScreen(const QString& name, int gridRows) : m_gridRows(gridR
     placeFixedSize(this, kWidth, kHeight);
     setChecksCanUnload(true);
     lblTitle = placeLabel(this, QStringLiteral("lblTitle"), QRect(16, 8, 460, 40));
-    QFont big = lblTitle->font();
+    QFont big = ownType(lblTitle);
     big.setPointSize(16);
     big.setBold(true);
     setType(lblTitle, big);

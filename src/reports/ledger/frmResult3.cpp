@@ -100,7 +100,7 @@ frmResult3::frmResult3() {
 
     lblTitle = placeLabel(this, QStringLiteral("lblTitle"), QRect(80, 24, 305, 24), Qt::AlignLeft,
                           windowTitle());
-    QFont big = lblTitle->font();
+    QFont big = ownType(lblTitle);
     big.setPointSizeF(14.25);
     setType(lblTitle, big);
     lblTitle->hide();

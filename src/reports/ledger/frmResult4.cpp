@@ -126,7 +126,7 @@ frmResult4::frmResult4() : ReportScreen(frmResult4Contract::screen, kRows) {
         corrections() ? QStringLiteral("売上日/訂正日") : QStringLiteral("来 店 日");
     QPushButton* raitenbi = captionButton(this, "cmdRaitenbi", date, QRect(40, 80, 96, 24));
     if (corrections()) {
-        QFont small = raitenbi->font();
+        QFont small = ownType(raitenbi);
         small.setPointSize(9);
         setType(raitenbi, small);
     }

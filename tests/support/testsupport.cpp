@@ -41,12 +41,13 @@ void failOnMissingControl(const QString& problem) {
 
 void installMissingControlFailure() { setMissingControlHandler(failOnMissingControl); }
 
-// With LUMISALO_TEST_DRAW_SCALE set, every screen test runs drawn smaller at that scale (a
-// test that puts the scale back to 1 gets it again at its next test function), and after
-// every step each shown control must be where its own rectangle says and in its own type.
+// With LUMISALO_TEST_DRAW_SCALE set (one scale, or several parted by commas), every screen test
+// runs drawn smaller: each test function, and each row of a table, at the next of the scales in
+// turn (a test that puts the scale back to 1 gets the next one at its next test), and after every
+// step each shown control must be where its own rectangle says and in its own type.
 class DrawnSmallerCheck : public QObject {
 public:
-    explicit DrawnSmallerCheck(double scale) : m_scale(scale) {}
+    explicit DrawnSmallerCheck(QList<double> scales) : m_scales(std::move(scales)) {}
 
 protected:
     bool eventFilter(QObject* obj, QEvent* event) override {
@@ -57,17 +58,18 @@ protected:
         if (function && m_function != test) {
             m_function = test;
             m_failed = false;
-            if (drawScale() == 1.0) setDrawScale(m_scale);
+            if (drawScale() == 1.0) setDrawScale(m_scales[m_next++ % m_scales.size()]);
         }
         if (event->type() == QEvent::UpdateRequest && function && !m_failed) {
             if (auto* screen = qobject_cast<Screen*>(obj); screen && screen->isVisible()) {
                 const QStringList wrong = controlsNotAsPlaced(screen);
                 if (!wrong.isEmpty()) {
                     m_failed = true;
-                    QTest::qFail(qPrintable(screen->objectName() +
-                                            QStringLiteral(" drawn smaller: ") +
-                                            wrong.join(QStringLiteral("; "))),
-                                 __FILE__, __LINE__);
+                    QTest::qFail(
+                        qPrintable(screen->objectName() +
+                                   QStringLiteral(" drawn smaller at %1: ").arg(drawScale()) +
+                                   wrong.join(QStringLiteral("; "))),
+                        __FILE__, __LINE__);
                 }
             }
         }
@@ -75,17 +77,23 @@ protected:
     }
 
 private:
-    double m_scale;
+    QList<double> m_scales;
+    qsizetype m_next = 0;
     QByteArray m_function;
     bool m_failed = false;
 };
 
 void installDrawnSmallerCheck() {
-    bool ok = false;
-    const double scale = qEnvironmentVariable("LUMISALO_TEST_DRAW_SCALE").toDouble(&ok);
-    if (!ok || scale <= 0 || scale >= 1) return;
-    setDrawScale(scale);
-    QCoreApplication::instance()->installEventFilter(new DrawnSmallerCheck(scale));
+    QList<double> scales;
+    for (const QString& s : qEnvironmentVariable("LUMISALO_TEST_DRAW_SCALE")
+                                .split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const double scale = s.toDouble(&ok);
+        if (ok && scale > 0 && scale < 1) scales << scale;
+    }
+    if (scales.isEmpty()) return;
+    setDrawScale(scales.first());
+    QCoreApplication::instance()->installEventFilter(new DrawnSmallerCheck(scales));
 }
 
 }  // namespace

@@ -313,45 +313,52 @@ void relayOut(QWidget* window) {
     relayOutControls(window);
 }
 
-QImage grabAtOwnSize(QWidget* window, const std::function<QRect()>& own) {
+namespace {
+// A window's controls (and its size, when `sized`) laid out at a factor, and what Qt's own
+// widgets were asked to lay out (a chart's plot) laid out now too.
+void drawnAt(QWidget* window, double factor, bool sized) {
+    if (factor != drawScale()) {
+        if (!window->property(kType).isValid()) window->setProperty(kType, window->font());
+        setDrawScale(factor);
+        if (sized) {
+            relayOut(window);
+        } else {
+            applyType(window);
+            relayOutControls(window);
+        }
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+void whileAtFullSize(QWidget* window, bool sized, const std::function<void()>& work) {
     const double scale = drawScale();
-    if (scale == 1.0) return window->grab(own()).toImage();
+    drawnAt(window, 1.0, sized);
+    const auto back = qScopeGuard([&] {
+        if (scale != 1.0) drawnAt(window, scale, sized);
+    });
+    work();
+}
+}  // namespace
+
+void atFullSize(QWidget* window, const std::function<void()>& work) {
+    whileAtFullSize(window, true, work);
+}
+
+QImage grabAtOwnSize(QWidget* window, const std::function<QRect()>& own) {
+    if (drawScale() == 1.0) return window->grab(own()).toImage();
     // The controls at full size for the picture's moment; the window keeps the size the
     // desktop knows, as what it paints is only its controls.
-    if (!window->property(kType).isValid()) window->setProperty(kType, window->font());
-    setDrawScale(1.0);
-    applyType(window);
-    relayOutControls(window);
-    const QRect rect = own();
     QImage shot;
-    if (!rect.isEmpty()) {
+    whileAtFullSize(window, false, [&] {
+        const QRect rect = own();
+        if (rect.isEmpty()) return;
         QPixmap pixmap(rect.size() * window->devicePixelRatio());
         pixmap.setDevicePixelRatio(window->devicePixelRatio());
         pixmap.fill(window->palette().color(window->backgroundRole()));
         window->render(&pixmap, QPoint(), QRegion(rect));
         shot = pixmap.toImage();
-    }
-    setDrawScale(scale);
-    applyType(window);
-    relayOutControls(window);
-    return shot;
-}
-
-void atFullSize(QWidget* window, const std::function<void()>& work) {
-    const double scale = drawScale();
-    const auto drawnAt = [window](double factor) {
-        if (factor != drawScale()) {
-            setDrawScale(factor);
-            relayOut(window);
-        }
-        // What Qt's own widgets lay out when asked (a chart's plot) is laid out now, too.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    };
-    drawnAt(1.0);
-    const auto back = qScopeGuard([&] {
-        if (scale != 1.0) drawnAt(scale);
     });
-    work();
+    return shot;
 }
 
 QSize ownWorkArea(const QWidget* widget) {

@@ -104,23 +104,25 @@ PlacedLayout::PlacedLayout(QWidget* parent) : QLayout(parent) {
 }
 
 PlacedLayout::~PlacedLayout() {
-    for (Entry& e : m_entries) delete e.item;
+    for (const auto& e : m_entries) delete e->item;
 }
 
 void PlacedLayout::addItem(QLayoutItem* item) {
-    m_entries.push_back({item, item->geometry()});
+    m_entries.push_back(std::make_unique<Entry>(Entry{item, item->geometry()}));
+    if (QWidget* w = item->widget()) m_byWidget.insert(w, m_entries.back().get());
     invalidate();
 }
 
 QLayoutItem* PlacedLayout::itemAt(int index) const {
-    return index >= 0 && index < int(m_entries.size()) ? m_entries[size_t(index)].item : nullptr;
+    return index >= 0 && index < int(m_entries.size()) ? m_entries[size_t(index)]->item : nullptr;
 }
 
 QLayoutItem* PlacedLayout::takeAt(int index) {
     if (index < 0 || index >= int(m_entries.size())) return nullptr;
-    QLayoutItem* item = m_entries[size_t(index)].item;
-    for (Entry& e : m_entries)
-        if (e.leader && e.leader == item->widget()) e.leader = nullptr;
+    QLayoutItem* item = m_entries[size_t(index)]->item;
+    for (const auto& e : m_entries)
+        if (e->leader && e->leader == item->widget()) e->leader = nullptr;
+    m_byWidget.remove(item->widget());
     m_entries.erase(m_entries.begin() + index);
     return item;
 }
@@ -129,7 +131,7 @@ int PlacedLayout::count() const { return int(m_entries.size()); }
 
 QSize PlacedLayout::sizeHint() const {
     QRect all;
-    for (const Entry& e : m_entries) all |= scaledRect(e.own, drawScale());
+    for (const auto& e : m_entries) all |= scaledRect(e->own, drawScale());
     return all.size();
 }
 
@@ -137,7 +139,7 @@ QSize PlacedLayout::minimumSize() const { return {0, 0}; }
 
 void PlacedLayout::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
-    for (Entry& e : m_entries) apply(e);
+    for (const auto& e : m_entries) apply(*e);
     // A child never placed, moved nor sized stands at the corner, sized to its contents as
     // Qt sizes it in a parent with no layout.
     if (QWidget* parent = parentWidget())
@@ -152,16 +154,13 @@ void PlacedLayout::setGeometry(const QRect& rect) {
             }
 }
 
-PlacedLayout::Entry* PlacedLayout::find(const QWidget* w) {
-    for (Entry& e : m_entries)
-        if (e.item->widget() == w) return &e;
-    return nullptr;
-}
+PlacedLayout::Entry* PlacedLayout::find(const QWidget* w) { return m_byWidget.value(w, nullptr); }
 
 PlacedLayout::Entry& PlacedLayout::entryFor(QWidget* w) {
     if (Entry* e = find(w)) return *e;
-    m_entries.push_back({new QWidgetItem(w), w->geometry()});
-    return m_entries.back();
+    m_entries.push_back(std::make_unique<Entry>(Entry{new QWidgetItem(w), w->geometry()}));
+    m_byWidget.insert(w, m_entries.back().get());
+    return *m_entries.back();
 }
 
 void PlacedLayout::apply(Entry& e) {

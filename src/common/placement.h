@@ -5,6 +5,7 @@
 // and both are drawn at drawScale() (screenfit.h) whenever Qt lays the parent out, before or
 // after the screen first shows alike. Nothing is scaled at a scale of 1.
 #include <QFont>
+#include <QHash>
 #include <QLayout>
 #include <QPainter>
 #include <QPoint>
@@ -14,6 +15,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class FigureLabel;
@@ -121,7 +123,10 @@ public:
     void apply(Entry& e);
 
 private:
-    std::vector<Entry> m_entries;
+    // Entries stay where they are made, so the widget's index can point at them: a screen
+    // with hundreds of controls places each without a walk through the others.
+    std::vector<std::unique_ptr<Entry>> m_entries;
+    QHash<const QWidget*, Entry*> m_byWidget;
 };
 
 // Where a figure label's glyphs fall in it as it is drawn. Drawn smaller, a figure label fits

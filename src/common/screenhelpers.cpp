@@ -66,9 +66,16 @@ bool gfunCenterForm(QWidget* screen) {
     const QRect area = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
     // A window's position is its frame's: the window manager puts the frame's corner
     // where it is moved, so the frame is counted in what is centred.
-    const QSize whole = screen->size().grownBy(windowFrame());
-    const QPoint at(centredPosition(area.left(), area.width(), whole.width()),
-                    centredPosition(area.top(), area.height(), whole.height()));
+    const QMargins frame = windowFrame();
+    const QSize whole = screen->size().grownBy(frame);
+    QPoint at(centredPosition(area.left(), area.width(), whole.width()),
+              centredPosition(area.top(), area.height(), whole.height()));
+    // A screen made ahead has its window already, framed by nothing yet: Qt then moves the
+    // window's inside, not its frame, and its title bar would sit that much higher (under
+    // a top panel on a desktop that does not push windows out from under it).
+    if (screen->testAttribute(Qt::WA_WState_Created) && !screen->isVisible() &&
+        screen->frameGeometry() == screen->geometry())
+        at += QPoint(frame.left(), frame.top());
     screen->move(at);  // not a control
     screen->update();
     return true;

@@ -2,6 +2,7 @@
 // reply, filing a condition line, the printer check.
 #include "common/listwidgets.h"
 #include "common/messages.h"
+#include "common/placement.h"
 #include "common/screen.h"
 #include "common/screenhelpers.h"
 #include "common/widgets.h"
@@ -223,6 +224,20 @@ private slots:
         QCOMPARE(centredPosition(0, 768, 600), 84);
         QCOMPARE(centredPosition(30, 738, 600), 99);  // panel at the top
         QCOMPARE(centredPosition(0, 600, 800), 0);    // too tall: from the top, its title in reach
+    }
+
+    // A screen made ahead (its window there before it is centred) stands framed where one
+    // made as it opens does. Where the window system frames a window only when it shows (X11),
+    // Qt moves such a window by its inside and the centring adds the frame itself; here the
+    // frame is known at once and Qt places the frame, which the centring must not move again.
+    void aScreenMadeAheadIsCentredByItsFrame() {
+        TestFolder folder(false);
+        Screen fresh, ahead;
+        for (Screen* s : {&fresh, &ahead}) placeSize(s, {600, 400});
+        ahead.winId();
+        for (Screen* s : {&fresh, &ahead}) gfunCenterForm(s);
+        for (Screen* s : {&fresh, &ahead}) s->show();
+        QCOMPARE(ahead.frameGeometry(), fresh.frameGeometry());
     }
 
     void failureReply() {

@@ -160,23 +160,30 @@ void repaintScreen(const QString& name) {
 
 void sendDirectly(const QVector<Recipient>& list, const MailSettings& s, const QString& from,
                   const MailServer& pop3, const MailServer& smtpServer, QString password) {
-    if (const auto f = pop3LogIn(pop3, s.user, password)) {
-        failureBox(*f);
-        return;
-    }
-    SmtpSession smtp(smtpServer);
-    if (const auto f = smtp.connect()) {
-        failureBox(*f);
-        return;
-    }
     // The menu and the search under it drawn whole after the dialogs that covered them.
     repaintScreen(frmDMMenu::screen);
     repaintScreen(frmKokyakuSurchContract::screen);
     {
         Screen* menu = findScreen(frmDMMenu::screen);
         LongWork work(
-            QStringLiteral("メール送信中"), 0,
+            QStringLiteral("メール送信中"), 500,
             {.key = menu ? ctl(menu, QStringLiteral("cmdMail")) : nullptr, .screen = menu});
+        // A slow or unreachable server is waited for under the window, the log-in first
+        // as the server asks.
+        std::optional<MailFailure> f;
+        work.progress(0, 0, QStringLiteral("ＰＯＰサーバにログインしています"));
+        work.beside([&] { f = pop3LogIn(pop3, s.user, password); });
+        if (f) {
+            failureBox(*f);
+            return;
+        }
+        SmtpSession smtp(smtpServer);
+        work.progress(0, 0, QStringLiteral("ＳＭＴＰサーバに接続しています"));
+        work.beside([&] { f = smtp.connect(); });
+        if (f) {
+            failureBox(*f);
+            return;
+        }
         const qint64 count = list.size();
         told(work, 0, count);
         // Until one message has gone to the server, a refusal may be the line or the
@@ -188,7 +195,7 @@ void sendDirectly(const QVector<Recipient>& list, const MailSettings& s, const Q
             const std::optional<QString> to = checkedAddress(r);
             if (!to) continue;
             const QByteArray message = messageFor(r, *to, s.shopName, from, n, false);
-            std::optional<MailFailure> f;
+            f.reset();
             const auto send = [&] { work.beside([&] { f = smtp.send(from, *to, message); }); };
             if (!first) {
                 send();

@@ -2,8 +2,9 @@
 // 電子メール送信 of the direct-mail menu: one message to each recipient with a
 // usable address, from a chosen mail text with its placeholders filled in.
 // Directly: a POP3 log-in, then SMTP, the first message tried up to six times.
-// Through the mail program: the system's sendmail. Both run to their end on the
-// user-interface thread with the progress window up; nothing is written.
+// Through the mail program: the system's sendmail. Both run to their end under the
+// progress window (directly, from the log-in on), the network beside the screens;
+// nothing is written.
 #include <functional>
 
 // Directly through the shop's mail servers.

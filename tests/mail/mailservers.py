@@ -5,13 +5,16 @@ happens, to one log of JSON lines. Prints "SMTP <port> POP3 <port>" once both
 listen, then serves until it is terminated.
 
 --cert/--key offer STARTTLS and STLS with that certificate; --fail-first N
-answers 451 to the first N MAIL commands; --refuse ADDR answers 550 to that recipient.
+answers 451 to the first N MAIL commands; --refuse ADDR answers 550 to that recipient;
+--hold pop3|smtp with --release FILE keeps that server's greetings back until FILE
+exists (a minute at most), for a test that looks at the client meanwhile.
 """
 import argparse
 import asyncio
 import email
 import email.policy
 import json
+import os
 import sys
 
 from twisted.internet import asyncioreactor
@@ -34,6 +37,8 @@ parser.add_argument("--user", default="")
 parser.add_argument("--password", default="")
 parser.add_argument("--fail-first", type=int, default=0)
 parser.add_argument("--refuse", action="append", default=[])
+parser.add_argument("--hold", choices=["pop3", "smtp"])
+parser.add_argument("--release")
 args = parser.parse_args()
 
 log = open(args.log, "a", encoding="utf-8")
@@ -43,6 +48,15 @@ def event(kind, **fields):
     fields["ev"] = kind
     log.write(json.dumps(fields, ensure_ascii=False) + "\n")
     log.flush()
+
+
+def when_released(kind, then, since=None):
+    """Calls then once the greetings of kind may go."""
+    since = loop.time() if since is None else since
+    if args.hold != kind or os.path.exists(args.release) or loop.time() - since > 60:
+        then()
+    else:
+        loop.call_later(0.01, when_released, kind, then, since)
 
 
 # ---- SMTP ----
@@ -100,12 +114,26 @@ if args.cert:
     tls_context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     tls_context.load_cert_chain(args.cert, args.key)
 
+
+class HeldSMTP(SMTP):
+    greeted = False
+
+    async def push(self, status):
+        # The first reply of a connection is its greeting.
+        if not self.greeted:
+            self.greeted = True
+            go = loop.create_future()
+            when_released("smtp", lambda: go.set_result(None))
+            await go
+        await super().push(status)
+
+
 handler = Handler()
 
 
 def smtp_factory():
     event("smtp-connect")
-    return SMTP(handler, hostname="mail.test", tls_context=tls_context, loop=loop)
+    return HeldSMTP(handler, hostname="mail.test", tls_context=tls_context, loop=loop)
 
 
 smtp_server = loop.run_until_complete(loop.create_server(smtp_factory, "127.0.0.1", 0))
@@ -121,8 +149,12 @@ class Pop(pop3.POP3):
     def connectionMade(self):
         # A greeting without an APOP stamp, so the client logs in by USER and PASS.
         event("pop3-connect")
-        self.successResponse(b"POP3 ready")
-        self.setTimeout(self.timeOut)
+
+        def greet():
+            self.successResponse(b"POP3 ready")
+            self.setTimeout(self.timeOut)
+
+        when_released("pop3", greet)
 
     def listCapabilities(self):
         caps = pop3.POP3.listCapabilities(self)

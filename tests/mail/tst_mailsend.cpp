@@ -31,6 +31,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 const QString kPython = QStringLiteral("/usr/bin/python3");
@@ -93,6 +98,26 @@ private:
     QProcess m_process;
 };
 
+// A port of 127.0.0.1 taken and never listened at: a connection to it is refused.
+struct ClosedPort {
+    ClosedPort() : fd(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof a;
+        if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), size) == 0 &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size) == 0)
+            port = ntohs(a.sin_port);
+    }
+    ~ClosedPort() {
+        if (fd >= 0) ::close(fd);
+    }
+    ClosedPort(const ClosedPort&) = delete;
+    ClosedPort& operator=(const ClosedPort&) = delete;
+    int fd;
+    int port = 0;
+};
+
 void customer(int id, const QString& name, const QVariant& mail, const QVariant& staff) {
     addDm({.id = id, .name = name, .mail = mail});
     gcnDB->exec("UPDATE WrkSurch SET WSurch_Tantou = ? WHERE WSurch_ID = ?", {staff, id});
@@ -111,6 +136,7 @@ class MailSendTest : public QObject {
     MemoryMailKey mailKey;
     QList<int> pauses;
     QPointer<frmDMMenu> menu;
+    std::unique_ptr<HeldWork> held;
 
     void startServers(const QStringList& options, bool tls = true) {
         servers = std::make_unique<MailServers>(
@@ -148,6 +174,22 @@ class MailSendTest : public QObject {
         click(menu, "cmdMail");
     }
     QStringList boxes() const { return msgs->texts().mid(1); }  // after the question
+    // The servers' greetings of kind ("pop3" or "smtp") kept back until releaseGreetings().
+    QStringList heldGreetings(const QString& kind) const {
+        return {"--hold", kind, "--release", dir.filePath("released")};
+    }
+    void releaseGreetings() {
+        QFile f(dir.filePath("released"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    // The sending looked at once its window says line, the greetings let go then; for send().
+    std::function<void()> heldUntilShown(const QString& line) {
+        return [this, line] {
+            held = std::make_unique<HeldWork>(menu, ctl(menu, "cmdMail"),
+                                              [this](QStringList&) { releaseGreetings(); });
+            held->line = line;
+        };
+    }
 
 private slots:
     void initTestCase() {
@@ -175,12 +217,14 @@ private slots:
         setMailCaFile(cert);
         pauses.clear();
         mailKey.fetches = 0;
+        QFile::remove(dir.filePath("released"));
         setMailPause([this](int ms) { pauses << ms; });
         giTenpoCD = 1;
         glDMFilter = 0;
         QFile::remove(dir.filePath("events.log"));
     }
     void cleanup() {
+        held.reset();
         if (menu) delete menu;
         servers.reset();
         setMailPause(nullptr);
@@ -194,7 +238,7 @@ private slots:
     }
 
     void theLogInComesFirstThenEachCustomerGetsOneMessage() {
-        startServers({"--refuse", "kenji@example.jp"});
+        startServers(QStringList{"--refuse", "kenji@example.jp"} + heldGreetings("pop3"));
         settings();
         storeText("(お客様名)様へ　(店舗名)より",
                   "(お客様名)様\r\n担当の(担当者名)です。\r\n.\r\n(店舗名)");
@@ -208,7 +252,7 @@ private slots:
                 progress << controlText(s, "lblNow") + "/" + controlText(s, "lblTotal") + " " +
                                 controlText(s, "lblMsg2");
         };
-        send(1);
+        send(1, heldUntilShown("ＰＯＰサーバにログインしています"));
 
         QCOMPARE(msgs->texts().first(), QString("4 名のお客様が送信可能です。送信しますか？"));
         // The bad address never reaches the server; the refused one is told and passed.
@@ -271,13 +315,12 @@ private slots:
     // its picture; a bad address's box shows mid-run (real, with the ordinary pointer, the
     // window at that customer) and, answered, the sending goes on to the last.
     void aBoxMidRunIsAnsweredAndTheSendingGoesOn() {
-        startServers({});
+        startServers(heldGreetings("pop3"));
         settings();
         storeText("お知らせ", "本文");
         customer(1, "山田 花子", "hanako@example.jp", "佐藤");
         customer(2, "鈴木 一郎", "ichiro@example.jp\r\nBcc: evil@example.jp", "佐藤");
         customer(3, "田中 健二", "kenji@example.jp", QVariant());
-        std::unique_ptr<HeldWork> held;
         QImage began;
         MessageService* scripted = nullptr;
         QStringList atTheBox;
@@ -300,20 +343,49 @@ private slots:
             QTest::mouseClick(box->defaultButton(), Qt::LeftButton);
         });
         send(1, [&] {
-            held = std::make_unique<HeldWork>(menu, ctl(menu, "cmdMail"),
-                                              [&](QStringList&) { began = shownPicture(menu); });
+            held = std::make_unique<HeldWork>(menu, ctl(menu, "cmdMail"), [&](QStringList&) {
+                began = shownPicture(menu);
+                releaseGreetings();
+            });
             scripted = setMessageService(nullptr);  // the boxes from here on are real
             waited.start();
             look.start();
         });
         setMessageService(scripted);
-        QCOMPARE(held->seen, (QStringList{"shown メール送信中 ", "busy pointer", "key greyed",
-                                          "picture kept"}));
+        QCOMPARE(held->seen, (QStringList{"shown メール送信中 ＰＯＰサーバにログインしています",
+                                          "busy pointer", "key greyed", "picture kept"}));
         QCOMPARE(atTheBox, (QStringList{"553   メールアドレスが正しくありません。鈴木 一郎",
                                         "2/3  67% 完了しました", "ordinary pointer", "key greyed",
                                         "picture kept"}));
         QCOMPARE(servers->messages().size(), 2);
         QCOMPARE(servers->messages()[1]["to"].toString(), QString("kenji@example.jp"));
+        QVERIFY(!findScreen("frmSplash"));
+        QVERIFY(ctl(menu, "cmdMail")->isEnabled());
+    }
+
+    // A slow server is waited for under the window from its first half second: the log-in,
+    // then the connect, each saying so, 電子メール送信 greyed and the menu's picture kept while
+    // the screens are seen to; the sending goes on when the server answers.
+    void aSlowServerIsWaitedForUnderTheWindow_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("POP3 log-in") << "pop3"
+                                     << "ＰＯＰサーバにログインしています";
+        QTest::newRow("SMTP connect") << "smtp"
+                                      << "ＳＭＴＰサーバに接続しています";
+    }
+    void aSlowServerIsWaitedForUnderTheWindow() {
+        QFETCH(QString, kind);
+        QFETCH(QString, line);
+        startServers(heldGreetings(kind));
+        settings();
+        storeText("お知らせ", "本文");
+        customer(1, "山田 花子", "hanako@example.jp", "佐藤");
+        send(1, heldUntilShown(line));
+        QCOMPARE(held->seen, (QStringList{"shown メール送信中 " + line, "busy pointer",
+                                          "key greyed", "picture kept"}));
+        QVERIFY(boxes().isEmpty());
+        QCOMPARE(servers->messages().size(), 1);
         QVERIFY(!findScreen("frmSplash"));
         QVERIFY(ctl(menu, "cmdMail")->isEnabled());
     }
@@ -383,35 +455,52 @@ private slots:
         QVERIFY(!findScreen("frmSplash"));
     }
 
-    void aRefusedOrUnsafeLogInSendsNothing_data() {
+    void aFailedLogInOrConnectSendsNothing_data() {
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("trusted");
+        QTest::addColumn<bool>("smtpAnswers");
         QTest::addColumn<QString>("number");
         QTest::addColumn<QStringList>("trail");
         QTest::newRow("wrong password")
-            << "wrong" << true << "67   "
+            << "wrong" << true << true << "67   "
             << QStringList{"pop3-connect", "pop3-stls", "pop3-user", "pop3-pass"};
         // A certificate nobody vouches for: the password never leaves.
         QTest::newRow("unknown certificate")
-            << "pa ss" << false << "60   " << QStringList{"pop3-connect", "pop3-stls"};
+            << "pa ss" << false << true << "60   " << QStringList{"pop3-connect", "pop3-stls"};
+        QTest::newRow("no SMTP server")
+            << "pa ss" << true << false << "7   "
+            << QStringList{"pop3-connect", "pop3-stls", "pop3-user", "pop3-pass", "pop3-noop"};
     }
-    void aRefusedOrUnsafeLogInSendsNothing() {
+    // The box is the work's own, 電子メール送信 greyed under it; after it the menu is as before.
+    void aFailedLogInOrConnectSendsNothing() {
         QFETCH(QString, password);
         QFETCH(bool, trusted);
+        QFETCH(bool, smtpAnswers);
         QFETCH(QString, number);
         QFETCH(QStringList, trail);
         startServers({});
         settings(password);
         if (!trusted) setMailCaFile(otherCert);
+        const ClosedPort closed;
+        if (!smtpAnswers)
+            gcnDB->exec("UPDATE TblSystem SET System_SMTP = ?",
+                        {QString("127.0.0.1:%1").arg(closed.port)});
         storeText("お知らせ", "本文");
         customer(1, "山田 花子", "hanako@example.jp", "佐藤");
+        QStringList greyed;
+        msgs->onShow = [&](const Message&) {
+            greyed << QString(menu && !ctl(menu, "cmdMail")->isEnabled() ? "greyed" : "usable");
+        };
         send(1);
         QCOMPARE(boxes().size(), 1);
         QVERIFY2(boxes()[0].startsWith(number), qPrintable(boxes()[0]));
         QVERIFY(!boxes()[0].contains(password));
+        QCOMPARE(greyed, (QStringList{"usable", "greyed"}));  // the question, then the box
         QStringList seen = servers->trail();
         seen.removeAll("pop3-quit");
         QCOMPARE(seen, trail);
+        QVERIFY(!findScreen("frmSplash"));
+        QVERIFY(ctl(menu, "cmdMail")->isEnabled() && menu->updatesEnabled());
     }
 
     // Without the installation's key the sealed password cannot be opened: no log-in.

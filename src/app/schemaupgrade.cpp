@@ -19,12 +19,21 @@
 
 namespace {
 
-// The derived tables: their rows are counted from the shop's by the view beside them.
+// The derived tables: their rows are counted from the shop's (source) by the view beside them.
 struct Derived {
     const char* table;
     const char* recount;
+    const char* source;
 };
-constexpr Derived kDerived[] = {{"TblUserRaiten", "UserRaitenRecount"}};
+constexpr Derived kDerived[] = {{"TblUserRaiten", "UserRaitenRecount", "TblUriage"}};
+
+// Steps of SQLite's machine for each row a statement goes over, as measured on the generated
+// salons and rounded up: an index made reads each column of each row and then takes the row
+// through its sort (some eight steps more); the recount of the derived rows groups every sale,
+// and their check runs that recount twice beside the kept rows.
+constexpr int kIndexRowSteps = 8;
+constexpr int kFillRowSteps = 52;
+constexpr int kCheckRowSteps = 100;
 
 bool isDerived(const QString& table) {
     for (const Derived& d : kDerived)
@@ -81,8 +90,12 @@ ShippedSchema parseSchema() {
              s.objects.append({text_(st, 0), text_(st, 1), text_(st, 2), text_(st, 3), {}});
          });
     for (SchemaObject& o : s.objects) {
-        if (o.type != QLatin1String("table")) continue;
-        const QByteArray sql = "SELECT name FROM pragma_table_info('" + o.name.toUtf8() + "')";
+        const char* pragma = o.type == QLatin1String("table")   ? "table_info"
+                             : o.type == QLatin1String("index") ? "index_info"
+                                                                : nullptr;
+        if (!pragma) continue;
+        const QByteArray sql =
+            QByteArray("SELECT name FROM pragma_") + pragma + "('" + o.name.toUtf8() + "')";
         each(sql.constData(), [&](sqlite3_stmt* st) { o.columns << text_(st, 0); });
     }
     sqlite3_close(db);
@@ -126,7 +139,7 @@ QVector<SchemaCheck::Step> fillSteps() {
         out.append({QStringLiteral("DELETE FROM main.%1").arg(QLatin1String(d.table)), kFillText});
         out.append({QStringLiteral("INSERT INTO main.%1 SELECT * FROM main.%2")
                         .arg(QLatin1String(d.table), QLatin1String(d.recount)),
-                    kFillText});
+                    kFillText, QLatin1String(d.source), kFillRowSteps});
     }
     return out;
 }
@@ -151,8 +164,8 @@ QString recountCheckSql() {
         "FROM main.TblUserRaiten))");
 }
 
-// Calls back about every ops steps of SQLite's machine while a statement of the connection
-// runs, so that a long one (an index made over the years of sales) keeps the window drawn.
+// Calls back every ops steps of SQLite's machine while a statement of the connection runs,
+// so that a long one (an index made over the years of sales) tells how far it has come.
 class ProgressCalls {
 public:
     ProgressCalls(Connection& db, int ops, std::function<void()> call)
@@ -173,6 +186,22 @@ private:
     Connection& m_db;
     std::function<void()> m_call;
 };
+
+// How much of a step is made when it has run ran of the steps of SQLite's machine it was
+// expected to run: in proportion up to three quarters, then ever closer to the whole without
+// reaching it, so that a step that runs longer than expected still moves and never shows done.
+double madeOf(double ran, double expected) {
+    if (expected <= 0) return 0;
+    const double x = ran / expected;
+    return x <= 0.75 ? x : 1 - 0.0625 / (x - 0.5);
+}
+
+// About how many rows a table of the program's holds, read from the end of its rowid tree
+// without going over the rows: never fewer than it holds while rows were only added.
+qint64 rowsAbout(Connection& db, const QString& table) {
+    return db.scalar(QStringLiteral("SELECT max(rowid) FROM main.%1").arg(quotedName(table)))
+        .toLongLong();
+}
 
 QString markSql() {
     return QStringLiteral("PRAGMA main.application_id = %1")
@@ -298,7 +327,11 @@ SchemaCheck checkSchema(Connection& db) {
         if (isShopTable(o)) continue;
         const auto f = file.constFind(key(o.name));
         if (f != file.cend() && !gone.contains(f.key()) && !onDroppedTable(*f)) continue;
-        creates.append({o.sql, creatingText(o)});
+        if (o.type == QLatin1String("index"))
+            creates.append(
+                {o.sql, creatingText(o), o.table, int(o.columns.size()) + kIndexRowSteps});
+        else
+            creates.append({o.sql, creatingText(o)});
     }
     for (auto f = file.cbegin(); f != file.cend(); ++f)
         if (!known.contains(f.key()) && onDroppedTable(*f) && !f->sql.isEmpty())
@@ -360,33 +393,48 @@ UpgradeResult upgradeDatabase(const QString& path, const UpgradeProgress& progre
         // On the file alone: a run's copies of the work tables would take the steps' names of
         // them (a shop's index made again on one would land in the copy).
         Connection db(path, Connection::Mode::FileOnly);
+        // An index of the program's that a step drops repeats only what the shop's tables
+        // hold, and the indexes made after it take its pages again: they are not written over
+        // with zeros first, which on a large shop held each drop for seconds without a word.
+        db.execScript(QStringLiteral("PRAGMA secure_delete = FAST"));
         int done = 1;
         QString what;
-        // A step that reads the years of sales (an index made over them) moves the bar by
-        // the pages it has read of the file's.
-        const double pages =
-            std::max<qint64>(1, db.scalar(QStringLiteral("PRAGMA page_count")).toLongLong());
-        qint64 readBefore = pagesRead(db);
-        const ProgressCalls calls(db, 100000, [&] {
-            tell(done, total, what, double(pagesRead(db) - readBefore) / pages);
+        // A step that goes over the rows of a table (an index made over the years of sales)
+        // moves the bar by the steps of SQLite's machine it has run, of those its rows take.
+        constexpr int kCallEvery = 1000;
+        double expected = 0;
+        qint64 ran = 0;
+        double told = 0;
+        const ProgressCalls calls(db, kCallEvery, [&] {
+            ran += kCallEvery;
+            const double part = madeOf(double(ran), expected);
+            if (part - told < 0.001) return;
+            told = part;
+            tell(done, total, what, part);
         });
+        auto begin = [&](const SchemaCheck::Step& s) {
+            what = s.what;
+            expected = 0;
+            if (!s.reads.isEmpty() && s.perRow > 0)
+                expected = double(rowsAbout(db, s.reads)) * s.perRow;
+            ran = 0;
+            told = 0;
+            tell(done, total, what);
+        };
         Transaction t(db);
         for (const SchemaCheck::Step& s : check.steps) {
-            what = s.what;
-            readBefore = pagesRead(db);
-            tell(done, total, what);
+            begin(s);
             db.exec(s.sql);
             ++done;
         }
-        what = kCheckText;
-        readBefore = pagesRead(db);
-        tell(done, total, what);
-        if (db.scalar(checkSql()).toLongLong() != 0)
+        const SchemaCheck::Step checking{checkSql(), kCheckText, QLatin1String(kDerived[0].source),
+                                         kCheckRowSteps};
+        begin(checking);
+        if (db.scalar(checking.sql).toLongLong() != 0)
             throw DbError(SQLITE_CORRUPT,
                           QStringLiteral("the kept figures differ from the recount"));
         ++done;
-        what = kCommitText;
-        tell(done, total, what);
+        begin({markSql(), kCommitText});
         db.exec(markSql());
         t.commit();
         tell(total, total, what);

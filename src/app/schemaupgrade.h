@@ -27,7 +27,7 @@ struct SchemaObject {
     QString name;
     QString table;  // the table an index or trigger is on
     QString sql;
-    QStringList columns;  // a table's
+    QStringList columns;  // a table's, an index's
 };
 
 // db/schema.sql as this program carries it: its objects in the order of the file, and
@@ -58,6 +58,10 @@ struct SchemaCheck {
     struct Step {
         QString sql;
         QString what;
+        // The table whose rows the step goes over, and how many steps of SQLite's machine
+        // it runs for each (0: a step that reads no rows, over at once).
+        QString reads = {};
+        int perRow = 0;
     };
     QVector<Step> steps;
     QString detail;  // the object or table concerned, for the messages
@@ -74,8 +78,9 @@ bool plainlyCurrent(Connection& db);
 QString upgradeScript(const SchemaCheck& check);
 
 // What the upgrade is doing, for the progress window: done of total steps, the line that
-// says what is done now, and how much of that step is made (0 to 1, by the pages it has
-// read of the file's). Called between steps and, within a long statement, every so often.
+// says what is done now, and how much of that step is made (0 at its start, then growing
+// towards 1 as its statement runs over the rows it reads). Called as each step starts and,
+// within a long statement, every so often.
 using UpgradeProgress = std::function<void(int done, int total, const QString& what, double part)>;
 
 // The name of the copy made beside the database before it is upgraded.

@@ -132,8 +132,11 @@ UpgradeResult upgradeWithProgressWindow(const QString& path, int* paints,
         [&] {
             r = upgradeDatabase(path, [&](int done, int total, const QString& what, double part) {
                 copying = done == 0;
-                work.progress(done, total, what);
-                if (part > 0) work.within(part);
+                // Within a step only its part moves: the bar never goes back meanwhile.
+                if (part > 0)
+                    work.within(part);
+                else
+                    work.progress(done, total, what);
             });
         },
         [&] {

@@ -232,7 +232,13 @@ void LongWork::within(double part) {
         m_part = std::clamp(part, 0.0, 1.0);
         m_changed = true;
     }
-    if (onScreensThread()) keepPainted();
+    if (onScreensThread()) {
+        keepPainted();
+        return;
+    }
+    // A held test's step on a helper thread waits here, mid-statement, as a long one would.
+    using namespace std::chrono_literals;
+    while (g_holding) std::this_thread::sleep_for(2ms);
 }
 
 void LongWork::counted(qint64 done, const QString& what) {

@@ -129,7 +129,8 @@ private:
 
 // For tests: hold is asked on the screens' thread each time long work sees to its windows;
 // while it answers true every watched statement waits where it is, as a long one would,
-// the windows seen to meanwhile. Answers the one it replaces.
+// the windows seen to meanwhile, and so does a step on a helper thread that tells how much
+// of itself is made (within()). Answers the one it replaces.
 std::function<bool(LongWork&)> setLongWorkHold(std::function<bool(LongWork&)> hold);
 
 // The title of the window while a report screen's 表示 gathers its figures.

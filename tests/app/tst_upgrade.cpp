@@ -20,6 +20,8 @@
 
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QElapsedTimer>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -184,6 +186,53 @@ private slots:
                  qPrintable(seen.value(0)));
         QVERIFY2(bar.largest > 0, "the copy's bar did not move");
         QVERIFY(!findScreen("frmSplash"));
+        releaseInstanceLock();
+    }
+
+    // A step that goes over many rows (an index made over the years of sales) moves the bar
+    // within itself: held in its statement, the window shows the step, its count unchanged,
+    // with the bar past the step's start, before the statement goes on.
+    void theBarMovesWithinAStepWhileItsStatementHolds() {
+        OldShop shop(kSchemas[0]);
+        const QString line = "索引を作っています（TblYoyaku_User）";
+        int step = 0;
+        int total = 0;
+        {
+            Connection file(shop.db());
+            file.exec(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                "INSERT INTO main.TblYoyaku (Yoyaku_ID, Yoyaku_User) SELECT i, i % 7 FROM n");
+            const QVector<SchemaCheck::Step> steps = checkSchema(file).steps;
+            while (step < steps.size() && steps[step].what != line) ++step;
+            QVERIFY(step < steps.size());
+            ++step;  // the copy is counted first
+            total = int(steps.size()) + 3;
+        }
+        ScriptedMessages msgs;
+        EndRecorder end;
+        QStringList seen;
+        QElapsedTimer waited;
+        waited.start();
+        bool over = false;
+        // Every statement waits until the window shows the step; the step's until its bar has
+        // moved, or a later line shows.
+        const auto before = setLongWorkHold([&](LongWork&) {
+            auto* w = findScreen("frmSplash");
+            if (over || !w || !w->isVisible()) return !over && waited.elapsed() < 60000;
+            const int now = controlText(w, "lblNow").toInt();
+            const int value = w->findChild<QProgressBar*>("prgBar")->value();
+            if (now == step && controlText(w, "lblMsg2") == line &&
+                value > int(double(step) / total * 10000))
+                seen << QString("moved within %1/%2").arg(now).arg(total);
+            over = !seen.isEmpty() || now > step || waited.elapsed() >= 60000 ||
+                   controlText(w, "lblMsg2") == "データベースを開いています";
+            return !over;
+        });
+        QVERIFY(start());
+        setLongWorkHold(before);
+        QCOMPARE(seen, QStringList{QString("moved within %1/%2").arg(step).arg(total)});
+        QCOMPARE(msgs.texts(), QStringList());
+        QCOMPARE(checkSchema(*gcnDB).state, SchemaCheck::Current);
         releaseInstanceLock();
     }
 

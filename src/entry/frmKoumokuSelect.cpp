@@ -225,6 +225,9 @@ frmKoumokuSelect::frmKoumokuSelect() {
             row.kosuu = new QLineEdit(this);
             row.kosuu->setObjectName(controlName(QStringLiteral("txtKosuu"), r));
             ::place(row.kosuu, xs[6] + 1, y + 1, widths[6] - 2, kLineRowHeight - 3);
+            // The sunken label is the box's frame: a frame of its own would leave its digit
+            // too little height, and cut the foot of a 「1」 drawn smaller.
+            row.kosuu->setFrame(false);
             row.kosuu->setMaxLength(3);
             row.kosuu->setAlignment(Qt::AlignRight);
             setInputMode(row.kosuu, InputMode::Digits);

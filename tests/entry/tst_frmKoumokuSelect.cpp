@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -585,15 +586,22 @@ private slots:
         const QImage empty = box->grab().toImage();
         box->setText("1");
         const QImage one = box->grab().toImage();
-        int rows = 0;
+        int rows = 0, lowest = -1;
         for (int y = 0; y < one.height(); ++y)
             for (int x = 0; x < one.width(); ++x)
                 if (one.pixel(x, y) != empty.pixel(x, y)) {
                     ++rows;
+                    lowest = y;
                     break;
                 }
         const int glyph = QFontMetrics(box->font()).tightBoundingRect("1").height();
         QVERIFY2(rows >= glyph, qPrintable(QString("%1 of %2 rows").arg(rows).arg(glyph)));
+        // A clear row between its foot and the box's frame: a desktop's font hinting can set
+        // the digit a row lower than here, and the frame then covers its foot.
+        const int frame =
+            box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
+        QVERIFY2(lowest < box->height() - frame - 1,
+                 qPrintable(QString("ink to row %1 of %2").arg(lowest).arg(box->height())));
     }
 
     void quantities() {

@@ -13,7 +13,6 @@
 #include <QSize>
 #include <QStringList>
 
-#include <functional>
 #include <vector>
 
 class FigureLabel;
@@ -59,10 +58,6 @@ QFont drawnType(const QFont& own, int dpi);
 // Places and types every control of a window (and the window's size) again at drawScale():
 // what the screen base does as a screen shows.
 void relayOut(QWidget* window);
-// Runs `work` with a window laid out and typed at full size however small the desktop draws
-// it, what Qt's own widgets were asked to lay out laid out too (what a print of the screen is
-// set from), and lays the window out at the scale again after.
-void atFullSize(QWidget* window, const std::function<void()>& work);
 
 // The work area of the desktop a widget is on, in the program's own pixels.
 QSize ownWorkArea(const QWidget* widget);

@@ -30,9 +30,12 @@ QFont smallerType(const QFont& type, double factor, int dpi) {
     return out;
 }
 
-double drawnTypeRatio(const QFont& type, int dpi) {
+double drawnTypeRatio(const QWidget* control) {
+    // At full size no type is read: a paint of the board asks it of every label.
     const double factor = drawScale();
-    if (factor == 1.0) return 1.0;
+    if (factor == 1.0 || !hasOwnType(control)) return 1.0;
+    const QFont type = ownType(control);
+    const int dpi = control->logicalDpiY();
     // Qt draws a type in whole pixels, the nearest to its points.
     const auto pixels = [dpi](const QFont& f) {
         return f.pixelSize() > 0 ? double(f.pixelSize())
@@ -363,6 +366,8 @@ QSizeF drawnSize(const QSizeF& own) { return own * drawScale(); }
 QSize ownSizeOf(const QSize& drawn) {
     return drawScale() == 1.0 ? drawn : (QSizeF(drawn) / drawScale()).toSize();
 }
+
+QPoint ownPointOf(const QPointF& drawn) { return (drawn / drawScale()).toPoint(); }
 
 QSize ownSizeHolding(const QSize& drawn) {
     const double factor = drawScale();

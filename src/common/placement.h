@@ -65,6 +65,8 @@ QSize ownWorkArea(const QWidget* widget);
 QSizeF drawnSize(const QSizeF& own);
 // A size drawn on the screen (a window the user sized) in the program's own pixels.
 QSize ownSizeOf(const QSize& drawn);
+// A point on the screen (the pointer's, from a window's corner) in the program's own pixels.
+QPoint ownPointOf(const QPointF& drawn);
 // The least size in the program's own pixels that, drawn, holds a size measured on the
 // screen (a text's in its drawn type).
 QSize ownSizeHolding(const QSize& drawn);
@@ -130,7 +132,8 @@ QStringList controlsNotAsPlaced(const QWidget* screen);
 
 // A type drawn smaller by a factor at a resolution of `dpi`.
 QFont smallerType(const QFont& type, double factor, int dpi);
-// How much smaller a type is drawn at drawScale(): the whole pixels of smallerType over the
-// type's own (1 at full size). What a control drawing text through a painter scale uses, so
-// that it keeps its glyphs' widths against its own box yet reads as large as its neighbours.
-double drawnTypeRatio(const QFont& type, int dpi);
+// How much smaller a control's own type is drawn at drawScale(): the whole pixels of
+// smallerType over the type's own (1 at full size, where the type is not even read, and for a
+// control of no own type). What a control drawing text through a painter scale uses, so that
+// it keeps its glyphs' widths against its own box yet reads as large as its neighbours.
+double drawnTypeRatio(const QWidget* control);

@@ -1,6 +1,6 @@
 #include "common/photoview.h"
 
-#include "common/screenfit.h"
+#include "common/placement.h"
 #include "platform/photo.h"
 #include "platform/photofit.h"
 
@@ -49,7 +49,7 @@ void PhotoView::paintEvent(QPaintEvent* event) {
     if (m_shown.isNull()) return;
     // Image pixels and screen pixels are both 15 twips, so the zoom scales pixels; a screen
     // drawn smaller draws its photo smaller with it.
-    const QSizeF size = QSizeF(m_shown.size()) * (m_zoom * drawScale());
+    const QSizeF size = drawnSize(QSizeF(m_shown.size()) * m_zoom);
     const QRectF area = contentsRect();
     QRectF target(QPointF(), size);
     target.moveCenter(area.center());

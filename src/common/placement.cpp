@@ -30,9 +30,12 @@ QFont smallerType(const QFont& type, double factor, int dpi) {
     return out;
 }
 
-double drawnTypeRatio(const QFont& type, int dpi) {
+double drawnTypeRatio(const QWidget* control) {
+    // At full size no type is read: a paint of the board asks it of every label.
     const double factor = drawScale();
-    if (factor == 1.0) return 1.0;
+    if (factor == 1.0 || !hasOwnType(control)) return 1.0;
+    const QFont type = ownType(control);
+    const int dpi = control->logicalDpiY();
     // Qt draws a type in whole pixels, the nearest to its points.
     const auto pixels = [dpi](const QFont& f) {
         return f.pixelSize() > 0 ? double(f.pixelSize())
@@ -313,42 +316,33 @@ void relayOut(QWidget* window) {
 }
 
 namespace {
-// A window's controls (and its size, when `sized`) laid out at a factor, and what Qt's own
-// widgets were asked to lay out (a chart's plot) laid out now too.
-void drawnAt(QWidget* window, double factor, bool sized) {
+// A window's controls laid out and typed at a factor, and what Qt's own widgets were asked
+// to lay out (a chart's plot) laid out now too. The window keeps the size the desktop knows.
+void controlsDrawnAt(QWidget* window, double factor) {
     if (factor != drawScale()) {
         if (!window->property(kType).isValid()) window->setProperty(kType, window->font());
         setDrawScale(factor);
-        if (sized) {
-            relayOut(window);
-        } else {
-            applyType(window);
-            relayOutControls(window);
-        }
+        applyType(window);
+        relayOutControls(window);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
-
-void whileAtFullSize(QWidget* window, bool sized, const std::function<void()>& work) {
-    const double scale = drawScale();
-    drawnAt(window, 1.0, sized);
-    const auto back = qScopeGuard([&] {
-        if (scale != 1.0) drawnAt(window, scale, sized);
-    });
-    work();
-}
 }  // namespace
 
-void atFullSize(QWidget* window, const std::function<void()>& work) {
-    whileAtFullSize(window, true, work);
+void whileAtOwnSize(QWidget* window, const std::function<void()>& work) {
+    const double scale = drawScale();
+    controlsDrawnAt(window, 1.0);
+    const auto back = qScopeGuard([&] {
+        if (scale != 1.0) controlsDrawnAt(window, scale);
+    });
+    work();
 }
 
 QImage grabAtOwnSize(QWidget* window, const std::function<QRect()>& own) {
     if (drawScale() == 1.0) return window->grab(own()).toImage();
-    // The controls at full size for the picture's moment; the window keeps the size the
-    // desktop knows, as what it paints is only its controls.
+    // What the window paints is only its controls, so the picture needs no window sized.
     QImage shot;
-    whileAtFullSize(window, false, [&] {
+    whileAtOwnSize(window, [&] {
         const QRect rect = own();
         if (rect.isEmpty()) return;
         QPixmap pixmap(rect.size() * window->devicePixelRatio());
@@ -371,6 +365,8 @@ QSizeF drawnSize(const QSizeF& own) { return own * drawScale(); }
 QSize ownSizeOf(const QSize& drawn) {
     return drawScale() == 1.0 ? drawn : (QSizeF(drawn) / drawScale()).toSize();
 }
+
+QPoint ownPointOf(const QPointF& drawn) { return (drawn / drawScale()).toPoint(); }
 
 QSize ownSizeHolding(const QSize& drawn) {
     const double factor = drawScale();

@@ -14,7 +14,6 @@
 #include <QSize>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -61,10 +60,6 @@ QFont drawnType(const QFont& own, int dpi);
 // Places and types every control of a window (and the window's size) again at drawScale():
 // what the screen base does as a screen shows.
 void relayOut(QWidget* window);
-// Runs `work` with a window laid out and typed at full size however small the desktop draws
-// it, what Qt's own widgets were asked to lay out laid out too (what a print of the screen is
-// set from), and lays the window out at the scale again after.
-void atFullSize(QWidget* window, const std::function<void()>& work);
 
 // The work area of the desktop a widget is on, in the program's own pixels.
 QSize ownWorkArea(const QWidget* widget);
@@ -72,6 +67,8 @@ QSize ownWorkArea(const QWidget* widget);
 QSizeF drawnSize(const QSizeF& own);
 // A size drawn on the screen (a window the user sized) in the program's own pixels.
 QSize ownSizeOf(const QSize& drawn);
+// A point on the screen (the pointer's, from a window's corner) in the program's own pixels.
+QPoint ownPointOf(const QPointF& drawn);
 // The least size in the program's own pixels that, drawn, holds a size measured on the
 // screen (a text's in its drawn type).
 QSize ownSizeHolding(const QSize& drawn);
@@ -140,7 +137,8 @@ QStringList controlsNotAsPlaced(const QWidget* screen);
 
 // A type drawn smaller by a factor at a resolution of `dpi`.
 QFont smallerType(const QFont& type, double factor, int dpi);
-// How much smaller a type is drawn at drawScale(): the whole pixels of smallerType over the
-// type's own (1 at full size). What a control drawing text through a painter scale uses, so
-// that it keeps its glyphs' widths against its own box yet reads as large as its neighbours.
-double drawnTypeRatio(const QFont& type, int dpi);
+// How much smaller a control's own type is drawn at drawScale(): the whole pixels of
+// smallerType over the type's own (1 at full size, where the type is not even read, and for a
+// control of no own type). What a control drawing text through a painter scale uses, so that
+// it keeps its glyphs' widths against its own box yet reads as large as its neighbours.
+double drawnTypeRatio(const QWidget* control);

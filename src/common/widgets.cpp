@@ -3,7 +3,6 @@
 #include "common/basTidewell.h"
 #include "common/captionbreak.h"
 #include "common/placement.h"
-#include "common/screenfit.h"
 #include "common/vbformat.h"
 
 #include <QAbstractButton>
@@ -294,20 +293,13 @@ QRectF FigureLabel::room() const {
 }
 
 namespace {
-// How much smaller a figure label's text is drawn than in its own type (1 at full size).
-// At full size no control's own type is read: a paint of the board asks it of every label.
-double typeRatio(const FigureLabel* l) {
-    if (drawScale() == 1.0 || !hasOwnType(l)) return 1.0;
-    return drawnTypeRatio(ownType(l), l->logicalDpiY());
-}
-
 QRectF roomOf(const QLabel* l) {
     return QRectF(l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin()));
 }
 
 // The room in the pixels the text is drawn in: its own type's.
 QRectF ownRoom(const FigureLabel* l) {
-    const double ratio = typeRatio(l);
+    const double ratio = drawnTypeRatio(l);
     const QRectF drawn = roomOf(l);
     return ratio == 1.0 ? drawn : QRectF(drawn.topLeft() / ratio, drawn.size() / ratio);
 }
@@ -316,7 +308,7 @@ QRectF ownRoom(const FigureLabel* l) {
 const FigureLabel::Fitted* FigureLabel::fitted() const {
     // Drawn smaller, the fit is the one the label has at its own size, in its own type and
     // its own box, so that every figure keeps the type it has beside its neighbours there.
-    const bool scaled = typeRatio(this) != 1.0;
+    const bool scaled = drawnTypeRatio(this) != 1.0;
     const QFont base = scaled ? ownType(this) : font();
     const QString t = text();
     if (wordWrap() || t.isEmpty() || t.contains(QLatin1Char('\n')) || base.pointSizeF() <= 0)
@@ -387,11 +379,11 @@ const FigureLabel::Fitted* FigureLabel::fitted() const {
 
 QFont FigureLabel::shownFont() const {
     if (const Fitted* f = fitted()) return f->font;
-    return typeRatio(this) != 1.0 ? ownType(this) : font();
+    return drawnTypeRatio(this) != 1.0 ? ownType(this) : font();
 }
 
 QRectF shownInk(const FigureLabel* label) {
-    const double ratio = typeRatio(label);
+    const double ratio = drawnTypeRatio(label);
     const QRectF ink = textInk(QFontMetricsF(label->shownFont()), ownRoom(label),
                                label->alignment(), label->text());
     return ratio == 1.0 ? ink : QRectF(ink.topLeft() * ratio, ink.size() * ratio);
@@ -425,7 +417,7 @@ void FigureLabel::paintEvent(QPaintEvent* event) {
     if (text().isEmpty() && frameShape() == QFrame::NoFrame && pixmap().isNull() && !movie() &&
         picture().isNull() && !testAttribute(Qt::WA_StyleSheet))
         return;
-    if (const double ratio = typeRatio(this); ratio != 1.0) {
+    if (const double ratio = drawnTypeRatio(this); ratio != 1.0) {
         // Drawn smaller: its own type through the one scale its type is drawn at, so that its
         // glyphs keep their widths against the box as they have them at full size.
         QPainter p(this);
@@ -664,7 +656,7 @@ bool WheelScroller::eventFilter(QObject* obj, QEvent* event) {
         m_pending -= notches * 120;
         // In the screen's own pixels, as its lists were placed.
         const QPointF drawn = m_screen->mapFromGlobal(we->globalPosition());
-        mprcScrollWheel(m_barAt((drawn / drawScale()).toPoint()), notches * 120);
+        mprcScrollWheel(m_barAt(ownPointOf(drawn)), notches * 120);
     }
     return true;
 }

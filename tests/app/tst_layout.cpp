@@ -527,10 +527,13 @@ QString where(const QWidget* w, const QWidget* screen) {
 
 // The part of a rectangle of w (in w's coordinates) that w's frame leaves in sight: a
 // label reaching past its frame is cut where the frame ends. (A panel that scrolls holds
-// its rows out of sight on purpose.)
-QRectF inSight(const QWidget* w, const QRectF& r) {
+// its rows out of sight on purpose.) A window is printed at its own size, however small the
+// desktop draws it.
+QRectF inSight(const QWidget* w, const QRectF& r, bool printed) {
     const QWidget* frame = w->isWindow() ? nullptr : w->parentWidget();
-    return frame ? r & QRectF(QRect(w->mapFrom(frame, QPoint(0, 0)), frame->size())) : r;
+    if (!frame) return r;
+    const QSize room = printed && frame->isWindow() ? placed(frame).size() : frame->size();
+    return r & QRectF(QRect(w->mapFrom(frame, QPoint(0, 0)), room));
 }
 
 // Every shown label's text, in the type it is drawn in, inside the label and inside what
@@ -558,7 +561,7 @@ QStringList cutLabels(QWidget* screen, bool printed) {
         const QRectF ink = figure && drawScale() != 1.0
                                ? shownInk(figure)
                                : textInk(fm, aligned, l->alignment(), l->text());
-        const QRectF room = inSight(l, label);
+        const QRectF room = inSight(l, label, printed);
         const auto box = [](const QRectF& r) {
             return QStringLiteral("(%1,%2 %3x%4)")
                 .arg(r.x(), 0, 'f', 1)
@@ -572,7 +575,7 @@ QStringList cutLabels(QWidget* screen, bool printed) {
                        .arg(font.pointSizeF())
                        .arg(box(ink), box(room));
         const QRectF onSheet = ink.translated(l->mapTo(screen, QPoint(0, 0)));
-        if (printed && !inkInside(onSheet, QRectF(screen->rect())))
+        if (printed && !inkInside(onSheet, QRectF(QRect(QPoint(), placed(screen).size()))))
             out << QStringLiteral("%1 「%2」 glyphs %3 off the sheet")
                        .arg(where(l, screen), l->text(), box(onSheet));
     }

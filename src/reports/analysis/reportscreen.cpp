@@ -6,6 +6,7 @@
 #include "common/globals.h"
 #include "common/listwidgets.h"
 #include "common/messages.h"
+#include "common/ownshot.h"
 #include "common/screenhelpers.h"
 #include "common/services.h"
 #include "common/widgets.h"
@@ -34,7 +35,8 @@ ScreenShotWatcher& shotWatcher() {
     return watcher;
 }
 
-// The sheet of a screen as it is laid out now.
+// The sheet of a screen as it is laid out now, the size of its own rectangle (the window
+// itself may be drawn smaller).
 PrintPage shotOf(QWidget* screen) {
     if (shotWatcher()) shotWatcher()(screen);
     const QSize own = placed(screen).size();
@@ -48,7 +50,7 @@ PrintPage shotOf(QWidget* screen) {
         // A graphics view (the chart) drawn by the screen's render gets its items' clips
         // shifted in the recording (its legend's marks come out cut): its scene is drawn
         // on its own, at its place, and the screen around it.
-        QRegion around(screen->rect());
+        QRegion around(QRect(QPoint(), own));
         QList<QGraphicsView*> views;
         for (QGraphicsView* v : screen->findChildren<QGraphicsView*>())
             if (v->isVisibleTo(screen)) {
@@ -64,7 +66,7 @@ PrintPage shotOf(QWidget* screen) {
         }
     }
     return PrintPage{.items = {PrintPicture{.picture = picture,
-                                            .size = QSizeF(screen->size()),
+                                            .size = QSizeF(own),
                                             .rect = QRectF((297 - w) / 2, (210 - h) / 2, w, h)}}};
 }
 }  // namespace
@@ -76,7 +78,7 @@ ScreenShotWatcher setScreenShotWatcher(ScreenShotWatcher watcher) {
 PrintPage screenShotPage(QWidget* screen) {
     // The sheet has the screen's own size and type however small it is drawn on the desktop.
     PrintPage page;
-    atFullSize(screen, [&] { page = shotOf(screen); });
+    whileAtOwnSize(screen, [&] { page = shotOf(screen); });
     return page;
 }
 

@@ -17,6 +17,8 @@
 #include <QChartView>
 #include <QFontInfo>
 #include <QLegend>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QValueAxis>
 #include <QPointer>
 
@@ -35,6 +37,28 @@ QStringList grid(QWidget* s, int rows) {
     for (int i = 1; i <= rows; ++i) out << gridRow(s, i);
     return out;
 }
+// The resizes and moves a window is sent while it is watched.
+class WindowChanges : public QObject {
+public:
+    explicit WindowChanges(QWidget* window) : m_window(window) { window->installEventFilter(this); }
+    QStringList seen;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == m_window && e->type() == QEvent::Resize)
+            seen << QStringLiteral("resized to %1x%2")
+                        .arg(static_cast<QResizeEvent*>(e)->size().width())
+                        .arg(static_cast<QResizeEvent*>(e)->size().height());
+        if (o == m_window && e->type() == QEvent::Move)
+            seen << QStringLiteral("moved to %1,%2")
+                        .arg(static_cast<QMoveEvent*>(e)->pos().x())
+                        .arg(static_cast<QMoveEvent*>(e)->pos().y());
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+};
 }  // namespace
 
 class TestFrmResult2 : public QObject {
@@ -205,6 +229,50 @@ private slots:
         QTest::keyClick(screen, Qt::Key_F1);
         QCOMPARE(grid(screen, 2), (QStringList{"令和8年11月|3,740|8,140|100.0%|1",
                                                "合　　　　　計|3,740|8,140|100.0%|1"}));
+    }
+
+    // A print from a screen drawn smaller is set from the window as the desktop shows it: the
+    // window is neither sized nor moved for it, not even for the moment of a sheet. The keys
+    // print the report (F4) or its chart (F3, then 印刷 on the chart).
+    void printingLeavesTheShownWindowAlone_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("曜日別") << int(Qt::Key_F4);
+        QTest::newRow("曜日別のグラフ") << int(Qt::Key_F3);
+    }
+    void printingLeavesTheShownWindowAlone() {
+        QFETCH(int, key);
+        setDrawScale(0.87);
+        open(4);
+        toTheWeekEnd();
+        QTest::keyClick(screen, Qt::Key_F1);
+        const auto printedFrom = [this](QWidget* window, int printKey) {
+            WindowChanges changes(window);
+            const QRect before = window->geometry();
+            QList<QRect> during;
+            const ScreenShotWatcher was = setScreenShotWatcher([&](QWidget* sheet) {
+                if (sheet == window) during << window->geometry();
+            });
+            const int jobs = printer->jobs.size();
+            QTest::keyClick(window, Qt::Key(printKey));
+            setScreenShotWatcher(was);
+            QCOMPARE(printer->jobs.size(), jobs + 1);
+            QVERIFY(!during.isEmpty());
+            for (const QRect& r : during) QCOMPARE(r, before);
+            QCOMPARE(window->geometry(), before);
+            QCOMPARE(changes.seen, QStringList());
+        };
+        if (key == Qt::Key_F4) {
+            printedFrom(screen, Qt::Key_F4);
+            return;
+        }
+        bool charted = false;
+        bench->onDialog = [&](Screen* chart) {
+            charted = true;
+            printedFrom(chart, Qt::Key_F1);
+            QTest::keyClick(chart, Qt::Key_Escape);
+        };
+        QTest::keyClick(screen, Qt::Key_F3);
+        QVERIFY(charted);
     }
 
     // Printed from a screen drawn smaller, a report's sheet is the one a full-size screen

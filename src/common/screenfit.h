@@ -29,7 +29,7 @@ double fitFactor(QSizeF workArea, QMarginsF frame, QSizeF largest, double deskto
 
 // How a fit factor is drawn. Qt's own scale (QT_SCALE_FACTOR) draws the program smaller
 // only down to one screen pixel per program pixel: Qt 6.4's widgets cannot paint below
-// that. Further down the program draws its screens smaller itself (drawsmaller.h).
+// that. Further down the program draws its screens smaller itself (placement.h).
 struct ProgramScales {
     QByteArray qtScaleFactor;  // QT_SCALE_FACTOR to set; empty leaves it as it is
     double qtFactor = 1.0;     // Qt's scale against the desktop's (programScale)

@@ -318,14 +318,17 @@ FileResult putPhotoFolderBack(const QString& folder, const QString& photos) {
 // copies) and sub-folders do not count; anything else than a plain file refuses the backup.
 FileResult backupPhotos(const QString& source, QStringList& names) {
     names.clear();
-    for (const QString& name : QDir(source).entryList(
-             QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
-        const QString path = in(source, name);
-        const mode_t mode = modeAt(path);
-        if (S_ISDIR(mode)) continue;
-        if (!S_ISREG(mode)) return notOfTheBackup(path, entryKindName(mode));
-        names << name;
+    // What each entry is comes with the listing: a folder of a quarter of a million photos
+    // is not looked at once more for each.
+    QVector<FolderEntry> entries;
+    if (const FileResult r = readFolderEntries(source, entries); !r.ok()) return r;
+    names.reserve(entries.size());
+    for (const FolderEntry& e : entries) {
+        if (e.name.startsWith(QLatin1Char('.')) || S_ISDIR(e.type)) continue;
+        if (!S_ISREG(e.type)) return notOfTheBackup(in(source, e.name), entryKindName(e.type));
+        names << e.name;
     }
+    names.sort();
     return fileOk();
 }
 
@@ -359,23 +362,19 @@ FileResult readBackupOnDrive(const QString& drive, BackupOnDrive& b) {
     return fileOk();
 }
 
-// Copies the drive's photos of a folder into the staging folder beside the shop's, a batch
-// at a time with their syncs shared; the first failure stops it. copied(i) is told as photo
-// i is written.
+// Copies the drive's photos of a folder into a new staging folder beside the shop's, under
+// their own names (nothing of the shop's is there to replace), a batch at a time with their
+// syncs shared; the first failure stops it, and so does a stop flag that turns true.
+// copied(i) is told as photo i is written.
 FileResult stagePhotoFolder(const QString& drive, const QString& folder, const QString& photos,
-                            const QStringList& names,
-                            const std::function<void(qsizetype)>& copied) {
+                            const QStringList& names, const std::function<void(qsizetype)>& copied,
+                            const std::atomic<bool>* stop) {
     const QString source = onDrive(drive, photos);
     const QString staging = photoStaging(folder, photos);
     if (staging.isEmpty()) return fileFailure(FileResult::kNoPath);
     if (!removeTree(staging) || !QDir().mkdir(staging)) return fileFailure(FileResult::kAccess);
     makePrivate(staging);
-    QStringList sources;
-    sources.reserve(names.size());
-    for (const QString& name : names) sources << in(source, name);
-    for (const FileResult& r : safeCopyMany(sources, staging, names, copied, CopySource::Foreign))
-        if (!r.ok()) return r;
-    return fileOk();
+    return copyIntoNewFolder(source, names, staging, copied, CopySource::Foreign, stop);
 }
 
 // The drive's folders a backup stages into: its root and its photo folders.
@@ -716,6 +715,51 @@ QString restoreRefusal(const QString& path, const QString& shownAs) {
         return failureReason(e);
     }
 }
+
+// The check of a database copied in (whole, and one the start would take) in a thread of its
+// own, beside the photos' copies: it reads its one file while they write theirs. failed()
+// turns true as soon as the copy is found wanting, for the copies to stop; verdict() waits
+// for the check. Going out of scope stops it.
+class CheckBeside {
+public:
+    CheckBeside() = default;
+    ~CheckBeside() {
+        m_stop = true;
+        if (m_thread.joinable()) m_thread.join();
+    }
+    CheckBeside(const CheckBeside&) = delete;
+    CheckBeside& operator=(const CheckBeside&) = delete;
+    // path is told as shownAs.
+    void start(const QString& path, const QString& shownAs) {
+        auto check = [this, path, shownAs] {
+            FileResult v = checkDatabase(path, &m_stop);
+            // One the start would refuse never replaces the shop's, told as the start tells it.
+            if (v.ok())
+                if (const QString refused = restoreRefusal(path, shownAs); !refused.isEmpty()) {
+                    v.code = 26;
+                    v.description = refused;
+                }
+            m_verdict = v;
+            m_failed = !v.ok();
+        };
+        try {
+            m_thread = std::thread(check);
+        } catch (const std::system_error&) {
+            check();  // no thread to be had: the check is made here and now
+        }
+    }
+    const std::atomic<bool>& failed() const { return m_failed; }
+    FileResult verdict() {
+        if (m_thread.joinable()) m_thread.join();
+        return m_verdict;
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_failed{false};
+    FileResult m_verdict;
+    std::thread m_thread;
+};
 }  // namespace
 
 RestoreResult restoreFromDrive(const QString& drive, const QString& folder,
@@ -745,6 +789,8 @@ RestoreResult restoreFromDrive(const QString& drive, const QString& folder,
     } staged{folder};
     StagedFile db(in(folder, kDb));
     std::unique_ptr<StagedFile> ini;
+    // After the copy it reads: it stops before the copy goes.
+    CheckBeside check;
     BackupOnDrive backup;
     FileResult r;
     run(0, QStringLiteral("データベース"), [&] {
@@ -763,13 +809,12 @@ RestoreResult restoreFromDrive(const QString& drive, const QString& folder,
         if (r = readBackupOnDrive(drive, backup); !r.ok()) return;
         // Before the first copy: a start after a kill on the way puts back what was there.
         if (r = safeWrite(in(folder, kMark), QByteArray()); !r.ok()) return;
-        if (r = db.copyFrom(onDrive(drive, kDb), true, CopySource::Foreign); !r.ok()) return;
-        if (r = checkDatabase(db.tempPath()); !r.ok()) return;
-        // One the start would refuse never replaces the shop's, told as the start tells it.
-        if (const QString refused = restoreRefusal(db.tempPath(), onDrive(drive, kDb));
-            !refused.isEmpty()) {
-            r.code = 26;
-            r.description = refused;
+        // Its bytes start for the disk, it is checked while the photos copy, and it is synced
+        // before the journal names it.
+        if (r = db.copyFrom(onDrive(drive, kDb), false, CopySource::Foreign); !r.ok()) return;
+        check.start(db.tempPath(), onDrive(drive, kDb));
+        if (check.failed()) {
+            r = check.verdict();
             return;
         }
         // A drive without the settings file leaves the shop's as it is.
@@ -789,15 +834,22 @@ RestoreResult restoreFromDrive(const QString& drive, const QString& folder,
                      const std::optional<QStringList>& names) {
         if (!names) return fileOk();
         const qsizetype all = names->size();
-        return stagePhotoFolder(drive, folder, photos, *names, [&](qsizetype i) {
-            if (photosCopied) photosCopied(i + 1, all, what);
-        });
+        const FileResult copied = stagePhotoFolder(
+            drive, folder, photos, *names,
+            [&](qsizetype i) {
+                if (photosCopied) photosCopied(i + 1, all, what);
+            },
+            &check.failed());
+        // Copies stopped by the check tell why the check refused the database.
+        return check.failed() ? check.verdict() : copied;
     };
     const QString cartes = QStringLiteral("カルテ写真"), customers = QStringLiteral("お客様の写真");
     run(1, cartes, [&] { r = stage(kPhotos, cartes, backup.cartes); });
     if (!r.ok()) return unchanged(r);
     run(2, customers, [&] {
         if (r = stage(kUserPhotos, customers, backup.customers); !r.ok()) return;
+        if (r = check.verdict(); !r.ok()) return;
+        if (r = syncFile(db.tempPath()); !r.ok()) return;
         if (!removeJournals(in(folder, kDb))) {
             r = fileFailure(FileResult::kAccess);
             return;

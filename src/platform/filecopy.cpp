@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,7 +42,16 @@ public:
     ~Fd() { close(); }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
+    Fd& operator=(Fd&& other) noexcept {
+        if (this != &other) {
+            close();
+            m_fd = std::exchange(other.m_fd, -1);
+        }
+        return *this;
+    }
     int get() const { return m_fd; }
+    // Hands the descriptor over to whoever closes it now.
+    int release() { return std::exchange(m_fd, -1); }
     bool valid() const { return m_fd >= 0; }
     // Answers 0 or the errno: a close can be the first to report a failed write.
     int close() {
@@ -170,39 +180,38 @@ FileResult StagedFile::create(int& fd) {
     return fileOk();
 }
 
-FileResult StagedFile::copyFrom(const QString& source, bool synced, CopySource from) {
-    if (const int e = injected(FileStep::OpenSource, m_target))
-        return errnoFailure(e, FileResult::kNotFound);
-    // Never blocking: a FIFO at the source's name opens at once and is refused below.
-    Fd in(::open(native(source).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK |
-                                                 (from == CopySource::Foreign ? O_NOFOLLOW : 0)));
+namespace {
+
+// Opens a copy's source (name in the folder dir, or a path with AT_FDCWD) as a plain file,
+// never blocking: a FIFO at its name opens at once and is refused. From foreign media a link
+// is never followed.
+FileResult openSource(int dir, const QByteArray& name, CopySource from, Fd& in, qint64& size) {
+    in = Fd(::openat(dir, name.constData(),
+                     O_RDONLY | O_CLOEXEC | O_NONBLOCK |
+                         (from == CopySource::Foreign ? O_NOFOLLOW : 0)));
     if (!in.valid()) return errnoFailure(errno, FileResult::kNotFound);
     struct stat st {};
     if (::fstat(in.get(), &st) != 0) return errnoFailure(errno, FileResult::kNotFound);
     if (!S_ISREG(st.st_mode))
         return errnoFailure(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, FileResult::kNotFound);
     (void)::fcntl(in.get(), F_SETFL, ::fcntl(in.get(), F_GETFL) & ~O_NONBLOCK);
-    int fd = -1;
-    FileResult r = create(fd);
-    Fd out(fd);
-    if (!r.ok()) return r;
-    // The shop's files are its account's alone; a copy never takes its source's bits
-    // (a file system without permissions ignores this).
-    (void)::fchmod(out.get(), kPrivateFile);
-    // The kernel copies between the two files itself where it can (no trip of the
-    // bytes through this process); a file system that refuses gets plain reads and writes.
+    size = qint64(st.st_size);
+    return fileOk();
+}
+
+// Copies the source's size bytes into out, which is the shop's alone: a copy never takes its
+// source's bits (a file system without permissions ignores this). The kernel copies between
+// the two files itself where it can (no trip of the bytes through this process); a file
+// system that refuses gets plain reads and writes.
+FileResult copyBytes(int in, int out, qint64 size, const QString& target) {
+    (void)::fchmod(out, kPrivateFile);
     bool copied = false;
     qint64 done = 0;
     for (;;) {
         // A step for each piece of the bytes still to come, none for the call that finds the end.
-        if (done < qint64(st.st_size)) {
-            if (const int e = injected(FileStep::Write, m_target)) {
-                out.close();
-                discard();
-                return errnoFailure(e);
-            }
-        }
-        const ssize_t n = ::copy_file_range(in.get(), nullptr, out.get(), nullptr, kChunk, 0);
+        if (done < size)
+            if (const int e = injected(FileStep::Write, target)) return errnoFailure(e);
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, kChunk, 0);
         if (n > 0) {
             done += n;
             continue;
@@ -210,32 +219,42 @@ FileResult StagedFile::copyFrom(const QString& source, bool synced, CopySource f
         if (n == 0) {
             // Some file systems answer 0 instead of refusing: a file with bytes then goes
             // the plain way.
-            copied = done > 0 || st.st_size == 0;
+            copied = done > 0 || size == 0;
             break;
         }
         if (errno == EINTR) continue;
         if (done == 0 && refusesKernelCopy(errno)) break;
-        const int e = errno;
-        out.close();
-        discard();
-        return errnoFailure(e);
+        return errnoFailure(errno);
     }
     QByteArray buffer(copied ? 0 : kChunk, Qt::Uninitialized);
     while (!copied) {
-        const ssize_t n = ::read(in.get(), buffer.data(), size_t(buffer.size()));
+        const ssize_t n = ::read(in, buffer.data(), size_t(buffer.size()));
         if (n < 0) {
             if (errno == EINTR) continue;
-            const int e = errno;
-            out.close();
-            discard();
-            return errnoFailure(e, FileResult::kNotFound);
+            return errnoFailure(errno, FileResult::kNotFound);
         }
         if (n == 0) break;
-        if (const int e = writeAll(out.get(), buffer.constData(), n, m_target)) {
-            out.close();
-            discard();
-            return errnoFailure(e);
-        }
+        if (const int e = writeAll(out, buffer.constData(), n, target)) return errnoFailure(e);
+    }
+    return fileOk();
+}
+
+}  // namespace
+
+FileResult StagedFile::copyFrom(const QString& source, bool synced, CopySource from) {
+    if (const int e = injected(FileStep::OpenSource, m_target))
+        return errnoFailure(e, FileResult::kNotFound);
+    Fd in;
+    qint64 size = 0;
+    if (FileResult r = openSource(AT_FDCWD, native(source), from, in, size); !r.ok()) return r;
+    int fd = -1;
+    FileResult r = create(fd);
+    Fd out(fd);
+    if (!r.ok()) return r;
+    if (r = copyBytes(in.get(), out.get(), size, m_target); !r.ok()) {
+        out.close();
+        discard();
+        return r;
     }
     in.close();
     if (!synced) (void)::sync_file_range(out.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
@@ -303,6 +322,15 @@ FileResult StagedFile::commitUnsynced() {
 
 namespace {
 
+// Syncs the file system the open folder is on; answers 0 or the errno.
+int syncFileSystem(int folder) {
+    while (::syncfs(folder) != 0) {
+        if (errno == EINTR) continue;
+        return errno;
+    }
+    return 0;
+}
+
 // A batch bounds the temporary files on the drive at a time and lets the bar move through
 // the syncs.
 constexpr size_t kBatch = 2000;
@@ -313,7 +341,7 @@ constexpr size_t kBatch = 2000;
 qsizetype stageBatch(const QStringList& sources, const QDir& dir, const QStringList& names,
                      qsizetype i, qsizetype n, QVector<FileResult>& out,
                      std::vector<std::pair<qsizetype, std::unique_ptr<StagedFile>>>& staged,
-                     const std::function<void(qsizetype)>& written, CopySource from) {
+                     const std::function<void(qsizetype)>& written) {
     // Opened before the batch is written: its sync then reports every write of the batch
     // that failed on the way to the medium.
     Fd fs(::open(native(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -324,16 +352,11 @@ qsizetype stageBatch(const QStringList& sources, const QDir& dir, const QStringL
     }
     for (; i < n && staged.size() < kBatch; ++i) {
         auto f = std::make_unique<StagedFile>(dir.filePath(names[i]));
-        out[i] = f->copyFrom(sources[i], false, from);
+        out[i] = f->copyFrom(sources[i], false);
         if (out[i].ok()) staged.emplace_back(i, std::move(f));
         if (written) written(i);
     }
-    int synced = 0;
-    while (::syncfs(fs.get()) != 0) {
-        if (errno == EINTR) continue;
-        synced = errno;
-        break;
-    }
+    const int synced = syncFileSystem(fs.get());
     for (auto& [k, f] : staged) {
         const int e = synced ? synced : injected(FileStep::SyncFile, f->target());
         if (e) {
@@ -346,29 +369,6 @@ qsizetype stageBatch(const QStringList& sources, const QDir& dir, const QStringL
 
 }  // namespace
 
-QVector<FileResult> safeCopyMany(const QStringList& sources, const QString& folder,
-                                 const QStringList& names,
-                                 const std::function<void(qsizetype)>& written, CopySource from) {
-    const qsizetype n = std::min(sources.size(), names.size());
-    QVector<FileResult> out(n);
-    const QDir dir(folder);
-    for (qsizetype i = 0; i < n;) {
-        std::vector<std::pair<qsizetype, std::unique_ptr<StagedFile>>> staged;
-        i = stageBatch(sources, dir, names, i, n, out, staged, written, from);
-        std::vector<qsizetype> renamed;
-        for (auto& [k, f] : staged) {
-            if (!f) continue;
-            out[k] = f->commitUnsynced();
-            if (out[k].ok()) renamed.push_back(k);
-        }
-        // The new names on the medium too, or the copies count as failed (and are made
-        // again on a retry).
-        if (const FileResult r = syncFolder(folder); !r.ok())
-            for (qsizetype k : renamed) out[k] = r;
-    }
-    return out;
-}
-
 QVector<FileResult> stageMany(const QStringList& sources, const QString& folder,
                               const QStringList& names, QStringList& staged,
                               const std::function<void(qsizetype)>& written) {
@@ -378,7 +378,7 @@ QVector<FileResult> stageMany(const QStringList& sources, const QString& folder,
     const QDir dir(folder);
     for (qsizetype i = 0; i < n;) {
         std::vector<std::pair<qsizetype, std::unique_ptr<StagedFile>>> batch;
-        i = stageBatch(sources, dir, names, i, n, out, batch, written, CopySource::Own);
+        i = stageBatch(sources, dir, names, i, n, out, batch, written);
         for (auto& [k, f] : batch) {
             if (!f) continue;
             staged[k] = f->tempPath();
@@ -386,6 +386,59 @@ QVector<FileResult> stageMany(const QStringList& sources, const QString& folder,
         }
     }
     return out;
+}
+
+namespace {
+
+// One copy into the new folder: name in from → name in to, made there (never one already
+// there, never through a link), the shop's alone.
+FileResult copyIntoNew(int from, int to, const QString& name, const QString& target,
+                       CopySource source) {
+    if (const int e = injected(FileStep::OpenSource, target))
+        return errnoFailure(e, FileResult::kNotFound);
+    const QByteArray file = native(name);
+    Fd in;
+    qint64 size = 0;
+    if (FileResult r = openSource(from, file, source, in, size); !r.ok()) return r;
+    if (const int e = injected(FileStep::CreateTemp, target)) return errnoFailure(e);
+    Fd out(::openat(to, file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    kPrivateFile));
+    if (!out.valid()) return errnoFailure(errno);
+    if (FileResult r = copyBytes(in.get(), out.get(), size, target); !r.ok()) return r;
+    // No write-back started here: the file system's sync of the batch writes the small files
+    // out together, where started one by one they took half as long again.
+    if (const int e = out.close()) return errnoFailure(e);
+    return fileOk();
+}
+
+}  // namespace
+
+FileResult copyIntoNewFolder(const QString& sourceFolder, const QStringList& names,
+                             const QString& folder, const std::function<void(qsizetype)>& written,
+                             CopySource source, const std::atomic<bool>* stop) {
+    Fd from(::open(native(sourceFolder).constData(),
+                   O_RDONLY | O_DIRECTORY | O_CLOEXEC |
+                       (source == CopySource::Foreign ? O_NOFOLLOW : 0)));
+    if (!from.valid()) return errnoFailure(errno, FileResult::kNotFound);
+    // Opened before the files are written: its syncs then report every write that failed on
+    // the way to the medium.
+    Fd to(::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!to.valid()) return errnoFailure(errno);
+    const QString prefix = QDir(folder).absolutePath() + QLatin1Char('/');
+    const qsizetype n = names.size();
+    for (qsizetype i = 0; i < n;) {
+        for (const qsizetype end = std::min(n, i + qsizetype(kBatch)); i < end; ++i) {
+            const QString target = prefix + names[i];
+            if (FileResult r = copyIntoNew(from.get(), to.get(), names[i], target, source); !r.ok())
+                return r;
+            if (written) written(i);
+            if (stop && stop->load()) return errnoFailure(ECANCELED);
+        }
+        if (const int e = injected(FileStep::SyncFile, folder)) return errnoFailure(e);
+        if (const int e = syncFileSystem(to.get())) return errnoFailure(e);
+    }
+    const int e = syncFd(to.get(), FileStep::SyncFolder, folder);
+    return e ? errnoFailure(e) : fileOk();
 }
 
 FileResult safeCopy(const QString& source, const QString& target) {
@@ -467,6 +520,36 @@ FileResult removeFile(const QString& path) {
     if (const int e = injected(FileStep::Remove, path)) return errnoFailure(e);
     if (::unlink(native(path).constData()) != 0 && errno != ENOENT) return errnoFailure(errno);
     return fileOk();
+}
+
+FileResult readFolderEntries(const QString& folder, QVector<FolderEntry>& entries) {
+    entries.clear();
+    Fd fd(::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.valid()) return errnoFailure(errno, FileResult::kNotFound);
+    DIR* dir = ::fdopendir(fd.get());
+    if (!dir) return errnoFailure(errno);
+    const int at = fd.release();
+    const std::unique_ptr<DIR, int (*)(DIR*)> closed(dir, ::closedir);
+    for (;;) {
+        errno = 0;
+        const dirent* e = ::readdir(dir);
+        if (!e) {
+            if (errno != 0) return errnoFailure(errno);
+            return fileOk();
+        }
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        // The listing tells what each is where the file system says; else it is looked at.
+        unsigned type = DTTOIF(e->d_type);
+        if (e->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            if (::fstatat(at, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                if (errno == ENOENT) continue;  // gone since it was listed
+                return errnoFailure(errno);
+            }
+            type = st.st_mode & S_IFMT;
+        }
+        entries.push_back({QFile::decodeName(e->d_name), type});
+    }
 }
 
 bool isStagedName(const QString& name) {

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <atomic>
 #include <functional>
 
 // The outcome of a file operation, numbered as the shop's messages show it.
@@ -93,22 +94,26 @@ private:
 
 // source → target through a StagedFile.
 FileResult safeCopy(const QString& source, const QString& target);
-// Each source → folder/its name, as safeCopy does it, with the waits shared: the files are
-// written under their temporary names a batch at a time, then the folder's file system is
-// synced once for the batch (syncfs), the files renamed over their targets and the folder
-// synced once; a target is replaced only once its new bytes are on the medium, and a
-// failure of the file system's sync or of the folder's fails every file of the batch.
-// written(i) is told as file i is written. Answers each file's outcome, in order.
-QVector<FileResult> safeCopyMany(const QStringList& sources, const QString& folder,
-                                 const QStringList& names,
-                                 const std::function<void(qsizetype)>& written = {},
-                                 CopySource from = CopySource::Own);
-// The same without the renames: each copy stays under its temporary name, its bytes on the
-// medium (the file system synced once a batch), for whoever renames them later as one set.
-// staged gets each copy's temporary path (empty for one that failed).
+// Each source → folder/its name as safeCopy does it without the rename, the waits shared:
+// the copies are written under their temporary names a batch at a time, the folder's file
+// system synced once for the batch (syncfs; its failure fails every file of the batch), and
+// each stays under its temporary name, its bytes on the medium, for whoever renames them later
+// as one set. written(i) is told as file i is written; staged gets each copy's temporary path
+// (empty for one that failed). Answers each file's outcome, in order.
 QVector<FileResult> stageMany(const QStringList& sources, const QString& folder,
                               const QStringList& names, QStringList& staged,
                               const std::function<void(qsizetype)>& written = {});
+// Each of the names in sourceFolder → folder/that name, for a folder of ours made for them
+// that nothing reads until it is put in place whole (a restore's staging folder): no file is
+// replaced there, so each is written under its own name, never through a link; the folder's
+// file system is synced once a batch, the folder once at the end. written(i) is told as file
+// i is written; a stop flag that turns true ends the copies as a failure. The first failure
+// is answered; what was written stays, for the caller to remove with the folder.
+FileResult copyIntoNewFolder(const QString& sourceFolder, const QStringList& names,
+                             const QString& folder,
+                             const std::function<void(qsizetype)>& written = {},
+                             CopySource from = CopySource::Own,
+                             const std::atomic<bool>* stop = nullptr);
 // bytes → target through a StagedFile.
 FileResult safeWrite(const QString& target, const QByteArray& bytes);
 // bytes → target through a StagedFile committed in place: a failure is answered
@@ -139,6 +144,15 @@ bool plainExtension(const QString& ext);
 // The files in the folder named exactly one of the stems, a dot and a plain
 // extension (15.jpg is stem 15's; 150.jpg and 15.jpg.bak are not).
 QStringList filesWithStem(const QString& folder, const QStringList& stems);
+
+// The entries of a folder, each with what stands there (its mode's file type bits, a link
+// never followed), in no order; "." and ".." left out. A folder that cannot be read, or is
+// a link, is a failure.
+struct FolderEntry {
+    QString name;
+    unsigned type = 0;
+};
+FileResult readFolderEntries(const QString& folder, QVector<FolderEntry>& entries);
 
 // Whether a file name is one of StagedFile's temporary names, or one that the
 // copies of the database and the settings file had before they were named so.

@@ -7,7 +7,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <cerrno>
+
+#include <sys/stat.h>
 
 Q_DECLARE_METATYPE(FileStep)
 
@@ -125,6 +128,96 @@ private slots:
                 QCOMPARE(safeCopy(dir.filePath("src"), dir.filePath("failed")).code, 61);
         }
         QVERIFY(openDescriptors() < limit);
+    }
+
+    // Into a new folder every file goes under its own name, the shop's alone; from foreign
+    // media nothing is read through a link, and nothing in the folder is written over or
+    // through.
+    void copiesIntoANewFolder_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("code");  // 0: every file copied
+        QTest::newRow("plain files") << "plain" << 0;
+        QTest::newRow("a link among the sources") << "source link" << 75;
+        QTest::newRow("the source folder a link") << "folder link" << 53;
+        QTest::newRow("a FIFO among the sources") << "fifo" << 75;
+        QTest::newRow("a link in the new folder") << "target link" << 75;
+        QTest::newRow("stopped after the first") << "stop" << 75;
+    }
+    void copiesIntoANewFolder() {
+        QFETCH(QString, kind);
+        QFETCH(int, code);
+        QTemporaryDir dir;
+        const QString secret = dir.filePath("secret");
+        writeFile(secret, "not the shop's");
+        QByteArray big(3 * 65536 + 7, Qt::Uninitialized);
+        for (int i = 0; i < big.size(); ++i) big[i] = char((i * 7 + i / 251) & 0xff);
+        writeFile(dir.filePath("drive/1.jpg"), big);
+        writeFile(dir.filePath("drive/2.jpg"), "");
+        writeFile(dir.filePath("drive/3.jpg"), "three");
+        QString from = dir.filePath("drive");
+        const QString middle = dir.filePath("drive/2.jpg");
+        QVERIFY(QDir().mkdir(dir.filePath("new")));
+        if (kind == "source link") {
+            QFile::remove(middle);
+            QVERIFY(QFile::link(secret, middle));
+        } else if (kind == "folder link") {
+            from = dir.filePath("linked");
+            QVERIFY(QFile::link(dir.filePath("drive"), from));
+        } else if (kind == "fifo") {
+            QFile::remove(middle);
+            QVERIFY(::mkfifo(QFile::encodeName(middle).constData(), 0600) == 0);
+        } else if (kind == "target link") {
+            QVERIFY(QFile::link(secret, dir.filePath("new/2.jpg")));
+        }
+        std::atomic<bool> stop = false;
+        QList<qsizetype> written;
+        const QStringList names{"1.jpg", "2.jpg", "3.jpg"};
+        const FileResult r = copyIntoNewFolder(
+            from, names, dir.filePath("new"),
+            [&](qsizetype i) {
+                written << i;
+                stop = kind == "stop";
+            },
+            CopySource::Foreign, &stop);
+        QCOMPARE(r.code, code);
+        QCOMPARE(readFile(secret), QByteArray("not the shop's"));
+        if (code != 0) {
+            QVERIFY(!r.description.isEmpty());
+            QVERIFY(!folderEntries(dir.filePath("new")).contains("3.jpg"));
+            return;
+        }
+        QCOMPARE(written, (QList<qsizetype>{0, 1, 2}));
+        QCOMPARE(folderEntries(dir.filePath("new")), names);
+        QCOMPARE(readFile(dir.filePath("new/1.jpg")), big);
+        QCOMPARE(readFile(dir.filePath("new/2.jpg")), QByteArray());
+        QCOMPARE(readFile(dir.filePath("new/3.jpg")), QByteArray("three"));
+        for (const QString& name : names)
+            QCOMPARE(QFile::permissions(dir.filePath("new/" + name)),
+                     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                         QFileDevice::WriteUser);
+    }
+    // A failed step of those copies (the syncs too, shared by the files) is told as it failed.
+    void aFailedStepIntoANewFolderIsTold_data() {
+        QTest::addColumn<FileStep>("step");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<int>("code");
+        QTest::newRow("source cannot be opened") << FileStep::OpenSource << ENOENT << 53;
+        QTest::newRow("no room for the file") << FileStep::CreateTemp << ENOSPC << 61;
+        QTest::newRow("disk full in the middle") << FileStep::Write << ENOSPC << 61;
+        QTest::newRow("the sync fails") << FileStep::SyncFile << EIO << 57;
+        QTest::newRow("the folder's sync fails") << FileStep::SyncFolder << EIO << 57;
+    }
+    void aFailedStepIntoANewFolderIsTold() {
+        QFETCH(FileStep, step);
+        QFETCH(int, error);
+        QTemporaryDir dir;
+        writeFile(dir.filePath("drive/1.jpg"), QByteArray(100000, 'p'));
+        QVERIFY(QDir().mkdir(dir.filePath("new")));
+        setFileFaults([&](FileStep s, const QString&) { return s == step ? error : 0; });
+        const FileResult r =
+            copyIntoNewFolder(dir.filePath("drive"), {"1.jpg"}, dir.filePath("new"));
+        QTEST(r.code, "code");
+        QCOMPARE(r.diskFull(), r.code == 61);
     }
 
     void leftoversAreOnlyOurs_data() {

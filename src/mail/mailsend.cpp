@@ -208,6 +208,8 @@ void sendDirectly(const QVector<Recipient>& list, const MailSettings& s, const Q
                 if (!f) break;
                 if (attempt == kFirstAttempts) {
                     failureBox(*f);
+                    // Its QUIT too waits on the server, beside the screens.
+                    work.beside([&] { smtp.disconnect(); });
                     return;
                 }
                 if (retryPause())

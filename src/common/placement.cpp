@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFont>
+#include <QHash>
 #include <QPainter>
 #include <QPixmap>
 #include <QScopeGuard>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 QFont smallerType(const QFont& type, double factor, int dpi) {
     if (factor == 1.0) return type;
@@ -426,14 +428,21 @@ QStringList controlsNotAsPlaced(const QWidget* screen) {
     const auto text = [](const QRect& r) {
         return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
     };
+    // Qt's own widgets place and type their insides themselves: a widget is theirs when it or
+    // a parent below the screen is named by Qt or sits in a widget that places its children.
+    // Kept by widget, since the check runs at every repaint of a screen of a thousand controls.
+    QHash<const QWidget*, bool> qtsOwnSeen;
+    const std::function<bool(const QWidget*)> qtsOwn = [&](const QWidget* w) {
+        if (!w || w == screen) return false;
+        if (const auto seen = qtsOwnSeen.constFind(w); seen != qtsOwnSeen.cend()) return *seen;
+        const bool own = w->objectName().startsWith(QLatin1String("qt_")) ||
+                         !placesNoChildrenOfItsOwn(w->parentWidget()) || qtsOwn(w->parentWidget());
+        qtsOwnSeen.insert(w, own);
+        return own;
+    };
     for (QWidget* w : screen->findChildren<QWidget*>()) {
         if (w->isWindow() || !w->isVisibleTo(screen)) continue;
-        // Qt's own widgets place and type their insides themselves.
-        bool qtsOwn = false;
-        for (const QWidget* p = w; p && p != screen; p = p->parentWidget())
-            qtsOwn = qtsOwn || p->objectName().startsWith(QLatin1String("qt_")) ||
-                     !placesNoChildrenOfItsOwn(p->parentWidget());
-        if (qtsOwn) continue;
+        if (qtsOwn(w)) continue;
         if (PlacedLayout* l = placedLayout(w->parentWidget()); l && l->find(w)) {
             const PlacedLayout::Entry& e = *l->find(w);
             QRect to = scaledRect(e.own, factor);

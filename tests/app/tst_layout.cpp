@@ -632,15 +632,18 @@ struct Widest {
 };
 QStringList fill(QWidget* screen, const QVector<Widest>& widest) {
     QSet<QString> unused;
-    for (const Widest& w : widest) unused << w.names;
+    // Each pattern made once: the daily report has a thousand labels to try.
+    QList<QRegularExpression> patterns;
+    for (const Widest& w : widest) {
+        unused << w.names;
+        patterns << QRegularExpression(QRegularExpression::wildcardToRegularExpression(w.names));
+    }
     for (auto* l : screen->findChildren<QLabel*>()) {
         if (!l->isVisibleTo(screen) || l->objectName().isEmpty()) continue;
-        for (const Widest& w : widest)
-            if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(w.names))
-                    .match(l->objectName())
-                    .hasMatch()) {
-                l->setText(w.text);
-                unused.remove(w.names);
+        for (qsizetype k = 0; k < widest.size(); ++k)
+            if (patterns[k].match(l->objectName()).hasMatch()) {
+                l->setText(widest[k].text);
+                unused.remove(widest[k].names);
                 break;
             }
     }

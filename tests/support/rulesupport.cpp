@@ -32,16 +32,31 @@ QString readText(const QString& path) {
 }  // namespace
 
 void makeDatabase(const QString& path, bool shipped) {
-    QFile::remove(path);
+    // Made from the schema once in each test program and copied for every test after: reading
+    // the schema's script anew took a fifth of a screen test's time.
+    static QByteArray made[2];
+    QByteArray& bytes = made[shipped ? 1 : 0];
+    if (bytes.isEmpty()) {
+        QFile::remove(path);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            throw std::runtime_error("cannot make " + path.toStdString());
+        f.close();
+        {
+            Connection db(path);
+            db.execScript(
+                QStringLiteral("BEGIN;") + readText(QStringLiteral(LUMISALO_DB_DIR "/schema.sql")) +
+                (shipped ? readText(QStringLiteral(LUMISALO_DB_DIR "/shipped.sql")) : QString()) +
+                QStringLiteral("COMMIT;"));
+        }
+        if (!f.open(QIODevice::ReadOnly))
+            throw std::runtime_error("cannot read " + path.toStdString());
+        bytes = f.readAll();
+        return;
+    }
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
         throw std::runtime_error("cannot make " + path.toStdString());
-    f.close();
-    Connection db(path);
-    db.execScript(QStringLiteral("BEGIN;") +
-                  readText(QStringLiteral(LUMISALO_DB_DIR "/schema.sql")) +
-                  (shipped ? readText(QStringLiteral(LUMISALO_DB_DIR "/shipped.sql")) : QString()) +
-                  QStringLiteral("COMMIT;"));
 }
 
 void makeZipDatabase(const QString& path) {

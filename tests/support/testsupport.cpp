@@ -52,11 +52,12 @@ public:
 protected:
     bool eventFilter(QObject* obj, QEvent* event) override {
         const char* function = QTest::currentTestFunction();
-        // Each row of a table is a test of its own: its cleanup put the scale back.
-        const QByteArray test =
-            function ? QByteArray(function) + '/' + QTest::currentDataTag() : QByteArray();
-        if (function && m_function != test) {
-            m_function = test;
+        // Each row of a table is a test of its own: its cleanup put the scale back. Compared
+        // in place, for this runs for every event of every object.
+        const char* row = function ? QTest::currentDataTag() : nullptr;
+        if (function && (m_function != function || m_row != row)) {
+            m_function = function;
+            m_row = row;
             m_failed = false;
             if (drawScale() == 1.0) setDrawScale(m_scales[m_next++ % m_scales.size()]);
         }
@@ -80,6 +81,7 @@ private:
     QList<double> m_scales;
     qsizetype m_next = 0;
     QByteArray m_function;
+    QByteArray m_row;
     bool m_failed = false;
 };
 

@@ -54,8 +54,10 @@ void makeDatabase(const QString& path, bool shipped) {
         bytes = f.readAll();
         return;
     }
+    // A file of its own, as a new database would be: what had the old one open keeps it.
+    QFile::remove(path);
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
         throw std::runtime_error("cannot make " + path.toStdString());
 }
 

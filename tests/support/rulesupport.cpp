@@ -29,6 +29,17 @@ QString readText(const QString& path) {
     if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("missing " + path.toStdString());
     return QString::fromUtf8(f.readAll());
 }
+
+// A new file at path, made by the script in one transaction.
+void makeByScript(const QString& path, const QString& script) {
+    QFile::remove(path);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot make " + path.toStdString());
+    f.close();
+    Connection db(path);
+    db.execScript(QStringLiteral("BEGIN;") + script + QStringLiteral("COMMIT;"));
+}
 }  // namespace
 
 void makeDatabase(const QString& path, bool shipped) {
@@ -37,18 +48,10 @@ void makeDatabase(const QString& path, bool shipped) {
     static QByteArray made[2];
     QByteArray& bytes = made[shipped ? 1 : 0];
     if (bytes.isEmpty()) {
-        QFile::remove(path);
+        makeByScript(path, readText(QStringLiteral(LUMISALO_DB_DIR "/schema.sql")) +
+                               (shipped ? readText(QStringLiteral(LUMISALO_DB_DIR "/shipped.sql"))
+                                        : QString()));
         QFile f(path);
-        if (!f.open(QIODevice::WriteOnly))
-            throw std::runtime_error("cannot make " + path.toStdString());
-        f.close();
-        {
-            Connection db(path);
-            db.execScript(
-                QStringLiteral("BEGIN;") + readText(QStringLiteral(LUMISALO_DB_DIR "/schema.sql")) +
-                (shipped ? readText(QStringLiteral(LUMISALO_DB_DIR "/shipped.sql")) : QString()) +
-                QStringLiteral("COMMIT;"));
-        }
         if (!f.open(QIODevice::ReadOnly))
             throw std::runtime_error("cannot read " + path.toStdString());
         bytes = f.readAll();
@@ -62,14 +65,7 @@ void makeDatabase(const QString& path, bool shipped) {
 }
 
 void makeZipDatabase(const QString& path) {
-    QFile::remove(path);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        throw std::runtime_error("cannot make " + path.toStdString());
-    f.close();
-    Connection db(path);
-    db.execScript(QStringLiteral("BEGIN;") + readText(QStringLiteral(LUMISALO_DB_DIR "/zip.sql")) +
-                  QStringLiteral("COMMIT;"));
+    makeByScript(path, readText(QStringLiteral(LUMISALO_DB_DIR "/zip.sql")));
 }
 
 DataFolder::DataFolder(bool openDb) {

@@ -55,11 +55,12 @@ xcb_atom_t atomNamed(xcb_connection_t* c, xcb_intern_atom_cookie_t cookie) {
     return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
+// xcb's value length is in bytes already, whatever the property's format.
 QByteArray propertyBytes(xcb_connection_t* c, xcb_get_property_cookie_t cookie, int format) {
     const Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(c, cookie, nullptr));
     if (!r || r->format != format) return {};
     return QByteArray(static_cast<const char*>(xcb_get_property_value(r.get())),
-                      xcb_get_property_value_length(r.get()) * (format / 8));
+                      xcb_get_property_value_length(r.get()));
 }
 
 // The X server's answers, every request sent before the first answer is waited for. Empty

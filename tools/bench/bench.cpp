@@ -670,10 +670,10 @@ int nippou(int argc, char** argv, const QString& folder) {
         for (const QVector<typNippou>* run : {&screen.results().days, &screen.results().months})
             for (const typNippou& n : *run) {
                 QStringList cells{n.Hiduke.toString(Qt::ISODate)};
-                for (const auto* slots : {&n.Kingaku, &n.Ninzuu})
-                    for (const double v : *slots) cells << QString::number(v, 'g', 17);
-                for (const auto* slots : {&n.Nuki, &n.Tax, &n.Komi})
-                    for (const double v : *slots) cells << QString::number(v, 'g', 17);
+                for (const auto* column : {&n.Kingaku, &n.Ninzuu})
+                    for (const double v : *column) cells << QString::number(v, 'g', 17);
+                for (const auto* column : {&n.Nuki, &n.Tax, &n.Komi})
+                    for (const double v : *column) cells << QString::number(v, 'g', 17);
                 for (const typNippouBunrui& b : n.Bunrui)
                     cells << QStringLiteral("%1,%2,%3,%4,%5,%6")
                                  .arg(b.DID)

@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -407,25 +408,23 @@ CustomerValues readCustomers(Connection& db, const KeyColumns& kc) {
 struct SharedCustomers {
     std::mutex lock;
     std::condition_variable ready;
-    bool done = false;  // under the lock; `values` is read only after it is set
-    bool failed = false;
+    std::atomic<bool> done{false};  // set under the lock; `values` is read only after it is
+    bool failed = false;            // under the lock
     CustomerValues values;
 
     // The values, once read; nullptr when their read failed.
     const CustomerValues* wait() {
         std::unique_lock hold(lock);
-        ready.wait(hold, [this] { return done; });
+        ready.wait(hold, [this] { return done.load(); });
         return failed ? nullptr : &values;
     }
-    bool isReady() {
-        const std::lock_guard hold(lock);
-        return done;
-    }
+    // Asked for every line read before the values came: no lock shared by the readers.
+    bool isReady() const { return done.load(std::memory_order_acquire); }
     void finish(bool ok) {
         {
             const std::lock_guard hold(lock);
-            done = true;
             failed = !ok;
+            done.store(true, std::memory_order_release);
         }
         ready.notify_all();
     }
@@ -563,9 +562,11 @@ int sqlCompare(const QVariant& a, const QVariant& b) {
     return x < y ? -1 : x > y;
 }
 
-// A helper repays its connection over a few months; more than four add little.
+// A helper repays its connection over a few months. Summed by the customers' values, a
+// month is SQLite's walk of its sales and lines alone, which shares nothing with the other
+// months': up to one helper a core but the caller's shortens it on a quiet machine.
 constexpr qint64 kPartsPerHelper = 4;
-constexpr size_t kMostHelpers = 4;
+constexpr size_t kMostHelpers = 7;
 
 std::function<void(int)> g_partSeam;
 std::atomic<bool> g_groupedReading{false};

@@ -220,10 +220,10 @@ private slots:
             QCOMPARE(byCustomers, readAs(db, true, chain, from, to));
         };
         same(*gcnDB, kYoyFrom, kYoyTo);
-        // A line of half a yen, a text for an area, a member number of text and a customer
-        // who is not there: each read as SQLite groups it.
+        // A line of a fraction of a yen (its sum read as 5,500), a text for an area, a member
+        // number of text and a customer who is not there: each read as SQLite groups it.
         for (const char* odd :
-             {"UPDATE TblUriageMeisai SET UMeisai_Kingaku = 2500.5 WHERE UMeisai_ID = 7",
+             {"UPDATE TblUriageMeisai SET UMeisai_Kingaku = 5499.9 WHERE UMeisai_ID = 7",
               "UPDATE TblUser SET User_Area = '北' WHERE User_ID = 2",
               "UPDATE TblUriage SET Uriage_User = 'x' WHERE Uriage_ID = 3",
               "UPDATE TblUriage SET Uriage_User = 99 WHERE Uriage_ID = 3"}) {

@@ -7,7 +7,6 @@
 #include "data/recordset.h"
 #include "reports/analysis/salesanalysis.h"
 
-#include <QHash>
 #include <QMap>
 #include <QScopeGuard>
 
@@ -347,11 +346,6 @@ private:
 constexpr int kMostLineColumns = 3;  // the class, the middle class and the item
 using LineKey = std::array<Whole, kMostLineColumns>;
 
-struct MemberHash {
-    size_t operator()(const std::pair<qint64, qint64>& k) const {
-        return size_t(k.second) * 0x9E3779B97F4A7C15ull ^ size_t(k.first);
-    }
-};
 struct LineKeyHash {
     size_t operator()(const LineKey& k) const {
         size_t h = 0;
@@ -363,9 +357,23 @@ struct LineKeyHash {
 // Every customer's values of the customer columns, as distinct sets of values numbered
 // from 0, and each customer's set by shop and member number.
 struct CustomerValues {
-    std::unordered_map<std::pair<qint64, qint64>, int, MemberHash> setOf;
+    // (shop, member number, its set), in the order of the first two: the walk's order.
+    struct Member {
+        qint64 shop, member;
+        int set;
+    };
+    std::vector<Member> members;
     std::vector<std::vector<Whole>> sets;
     bool odd = false;
+
+    // The set of a customer, -1 for none.
+    int setOf(qint64 shop, qint64 member) const {
+        const auto at = std::lower_bound(members.begin(), members.end(), std::pair{shop, member},
+                                         [](const Member& m, const std::pair<qint64, qint64>& k) {
+                                             return std::pair{m.shop, m.member} < k;
+                                         });
+        return at != members.end() && at->shop == shop && at->member == member ? at->set : -1;
+    }
 };
 
 CustomerValues readCustomers(Connection& db, const KeyColumns& kc) {
@@ -375,31 +383,45 @@ CustomerValues readCustomers(Connection& db, const KeyColumns& kc) {
         if (!lineColumn(c)) exprs << c.expr;
     WholeRows s(db, QStringLiteral("SELECT %1 FROM %2")
                         .arg(exprs.join(QStringLiteral(", ")), customerSource(kc)));
-    const int n = int(exprs.size()) - 2;
-    QHash<QByteArray, int> numbered;
-    std::vector<Whole> values(static_cast<size_t>(n));
-    QByteArray key;
+    const size_t n = size_t(exprs.size()) - 2;
+    // The sets are few (the staff, the bands, the areas): each customer's is found among them.
+    std::map<std::vector<Whole>, int,
+             bool (*)(const std::vector<Whole>&, const std::vector<Whole>&)>
+        numbered([](const std::vector<Whole>& a, const std::vector<Whole>& b) {
+            return std::lexicographical_compare(
+                a.begin(), a.end(), b.begin(), b.end(), [](const Whole& x, const Whole& y) {
+                    return std::pair{!x.null, x.v} < std::pair{!y.null, y.v};
+                });
+        });
+    std::vector<Whole> values(n);
+    std::vector<Whole> last;
+    int lastSet = -1;
     while (s.step()) {
         Whole shop, member;
         // A shop or member number that is no whole number matches no sale's: with every
         // sale's a whole number (or the report read otherwise) it is never met.
         if (!s.read(0, shop) || !s.read(1, member) || shop.null || member.null) continue;
-        key.clear();
-        for (int i = 0; i < n; ++i) {
-            if (!s.read(2 + i, values[size_t(i)])) {
+        for (size_t i = 0; i < n; ++i)
+            if (!s.read(2 + int(i), values[i])) {
                 out.odd = true;
                 return out;
             }
-            key.append(char(values[size_t(i)].null));
-            key.append(reinterpret_cast<const char*>(&values[size_t(i)].v), sizeof(qint64));
+        if (lastSet < 0 || values != last) {
+            auto found = numbered.find(values);
+            if (found == numbered.end()) {
+                found = numbered.emplace(values, int(out.sets.size())).first;
+                out.sets.push_back(values);
+            }
+            last = values;
+            lastSet = found->second;
         }
-        auto found = numbered.constFind(key);
-        if (found == numbered.cend()) {
-            found = numbered.insert(key, int(out.sets.size()));
-            out.sets.push_back(values);
-        }
-        out.setOf.emplace(std::pair{shop.v, member.v}, *found);
+        out.members.push_back({shop.v, member.v, lastSet});
     }
+    const auto byKey = [](const CustomerValues::Member& a, const CustomerValues::Member& b) {
+        return std::pair{a.shop, a.member} < std::pair{b.shop, b.member};
+    };
+    if (!std::is_sorted(out.members.begin(), out.members.end(), byKey))
+        std::sort(out.members.begin(), out.members.end(), byKey);
     return out;
 }
 
@@ -472,9 +494,9 @@ std::optional<std::vector<YoyRecord>> sumMonth(Connection& c, const QString& sql
     bool odd = false;
     const auto add = [&](qint64 shop, qint64 member, const LineKey& key, const Whole& kin) {
         if (std::pair{shop, member} != lastMember || lastSet == -1) {
-            const auto found = customers->setOf.find({shop, member});
             lastMember = {shop, member};
-            lastSet = found == customers->setOf.end() ? -2 : found->second;
+            lastSet = customers->setOf(shop, member);
+            if (lastSet < 0) lastSet = -2;
         }
         if (lastSet < 0) return;  // no such customer: the sale counts nowhere
         auto number = lineNumbers.find(key);

@@ -664,9 +664,35 @@ int nippou(int argc, char** argv, const QString& folder) {
         const qint64 ms = showPeriod(app, screen, day, day);  // microseconds, as every row
         if (screen.results().days.size() < 2) return 1;
         visits = int(screen.results().days[1].Ninzuu[8]);
-        std::fprintf(stderr, "%s: %d visits, %d since the period's start\n",
+        // Every figure of the day and of its period, and every label of the panel, in a
+        // short digest, to tell two builds' figures apart.
+        QCryptographicHash figures(QCryptographicHash::Sha1);
+        for (const QVector<typNippou>* run : {&screen.results().days, &screen.results().months})
+            for (const typNippou& n : *run) {
+                QStringList cells{n.Hiduke.toString(Qt::ISODate)};
+                for (const auto* column : {&n.Kingaku, &n.Ninzuu})
+                    for (const double v : *column) cells << QString::number(v, 'g', 17);
+                for (const auto* column : {&n.Nuki, &n.Tax, &n.Komi})
+                    for (const double v : *column) cells << QString::number(v, 'g', 17);
+                for (const typNippouBunrui& b : n.Bunrui)
+                    cells << QStringLiteral("%1,%2,%3,%4,%5,%6")
+                                 .arg(b.DID)
+                                 .arg(b.TID)
+                                 .arg(b.Name)
+                                 .arg(b.Kingaku, 0, 'g', 17)
+                                 .arg(b.Ninzuu, 0, 'g', 17)
+                                 .arg(b.Syubetu);
+                figures.addData(cells.join(QLatin1Char(',')).toUtf8());
+            }
+        QCryptographicHash labels(QCryptographicHash::Sha1);
+        for (const QLabel* l : screen.findChildren<QLabel*>())
+            labels.addData(
+                (l->objectName() + QLatin1Char('=') + l->text() + QLatin1Char('\n')).toUtf8());
+        std::fprintf(stderr, "%s: %d visits, %d since the period's start, figures %s, labels %s\n",
                      qPrintable(day.toString(Qt::ISODate)), visits,
-                     int(screen.results().months[1].Ninzuu[8]));
+                     int(screen.results().months[1].Ninzuu[8]),
+                     figures.result().toHex().left(12).constData(),
+                     labels.result().toHex().left(12).constData());
         std::printf("%lld\n", static_cast<long long>(ms));
     }
     gcnDB.reset();

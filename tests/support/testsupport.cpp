@@ -151,9 +151,11 @@ bool windowShowsItNow(QWidget* window) {
 QString progressShown() {
     auto* s = qobject_cast<frmSplash*>(findScreen(QStringLiteral("frmSplash")));
     if (!s) return QStringLiteral("none");
-    return QStringLiteral("%1 %2 %3 %4/%5")
+    const QString step = s->lblStep->text();
+    return QStringLiteral("%1 %2 %3 %4%5/%6")
         .arg(windowShowsItNow(s) ? QStringLiteral("shown") : QStringLiteral("unpainted"),
-             s->lblMsg1->text(), s->lblMsg2->text(), s->lblNow->text(), s->lblTotal->text());
+             s->lblMsg1->text(), s->lblMsg2->text(), step.isEmpty() ? step : step + u' ',
+             s->lblNow->text(), s->lblTotal->text());
 }
 
 ProgressLooks::ProgressLooks() {

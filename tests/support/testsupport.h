@@ -96,7 +96,8 @@ bool windowShowsItDrawnAnew(QWidget* window);
 bool windowShowsItNow(QWidget* window);
 
 // The progress window as it stands: "shown" (on the screen as drawn now) or "unpainted",
-// its title, its line and "done/total"; "none" when none is open. No event goes through.
+// its title, its line, the count's step when it names one, and "done/total"; "none" when none
+// is open. No event goes through.
 QString progressShown();
 // While it lives, what progressShown() says every 50 ms, once each, whenever the work lets the
 // timer through and the window has a count; "none" and count-less looks are left out.

@@ -297,15 +297,15 @@ QRectF roomOf(const QLabel* l) {
     return QRectF(l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin()));
 }
 
-// A figure label's own type, every property of it its own. A label given no type has its
-// window's as Qt made it, a type that claims none of its properties for itself; a painter
-// given that takes them all from the label's drawn type, so that a figure drawn through the
-// type's scale would come out smaller twice over, beside figures narrowed to fit (whose size
-// and stretch are their own) and labels drawn in the drawn type.
-QFont wholeOwnType(const QWidget* l) {
-    QFont own = ownType(l);
-    own.setResolveMask(QFont::AllPropertiesResolved);
-    return own;
+// A figure label's own type with every property of it its own. A label given no type has its
+// window's as Qt made it, a type that claims none of its properties for itself (and equal to
+// one that claims them all, so the fits found share it); a painter given that takes them all
+// from the label's drawn type, and a figure drawn through the type's scale would come out
+// smaller twice over, beside figures narrowed to fit (whose size is their own) and labels
+// drawn in the drawn type.
+QFont whole(QFont type) {
+    type.setResolveMask(QFont::AllPropertiesResolved);
+    return type;
 }
 
 // The room in the pixels the text is drawn in: its own type's.
@@ -320,7 +320,7 @@ const FigureLabel::Fitted* FigureLabel::fitted() const {
     // Drawn smaller, the fit is the one the label has at its own size, in its own type and
     // its own box, so that every figure keeps the type it has beside its neighbours there.
     const bool scaled = drawnTypeRatio(this) != 1.0;
-    const QFont base = scaled ? wholeOwnType(this) : font();
+    const QFont base = scaled ? ownType(this) : font();
     const QString t = text();
     if (wordWrap() || t.isEmpty() || t.contains(QLatin1Char('\n')) || base.pointSizeF() <= 0)
         return nullptr;
@@ -389,8 +389,9 @@ const FigureLabel::Fitted* FigureLabel::fitted() const {
 }
 
 QFont FigureLabel::shownFont() const {
-    if (const Fitted* f = fitted()) return f->font;
-    return drawnTypeRatio(this) != 1.0 ? wholeOwnType(this) : font();
+    const Fitted* f = fitted();
+    if (drawnTypeRatio(this) == 1.0) return f ? f->font : font();
+    return whole(f ? f->font : ownType(this));
 }
 
 QRectF shownInk(const FigureLabel* label) {

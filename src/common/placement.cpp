@@ -58,7 +58,6 @@ namespace {
 constexpr char kType[] = "lumisaloType";
 constexpr char kOwnSize[] = "lumisaloOwnSize";
 constexpr char kFixed[] = "lumisaloFixed";
-constexpr char kRule[] = "lumisaloRule";
 
 PlacedLayout* placedLayout(const QWidget* parent) {
     return parent ? dynamic_cast<PlacedLayout*>(parent->layout()) : nullptr;
@@ -105,7 +104,9 @@ void sizeWindow(QWidget* w) {
 }
 
 void applyType(QWidget* w, const QFont& own) {
-    const QFont drawn = smallerType(own, drawScale(), w->logicalDpiY());
+    // The resolution is asked only when drawn smaller: each ask goes to the widget's screen.
+    const double factor = drawScale();
+    const QFont drawn = factor == 1.0 ? own : smallerType(own, factor, w->logicalDpiY());
     if (!w->testAttribute(Qt::WA_SetFont) || !(w->font() == drawn) ||
         w->font().pointSizeF() != drawn.pointSizeF())
         w->setFont(drawn);
@@ -505,14 +506,13 @@ QSize ownSizeHolding(const QSize& drawn) {
 
 QWidget* placeRule(QWidget* parent, const QRect& own) {
     auto* rule = new RuleLine(parent);
-    rule->setProperty(kRule, true);
     rule->setAttribute(Qt::WA_TransparentForMouseEvents);
     place(rule, own);
     rule->raise();
     return rule;
 }
 
-bool isRule(const QWidget* w) { return w->property(kRule).toBool(); }
+bool isRule(const QWidget* w) { return dynamic_cast<const RuleLine*>(w) != nullptr; }
 
 OwnPainter::OwnPainter(QWidget* widget) : QPainter(widget) {}
 

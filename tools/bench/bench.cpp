@@ -25,9 +25,11 @@
 //                                                 valgrind --tool=callgrind --instr-atstart=no);
 //                                                 the board the menu made ahead, or with "new"
 //                                                 a board made then; prints the openings counted
-//   lumisalo_bench boardscroll FOLDER DAY         the board on DAY scrolled a row at a time to
-//                                                 its end, each row painted, the steps counted
-//                                                 by callgrind; prints the steps
+//   lumisalo_bench boardscroll FOLDER DAY [painted]
+//                                                 the board on DAY scrolled a row at a time to
+//                                                 its end, each row painted: the work of the
+//                                                 steps counted by callgrind, with "painted"
+//                                                 their paints too; prints the steps
 //   lumisalo_bench boarddata FOLDER DAY           its work table built and its day totals
 //   lumisalo_bench boarddate FOLDER FROM TO       the board on FROM changed to TO by the
 //                                                 calendar: the click to the painted board
@@ -296,9 +298,11 @@ int boardWork(int argc, char** argv, const QString& folder, const QDate& day, bo
     return 0;
 }
 
-// The board opened on DAY, then scrolled down a row at a time to its last visit, each step
-// painted before the next, as a wheel or the bar's arrow moves it: the steps counted.
-int boardScroll(int argc, char** argv, const QString& folder, const QDate& day) {
+// The board opened on DAY, then scrolled down a row at a time to its last visit, as a wheel or
+// the bar's arrow moves it, each step painted before the next: the steps counted, the work of
+// each (its rows' texts, cells shown and hidden, what Qt lays out for them) and with `painted`
+// its paint too.
+int boardScroll(int argc, char** argv, const QString& folder, const QDate& day, bool painted) {
     QApplication app(argc, argv);
     TellingMessages messages;
     setMessageService(&messages);
@@ -309,14 +313,17 @@ int boardScroll(int argc, char** argv, const QString& folder, const QDate& day) 
     auto* bar = b->findChild<QScrollBar*>(QStringLiteral("VScroll1"));
     if (!bar) return 1;
     int steps = 0;
-    CALLGRIND_START_INSTRUMENTATION;
     for (; bar->value() < bar->maximum(); ++steps) {
+        CALLGRIND_START_INSTRUMENTATION;
         bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (!painted) CALLGRIND_STOP_INSTRUMENTATION;
         QCoreApplication::processEvents();
+        if (painted) CALLGRIND_STOP_INSTRUMENTATION;
     }
-    CALLGRIND_STOP_INSTRUMENTATION;
-    std::fprintf(stderr, "%s: %d visits, %d rows scrolled\n", qPrintable(day.toString(Qt::ISODate)),
-                 b->rows().recordCount(), steps);
+    std::fprintf(stderr, "%s: %d visits, %d rows scrolled%s\n",
+                 qPrintable(day.toString(Qt::ISODate)), b->rows().recordCount(), steps,
+                 painted ? ", each painted" : "");
     std::printf("%d\n", steps);
     delete b;
     closeScreens();
@@ -1206,8 +1213,9 @@ int main(int argc, char** argv) {
     if (op == QLatin1String("boardwork") &&
         (argc == 4 || (argc == 5 && arg(4) == QLatin1String("new"))))
         return boardWork(argc, argv, folder, isoDay(arg(3)), argc == 5);
-    if (op == QLatin1String("boardscroll") && argc == 4)
-        return boardScroll(argc, argv, folder, isoDay(arg(3)));
+    if (op == QLatin1String("boardscroll") &&
+        (argc == 4 || (argc == 5 && arg(4) == QLatin1String("painted"))))
+        return boardScroll(argc, argv, folder, isoDay(arg(3)), argc == 5);
     if (op == QLatin1String("boarddata") && argc == 4) {
         // The board's data alone, as the screen's opening asks for it: the work table built
         // and numbered in its transaction, and the day totals.

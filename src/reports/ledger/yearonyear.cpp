@@ -584,11 +584,9 @@ int sqlCompare(const QVariant& a, const QVariant& b) {
     return x < y ? -1 : x > y;
 }
 
-// A helper repays its connection over a few months. Summed by the customers' values, a
-// month is SQLite's walk of its sales and lines alone, which shares nothing with the other
-// months': up to one helper a core but the caller's shortens it on a quiet machine.
+// A helper repays its connection over a few months; more than four add little.
 constexpr qint64 kPartsPerHelper = 4;
-constexpr size_t kMostHelpers = 7;
+constexpr size_t kMostHelpers = 4;
 
 std::function<void(int)> g_partSeam;
 std::atomic<bool> g_groupedReading{false};

@@ -282,8 +282,9 @@ Screen* findScreen(const QString& name) {
 
 QWidget* activeScreen() {
     const QList<Screen*> open = openScreens();
+    // The menu due back counts as shown: a box of its activation opens over it.
     for (auto s = open.rbegin(); s != open.rend(); ++s)
-        if ((*s)->isVisible() && !(*s)->isUnloaded()) return *s;
+        if (((*s)->isVisible() || (*s == g_menu && g_menuDue)) && !(*s)->isUnloaded()) return *s;
     QWidget* active = QApplication::activeWindow();
     return active && active->isVisible() ? active : nullptr;
 }

@@ -43,7 +43,6 @@ void warmUpWhenIdle(QObject* menu, int delayMs) {
             g_warmingFor = nullptr;
     });
 }
-}  // namespace
 
 // When a window of ours comes or goes, every window of ours still shown is drawn again whole
 // a little later, and again after that. A compositing desktop (GNOME's on X11) may take a
@@ -73,6 +72,7 @@ private:
     QTimer m_timer;
     int m_pass = 0;
 };
+}  // namespace
 
 // Watches the whole program's key and focus events once, for every screen.
 class ScreenManager : public QObject {

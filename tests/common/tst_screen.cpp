@@ -248,7 +248,6 @@ private slots:
             auto* dialog = new Probe;
             dialog->showModeless();
             QVERIFY(QTest::qWaitForWindowExposed(dialog));
-            QTest::qWait(1500);  // what its showing brought is over
             log.start();
             dialog->unload();
         }

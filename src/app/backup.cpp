@@ -199,9 +199,12 @@ FileResult fillPhotoFolder(const QString& folder, const QString& photos) {
     const QString staging = in(home, datafiles::kInPlaceStaging);
     const QString placing = in(home, datafiles::kInPlacePlacing);
     const QString old = in(home, datafiles::kInPlaceOld);
+    // The file system's own folder at a disk's root stays where it is.
     const QStringList ours{datafiles::kInPlaceStaging, datafiles::kInPlacePlacing,
-                           datafiles::kInPlaceOld};
-    if (home.isEmpty() || !QFileInfo(home).isDir()) return fileFailure(FileResult::kNoPath);
+                           datafiles::kInPlaceOld, QStringLiteral("lost+found")};
+    // A disk not mounted holds the staged photos: its empty mount point is never filled.
+    if (home.isEmpty() || !QFileInfo(home).isDir() || !photoDiskMissing(folder, photos).isEmpty())
+        return fileFailure(FileResult::kNoPath);
     if (isPlainFolder(staging)) {
         if (!isPlainFolder(old))
             if (const FileResult r = makePrivateFolder(old); !r.ok()) return r;
@@ -1191,6 +1194,9 @@ RestoreResult restoreFromDrive(const QString& drive, const QString& folder,
                 }
         inPlace.cartes = fillsInPlace(photoHome(folder, kPhotos));
         inPlace.customers = fillsInPlace(photoHome(folder, kUserPhotos));
+        // A start that finds such a disk not mounted then says so rather than finish into
+        // its empty mount point.
+        if (inPlace.cartes || inPlace.customers) notePhotoDisks(folder);
         // Before the first copy: a start after a kill on the way puts back what was there.
         if (r = safeWrite(in(folder, kMark), QByteArray()); !r.ok()) return;
         // Its bytes start for the disk, it is checked while the photos copy, and it is synced

@@ -549,13 +549,16 @@ QString megabytes(qint64 bytes, bool up) {
         .arg(QString::number(std::max(tenths, up ? 1.0 : 0.0) / 10, 'f', 1));
 }
 
-// What the restore needs on the data folder's disk beside what it has there, in the messages'
-// words.
+// What the restore needs on a disk of the shop's (the data folder's, a photo folder's) beside
+// what it has there, in the messages' words.
+QString roomOnDisk(const QString& what, const QString& path, qint64 needed) {
+    return QStringLiteral("%1（%2）のディスクに%3の空きが要りますが、空きは%4です。空きを作って"
+                          "から、もう一度データ復旧を行ってください。")
+        .arg(what, path, megabytes(needed, true),
+             megabytes(std::max<qint64>(freeRoom(path), 0), false));
+}
 QString roomOnDataDisk(const QString& folder, qint64 needed) {
-    return QStringLiteral("データフォルダ（%1）のディスクに%2の空きが要りますが、空きは%3"
-                          "です。空きを作ってから、もう一度データ復旧を行ってください。")
-        .arg(folder, megabytes(needed, true),
-             megabytes(std::max<qint64>(freeRoom(folder), 0), false));
+    return roomOnDisk(QStringLiteral("データフォルダ"), folder, needed);
 }
 
 }  // namespace
@@ -1237,7 +1240,22 @@ RestoreResult restoreFromDrive(const QString& drive, const QString& folder,
             },
             &check.failed());
         // Copies stopped by the check tell why the check refused the database.
-        return check.failed() ? check.verdict() : copied;
+        if (check.failed()) return check.verdict();
+        if (!copied.diskFull()) return copied;
+        // A full disk is named, with the room the folder's photos need on it.
+        qint64 bytes = 0;
+        for (const QString& name : *names)
+            bytes += QFileInfo(in(onDrive(drive, photos), name)).size();
+        FileResult full = copied;
+        full.description = QStringLiteral("%1のフォルダのディスクの空き容量が不足しています。今の"
+                                          "データはそのまま残っています。")
+                               .arg(what) +
+                           roomOnDisk(what + QStringLiteral("のフォルダ"),
+                                      (photos == kPhotos ? inPlace.cartes : inPlace.customers)
+                                          ? photoHome(folder, photos)
+                                          : QFileInfo(photoHome(folder, photos)).absolutePath(),
+                                      bytes);
+        return full;
     };
     const QString cartes = QStringLiteral("カルテ写真"), customers = QStringLiteral("お客様の写真");
     run(1, cartes, [&] { r = stage(kPhotos, cartes, backup.cartes); });

@@ -1,5 +1,5 @@
 #include "app/schemaupgrade.h"
-
+#include "common/datafiles.h"
 #include "common/failures.h"
 #include "data/connection.h"
 #include "data/recordset.h"
@@ -350,7 +350,8 @@ QString upgradeScript(const SchemaCheck& check) {
 }
 
 QString beforeUpgradeCopy(const QString& databasePath) {
-    return databasePath + QStringLiteral(".before-upgrade");
+    // The shop's copy is named in one place; a file of another name takes the same ending.
+    return databasePath + datafiles::kBeforeUpgrade.mid(datafiles::kDatabase.size());
 }
 
 UpgradeResult upgradeDatabase(const QString& path, const UpgradeProgress& progress,

@@ -235,9 +235,9 @@ private slots:
         if (!volume.mounted()) QSKIP(qPrintable("no disk of its own: " + volume.why()));
         writeFile(disk.filePath("new/1.jpg.old"), "old good copy");
         QVERIFY(leaveFree(disk.path(), 100000));
-        const FileResult r =
-            newFolder ? copyIntoNewFolder(dir.path(), {"1.jpg"}, disk.filePath("new"))
-                      : safeCopy(dir.filePath("1.jpg"), disk.filePath("new/1.jpg.old"));
+        const FileResult r = newFolder
+                                 ? copyIntoNewFolder(dir.path(), {"1.jpg"}, disk.filePath("new"))
+                                 : safeCopy(dir.filePath("1.jpg"), disk.filePath("new/1.jpg.old"));
         QVERIFY(r.diskFull());
         QCOMPARE(r.code, 61);
         if (!newFolder) {

@@ -565,7 +565,11 @@ QString roomOnDataDisk(const QString& folder, qint64 needed) {
 
 QString photoDiskMissing(const QString& folder, const QString& photos) {
     const QString path = in(folder, photos);
-    if (S_ISLNK(modeAt(path)) && !QFileInfo(path).isDir())
+    // A restore cut short while it swapped the folder the link names has it moved aside or
+    // staged beside: the start finishes that.
+    if (S_ISLNK(modeAt(path)) && !QFileInfo(path).isDir() &&
+        !isPlainFolder(photosMovedAside(folder, photos)) &&
+        !isPlainFolder(photoStaging(folder, photos)))
         return QStringLiteral("%1のフォルダ「%2」のリンク先「%3」が見つかりません。写真のディスクが"
                               "つながっていないか、マウントされていません。")
             .arg(photoKindName(photos), path, QFileInfo(path).symLinkTarget());

@@ -786,10 +786,10 @@ private slots:
                                 << "txtSyoukaiName"
                                 << "5"
                                 << "佐藤 一郎" << 1;
-        QTest::newRow("full-width number") << "５" << -1 << ""
-                                           << "txtSyoukaiName"
-                                           << "５"
-                                           << "佐藤 一郎" << 1;
+        QTest::newRow("full-width number, narrowed") << "５" << -1 << ""
+                                                     << "txtSyoukaiName"
+                                                     << "5"
+                                                     << "佐藤 一郎" << 1;
         QTest::newRow("another shop's number") << "7" << -1 << "お客様が存在しません。"
                                                << "txtSyoukai"
                                                << "7"

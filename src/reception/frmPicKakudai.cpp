@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QScrollArea>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -42,7 +43,12 @@ frmPicKakudai::frmPicKakudai(const PhotoView& display) : m_beneath(display.windo
     const QSize room =
         ownWorkArea(display.window()) -
         ownSizeHolding(QSize(around.left() + around.right(), around.top() + around.bottom()));
-    const QSize needed = enlarged.toSize() + QSize(frame + 30, frame + 40);
+    QSize needed = enlarged.toSize() + QSize(frame + 30, frame + 40);
+    // A side that scrolls takes the other's room for its scroll bar.
+    const int bar =
+        ownSizeHolding(QSize(style()->pixelMetric(QStyle::PM_ScrollBarExtent), 0)).width();
+    if (needed.width() > room.width()) needed.rheight() += bar;
+    if (needed.height() > room.height()) needed.rwidth() += bar;
     place(this, QRect(QPoint(), needed.boundedTo(room).expandedTo(QSize(200, 200))));
 }
 

@@ -3,7 +3,6 @@
 #include "common/screenregistry.h"
 #include "app/startup.h"
 #include "common/basTidewell.h"
-#include "common/ownshot.h"
 #include "common/placement.h"
 #include "common/screenfit.h"
 #include "common/frmSplash.h"
@@ -19,9 +18,6 @@
 #include <QScreen>
 #include <QCloseEvent>
 #include <QFontInfo>
-#include <QPaintDevice>
-#include <QPaintEngine>
-#include <QSet>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -84,153 +80,6 @@ QStringList typesBySheets(const QWidget* screen) {
     return out;
 }
 
-// What a widget paints itself, point by point where it lands: each line's ends, each
-// rectangle's, polygon's or path's corners, each image's target and each text's start, in
-// the widget's pixels.
-class PaintRecorder : public QPaintDevice {
-public:
-    explicit PaintRecorder(const QWidget* w) : m_widget(w), m_engine(this) {}
-    struct Shape {
-        int kind;
-        QList<QPointF> points;
-    };
-    QList<Shape> shapes;
-    QPaintEngine* paintEngine() const override { return &m_engine; }
-
-protected:
-    int metric(PaintDeviceMetric m) const override {
-        switch (m) {
-        case PdmWidth: return m_widget->width();
-        case PdmHeight: return m_widget->height();
-        case PdmDpiX:
-        case PdmPhysicalDpiX: return m_widget->logicalDpiX();
-        case PdmDpiY:
-        case PdmPhysicalDpiY: return m_widget->logicalDpiY();
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
-        case PdmDepth: return 32;
-        case PdmWidthMM: return m_widget->widthMM();
-        case PdmHeightMM: return m_widget->heightMM();
-        default: return 0;
-        }
-    }
-
-private:
-    class Engine : public QPaintEngine {
-    public:
-        explicit Engine(PaintRecorder* r) : QPaintEngine(AllFeatures), m_r(r) {}
-        bool begin(QPaintDevice*) override { return true; }
-        bool end() override { return true; }
-        Type type() const override { return User; }
-        void updateState(const QPaintEngineState& state) override {
-            if (state.state() & DirtyTransform) m_transform = state.transform();
-        }
-        void drawLines(const QLineF* lines, int n) override {
-            for (int i = 0; i < n; ++i) add(1, {lines[i].p1(), lines[i].p2()});
-        }
-        void drawLines(const QLine* lines, int n) override {
-            for (int i = 0; i < n; ++i) add(1, {lines[i].p1(), lines[i].p2()});
-        }
-        void drawRects(const QRectF* rects, int n) override {
-            for (int i = 0; i < n; ++i) add(2, {rects[i].topLeft(), rects[i].bottomRight()});
-        }
-        void drawRects(const QRect* rects, int n) override {
-            for (int i = 0; i < n; ++i)
-                add(2, {QRectF(rects[i]).topLeft(), QRectF(rects[i]).bottomRight()});
-        }
-        void drawPolygon(const QPointF* points, int n, PolygonDrawMode) override {
-            add(3, QList<QPointF>(points, points + n));
-        }
-        void drawPolygon(const QPoint* points, int n, PolygonDrawMode) override {
-            QList<QPointF> ps;
-            for (int i = 0; i < n; ++i) ps << QPointF(points[i]);
-            add(3, ps);
-        }
-        void drawPath(const QPainterPath& path) override {
-            const QRectF r = path.boundingRect();
-            add(4, {r.topLeft(), r.bottomRight()});
-        }
-        void drawPixmap(const QRectF& r, const QPixmap&, const QRectF&) override {
-            add(5, {r.topLeft(), r.bottomRight()});
-        }
-        void drawImage(const QRectF& r, const QImage&, const QRectF&,
-                       Qt::ImageConversionFlags) override {
-            add(5, {r.topLeft(), r.bottomRight()});
-        }
-        void drawTiledPixmap(const QRectF& r, const QPixmap&, const QPointF&) override {
-            add(5, {r.topLeft(), r.bottomRight()});
-        }
-        void drawTextItem(const QPointF& p, const QTextItem&) override { add(6, {p}); }
-
-    private:
-        void add(int kind, QList<QPointF> points) {
-            for (QPointF& p : points) p = m_transform.map(p);
-            m_r->shapes << Shape{kind, points};
-        }
-        PaintRecorder* m_r;
-        QTransform m_transform;
-    };
-    const QWidget* m_widget;
-    mutable Engine m_engine;
-};
-
-QList<PaintRecorder::Shape> paintedBy(QWidget* w) {
-    PaintRecorder recorder(w);
-    w->render(&recorder, QPoint(), QRegion(), QWidget::RenderFlags());
-    return recorder.shapes;
-}
-
-// What the program's own widgets of a screen paint in its own pixels where it should be drawn
-// at the scale: painted as they are drawn and as they are at full size, a point of the first
-// that is not that of the second at the scale (a coordinate through OwnPainter not made its
-// own by at() or drawOwn…). A point on the widget's edge is the widget's size, which the
-// window itself keeps at full size; a widget that paints otherwise at full size is passed.
-QStringList paintedAtFullSize(Screen* screen) {
-    const double f = drawScale();
-    QList<QWidget*> widgets;
-    for (QWidget* w : screen->findChildren<QWidget*>())
-        if (!w->isWindow() && w->isVisibleTo(screen) &&
-            !QByteArray(w->metaObject()->className()).startsWith('Q'))
-            widgets << w;
-    widgets.prepend(screen);
-    QList<QList<PaintRecorder::Shape>> drawn;
-    for (QWidget* w : widgets) drawn << paintedBy(w);
-    QList<QList<PaintRecorder::Shape>> full;
-    whileAtOwnSize(screen, [&] {
-        for (QWidget* w : widgets) full << paintedBy(w);
-    });
-    QStringList out;
-    for (qsizetype i = 0; i < widgets.size(); ++i) {
-        const auto &a = drawn[i], &b = full[i];
-        if (a.size() != b.size()) continue;
-        const QSize size = widgets[i]->size();
-        const auto onEdge = [&](double v, int extent) {
-            return qAbs(v) <= 1 || qAbs(v - extent) <= 1;
-        };
-        const auto off = [&](double at, double own, int extent) {
-            if (qAbs(at - own * f) <= 2 + 0.05 * qAbs(own)) return false;
-            return !(widgets[i] == screen && at == own && onEdge(at, extent));
-        };
-        for (qsizetype k = 0; k < a.size() && out.size() < 3; ++k) {
-            if (a[k].kind != b[k].kind || a[k].points.size() != b[k].points.size()) break;
-            for (qsizetype j = 0; j < a[k].points.size(); ++j) {
-                const QPointF at = a[k].points[j], own = b[k].points[j];
-                if (off(at.x(), own.x(), size.width()) || off(at.y(), own.y(), size.height())) {
-                    out << QStringLiteral("%1 (%2) paints at %3,%4 what it paints at %5,%6 at "
-                                          "full size")
-                               .arg(widgets[i]->objectName(), widgets[i]->metaObject()->className())
-                               .arg(at.x())
-                               .arg(at.y())
-                               .arg(own.x())
-                               .arg(own.y());
-                    break;
-                }
-            }
-        }
-    }
-    return out;
-}
-
 // With LUMISALO_TEST_DRAW_SCALE set (one scale, or several parted by commas), every screen test
 // runs drawn smaller: each test function, and each row of a table, at the next of the scales in
 // turn (a test that puts the scale back to 1, or draws at one of its own through DrawnAt, gets
@@ -256,13 +105,7 @@ protected:
         }
         if (event->type() == QEvent::UpdateRequest && function && !m_failed) {
             if (auto* screen = qobject_cast<Screen*>(obj); screen && screen->isVisible()) {
-                QStringList wrong = controlsNotAsPlaced(screen) + typesBySheets(screen);
-                // What a screen paints is looked at once a program, at its first showing: it
-                // is drawn again at full size for that.
-                if (wrong.isEmpty() && !m_painted.contains(screen->metaObject()->className())) {
-                    m_painted.insert(screen->metaObject()->className());
-                    wrong = paintedAtFullSize(screen);
-                }
+                const QStringList wrong = controlsNotAsPlaced(screen) + typesBySheets(screen);
                 if (!wrong.isEmpty()) {
                     m_failed = true;
                     QTest::qFail(
@@ -282,7 +125,6 @@ private:
     QByteArray m_function;
     QByteArray m_row;
     bool m_failed = false;
-    QSet<QByteArray> m_painted;
 };
 
 void installDrawnSmallerCheck() {

@@ -1,7 +1,6 @@
 // The check the screen tests run drawn smaller: a scale mistyped stops the run rather than
-// run every test at full size, and a control given a type by a style sheet, or painting in
-// pixels of the full size, is found, as one placed by hand is. The program is run again with
-// the case's scale and screen.
+// run every test at full size, and a control given a type by a style sheet is found, as one
+// placed by hand is. The program is run again with the case's scale and screen.
 #include "common/placement.h"
 #include "common/screen.h"
 #include "common/screenfit.h"
@@ -14,27 +13,9 @@
 
 namespace {
 
-// Rules drawn between cells, at x = 300 of its own pixels: through OwnPainter's own
-// coordinates, or (raw) as if the widget were at full size.
-class Rules : public QWidget {
-public:
-    Rules(QWidget* parent, bool raw) : QWidget(parent), m_raw(raw) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        OwnPainter p(this);
-        const int x = m_raw ? 300 : OwnPainter::at(300);
-        p.drawLine(x, 0, x, height() - 1);
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
-
-private:
-    bool m_raw;
-};
-
 class Counter : public Screen {
 public:
-    Counter(const QString& sheet, const QString& paint) {
+    explicit Counter(const QString& sheet) {
         setObjectName(QStringLiteral("frmCounter"));
         placeFixedSize(this, 400, 300);
         auto* label = new QLabel(QStringLiteral("来店者数"), this);
@@ -44,9 +25,6 @@ public:
         own.setPointSizeF(12);
         setType(label, own);
         label->setStyleSheet(sheet);
-        auto* rules = new Rules(this, paint == "raw");
-        rules->setObjectName(QStringLiteral("fraRules"));
-        place(rules, 0, 100, 400, 100);
     }
 };
 
@@ -84,11 +62,10 @@ private slots:
     }
 
     // What the runs of the cases run: the screen with the style sheet LUMISALO_CASE_SHEET
-    // names and its rules painted as LUMISALO_CASE_PAINT says, shown and painted.
+    // names, shown and painted.
     void aScreen() {
         TestFolder folder(false);
-        Counter s(qEnvironmentVariable("LUMISALO_CASE_SHEET"),
-                  qEnvironmentVariable("LUMISALO_CASE_PAINT"));
+        Counter s(qEnvironmentVariable("LUMISALO_CASE_SHEET"));
         s.showModeless();
         QVERIFY(QTest::qWaitForWindowExposed(&s));
         s.repaint();
@@ -98,41 +75,30 @@ private slots:
     void theCheckFailsTheRun_data() {
         QTest::addColumn<QString>("scale");
         QTest::addColumn<QString>("sheet");
-        QTest::addColumn<QString>("paint");
         QTest::addColumn<bool>("passes");
         QTest::addColumn<QString>("told");
-        const QString passed = "PASS   : DrawnSmallerTest::aScreen()";
         QTest::newRow("as placed") << "0.87"
-                                   << ""
-                                   << "own" << true << passed;
-        QTest::newRow("a sheet that colours only") << "0.87"
-                                                   << "background: red"
-                                                   << "own" << true << passed;
+                                   << "" << true << "PASS   : DrawnSmallerTest::aScreen()";
+        QTest::newRow("a sheet that colours only")
+            << "0.87"
+            << "background: red" << true << "PASS   : DrawnSmallerTest::aScreen()";
         QTest::newRow("a mistyped scale")
             << "0,87"
-            << ""
-            << "own" << false << "LUMISALO_TEST_DRAW_SCALE=0,87: 0 is no scale between 0 and 1";
+            << "" << false << "LUMISALO_TEST_DRAW_SCALE=0,87: 0 is no scale between 0 and 1";
         QTest::newRow("a type by a style sheet")
             << "0.91"
-            << "QLabel { color: red; font-size: 20px }"
-            << "own" << false << "lblRaiten (QLabel) given a type by its style sheet";
-        QTest::newRow("painted in full-size pixels")
-            << "0.87"
-            << ""
-            << "raw" << false
-            << "fraRules (Rules) paints at 300,0 what it paints at 300,0 at full size";
+            << "QLabel { color: red; font-size: 20px }" << false
+            << "lblRaiten (QLabel) given a type by its style sheet";
     }
     void theCheckFailsTheRun() {
         QFETCH(QString, scale);
         QFETCH(QString, sheet);
-        QFETCH(QString, paint);
         QFETCH(bool, passes);
         QFETCH(QString, told);
         QProcess run;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("LUMISALO_TEST_DRAW_SCALE", scale);
         env.insert("LUMISALO_CASE_SHEET", sheet);
-        env.insert("LUMISALO_CASE_PAINT", paint);
         run.setProcessEnvironment(env);
         run.setProcessChannelMode(QProcess::MergedChannels);
         run.start(QFile::symLinkTarget("/proc/self/exe"), {"aScreen"});

@@ -222,9 +222,9 @@ private slots:
     // whole in its box.
     void aPostcardKeepsANumberOnOneLine_data() {
         QTest::addColumn<QString>("address");
-        QTest::newRow("full-width") << "東京都世田谷区三軒茶屋二丁目１０２";
-        QTest::newRow("half-width") << "東京都世田谷区三軒茶屋二丁目1024番地";
-        QTest::newRow("after a dash") << "東京都世田谷区三軒茶屋１２−１０２４";
+        QTest::newRow("full-width") << "東京都世田谷区三軒茶屋１２３４５６７８９０号";
+        QTest::newRow("half-width") << "東京都世田谷区三軒茶屋12345678901234567890号";
+        QTest::newRow("after a dash") << "東京都世田谷区三軒茶屋１２−１２３４５６７８";
     }
     void aPostcardKeepsANumberOnOneLine() {
         QFETCH(QString, address);

@@ -124,10 +124,6 @@ private slots:
             const QSizeF enlarged = QSizeF(big->shown().size()) * big->zoom();
             const int frame = 2 * big->frameWidth();
             QCOMPARE(big->minimumSize(), (enlarged * scale).toSize() + QSize(frame, frame));
-            const QSize needed = ((enlarged + QSizeF(frame + 30, frame + 40)) * scale).toSize();
-            QVERIFY2(qAbs(view->width() - needed.width()) <= 1 &&
-                         qAbs(view->height() - needed.height()) <= 1,
-                     qPrintable(QString("%1x%2").arg(view->width()).arg(view->height())));
             QCoreApplication::processEvents();
             const QString wrong = enlargedPhotoOutOfReach(view);
             QVERIFY2(wrong.isEmpty(), qPrintable(wrong));

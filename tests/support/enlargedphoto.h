@@ -1,7 +1,9 @@
 #pragma once
 // The enlarged carte photo in its window, as the screen test and the layout check look at it.
-#include "common/screenhelpers.h"
+#include "common/screen.h"
+#include "common/screenfit.h"
 
+#include <QApplication>
 #include <QMargins>
 #include <QScreen>
 #include <QScrollArea>
@@ -15,7 +17,21 @@
 inline QString enlargedPhotoOutOfReach(const QWidget* view) {
     const auto* area = view->findChild<QScrollArea*>(QStringLiteral("Ik5Disp1"));
     const QSize desk = view->screen()->availableGeometry().size();
-    const QSize outer = view->size().grownBy(windowFrame());
+    // With the frame it was sized for: that of another screen of ours the window manager
+    // framed, or the allowance for one where none was (the view's own comes only once shown).
+    QMargins frame(qRound(kFrameAllowance.left() / programScale()),
+                   qRound(kFrameAllowance.top() / programScale()),
+                   qRound(kFrameAllowance.right() / programScale()),
+                   qRound(kFrameAllowance.bottom() / programScale()));
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        const QRect outside = w->frameGeometry(), inside = w->geometry();
+        if (w != view && qobject_cast<const Screen*>(w) && w->isVisible() && outside != inside) {
+            frame = {inside.left() - outside.left(), inside.top() - outside.top(),
+                     outside.right() - inside.right(), outside.bottom() - inside.bottom()};
+            break;
+        }
+    }
+    const QSize outer = view->size().grownBy(frame);
     if (outer.width() > desk.width() || outer.height() > desk.height())
         return QStringLiteral("a window of %1x%2 with its frame on a desktop of %3x%4")
             .arg(outer.width())

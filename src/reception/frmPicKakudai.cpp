@@ -38,11 +38,13 @@ frmPicKakudai::frmPicKakudai(const PhotoView& display) : m_beneath(display.windo
     photo->setMinimumSize(drawnSize(enlarged).toSize() +  // not a control: its scroll area's
                           QSize(frame, frame));
     Ik5Disp1->setWidget(photo);
-    // As large as the photo needs, as far as the desktop holds the window with its frame.
+    // As large as the photo needs, as far as the desktop holds the window with its frame, and
+    // with the border a window manager may add round it, which it tells once it has framed it.
     const QMargins around = windowFrame();
-    const QSize room =
-        ownWorkArea(display.window()) -
-        ownSizeHolding(QSize(around.left() + around.right(), around.top() + around.bottom()));
+    constexpr int kBorders = 8;
+    const QSize room = ownWorkArea(display.window()) -
+                       ownSizeHolding(QSize(around.left() + around.right() + kBorders,
+                                            around.top() + around.bottom() + kBorders));
     QSize needed = enlarged.toSize() + QSize(frame + 30, frame + 40);
     // A side that scrolls takes the other's room for its scroll bar.
     const int bar =

@@ -54,7 +54,7 @@ inline QString enlargedPhotoOutOfReach(const QWidget* view) {
             return QStringLiteral("a photo of %1 in a view of %2 without a scroll bar over it")
                 .arg(s.photo)
                 .arg(s.port);
-        if (s.outer < s.desk - 2)
+        if (s.outer < s.desk - 12)  // less the borders a window manager may add
             return QStringLiteral("a scroll bar in a window of %1 on a desktop of %2")
                 .arg(s.outer)
                 .arg(s.desk);

@@ -35,6 +35,7 @@
 #include "common/screenhelpers.h"
 #include "common/screenregistry.h"
 #include "common/widgets.h"
+#include "support/enlargedphoto.h"
 #include "support/testsupport.h"
 // For the figures' check.
 #include "mail/dmprint.h"
@@ -1322,14 +1323,15 @@ private slots:
         QVERIFY2(report(m_outside), "screens stand outside the work area");
     }
 
-    // The enlarged carte photo whole in its window on the desktop, a camera's photo taken
-    // either way up: no part of it behind a scroll bar.
-    void theEnlargedPhotoShowsWhole_data() {
+    // The enlarged carte photo at three times the carte's zoom in its window on the desktop,
+    // a camera's photo taken either way up: the window with its frame inside the work area,
+    // and what the window cannot hold in reach of a scroll bar.
+    void theEnlargedPhotoIsInReach_data() {
         QTest::addColumn<QSize>("photo");
         QTest::newRow("landscape") << QSize(640, 480);
         QTest::newRow("portrait") << QSize(480, 640);
     }
-    void theEnlargedPhotoShowsWhole() {
+    void theEnlargedPhotoIsInReach() {
         QFETCH(QSize, photo);
         QImage image(photo, QImage::Format_RGB32);
         image.fill(Qt::white);
@@ -1338,13 +1340,9 @@ private slots:
         QString found;
         const auto modal = setModalHandler([&](Screen* view) {
             QCoreApplication::processEvents();
-            auto* area = view->findChild<QScrollArea*>(QStringLiteral("Ik5Disp1"));
-            const QRect shown(area->widget()->mapTo(area->viewport(), QPoint()),
-                              area->widget()->size());
-            if (area->horizontalScrollBar()->isVisible() ||
-                area->verticalScrollBar()->isVisible() || !area->viewport()->rect().contains(shown))
-                found = QStringLiteral("the photo %1 in a view of %2")
-                            .arg(rectText(shown), rectText(area->viewport()->rect()));
+            if (view->findChild<PhotoView*>()->zoom() != display.zoom() * 3)
+                found = QStringLiteral("not three times the carte's zoom ");
+            found += enlargedPhotoOutOfReach(view);
             found += outsideTheWorkArea(view).join(' ');
             view->leave();
         });
@@ -1557,7 +1555,7 @@ private slots:
         giTenpoCD = 1;
         giResultMode = quint8(mode);
         const auto typesAt = [&](double factor) {
-            setDrawScale(factor);
+            const DrawnAt drawnAt(factor);
             Screen* s = createScreen(screen);
             s->showModeless();
             figures::fill(s, figures);
@@ -1565,7 +1563,6 @@ private slots:
             types.insert(figures::drawnTypesByRowAndColumn(s));
             s->leave();
             delete s;
-            setDrawScale(1.0);
             return types;
         };
         const auto full = typesAt(1.0);

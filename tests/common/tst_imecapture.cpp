@@ -747,49 +747,38 @@ private slots:
         QCOMPARE(filter->text(), QStringLiteral("た"));
     }
 
-    // Qt 6.4's ibus plugin commits the preedit it holds when the focus moves, and it
-    // holds the one a commit replaced until that commit is handled.
+    // Qt 6.4's ibus plugin commits the preedit it holds when the focus moves, and it holds
+    // the one a commit replaced until that commit is handled: the recording of the kana
+    // picker's one match under ibus holds that second commit. Replayed into a box whose
+    // change moves the focus, as the search that finds one customer does, the name goes in
+    // once under every input method.
+    void aFocusMoveWhileACommitIsHandledCommitsOnce_data() {
+        QTest::addColumn<QString>("stack");
+        for (const char* stack : {"fcitx5-mozc", "fcitx5-anthy", "ibus-mozc"})
+            QTest::newRow(stack) << stack;
+    }
     void aFocusMoveWhileACommitIsHandledCommitsOnce() {
+        QFETCH(QString, stack);
+        const QList<QJsonObject> events = recorded(stack, QStringLiteral("single-match"));
+        QVERIFY(!events.isEmpty());
         qputenv("QT_IM_MODULE", "ibus");
         guardIbusRepeatedCommits();
-        struct Plugin : QObject {
-            QLineEdit* box = nullptr;
-            QString held;
-            bool eventFilter(QObject* obj, QEvent* ev) override {
-                if (obj == box && ev->type() == QEvent::FocusAboutToChange && !held.isEmpty()) {
-                    QInputMethodEvent again;
-                    again.setCommitString(std::exchange(held, QString()));
-                    QApplication::sendEvent(box, &again);
-                }
-                return false;
-            }
-            void type(const QString& text) {
-                held = text;
-                QInputMethodEvent preedit(text, {});
-                QApplication::sendEvent(box, &preedit);
-                QInputMethodEvent commit;
-                commit.setCommitString(text);
-                QApplication::sendEvent(box, &commit);
-                held.clear();
-            }
-        } plugin;
-        QWidget screen;
-        plugin.box = new QLineEdit(&screen);
-        auto* key = new QPushButton(QStringLiteral("決定"), &screen);
-        placeAt(key, 0, 40);
-        // As a search that finds one customer does.
-        connect(plugin.box, &QLineEdit::textChanged, key, [key] { key->setFocus(); });
-        plugin.box->installEventFilter(&plugin);
-        screen.show();
-        QApplication::setActiveWindow(&screen);
-        QVERIFY(QTest::qWaitForWindowActive(&screen));
-        for (const char* typed : {"た", "たな"}) {
-            plugin.box->setFocus();
-            plugin.type(QString::fromUtf8(typed).right(1));
-            QCOMPARE(plugin.box->text(), QString::fromUtf8(typed));
-            QVERIFY(key->hasFocus());
-            QCoreApplication::processEvents();
-        }
+        RecordedScreen s;
+        auto* filter = new QLineEdit(&s.screen);
+        filter->setObjectName(QStringLiteral("txtFilter"));
+        auto* key = new QPushButton(QStringLiteral("決定"), &s.screen);
+        placeAt(key, 10, 70);
+        connect(filter, &QLineEdit::textChanged, key, [key] { key->setFocus(); });
+        s.screen.show();
+        QApplication::setActiveWindow(&s.screen);
+        QVERIFY(QTest::qWaitForWindowActive(&s.screen));
+        filter->setFocus();
+        int commits = 0;
+        connect(filter, &QLineEdit::textChanged, filter, [&commits] { ++commits; });
+        s.replay(events);
+        QCOMPARE(filter->text(), QStringLiteral("た"));
+        QCOMPARE(commits, 1);
+        QVERIFY(key->hasFocus());
     }
 
     void eachCaptureConvertsByItsOwnCode() {

@@ -13,6 +13,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <optional>
+
 namespace {
 
 class Small : public Screen {
@@ -56,7 +58,6 @@ int pixels(const QWidget* w) { return QFontInfo(w->font()).pixelSize(); }
 class PlacementTest : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { setDrawScale(1.0); }
 
     // Made at full size and shown drawn smaller (as a test that changes the scale does), or
     // made drawn smaller: the same screen either way.
@@ -68,10 +69,11 @@ private slots:
     void everythingAtOneFactor() {
         QFETCH(bool, madeSmaller);
         TestFolder folder(false);
-        if (madeSmaller) setDrawScale(0.875);
+        std::optional<DrawnAt> drawnAt;
+        if (madeSmaller) drawnAt.emplace(0.875);
         Small s;
         const double points = s.font().pointSizeF();
-        setDrawScale(0.875);
+        if (!drawnAt) drawnAt.emplace(0.875);
         s.showModeless();
         QCOMPARE(s.size(), QSize(700, 525));
         QCOMPARE(s.panel->geometry(), QRect(88, 88, 350, 175));
@@ -111,7 +113,7 @@ private slots:
     // past the screen base.
     void placedAfterTheShow() {
         TestFolder folder(false);
-        setDrawScale(0.875);
+        const DrawnAt drawnAt(0.875);
         Small s;
         s.showModeless();
         place(s.caption, QRect(10, 60, 160, 24));
@@ -205,7 +207,7 @@ private slots:
     // by hand is found; one placed through the screen base is not.
     void controlsPastTheScreenBaseAreFound() {
         TestFolder folder(false);
-        setDrawScale(0.87);
+        const DrawnAt drawnAt(0.87);
         Small s;
         s.showModeless();
         QCOMPARE(controlsNotAsPlaced(&s), QStringList());
@@ -228,7 +230,7 @@ private slots:
     // A figure given no type of its own is drawn in its screen's own type, once smaller, as
     // one given that type is; one on a window never placed keeps the type Qt gives it.
     void aControlGivenNoTypeTakesItsParentsOwn() {
-        setDrawScale(0.87);
+        const DrawnAt drawnAt(0.87);
         QFont own(QStringLiteral("Noto Sans CJK JP"));
         own.setPointSizeF(10);
         QWidget window;

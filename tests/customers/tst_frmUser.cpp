@@ -41,10 +41,7 @@ class FrmUserTest : public QObject {
 
 private slots:
     void init() { m_day.emplace(); }
-    void cleanup() {
-        m_day.reset();
-        setDrawScale(1.0);
-    }
+    void cleanup() { m_day.reset(); }
 
     void theMenuOpensItLocked() {
         TestFolder folder;
@@ -562,7 +559,7 @@ private slots:
 
     // Drawn smaller, the year box widens for 西暦 and narrows again as it is drawn.
     void yearBoxDrawnSmaller() {
-        setDrawScale(0.87);
+        const DrawnAt drawnAt(0.87);
         TestFolder folder;
         ScriptedMessages msgs;
         Opened o = openFrom("frmMain");

@@ -16,9 +16,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -26,6 +30,8 @@
 #include <utility>
 
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -117,6 +123,100 @@ QString photosMovedAside(const QString& folder, const QString& photos) {
     return besideHome(folder, photos, QStringLiteral(".old"));
 }
 
+// Whether a photo folder's home is the root of a file system of its own (a disk mounted
+// there) or stands in a folder this account cannot write: renames beside it cannot replace
+// it, so a restore fills it in place.
+bool fillsInPlace(const QString& home) {
+    struct stat h {
+    }, up{};
+    if (::stat(native(home).constData(), &h) != 0 || !S_ISDIR(h.st_mode)) return false;
+    const QString parent = QFileInfo(home).absolutePath();
+    if (::stat(native(parent).constData(), &up) != 0) return true;
+    return h.st_dev != up.st_dev || h.st_ino == up.st_ino ||
+           ::access(native(parent).constData(), W_OK) != 0;
+}
+// Whether a folder is the root of a file system (a disk mounted there).
+bool isMountRoot(const QString& path) {
+    struct stat h {
+    }, up{};
+    if (::stat(native(path).constData(), &h) != 0 || !S_ISDIR(h.st_mode)) return false;
+    if (::stat(native(QFileInfo(path).absolutePath()).constData(), &up) != 0) return false;
+    return h.st_dev != up.st_dev || h.st_ino == up.st_ino;
+}
+
+// The photo folders last found on a disk of their own: each name and its disk's mount point.
+QHash<QString, QString> notedPhotoDisks(const QString& folder) {
+    QHash<QString, QString> noted;
+    QByteArray text;
+    if (!S_ISREG(modeAt(in(folder, datafiles::kPhotoDisks))) ||
+        !readWholeFile(in(folder, datafiles::kPhotoDisks), text).ok())
+        return noted;
+    for (const QByteArray& line : text.split('\n')) {
+        const qsizetype tab = line.indexOf('\t');
+        if (tab > 0)
+            noted.insert(QString::fromUtf8(line.left(tab)), QString::fromUtf8(line.mid(tab + 1)));
+    }
+    return noted;
+}
+
+QString photoKindName(const QString& photos) {
+    return photos == kPhotos ? QStringLiteral("カルテ写真") : QStringLiteral("お客様の写真");
+}
+
+// A name of ours inside a photo folder's home.
+QString insideHome(const QString& folder, const QString& photos, const QString& name) {
+    const QString home = photoHome(folder, photos);
+    return home.isEmpty() ? QString() : in(home, name);
+}
+// How the restore's journal names a photo folder filled in place.
+QString inPlaceLabel(const QString& photos) {
+    return QLatin1Char('.') + photos + QStringLiteral(".inplace");
+}
+
+// Moves every entry of a folder but ours into another, by renames on one file system, then
+// syncs both; run again after a kill, it moves what is left.
+FileResult moveEntries(const QString& from, const QString& to, const QStringList& skipped) {
+    QVector<FolderEntry> entries;
+    if (const FileResult r = readFolderEntries(from, entries); !r.ok()) return r;
+    bool moved = false;
+    for (const FolderEntry& e : entries) {
+        if (skipped.contains(e.name)) continue;
+        if (const FileResult r = renameUnsynced(in(from, e.name), in(to, e.name)); !r.ok())
+            return r;
+        moved = true;
+    }
+    if (!moved) return fileOk();
+    if (const FileResult r = syncFolder(to); !r.ok()) return r;
+    return syncFolder(from);
+}
+
+// Puts a photo folder's staged copy in place inside its home: the shop's photos are moved
+// aside into a folder of ours there, the staged folder is renamed to say so, and its photos
+// are moved in one by one. Run again after a kill, it goes on from where it stopped. The
+// moved-aside ones go afterwards (the caller).
+FileResult fillPhotoFolder(const QString& folder, const QString& photos) {
+    const QString home = photoHome(folder, photos);
+    const QString staging = in(home, datafiles::kInPlaceStaging);
+    const QString placing = in(home, datafiles::kInPlacePlacing);
+    const QString old = in(home, datafiles::kInPlaceOld);
+    // The file system's own folder at a disk's root stays where it is.
+    const QStringList ours{datafiles::kInPlaceStaging, datafiles::kInPlacePlacing,
+                           datafiles::kInPlaceOld, QStringLiteral("lost+found")};
+    // A disk not mounted holds the staged photos: its empty mount point is never filled.
+    if (home.isEmpty() || !QFileInfo(home).isDir() || !photoDiskMissing(folder, photos).isEmpty())
+        return fileFailure(FileResult::kNoPath);
+    if (isPlainFolder(staging)) {
+        if (!isPlainFolder(old))
+            if (const FileResult r = makePrivateFolder(old); !r.ok()) return r;
+        if (const FileResult r = moveEntries(home, old, ours); !r.ok()) return r;
+        const FileResult r = safeRename(staging, placing);
+        if (standsAt(staging)) return r.ok() ? fileFailure(FileResult::kAccess) : r;
+    }
+    if (!isPlainFolder(placing)) return fileOk();
+    if (const FileResult r = moveEntries(placing, home, {}); !r.ok()) return r;
+    return removeTree(placing) ? fileOk() : fileFailure(FileResult::kAccess);
+}
+
 // Puts a photo folder's staged copy in place, the shop's folder moved aside first; run again
 // after a kill, it goes on from where it stopped. A folder sync that failed after the renames
 // is answered, the folder in place.
@@ -163,7 +263,7 @@ FileResult finishRestore(const QString& folder) {
     if (const FileResult r = readJournalFile(journal, records); !r.ok()) return r;
     // What a photo save of the database being replaced left to do no longer applies.
     if (const FileResult d = discardFileJournal(folder); !d.ok()) return d;
-    QStringList folders;
+    QStringList folders, filled;
     FileResult synced = fileOk();
     // Each record: a name of ours and its staged copy's.
     for (const QList<QByteArray>& record : records) {
@@ -172,6 +272,7 @@ FileResult finishRestore(const QString& folder) {
         const QString stagedName = QString::fromUtf8(record[1]);
         if (name == kPhotos || name == kUserPhotos) {
             if (stagedName == stagingLabel(name)) folders << name;
+            if (stagedName == inPlaceLabel(name)) filled << name;
             continue;
         }
         // Only our two files, from copies of ours beside them.
@@ -193,6 +294,11 @@ FileResult finishRestore(const QString& folder) {
         }
     for (const QString& photos : folders)
         if (!removeTree(photosMovedAside(folder, photos))) return fileFailure(FileResult::kAccess);
+    for (const QString& photos : filled) {
+        if (const FileResult r = fillPhotoFolder(folder, photos); !r.ok()) return r;
+        if (!removeTree(insideHome(folder, photos, datafiles::kInPlaceOld)))
+            return fileFailure(FileResult::kAccess);
+    }
     if (!synced.ok()) return synced;
     // The mark goes before the journal: a mark alone is a restore never begun in place.
     if (const FileResult r = removeFile(in(folder, kMark)); !r.ok()) return r;
@@ -307,7 +413,9 @@ FileResult putPhotoFolderBack(const QString& folder, const QString& photos) {
     const QString live = photoHome(folder, photos);
     if (live.isEmpty()) return fileOk();
     const QString old = photosMovedAside(folder, photos);
-    if (!removeTree(photoStaging(folder, photos))) return fileFailure(FileResult::kAccess);
+    if (!removeTree(photoStaging(folder, photos)) ||
+        !removeTree(insideHome(folder, photos, datafiles::kInPlaceStaging)))
+        return fileFailure(FileResult::kAccess);
     if (!standsAt(old)) return fileOk();
     if (standsAt(live)) return removeTree(old) ? fileOk() : fileFailure(FileResult::kAccess);
     const FileResult r = safeRename(old, live);
@@ -362,15 +470,18 @@ FileResult readBackupOnDrive(const QString& drive, BackupOnDrive& b) {
     return fileOk();
 }
 
-// Copies the drive's photos of a folder into a new staging folder beside the shop's, under
+// Copies the drive's photos of a folder into a new staging folder beside the shop's (inside it,
+// for one filled in place), under
 // their own names (nothing of the shop's is there to replace), a batch at a time with their
 // syncs shared; the first failure stops it, and so does a stop flag that turns true.
 // copied(i) is told as photo i is written.
 FileResult stagePhotoFolder(const QString& drive, const QString& folder, const QString& photos,
-                            const QStringList& names, const std::function<void(qsizetype)>& copied,
+                            bool inPlace, const QStringList& names,
+                            const std::function<void(qsizetype)>& copied,
                             const std::atomic<bool>* stop) {
     const QString source = onDrive(drive, photos);
-    const QString staging = photoStaging(folder, photos);
+    const QString staging = inPlace ? insideHome(folder, photos, datafiles::kInPlaceStaging)
+                                    : photoStaging(folder, photos);
     if (staging.isEmpty()) return fileFailure(FileResult::kNoPath);
     if (!removeTree(staging) || !QDir().mkdir(staging)) return fileFailure(FileResult::kAccess);
     makePrivate(staging);
@@ -393,7 +504,101 @@ QDate backupDay(const QString& drive) {
     return S_ISREG(modeAt(db.filePath())) ? db.lastModified().date() : QDate();
 }
 
+// How finely a drive's file system keeps a file's modification time, in nanoseconds: FAT to two
+// seconds, exFAT to hundredths, NTFS to tenths of a microsecond; one through FUSE (exFAT or
+// NTFS there) as coarsely as FAT; the others exactly.
+qint64 timeGrain(const QString& path) {
+    struct statfs fs {};
+    if (::statfs(native(path).constData(), &fs) != 0) return 0;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x4d44UL: return 2000000000;      // FAT
+    case 0x65735546UL: return 2000000000;  // FUSE
+    case 0x2011BAB0UL: return 10000000;    // exFAT
+    case 0x5346544eUL:                     // NTFS
+    case 0x7366746eUL: return 100;         // ntfs3
+    default: return 0;
+    }
+}
+
+// Whether the drive's copy of a photo is the shop's photo as it is now: a plain file (a link
+// never followed) of the same size and modification time, which the backup gives each copy,
+// the time to the drive's grain.
+bool sameCopy(const struct stat& shop, const struct stat& drive, qint64 grain) {
+    if (!S_ISREG(shop.st_mode) || !S_ISREG(drive.st_mode) || shop.st_size != drive.st_size)
+        return false;
+    const qint64 ns = (qint64(shop.st_mtim.tv_sec) - qint64(drive.st_mtim.tv_sec)) * 1000000000 +
+                      (qint64(shop.st_mtim.tv_nsec) - qint64(drive.st_mtim.tv_nsec));
+    return ns == 0 || (ns > -grain && ns < grain);
+}
+
+// The room free on the drive's file system for this account; -1 when it does not say.
+qint64 freeRoom(const QString& path) {
+    struct statvfs fs {};
+    if (::statvfs(native(path).constData(), &fs) != 0 || fs.f_blocks == 0) return -1;
+    return qint64(fs.f_bavail) * qint64(fs.f_frsize);
+}
+
+// A size as the messages give it: "約 12 MB", below 10 MB to a tenth; needed sizes rounded up,
+// free ones down.
+QString megabytes(qint64 bytes, bool up) {
+    const double mb = double(std::max<qint64>(bytes, 0)) / 1e6;
+    if (mb >= 10)
+        return QStringLiteral("約 %1 MB").arg(qint64(up ? std::ceil(mb) : std::floor(mb)));
+    const double tenths = up ? std::ceil(mb * 10) : std::floor(mb * 10);
+    return QStringLiteral("約 %1 MB")
+        .arg(QString::number(std::max(tenths, up ? 1.0 : 0.0) / 10, 'f', 1));
+}
+
+// What the restore needs on a disk of the shop's (the data folder's, a photo folder's) beside
+// what it has there, in the messages' words.
+QString roomOnDisk(const QString& what, const QString& path, qint64 needed) {
+    return QStringLiteral("%1（%2）のディスクに%3の空きが要りますが、空きは%4です。空きを作って"
+                          "から、もう一度データ復旧を行ってください。")
+        .arg(what, path, megabytes(needed, true),
+             megabytes(std::max<qint64>(freeRoom(path), 0), false));
+}
+QString roomOnDataDisk(const QString& folder, qint64 needed) {
+    return roomOnDisk(QStringLiteral("データフォルダ"), folder, needed);
+}
+
 }  // namespace
+
+QString photoDiskMissing(const QString& folder, const QString& photos) {
+    const QString path = in(folder, photos);
+    // A restore cut short while it swapped the folder the link names has it moved aside or
+    // staged beside: the start finishes that.
+    if (S_ISLNK(modeAt(path)) && !QFileInfo(path).isDir() &&
+        !isPlainFolder(photosMovedAside(folder, photos)) &&
+        !isPlainFolder(photoStaging(folder, photos)))
+        return QStringLiteral("%1のフォルダ「%2」のリンク先「%3」が見つかりません。写真のディスクが"
+                              "つながっていないか、マウントされていません。")
+            .arg(photoKindName(photos), path, QFileInfo(path).symLinkTarget());
+    const QString home = photoHome(folder, photos);
+    if (!home.isEmpty() && notedPhotoDisks(folder).value(photos) == home && !isMountRoot(home))
+        return QStringLiteral("%1のフォルダ「%2」のディスク（%3）がマウントされていません。")
+            .arg(photoKindName(photos), path, home);
+    return {};
+}
+
+void notePhotoDisks(const QString& folder) {
+    const QHash<QString, QString> noted = notedPhotoDisks(folder);
+    QByteArray text;
+    for (const QString& photos : {kPhotos, kUserPhotos}) {
+        const QString home = photoHome(folder, photos);
+        // One noted and not mounted now stays noted while the folder names it.
+        if (!home.isEmpty() && (isMountRoot(home) || noted.value(photos) == home))
+            text += photos.toUtf8() + '\t' + home.toUtf8() + '\n';
+    }
+    QByteArray before;
+    const QString path = in(folder, datafiles::kPhotoDisks);
+    if (S_ISREG(modeAt(path))) (void)readWholeFile(path, before);
+    if (text == before) return;
+    // Only a help for the messages: a failure to keep it is no reason to stop.
+    if (text.isEmpty())
+        (void)removeFile(path);
+    else
+        (void)safeWrite(path, text);
+}
 
 QString readBackupDrive(Connection* db) {
     if (!db) throw vbFailure(91);
@@ -433,6 +638,7 @@ FileResult DriveBackup::begin() {
     // The mark only lets the next start tell which day's backup the drive holds: a failure
     // to write it is no reason to give up the backup.
     const QDate held = backupDay(m_drive);
+    m_held = held;
     (void)safeWrite(in(m_folder, datafiles::kBackingUp),
                     m_drive.toUtf8() + '\n' +
                         (held.isValid() ? held.toString(Qt::ISODate).toUtf8() : QByteArray()) +
@@ -442,27 +648,48 @@ FileResult DriveBackup::begin() {
 }
 
 FileResult DriveBackup::stageDatabaseAndSettings() {
-    if (const FileResult r = begin(); !r.ok()) return r;
+    m_note.clear();
+    if (const FileResult r = begin(); !r.ok()) return noted(r, m_drive);
     m_db.reset();
     m_ini.reset();
     FileResult last;
-    // A missing settings file is nothing to copy, and no reason to give up the database copy.
-    if (QFileInfo(in(m_folder, kIni)).isFile()) {
+    // A missing settings file is nothing to copy, and no reason to give up the database copy
+    // (the drive's goes with the set); one that is no file (a link to nothing) is told.
+    const QString ini = in(m_folder, kIni);
+    if (QFileInfo(ini).isFile()) {
         m_ini = std::make_unique<StagedFile>(onDrive(m_drive, kIni));
-        if (const FileResult r = m_ini->copyFrom(in(m_folder, kIni)); !r.ok()) {
-            last = r;
+        if (const FileResult r = m_ini->copyFrom(ini); !r.ok()) {
+            last = noted(r, ini);
             m_ini.reset();
         }
+    } else if (const mode_t mode = modeAt(ini); mode != 0) {
+        last = fileFailure(FileResult::kNotFound);
+        m_note = QStringLiteral("設定ファイル「%1」が%2のため、バックアップできません。")
+                     .arg(ini, S_ISLNK(mode) ? QStringLiteral("リンク先のないリンク")
+                                             : entryKindName(mode));
+    }
+    // The drive's copies stay until the new ones are in place: both need room beside them.
+    const qint64 needed =
+        QFileInfo(in(m_folder, kDb)).size() + (m_ini ? QFileInfo(in(m_folder, kIni)).size() : 0);
+    const qint64 room = freeRoom(m_drive);
+    if (room >= 0 && room < needed) {
+        m_ini.reset();
+        return shortOfRoom(needed, room);
     }
     m_db = std::make_unique<StagedFile>(onDrive(m_drive, kDb));
-    const FileResult r = m_db->copyFrom(in(m_folder, kDb));
+    FileResult r = noted(m_db->copyFrom(in(m_folder, kDb)), in(m_folder, kDb));
     if (!r.ok()) m_db.reset();
+    if (r.diskFull()) {
+        m_ini.reset();
+        r = shortOfRoom(needed, freeRoom(m_drive));
+    }
     if (!m_folders.contains(QStringLiteral("."))) m_folders << QStringLiteral(".");
     return r.ok() ? last : r;
 }
 
 QVector<FileResult> DriveBackup::stagePhotos(const QString& photos, const QStringList& names,
                                              const std::function<void(qsizetype)>& written) {
+    m_note.clear();
     if (names.isEmpty()) return {};
     FileResult r = begin();
     const QString target = onDrive(m_drive, photos);
@@ -472,30 +699,118 @@ QVector<FileResult> DriveBackup::stagePhotos(const QString& photos, const QStrin
         const mode_t mode = modeAt(target);
         if (mode == 0)
             r = makePrivateFolder(target);
-        else if (!S_ISDIR(mode))
+        else if (!S_ISDIR(mode)) {
             r = notWrittenThrough(target, entryKindName(mode));
+            m_note = r.description;
+        }
     }
-    if (!r.ok()) return QVector<FileResult>(names.size(), r);
-    QStringList sources;
-    sources.reserve(names.size());
-    for (const QString& name : names) sources << in(in(m_folder, photos), name);
+    if (!r.ok()) return QVector<FileResult>(names.size(), noted(r, m_drive));
+    if (!m_folders.contains(photos)) m_folders << photos;
+    // Only what the drive does not hold as the shop has it is staged: a stick with room for
+    // one backup and the day's changes takes the next one.
+    const QString shop = in(m_folder, photos);
+    QVector<FileResult> out(names.size());
+    QStringList sources, changed;
+    QVector<qsizetype> at;
+    qint64 needed = 0;
+    const qint64 grain = timeGrain(target);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        struct stat mine {
+        }, theirs{};
+        const QString source = in(shop, names[i]);
+        if (::lstat(native(source).constData(), &mine) == 0 &&
+            ::lstat(native(in(target, names[i])).constData(), &theirs) == 0 &&
+            sameCopy(mine, theirs, grain)) {
+            if (written) written(i);
+            continue;
+        }
+        sources << source;
+        changed << names[i];
+        at << i;
+        needed += qint64(mine.st_size);
+    }
+    if (changed.isEmpty()) return out;
+    const qint64 room = freeRoom(target);
+    if (room >= 0 && room < needed) {
+        const FileResult full = shortOfRoom(needed, room);
+        for (const qsizetype i : at) out[i] = full;
+        return out;
+    }
     QStringList staged;
-    const QVector<FileResult> out = stageMany(sources, target, names, staged, written);
+    const QVector<FileResult> results =
+        stageMany(sources, target, changed, staged, [&](qsizetype k) {
+            if (written) written(at[k]);
+        });
+    qint64 short_ = 0;
+    for (qsizetype k = 0; k < results.size(); ++k) {
+        out[at[k]] = noted(results[k], sources[k]);
+        if (results[k].diskFull()) short_ += QFileInfo(sources[k]).size();
+    }
+    if (short_ > 0) {
+        const FileResult full = shortOfRoom(short_, freeRoom(target));
+        for (qsizetype k = 0; k < results.size(); ++k)
+            if (results[k].diskFull()) out[at[k]] = full;
+    }
     for (const QString& path : staged)
         if (!path.isEmpty()) m_staged << path;
-    if (!m_folders.contains(photos)) m_folders << photos;
     return out;
+}
+
+FileResult DriveBackup::noted(const FileResult& r, const QString& source) {
+    if (r.error == EFBIG)
+        m_note = QStringLiteral("「%1」（%2）は、バックアップ先のファイルシステムが1つのファイルに"
+                                "書き込める大きさ（FAT32 では 4 GB 未満）を超えています。exFAT "
+                                "などで初期化したディスクをお使いください。")
+                     .arg(source, megabytes(QFileInfo(source).size(), true));
+    else if (r.error == EROFS)
+        m_note = QStringLiteral("バックアップ先が書き込み禁止になっています。書き込み禁止を外して"
+                                "ください。");
+    return r;
+}
+
+FileResult DriveBackup::shortOfRoom(qint64 needed, qint64 room) {
+    FileResult r = fileFailure(FileResult::kDiskFull);
+    QString text = QStringLiteral("このバックアップには、バックアップ先に%1の空きが要りますが、"
+                                  "空きは%2です。")
+                       .arg(megabytes(needed, true), megabytes(std::max<qint64>(room, 0), false));
+    text +=
+        m_held.isValid()
+            ? QStringLiteral("バックアップ先には前回（%1）のバックアップがそのまま残っています。")
+                  .arg(dayText(m_held))
+            : QStringLiteral("バックアップ先にはまだバックアップがありません。");
+    r.description = m_note = text;
+    return r;
 }
 
 FileResult DriveBackup::putInPlace() {
     if (const FileResult r = begin(); !r.ok()) return r;
     JournalRecords journal;
     for (const QString& name : m_folders) journal.append({"folder", name.toUtf8()});
+    // The drive's photos the shop no longer has go with the renames, and its settings file
+    // when the shop has none: the drive then holds the shop's set as it is, and no more.
+    if (m_folders.contains(QStringLiteral(".")) && !m_ini && modeAt(in(m_folder, kIni)) == 0)
+        journal.append({"remove", ".", kIni.toUtf8()});
+    for (const QString& name : m_folders) {
+        if (name == QLatin1String(".")) continue;
+        QVector<FolderEntry> entries;
+        if (readFolderEntries(onDrive(m_drive, name), entries).ok()) {
+            const QStringList kept = plainFiles(in(m_folder, name));
+            const QSet<QString> shop(kept.begin(), kept.end());
+            for (const FolderEntry& e : entries)
+                if (S_ISREG(e.type) && !e.name.startsWith(QLatin1Char('.')) &&
+                    !shop.contains(e.name))
+                    journal.append({"remove", name.toUtf8(), e.name.toUtf8()});
+        }
+    }
     const QString path = onDrive(m_drive, datafiles::kBackupJournal);
     const FileResult written = writeJournalFile(path, journal);
     if (!standsAt(path)) return written;
-    // From here the journal owns the staged copies.
+    // From here the journal owns the staged copies, and the drive holds today's backup once
+    // its renames are done: a start that finds the mark without the drive says so.
     m_placed = true;
+    (void)safeWrite(in(m_folder, datafiles::kBackingUp),
+                    m_drive.toUtf8() + '\n' + QDate::currentDate().toString(Qt::ISODate).toUtf8() +
+                        "\nplacing\n");
     if (m_db) m_db->release();
     if (m_ini) m_ini->release();
     const FileResult r = finishBackupOnDrive(m_drive);
@@ -511,6 +826,21 @@ FileResult finishBackupOnDrive(const QString& drive) {
     if (S_ISREG(mode))
         if (const FileResult r = readJournalFile(journal, records); !r.ok()) return r;
     FileResult first = fileOk();
+    QStringList emptied;
+    // After the renames: the photos the shop no longer has, each a plain file of ours in a
+    // photo folder of the drive (a link, a name with a slash, a staged copy never).
+    auto removeGone = [&](const QList<QByteArray>& record) {
+        const QString name = QString::fromUtf8(record[1]);
+        const QString file = QString::fromUtf8(record[2]);
+        const bool root = name == QLatin1String(".") && file == kIni;
+        if ((!root && name != kPhotos && name != kUserPhotos) || file.isEmpty() ||
+            file.contains(QLatin1Char('/')) || file.startsWith(QLatin1Char('.')))
+            return fileOk();
+        const QString dir = driveFolder(drive, name);
+        if (!isPlainFolder(dir) || !S_ISREG(modeAt(in(dir, file)))) return fileOk();
+        if (!emptied.contains(name)) emptied << name;
+        return removeFile(in(dir, file));
+    };
     // Each record: a folder whose staged copies go in place.
     for (const QList<QByteArray>& record : records) {
         if (record.size() != 2 || record[0] != "folder") continue;
@@ -533,6 +863,11 @@ FileResult finishBackupOnDrive(const QString& drive) {
         if (renamed)
             if (const FileResult r = syncFolder(dir); !r.ok() && first.ok()) first = r;
     }
+    for (const QList<QByteArray>& record : records)
+        if (record.size() == 3 && record[0] == "remove")
+            if (const FileResult r = removeGone(record); !r.ok()) return r;
+    for (const QString& name : emptied)
+        if (const FileResult r = syncFolder(onDrive(drive, name)); !r.ok() && first.ok()) first = r;
     // A folder that did not sync keeps the journal: the next finish syncs it again.
     if (!first.ok()) return first;
     return removeJournalFile(journal);
@@ -564,9 +899,16 @@ InterruptedBackup interruptedBackup(const QString& folder) {
                            "の置き換えを行い、バックアップを完了しました。\r\rバックアップ先 : ") +
                 drive,
             true};
+    // Without the drive: one cut short in its last renames is the day's backup once the drive
+    // is read again (its journal is finished first).
+    const bool placing = lines.value(2) == "placing";
     if (present) held = backupDay(drive);
     const QString holds =
-        held.isValid()
+        !present && placing && held.isValid()
+            ? QStringLiteral("バックアップ先には%1のバックアップがあり、次にバックアップ先を読む"
+                             "ときに残りの置き換えを行います")
+                  .arg(dayText(held))
+        : held.isValid()
             ? QStringLiteral("バックアップ先には%1のバックアップが残っています").arg(dayText(held))
             : QStringLiteral("バックアップ先にはバックアップがありません");
     return {QStringLiteral("前回のバックアップは途中で終わりました。%1。次の終了時にもう一度"
@@ -762,6 +1104,34 @@ private:
 };
 }  // namespace
 
+namespace {
+// A backup of an earlier version is brought up to this one in its staged copy, by the upgrade
+// the start runs, before it may replace anything; a failure says why, with the room it needs
+// when it was the room (shownAs names the backup's file).
+FileResult upgradeStaged(const QString& staged, const QString& shownAs, const QString& folder) {
+    SchemaCheck check;
+    try {
+        Connection c(staged, Connection::Mode::ReadOnly);
+        check = checkSchema(c);
+    } catch (const Failure& e) {
+        FileResult r = fileFailure(26);
+        r.description = failureReason(e);
+        return r;
+    }
+    if (check.state != SchemaCheck::Older) return fileOk();
+    const UpgradeResult u = upgradeDatabase(staged, {}, false);
+    if (u.ok) return fileOk();
+    (void)removeJournals(staged);
+    FileResult r = fileFailure(u.full ? FileResult::kDiskFull : 26);
+    r.description = QStringLiteral("バックアップのデータベースは前の版のルミサロのもので、この版に"
+                                   "合わせられませんでした。今のデータはそのまま残っています。") +
+                    (u.full ? roomOnDataDisk(folder, QFileInfo(staged).size() * 3 / 10)
+                            : QStringLiteral("\r\n") + u.reason) +
+                    QStringLiteral("\r\n") + shownAs;
+    return r;
+}
+}  // namespace
+
 RestoreResult restoreFromDrive(const QString& drive, const QString& folder,
                                const RestoreSteps& steps, const RestorePhotos& photosCopied) {
     auto run = [&steps](int done, const QString& what, const std::function<void()>& work) {
@@ -782,8 +1152,10 @@ RestoreResult restoreFromDrive(const QString& drive, const QString& folder,
         bool journalled = false;
         ~Staged() {
             if (journalled || fileStepsKilled()) return;
-            for (const QString& photos : {kPhotos, kUserPhotos})
+            for (const QString& photos : {kPhotos, kUserPhotos}) {
                 removeTree(photoStaging(folder, photos));
+                removeTree(insideHome(folder, photos, datafiles::kInPlaceStaging));
+            }
             QFile::remove(in(folder, kMark));
         }
     } staged{folder};
@@ -792,6 +1164,9 @@ RestoreResult restoreFromDrive(const QString& drive, const QString& folder,
     // After the copy it reads: it stops before the copy goes.
     CheckBeside check;
     BackupOnDrive backup;
+    struct {
+        bool cartes = false, customers = false;
+    } inPlace;
     FileResult r;
     run(0, QStringLiteral("データベース"), [&] {
         // A restore that an earlier run left half in place is finished before anything else.
@@ -805,13 +1180,41 @@ RestoreResult restoreFromDrive(const QString& drive, const QString& folder,
         }
         // A backup that the exit left half in place is finished first: the drive then holds
         // one backup whole. Then only plain files of the backup itself are read.
-        if (r = finishBackupOnDrive(drive); !r.ok()) return;
+        if (r = finishBackupOnDrive(drive); !r.ok()) {
+            if (r.error == EROFS)
+                r.description = QStringLiteral("バックアップ先が書き込み禁止のため、途中で終わっ"
+                                               "た前回のバックアップの置き換えを済ませられませ"
+                                               "ん。書き込み禁止を外してから、もう一度データ復旧"
+                                               "を行ってください。");
+            return;
+        }
         if (r = readBackupOnDrive(drive, backup); !r.ok()) return;
+        // A photo folder on a disk that is not there is never written into.
+        for (const auto& [name, names] :
+             {std::pair{kPhotos, &backup.cartes}, std::pair{kUserPhotos, &backup.customers}})
+            if (*names)
+                if (const QString why = photoDiskMissing(folder, name); !why.isEmpty()) {
+                    r = fileFailure(FileResult::kNoPath);
+                    r.description =
+                        why + QStringLiteral("バックアップからは何も復元していません。");
+                    return;
+                }
+        inPlace.cartes = fillsInPlace(photoHome(folder, kPhotos));
+        inPlace.customers = fillsInPlace(photoHome(folder, kUserPhotos));
+        // A start that finds such a disk not mounted then says so rather than finish into
+        // its empty mount point.
+        if (inPlace.cartes || inPlace.customers) notePhotoDisks(folder);
         // Before the first copy: a start after a kill on the way puts back what was there.
         if (r = safeWrite(in(folder, kMark), QByteArray()); !r.ok()) return;
         // Its bytes start for the disk, it is checked while the photos copy, and it is synced
         // before the journal names it.
-        if (r = db.copyFrom(onDrive(drive, kDb), false, CopySource::Foreign); !r.ok()) return;
+        if (r = db.copyFrom(onDrive(drive, kDb), false, CopySource::Foreign); !r.ok()) {
+            if (r.diskFull())
+                r.description = QStringLiteral("データフォルダのディスクの空き容量が不足して"
+                                               "います。今のデータはそのまま残っています。") +
+                                roomOnDataDisk(folder, QFileInfo(onDrive(drive, kDb)).size());
+            return;
+        }
         check.start(db.tempPath(), onDrive(drive, kDb));
         if (check.failed()) {
             r = check.verdict();
@@ -835,13 +1238,28 @@ RestoreResult restoreFromDrive(const QString& drive, const QString& folder,
         if (!names) return fileOk();
         const qsizetype all = names->size();
         const FileResult copied = stagePhotoFolder(
-            drive, folder, photos, *names,
+            drive, folder, photos, photos == kPhotos ? inPlace.cartes : inPlace.customers, *names,
             [&](qsizetype i) {
                 if (photosCopied) photosCopied(i + 1, all, what);
             },
             &check.failed());
         // Copies stopped by the check tell why the check refused the database.
-        return check.failed() ? check.verdict() : copied;
+        if (check.failed()) return check.verdict();
+        if (!copied.diskFull()) return copied;
+        // A full disk is named, with the room the folder's photos need on it.
+        qint64 bytes = 0;
+        for (const QString& name : *names)
+            bytes += QFileInfo(in(onDrive(drive, photos), name)).size();
+        FileResult full = copied;
+        full.description = QStringLiteral("%1のフォルダのディスクの空き容量が不足しています。今の"
+                                          "データはそのまま残っています。")
+                               .arg(what) +
+                           roomOnDisk(what + QStringLiteral("のフォルダ"),
+                                      (photos == kPhotos ? inPlace.cartes : inPlace.customers)
+                                          ? photoHome(folder, photos)
+                                          : QFileInfo(photoHome(folder, photos)).absolutePath(),
+                                      bytes);
+        return full;
     };
     const QString cartes = QStringLiteral("カルテ写真"), customers = QStringLiteral("お客様の写真");
     run(1, cartes, [&] { r = stage(kPhotos, cartes, backup.cartes); });
@@ -849,6 +1267,7 @@ RestoreResult restoreFromDrive(const QString& drive, const QString& folder,
     run(2, customers, [&] {
         if (r = stage(kUserPhotos, customers, backup.customers); !r.ok()) return;
         if (r = check.verdict(); !r.ok()) return;
+        if (r = upgradeStaged(db.tempPath(), onDrive(drive, kDb), folder); !r.ok()) return;
         if (r = syncFile(db.tempPath()); !r.ok()) return;
         if (!removeJournals(in(folder, kDb))) {
             r = fileFailure(FileResult::kAccess);
@@ -859,7 +1278,12 @@ RestoreResult restoreFromDrive(const QString& drive, const QString& folder,
         if (ini) journal.append({kIni.toUtf8(), QFileInfo(ini->tempPath()).fileName().toUtf8()});
         for (const auto& [name, names] :
              {std::pair{kPhotos, &backup.cartes}, std::pair{kUserPhotos, &backup.customers}})
-            if (*names) journal.append({name.toUtf8(), stagingLabel(name).toUtf8()});
+            if (*names)
+                journal.append(
+                    {name.toUtf8(),
+                     ((name == kPhotos ? inPlace.cartes : inPlace.customers) ? inPlaceLabel(name)
+                                                                             : stagingLabel(name))
+                         .toUtf8()});
         r = writeJournalFile(in(folder, kJournal), journal);
         if (!standsAt(in(folder, kJournal))) return;
         staged.journalled = true;

@@ -4,6 +4,7 @@
 // through a temporary file, so a failure never destroys a good copy. No widget header.
 #include "platform/filecopy.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -49,15 +50,31 @@ public:
     FileResult stageDatabaseAndSettings();
     // Photos of a photo folder (KarutePicture, UserPicture) by name, staged in the drive's folder
     // of that name (made when missing), their syncs shared: written(i) is told as photo i is
-    // written. Each photo's outcome, in order.
+    // written. A photo the drive holds already (the same name, size and modification time:
+    // each copy keeps its source's) stays as it is, unstaged; what the drive lacks room for is
+    // refused before a byte of it is written, the room told (shortOfRoom). Each photo's
+    // outcome, in order.
     QVector<FileResult> stagePhotos(const QString& photos, const QStringList& names,
                                     const std::function<void(qsizetype)>& written = {});
-    // The journal, the renames, the journal removed. A failure after the journal (a rename, a
-    // folder's sync) is told; the journal then stays for the next to finish.
+    // The journal, the renames, the removal of the drive's photos that the shop no longer has
+    // (of the folders staged into), the journal removed. A failure after the journal (a
+    // rename, a folder's sync) is told; the journal then stays for the next to finish.
     FileResult putInPlace();
+    // Why the last staging failed, in the messages' words, for its question: for want of room
+    // the room needed, the room there and the backup the drive keeps; the file system's
+    // file-size limit; a write-protected drive; what stands on the drive that is never written
+    // through; a settings file that is no file. Empty otherwise.
+    QString failureNote() const { return m_note; }
 
 private:
     FileResult begin();
+    // Disk full, its description the room needed beside the room there and the backup the
+    // drive keeps meanwhile.
+    FileResult shortOfRoom(qint64 needed, qint64 room);
+    // The failure of a copy of source, its reason noted where it has one to tell.
+    FileResult noted(const FileResult& r, const QString& source);
+    QDate m_held;  // the day of the backup the drive held when this one began
+    QString m_note;
     QString m_drive, m_folder;
     std::unique_ptr<StagedFile> m_db, m_ini;
     QStringList m_staged;   // the photos' temporary copies on the drive
@@ -144,7 +161,11 @@ using RestorePhotos = std::function<void(qsizetype done, qsizetype all, const QS
 // database checked, a journal names them all, then all are put in place. Only plain files of
 // the backup itself are read: a link, a FIFO, a socket or a device on the drive, or a
 // database the start would refuse, refuses the restore before anything is replaced. A photo
-// folder of the shop that is a link is restored into the folder it names. The shop's database
+// folder of the shop that is a link is restored into the folder it names; one that renames
+// cannot replace (the root of a disk of its own) is filled in place under the journal, file by
+// file; one whose disk is not there (photoDiskMissing) refuses the restore. A backup of an
+// earlier version is brought up to this one in its staged copy before anything is replaced,
+// refused with the room it needs when the data folder's disk lacks it. The shop's database
 // stays beside the restored one (Lumisalo.mdb.before-restore) until the next start opened
 // that. A failure before the journal leaves everything as it was; after it, or after a kill
 // on the way, the next start finishes the restore, and a kill before it is put back by the
@@ -165,6 +186,13 @@ enum class InterruptedRestore { None, Finished, PutBack };
 // compaction's copy that an interrupted run left in the folder. Nothing is removed through a
 // link. Throws a Failure when the folder cannot be put right.
 InterruptedRestore finishInterruptedWork(const QString& folder);
+// Why a photo folder of the data folder (KarutePicture, UserPicture) is not there to be
+// written into: a link whose target is missing, or a disk of its own found mounted there
+// before (notePhotoDisks) and not mounted now. Empty when it is there.
+QString photoDiskMissing(const QString& folder, const QString& photos);
+// For the start-up: notes which photo folders are the root of a disk of their own, so that
+// a later start or restore that finds the disk not mounted tells it.
+void notePhotoDisks(const QString& folder);
 // For the start-up, once it has opened the restored database: the shop's one from before the
 // restore goes.
 void forgetDatabaseBeforeRestore(const QString& folder);

@@ -44,7 +44,7 @@ QString shippedFolder() {
     // Beside the program in the build, under share/ once installed.
     for (const QString& candidate : {exe.filePath(QStringLiteral("shipped")),
                                      exe.filePath(QStringLiteral("../share/lumisalo"))})
-        if (QFileInfo::exists(QDir(candidate).filePath(QStringLiteral("Lumisalo.mdb"))))
+        if (QFileInfo::exists(QDir(candidate).filePath(datafiles::kDatabase)))
             return QDir::cleanPath(candidate);
     return exe.filePath(QStringLiteral("shipped"));
 }
@@ -52,10 +52,10 @@ QString shippedFolder() {
 NewShopResult setUpNewShop(const QString& folder, const QString& shipped) {
     NewShopResult r;
     if (QFileInfo::exists(folder)) return r;
-    for (const char* name : {"Lumisalo.mdb", "Zip.mdb"})
-        if (!QFileInfo(QDir(shipped).filePath(QLatin1String(name))).isFile()) {
+    for (const QString& name : {datafiles::kDatabase, datafiles::kZip})
+        if (!QFileInfo(QDir(shipped).filePath(name)).isFile()) {
             r.failure = QStringLiteral("出荷時のデータベースが見つかりません。 ") +
-                        QDir(shipped).filePath(QLatin1String(name));
+                        QDir(shipped).filePath(name);
             return r;
         }
     // Made under a temporary name and renamed, so a failure half way leaves no
@@ -66,9 +66,9 @@ NewShopResult setUpNewShop(const QString& folder, const QString& shipped) {
         r.failure = QStringLiteral("データフォルダを作成できません。 ") + folder;
         return r;
     }
-    for (const char* name : {"Lumisalo.mdb", "Zip.mdb"}) {
-        const FileResult copied = safeCopy(QDir(shipped).filePath(QLatin1String(name)),
-                                           QDir(staging).filePath(QLatin1String(name)));
+    for (const QString& name : {datafiles::kDatabase, datafiles::kZip}) {
+        const FileResult copied =
+            safeCopy(QDir(shipped).filePath(name), QDir(staging).filePath(name));
         if (!copied.ok()) {
             QDir(staging).removeRecursively();
             r.failure = copied.description + QLatin1Char(' ') + folder;
@@ -468,8 +468,8 @@ std::optional<bool> holdsCodes(const QString& path) {
 }  // namespace
 
 QString fillEmptyZipDirectory(const QString& folder, const QString& shipped) {
-    const QString target = QDir(folder).filePath(QStringLiteral("Zip.mdb"));
-    const QString source = QDir(shipped).filePath(QStringLiteral("Zip.mdb"));
+    const QString target = QDir(folder).filePath(datafiles::kZip);
+    const QString source = QDir(shipped).filePath(datafiles::kZip);
     if (holdsCodes(target) != false || holdsCodes(source) != true) return {};
     const FileResult copied = safeCopy(source, target);
     return copied.ok() ? QString() : copied.description + QLatin1Char(' ') + target;

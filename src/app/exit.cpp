@@ -19,11 +19,15 @@
 
 namespace {
 
-// Retry (true) or Cancel after a failed copy.
-bool askRetry(const FileResult& r, const QString& drive) {
-    const QString text = r.diskFull() ? QStringLiteral("ディスクの空き容量が不足しています。新しい"
-                                                       "ディスクを挿入し、再試行してください。")
-                                      : QStringLiteral("書き込みに失敗しました。再試行しますか？");
+// Retry (true) or Cancel after a failed copy; why tells its reason (the room a full drive
+// lacks, a link on the drive …) where the backup has one.
+bool askRetry(const FileResult& r, const QString& drive, const QString& why) {
+    const QString text =
+        r.diskFull()
+            ? QStringLiteral("ディスクの空き容量が不足しています。") + why +
+                  QStringLiteral("新しいディスクを挿入し、再試行して"
+                                 "ください。")
+            : QStringLiteral("書き込みに失敗しました。") + why + QStringLiteral("再試行しますか？");
     return msgBox(text + QStringLiteral("\r\rバックアップ先 : ") + drive,
                   vbRetryCancel | vbCritical) == vbRetry;
 }
@@ -40,16 +44,16 @@ void backUp(const QString& drive) {
         if (!work) work.emplace(kBackingUp);
         return *work;
     };
-    auto ask = [&](const FileResult& r) {
-        work.reset();
-        busy.reset();
-        const bool retry = askRetry(r, drive);
-        busy.emplace();
-        return retry;
-    };
     // Everything is staged on the drive first and put in place at the end as one set: until
     // then the drive holds its last backup whole.
     DriveBackup backup(drive, programFolder());
+    auto ask = [&](const FileResult& r) {
+        work.reset();
+        busy.reset();
+        const bool retry = askRetry(r, drive, backup.failureNote());
+        busy.emplace();
+        return retry;
+    };
 
     // The photos of a folder together, beside the window; those that failed again on
     // Retry; false on Cancel.

@@ -4,6 +4,7 @@
 
 #include "common/cp932.h"
 #include "common/helpers.h"
+#include "common/datafiles.h"
 #include "common/services.h"
 #include "common/vbformat.h"
 #include "data/connection.h"
@@ -228,7 +229,7 @@ int IniFile::setValue(const QString& section, const QString& key, const QString&
     return replaced;
 }
 
-QString iniPath() { return programPath(QStringLiteral("Lumisalo.ini")); }
+QString iniPath() { return programPath(datafiles::kSettings); }
 
 QString iniValue(const QByteArray& file, const QString& section, const QString& key) {
     return IniFile(file).value(section, key);

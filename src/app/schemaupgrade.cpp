@@ -1,5 +1,5 @@
 #include "app/schemaupgrade.h"
-
+#include "common/datafiles.h"
 #include "common/failures.h"
 #include "data/connection.h"
 #include "data/recordset.h"
@@ -350,10 +350,12 @@ QString upgradeScript(const SchemaCheck& check) {
 }
 
 QString beforeUpgradeCopy(const QString& databasePath) {
-    return databasePath + QStringLiteral(".before-upgrade");
+    // The shop's copy is named in one place; a file of another name takes the same ending.
+    return databasePath + datafiles::kBeforeUpgrade.mid(datafiles::kDatabase.size());
 }
 
-UpgradeResult upgradeDatabase(const QString& path, const UpgradeProgress& progress) {
+UpgradeResult upgradeDatabase(const QString& path, const UpgradeProgress& progress,
+                              bool copyFirst) {
     UpgradeResult r;
     auto tell = [&progress](int done, int total, const QString& what, double part = 0) {
         if (progress) progress(done, total, what, part);
@@ -379,17 +381,17 @@ UpgradeResult upgradeDatabase(const QString& path, const UpgradeProgress& progre
         tell(0, total, kCopyText);
         // The copy an earlier upgrade left is of an older file still: it goes first, so
         // that its room is the new copy's.
-        if (QFileInfo::exists(copy)) r.copy = removeFile(copy);
+        if (copyFirst && QFileInfo::exists(copy)) r.copy = removeFile(copy);
         // The database is closed while it is copied; the copy is synced, folder and all,
         // before the first write.
-        if (r.copy.ok()) r.copy = safeCopy(path, copy);
+        if (copyFirst && r.copy.ok()) r.copy = safeCopy(path, copy);
         if (!r.copy.ok()) {
             // A copy put in place whose folder would not sync goes too.
             if (QFileInfo::exists(copy)) (void)removeFile(copy);
             r.full = r.copy.diskFull();
             return r;
         }
-        copied = true;
+        copied = copyFirst;
         // On the file alone: a run's copies of the work tables would take the steps' names of
         // them (a shop's index made again on one would land in the copy).
         Connection db(path, Connection::Mode::FileOnly);

@@ -97,7 +97,9 @@ struct UpgradeResult {
     QString reason;     // the database's reason, in the shop's words, when it was the database
     bool full = false;  // for want of room on the disk
 };
-UpgradeResult upgradeDatabase(const QString& path, const UpgradeProgress& progress = {});
+// Without copyFirst no copy is made (a restore's staged copy, whose original is the backup).
+UpgradeResult upgradeDatabase(const QString& path, const UpgradeProgress& progress = {},
+                              bool copyFirst = true);
 
 // The kept figures (TblUserRaiten) checked against their recount from the sales: the
 // customers whose figures are off, 0 when none is (read only).

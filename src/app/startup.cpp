@@ -41,9 +41,16 @@ QChar fold(QChar c) {
     return c.toLower();
 }
 
-// Ends the start-up with a message.
+// Ends the start-up with a message. The shop's database from before a restore, while it
+// stays, is named: a restored one that is refused leaves it to be put back.
 bool refuse(const QString& text, int style, int code = 0) {
-    msgBox(text, style);
+    const QString before = programPath(datafiles::kBeforeRestore);
+    msgBox(QFileInfo(before).isFile()
+               ? text + QStringLiteral("\r\nデータ復旧の前のデータベースは「%1」に残っています。"
+                                       "「%2」と入れ替えると、データ復旧の前に戻せます。")
+                            .arg(before, programPath(datafiles::kDatabase))
+               : text,
+           style);
     endProgram(code);
     return false;
 }
@@ -174,6 +181,14 @@ bool startUp(frmMain& menu) {
                                      "できません。フォルダを移すか、名前を変えてください。\r\n") +
                           clean,
                       vbOKOnly | vbExclamation);
+    // A photo folder whose disk is not there is told in words, before anything is written
+    // into its empty mount point or a restore's photos are put there.
+    for (const QString& photos : {datafiles::kCartePhotos, datafiles::kCustomerPhotos})
+        if (const QString why = photoDiskMissing(programFolder(), photos); !why.isEmpty())
+            return refuse(why + QStringLiteral("\r\n写真のディスクをつないでから、もう一度起動して"
+                                               "ください。"),
+                          vbOKOnly | vbExclamation);
+    notePhotoDisks(programFolder());
     // A restore or a copy that a crash cut short is settled before the database is looked at.
     InterruptedRestore restore = InterruptedRestore::None;
     if (!guarded([&restore] { restore = finishInterruptedWork(programFolder()); })) return false;

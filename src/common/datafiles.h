@@ -32,6 +32,16 @@ inline const QString kRestoreJournal = QStringLiteral(".Lumisalo.restore");
 inline const QString kRestoring = QStringLiteral(".Lumisalo.restoring");
 inline const QString kBackingUp = QStringLiteral(".Lumisalo.backingup");
 
+// Inside a photo folder that renames beside it cannot replace (the root of a disk of its own):
+// a restore's staged photos, the same once the shop's are moved aside, and the shop's moved
+// aside, until the restore is in place.
+inline const QString kInPlaceStaging = QStringLiteral(".Lumisalo.restore");
+inline const QString kInPlacePlacing = QStringLiteral(".Lumisalo.placing");
+inline const QString kInPlaceOld = QStringLiteral(".Lumisalo.old");
+// The photo folders found on a disk of their own (each name and where that disk is mounted),
+// so that one found not mounted is told rather than written into.
+inline const QString kPhotoDisks = QStringLiteral(".Lumisalo.disks");
+
 // On the backup drive: the journal of the renames that put a backup's staged copies in place.
 inline const QString kBackupJournal = QStringLiteral(".Lumisalo.backup");
 }  // namespace datafiles

@@ -24,6 +24,8 @@ frmSplash::frmSplash() {
 
     lblMsg1 = label(this, "lblMsg1", QRect(16, 12, 368, 22));
     lblMsg2 = label(this, "lblMsg2", QRect(16, 36, 368, 22));
+    // The step the count belongs to, when the work names one ("データを書き出しています").
+    lblStep = label(this, "lblStep", QRect(16, 62, 180, 20));
     lblNow = label(this, "lblNow", QRect(200, 62, 80, 20), Qt::AlignRight | Qt::AlignVCenter);
     lblBar = label(this, "lblBar", QRect(284, 62, 16, 20), Qt::AlignCenter);
     lblBar->setText(QStringLiteral("/"));

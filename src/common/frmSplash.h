@@ -1,8 +1,8 @@
 #pragma once
 // The progress window "進行状況" that long work shows without blocking: two message
-// lines, a bar with its counts, and a Cancel button that only empties the window's tag.
-// LongWork (longwork.h) shows it, fills it, keeps it drawn and unloads it at the work's
-// end; the program's work drives it through LongWork alone.
+// lines, a bar with its counts and the name of their step, and a Cancel button that only empties
+// the window's tag. LongWork (longwork.h) shows it, fills it, keeps it drawn and unloads it at the
+// work's end; the program's work drives it through LongWork alone.
 #include "common/screen.h"
 
 class QLabel;
@@ -23,6 +23,7 @@ public:
 
     QLabel* lblMsg1;
     QLabel* lblMsg2;
+    QLabel* lblStep;
     QLabel* lblNow;
     QLabel* lblBar;
     QLabel* lblTotal;

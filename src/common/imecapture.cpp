@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QStringList>
 #include <QTextCharFormat>
 
 #include <algorithm>
@@ -254,11 +255,14 @@ protected:
         if (obj != m_name || !m_kana || m_name->isReadOnly()) return false;
         switch (ev->type()) {
         case QEvent::InputMethod: composition(*static_cast<QInputMethodEvent*>(ev)); break;
-        case QEvent::KeyPress:
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<QKeyEvent*>(ev);
             m_pending.reset();
-            m_typed = typedText(*static_cast<QKeyEvent*>(ev));
+            m_typed = typedText(*key);
             m_from = editFrom();
+            m_undo = key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo);
             break;
+        }
         case QEvent::KeyRelease: {
             const int key = static_cast<QKeyEvent*>(ev)->key();
             if ((key == Qt::Key_Backspace || key == Qt::Key_Delete) && m_name->text().isEmpty())
@@ -271,6 +275,7 @@ protected:
             m_pending.reset();
             m_typed.clear();
             m_from = -1;
+            m_undo = ev->type() == QEvent::ContextMenu;  // its 元に戻す, やり直し
             break;
         default: break;
         }
@@ -298,6 +303,7 @@ private:
         m_nameSeen = m_name->text();
         m_kanaSeen = m_kana ? m_kana->text() : QString();
         m_pieces.reset(m_nameSeen, m_kanaSeen, m_conversion);
+        m_history.clear();
     }
 
     // A key that reaches the box with its text was not taken by the input method: the
@@ -313,6 +319,7 @@ private:
     void composition(const QInputMethodEvent& ime) {
         m_pending.reset();
         m_typed.clear();
+        m_undo = false;
         // A selection goes as composing starts, the commit where the caret is.
         m_from = editFrom();
         const std::optional<Composing::Commit> commit = m_composing.read(ime);
@@ -342,7 +349,8 @@ private:
             // A conversion cut by the box's length: which part of the reading the kept
             // characters have is not known.
             if (inserted.size() < p->commit.size()) return {{inserted, {}}};
-            return {{inserted, convertReading(r.reading, m_conversion)}};
+            return NameReading::convertedPieces(inserted, convertReading(r.reading, m_conversion),
+                                                m_conversion);
         }
         if (!m_typed.isEmpty() && inserted == m_typed) {
             QList<NameReading::Piece> typed;
@@ -355,11 +363,24 @@ private:
     // The box has taken a change (textEdited comes from within its handling).
     void nameEdited(const QString& text) {
         const QString before = std::exchange(m_nameSeen, text);
+        const bool undo = std::exchange(m_undo, false);
         if (!m_kana) return;
-        if (m_pieces.name() != before || m_pieces.reading() != m_kana->text())
+        if (m_pieces.name() != before || m_pieces.reading() != m_kana->text()) {
             m_pieces.reset(before, m_kana->text(), m_conversion);
-        const TextChange change = textChange(before, text, std::exchange(m_from, -1));
-        m_pieces.replaceName(change.at, change.removed, piecesOf(change.inserted, change.at));
+            m_history.clear();
+        }
+        m_history.append(m_pieces);
+        if (m_history.size() > kHistory) m_history.removeFirst();
+        // Undone or done again: the name as it was brings back its reading as it was.
+        const auto was = std::find_if(m_history.crbegin(), m_history.crend(),
+                                      [&](const NameReading& r) { return r.name() == text; });
+        if (undo && was != m_history.crend()) {
+            m_pieces = *was;
+        } else {
+            const TextChange change = textChange(before, text, m_from);
+            m_pieces.replaceName(change.at, change.removed, piecesOf(change.inserted, change.at));
+        }
+        m_from = -1;
         m_typed.clear();
         // The name emptied by the user (Backspace, Delete, cut) empties the reading.
         if (text.isEmpty()) m_pieces.reset({}, {}, m_conversion);
@@ -368,6 +389,7 @@ private:
 
     void kanaEdited(const QString& text) {
         const QString before = std::exchange(m_kanaSeen, text);
+        m_history.clear();  // a reading corrected by hand is not undone with the name
         if (m_pieces.reading() != before) {
             m_pieces.reset(m_name->text(), text, m_conversion);
             return;
@@ -391,6 +413,10 @@ private:
     int m_from = -1;  // where the box's next change starts, when known
     NameReading m_pieces;
     QString m_nameSeen, m_kanaSeen;  // the texts the pieces were last brought to
+    // The name and its pieces before each change, for an undo of the name box to find.
+    static constexpr qsizetype kHistory = 64;
+    QList<NameReading> m_history;
+    bool m_undo = false;  // the box's next change undoes or redoes one
 };
 
 // A kana box's own composing: the reading typed for a conversion goes in for it. The
@@ -411,8 +437,12 @@ protected:
         if (!commit) return false;
         const PieceReading r = readingOfPiece(ime->commitString(), *commit);
         m_composing.leave(r.left);
+        // Whether a piece in kanji before this one of the same conversion brought all of its
+        // reading: its later pieces in kanji go in no more.
+        if (!commit->rest) m_tookAll = false;
+        const bool taken = std::exchange(m_tookAll, m_tookAll || (!r.own && !r.reading.isEmpty()));
         // A conversion with no reading composed for it goes in as it is: the save refuses it.
-        if (!r.own && r.reading.isEmpty()) return false;
+        if (!r.own && r.reading.isEmpty() && !taken) return false;
         // A piece in kana whose reading the conversion's first piece brought goes in no more.
         if (!r.own || r.reading.isEmpty())
             ime->setCommitString(r.reading, ime->replacementStart(), ime->replacementLength());
@@ -421,6 +451,7 @@ protected:
 
 private:
     Composing m_composing;
+    bool m_tookAll = false;
 };
 
 }  // namespace
@@ -434,6 +465,39 @@ QList<NameReading::Piece> NameReading::ownPieces(const QString& text, qint32 con
     return pieces;
 }
 
+QList<NameReading::Piece> NameReading::convertedPieces(const QString& name, const QString& reading,
+                                                       qint32 conversion) {
+    QStringList chars;
+    for (const char32_t c : name.toUcs4()) chars << QString::fromUcs4(&c, 1);
+    qsizetype first = 0, last = chars.size();  // the characters of the middle piece
+    QString rest = reading;
+    // The piece of a character at one end, where it is kana and the reading ends so.
+    auto own = [&](const QString& one, bool atStart) -> std::optional<Piece> {
+        if (!isReadingText(one)) return std::nullopt;
+        const QString r = convertReading(toKatakana(one), conversion);
+        if (r.isEmpty() || rest.size() <= r.size()) return std::nullopt;
+        if (atStart ? !rest.startsWith(r) : !rest.endsWith(r)) return std::nullopt;
+        return Piece{one, r};
+    };
+    // Each end in turn, while the middle keeps a character and a reading of its own.
+    QList<Piece> before, after;
+    while (last - first > 1) {
+        const std::optional<Piece> p = own(chars[last - 1], false);
+        if (!p) break;
+        rest.chop(p->reading.size());
+        after.prepend(*p);
+        --last;
+    }
+    while (last - first > 1) {
+        const std::optional<Piece> p = own(chars[first], true);
+        if (!p) break;
+        rest.remove(0, p->reading.size());
+        before.append(*p);
+        ++first;
+    }
+    return before + QList<Piece>{{chars.mid(first, last - first).join(QString()), rest}} + after;
+}
+
 void NameReading::reset(const QString& name, const QString& reading, qint32 conversion) {
     m_pieces.clear();
     if (isReadingText(name)) {
@@ -445,7 +509,11 @@ void NameReading::reset(const QString& name, const QString& reading, qint32 conv
             return;
         }
     }
-    if (!name.isEmpty() || !reading.isEmpty()) m_pieces.append({name, reading});
+    if (name.isEmpty()) {
+        if (!reading.isEmpty()) m_pieces.append({name, reading});
+        return;
+    }
+    m_pieces = convertedPieces(name, reading, conversion);
 }
 
 void NameReading::replaceName(int at, int removed, const QList<Piece>& pieces) {

@@ -19,9 +19,15 @@ public:
     // Each character of a text that is its own reading (isReadingText), with its
     // reading in the form the conversion code asks for.
     static QList<Piece> ownPieces(const QString& text, qint32 conversion);
+    // A converted name and its reading (in the form the conversion code asks for): the
+    // kana at either end of the name that the reading ends the same way is its own
+    // reading, a piece a character (佐藤ゆい, ｻﾄｳﾕｲ: 佐藤 ｻﾄｳ, ゆ ﾕ, い ｲ), so that deleting
+    // it takes it out of the reading; the rest one piece with the rest of the reading.
+    static QList<Piece> convertedPieces(const QString& name, const QString& reading,
+                                        qint32 conversion);
 
-    // A name and its reading whose pieces are not known (a loaded record): one piece,
-    // or a piece a character where each character is its own reading.
+    // A name and its reading whose pieces are not known (a loaded record): a piece a
+    // character where each character is its own reading, else as a conversion.
     void reset(const QString& name, const QString& reading, qint32 conversion);
     // The name's characters from at, removed of them, replaced by pieces. A piece that
     // loses some of its characters keeps its reading; one that loses all, loses it, but

@@ -10,7 +10,8 @@
 namespace {
 
 // The half-width katakana mode's own output: the kana, their marks and punctuation and
-// the ideographic space (U+3000 to U+30FF) narrowed; letters and digits kept.
+// the ideographic space (U+3000 to U+30FF) narrowed (the full-width letters and digits
+// by narrowAscii).
 constexpr const char* kHalfKanaMode = "Hiragana-Katakana; [\\u3000-\\u30FF] Fullwidth-Halfwidth";
 
 std::unique_ptr<icu::Transliterator> make(const char* id) {
@@ -68,7 +69,9 @@ QString toHalfKana(const QString& text) { return toHalfWidth(toKatakana(text)); 
 
 QString toFullWidth(const QString& text) { return apply("Halfwidth-Fullwidth", text); }
 
-QString asHalfKanaMode(const QString& text) { return narrowOldKana(apply(kHalfKanaMode, text)); }
+QString asHalfKanaMode(const QString& text) {
+    return narrowOldKana(narrowAscii(apply(kHalfKanaMode, text)));
+}
 
 QString narrowAscii(const QString& text) {
     QString out = text;

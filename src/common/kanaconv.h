@@ -13,8 +13,9 @@ QString toKatakana(const QString& text);
 QString toHalfKana(const QString& text);
 // A text as the input method's half-width katakana mode would have typed it: kana, the
 // long mark and the kana punctuation in half-width katakana (voiced marks apart), the
-// ideographic space a plain one; letters, digits and everything else as they are. What
-// a box of that mode takes in.
+// ideographic space a plain one, full-width letters, digits and signs narrowed (a
+// conversion to them, F9, still gives the full-width ones); kanji and the rest as they
+// are. What a box of that mode takes in.
 QString asHalfKanaMode(const QString& text);
 // Half-width forms to full-width ones (ｶﾞ → ガ, A → Ａ).
 QString toFullWidth(const QString& text);

@@ -206,6 +206,10 @@ void LongWork::showWindow() {
 }
 
 void LongWork::progress(qint64 done, qint64 total, const QString& what) {
+    progress(done, total, what, QString());
+}
+
+void LongWork::progress(qint64 done, qint64 total, const QString& what, const QString& step) {
     bool reachedEnd = false;
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
@@ -213,6 +217,7 @@ void LongWork::progress(qint64 done, qint64 total, const QString& what) {
         m_done = done;
         m_total = total;
         m_what = what;
+        m_step = step;
         m_part = 0;
         m_changed = true;
     }
@@ -267,6 +272,7 @@ void LongWork::seeToWindows() {
                 m_window->lblTotal->setText(m_total > 0 ? QString::number(m_total) : QString());
                 m_window->lblBar->setVisible(m_total > 0);
                 m_window->lblMsg2->setText(m_what);
+                m_window->lblStep->setText(m_step);
                 m_changed = false;
             }
         }

@@ -54,6 +54,9 @@ public:
     // The bar and the count (done of total) and the line under the title. Any thread may
     // call it; on the screens' thread it also sees to the windows.
     void progress(qint64 done, qint64 total, const QString& what = QString());
+    // The same with the name of the step the count belongs to beside it, for work whose
+    // steps count different things under one line (the rows read, then the rows written).
+    void progress(qint64 done, qint64 total, const QString& what, const QString& step);
     // How much of the step after done is made (0 to 1): the bar moves within the step while
     // the count stays. A new progress() starts the step at 0.
     void within(double part);
@@ -94,6 +97,7 @@ private:
     qint64 m_total = 0;
     double m_part = 0;
     QString m_what;
+    QString m_step;
     bool m_changed = false;
     std::unique_ptr<BusyCursor> m_busy;
     QPointer<QWidget> m_key;

@@ -4,6 +4,7 @@
 #include "common/screenfit.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFont>
 #include <QHash>
 #include <QPainter>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 QFont smallerType(const QFont& type, double factor, int dpi) {
     if (factor == 1.0) return type;
@@ -50,12 +52,12 @@ QFont drawnType(const QFont& own, int dpi) { return smallerType(own, drawScale()
 
 namespace {
 
-// A control's own type, as the screen set it.
+// A window's own type and size, and whether its size is fixed (a window is in no layout); the
+// own type of a child of a widget that places its children itself. A placed control's are
+// kept in its parent's PlacedLayout.
 constexpr char kType[] = "lumisaloType";
-// A window's own size (a window is in no layout), and whether a widget's size is fixed.
 constexpr char kOwnSize[] = "lumisaloOwnSize";
 constexpr char kFixed[] = "lumisaloFixed";
-constexpr char kRule[] = "lumisaloRule";
 
 PlacedLayout* placedLayout(const QWidget* parent) {
     return parent ? dynamic_cast<PlacedLayout*>(parent->layout()) : nullptr;
@@ -66,6 +68,28 @@ PlacedLayout* layoutFor(QWidget* parent) {
     if (PlacedLayout* l = placedLayout(parent)) return l;
     if (parent->layout()) return nullptr;
     return new PlacedLayout(parent);
+}
+
+// The layout that keeps a control's own type and place: its parent's, when a PlacedLayout.
+PlacedLayout* keeperOf(const QWidget* w) {
+    return w->isWindow() ? nullptr : placedLayout(w->parentWidget());
+}
+
+// A type kept as a property, read only where one was ever set: a lookup by name goes through
+// every property of the widget's classes.
+std::optional<QFont> typeProperty(const QWidget* w) {
+    if (w->dynamicPropertyNames().isEmpty()) return std::nullopt;
+    const QVariant v = w->property(kType);
+    return v.isValid() ? std::optional<QFont>(v.value<QFont>()) : std::nullopt;
+}
+
+// A widget's own type as the screen set it, wherever it is kept.
+std::optional<QFont> ownTypeHere(const QWidget* w) {
+    if (const PlacedLayout* l = keeperOf(w)) {
+        const QFont* type = l->typeOf(w);
+        return type ? std::optional<QFont>(*type) : std::nullopt;
+    }
+    return typeProperty(w);
 }
 
 QSize drawnSizeOf(const QSize& own) { return scaledRect(QRect(QPoint(), own), drawScale()).size(); }
@@ -79,13 +103,17 @@ void sizeWindow(QWidget* w) {
         w->resize(to);
 }
 
-void applyType(QWidget* w) {
-    const QVariant own = w->property(kType);
-    if (!own.isValid()) return;
-    const QFont drawn = smallerType(own.value<QFont>(), drawScale(), w->logicalDpiY());
+void applyType(QWidget* w, const QFont& own) {
+    // The resolution is asked only when drawn smaller: each ask goes to the widget's screen.
+    const double factor = drawScale();
+    const QFont drawn = factor == 1.0 ? own : smallerType(own, factor, w->logicalDpiY());
     if (!w->testAttribute(Qt::WA_SetFont) || !(w->font() == drawn) ||
         w->font().pointSizeF() != drawn.pointSizeF())
         w->setFont(drawn);
+}
+
+void applyType(QWidget* w) {
+    if (const std::optional<QFont> own = ownTypeHere(w)) applyType(w, *own);
 }
 
 class RuleLine : public QWidget {
@@ -106,15 +134,35 @@ PlacedLayout::PlacedLayout(QWidget* parent) : QLayout(parent) {
     // The parent's own size is its placer's to say, never the layout's.
     setSizeConstraint(QLayout::SetNoConstraint);
     setContentsMargins(0, 0, 0, 0);
+    // The types the parent's children were given before it had a layout are kept here now.
+    for (QObject* o : parent->children())
+        if (auto* c = qobject_cast<QWidget*>(o); c && !c->isWindow())
+            if (const std::optional<QFont> type = typeProperty(c)) {
+                m_types.insert(c, *type);
+                c->setProperty(kType, QVariant());
+            }
+    parent->installEventFilter(this);
 }
 
 PlacedLayout::~PlacedLayout() {
     for (const auto& e : m_entries) delete e->item;
 }
 
+bool PlacedLayout::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parent()) {
+        if (event->type() == QEvent::ChildAdded) {
+            if (static_cast<QChildEvent*>(event)->child()->isWidgetType()) m_childrenAdded = true;
+        } else if (event->type() == QEvent::ChildRemoved) {
+            m_types.remove(static_cast<QChildEvent*>(event)->child());
+        }
+    }
+    return false;
+}
+
 void PlacedLayout::addItem(QLayoutItem* item) {
-    m_entries.push_back(std::make_unique<Entry>(Entry{item, item->geometry()}));
+    m_entries.push_back(std::make_unique<Entry>(Entry{item, item->widget(), item->geometry()}));
     if (QWidget* w = item->widget()) m_byWidget.insert(w, m_entries.back().get());
+    m_wholePassDue = true;
     invalidate();
 }
 
@@ -124,10 +172,19 @@ QLayoutItem* PlacedLayout::itemAt(int index) const {
 
 QLayoutItem* PlacedLayout::takeAt(int index) {
     if (index < 0 || index >= int(m_entries.size())) return nullptr;
-    QLayoutItem* item = m_entries[size_t(index)]->item;
-    for (const auto& e : m_entries)
-        if (e->leader && e->leader == item->widget()) e->leader = nullptr;
-    m_byWidget.remove(item->widget());
+    Entry* e = m_entries[size_t(index)].get();
+    QLayoutItem* item = e->item;
+    if (e->leader) {
+        std::vector<Entry*>& others = m_followers[e->leader];
+        others.erase(std::remove(others.begin(), others.end(), e), others.end());
+        if (others.empty()) m_followers.remove(e->leader);
+    }
+    if (const auto led = m_followers.constFind(e->widget); led != m_followers.cend()) {
+        for (Entry* f : *led) f->leader = nullptr;
+        m_followers.erase(led);
+    }
+    setSizedByQt(*e, false);
+    m_byWidget.remove(e->widget);
     m_entries.erase(m_entries.begin() + index);
     return item;
 }
@@ -142,9 +199,34 @@ QSize PlacedLayout::sizeHint() const {
 
 QSize PlacedLayout::minimumSize() const { return {0, 0}; }
 
+bool PlacedLayout::passNeeded() const {
+    if (m_wholePassDue || m_childrenAdded || m_laidOutAt != drawScale()) return true;
+    // A control sized to its text follows its text while it shows.
+    return std::any_of(m_sizedByQt.begin(), m_sizedByQt.end(),
+                       [](const Entry* e) { return !e->widget->isHidden(); });
+}
+
+void PlacedLayout::invalidate() {
+    // Qt asks for a pass whenever a child is shown or hidden or its text changes; the own
+    // rectangles are drawn as they are placed, so only what a pass could change asks for it.
+    if (passNeeded()) QLayout::invalidate();
+}
+
 void PlacedLayout::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
-    for (const auto& e : m_entries) apply(*e);
+    if (m_wholePassDue || m_laidOutAt != drawScale()) {
+        m_wholePassDue = false;
+        m_laidOutAt = drawScale();
+        for (const auto& e : m_entries) apply(*e);
+    } else {
+        // By index: a control's move may have the screen place another.
+        for (size_t i = 0; i < m_sizedByQt.size(); ++i) apply(*m_sizedByQt[i]);
+    }
+    if (m_childrenAdded) placeChildrenNeverPlaced();
+}
+
+void PlacedLayout::placeChildrenNeverPlaced() {
+    m_childrenAdded = false;
     // A child never placed, moved nor sized stands at the corner, sized to its contents as
     // Qt sizes it in a parent with no layout.
     if (QWidget* parent = parentWidget())
@@ -154,22 +236,53 @@ void PlacedLayout::setGeometry(const QRect& rect) {
                                                      !c->testAttribute(Qt::WA_Moved) && !find(c)) {
                 Entry& e = entryFor(c);
                 e.own = QRect();
-                e.sizedByQt = true;
+                setSizedByQt(e, true);
                 apply(e);
             }
 }
 
-PlacedLayout::Entry* PlacedLayout::find(const QWidget* w) { return m_byWidget.value(w, nullptr); }
-
 PlacedLayout::Entry& PlacedLayout::entryFor(QWidget* w) {
     if (Entry* e = find(w)) return *e;
-    m_entries.push_back(std::make_unique<Entry>(Entry{new QWidgetItem(w), w->geometry()}));
+    m_entries.push_back(std::make_unique<Entry>(Entry{new QWidgetItem(w), w, w->geometry()}));
     m_byWidget.insert(w, m_entries.back().get());
     return *m_entries.back();
 }
 
+void PlacedLayout::setSizedByQt(Entry& e, bool sizedByQt) {
+    if (e.sizedByQt == sizedByQt) return;
+    e.sizedByQt = sizedByQt;
+    if (sizedByQt)
+        m_sizedByQt.push_back(&e);
+    else
+        m_sizedByQt.erase(std::remove(m_sizedByQt.begin(), m_sizedByQt.end(), &e),
+                          m_sizedByQt.end());
+}
+
+void PlacedLayout::follow(Entry& follower, QWidget* leader) {
+    if (follower.leader == leader) return;
+    if (follower.leader) {
+        std::vector<Entry*>& others = m_followers[follower.leader];
+        others.erase(std::remove(others.begin(), others.end(), &follower), others.end());
+    }
+    follower.leader = leader;
+    if (leader) m_followers[leader].push_back(&follower);
+}
+
+const std::vector<PlacedLayout::Entry*>* PlacedLayout::followersOf(const QWidget* leader) const {
+    if (m_followers.isEmpty()) return nullptr;
+    const auto it = m_followers.constFind(leader);
+    return it == m_followers.cend() ? nullptr : &*it;
+}
+
+const QFont* PlacedLayout::typeOf(const QWidget* w) const {
+    const auto it = m_types.constFind(w);
+    return it == m_types.cend() ? nullptr : &*it;
+}
+
+void PlacedLayout::setTypeOf(const QWidget* w, const QFont& own) { m_types.insert(w, own); }
+
 void PlacedLayout::apply(Entry& e) {
-    QWidget* w = e.item->widget();
+    QWidget* w = e.widget;
     if (!w) return;
     QRect to = scaledRect(e.own, drawScale());
     if (e.pressed) to.translate(1, 1);
@@ -179,20 +292,15 @@ void PlacedLayout::apply(Entry& e) {
         if (w->geometry() != sized) w->setGeometry(sized);
         return;
     }
-    if (w->property(kFixed).toBool() &&
-        (w->minimumSize() != to.size() || w->maximumSize() != to.size()))
+    if (e.fixed && (w->minimumSize() != to.size() || w->maximumSize() != to.size()))
         w->setFixedSize(to.size());
     if (w->geometry() != to) w->setGeometry(to);
 }
 
 // ---- placing ----
 
-void place(QWidget* control, const QRect& own) {
-    if (control->isWindow()) {
-        control->setProperty(kOwnSize, own.size());
-        sizeWindow(control);
-        return;
-    }
+namespace {
+void placeIn(QWidget* control, const QRect& own, bool fixed) {
     PlacedLayout* l = layoutFor(control->parentWidget());
     if (!l) {
         // A child of a widget that lays out its children itself.
@@ -201,13 +309,24 @@ void place(QWidget* control, const QRect& own) {
     }
     PlacedLayout::Entry& e = l->entryFor(control);
     e.own = own;
-    e.sizedByQt = false;
+    e.fixed = e.fixed || fixed;
+    l->setSizedByQt(e, false);
     l->apply(e);
-    for (int i = 0; i < l->count(); ++i)
-        if (PlacedLayout::Entry* f = l->find(l->itemAt(i)->widget()); f && f->leader == control) {
+    if (const std::vector<PlacedLayout::Entry*>* followers = l->followersOf(control))
+        for (PlacedLayout::Entry* f : *followers) {
             f->own = own;
             l->apply(*f);
         }
+}
+}  // namespace
+
+void place(QWidget* control, const QRect& own) {
+    if (control->isWindow()) {
+        control->setProperty(kOwnSize, own.size());
+        sizeWindow(control);
+        return;
+    }
+    placeIn(control, own, false);
 }
 
 QRect placed(const QWidget* control) {
@@ -240,7 +359,7 @@ void placeAt(QWidget* control, const QPoint& own) {
     }
     const bool known = l->find(control) != nullptr;
     PlacedLayout::Entry& e = l->entryFor(control);
-    if (!known) e.sizedByQt = !control->testAttribute(Qt::WA_Resized);
+    if (!known) l->setSizedByQt(e, !control->testAttribute(Qt::WA_Resized));
     e.own.moveTopLeft(own);
     l->apply(e);
 }
@@ -250,20 +369,20 @@ void placeSize(QWidget* control, const QSize& own) {
 }
 
 void placeFixedSize(QWidget* widget, const QSize& own) {
-    widget->setProperty(kFixed, true);
     if (widget->isWindow()) {
+        widget->setProperty(kFixed, true);
         widget->setProperty(kOwnSize, own);
         sizeWindow(widget);
         return;
     }
-    place(widget, QRect(placed(widget).topLeft(), own));
+    placeIn(widget, QRect(placed(widget).topLeft(), own), true);
 }
 
 void placeAlong(QWidget* follower, QWidget* leader) {
     PlacedLayout* l = layoutFor(follower->parentWidget());
     if (!l) return;
     PlacedLayout::Entry& e = l->entryFor(follower);
-    e.leader = leader;
+    l->follow(e, leader);
     e.own = placed(leader);
     l->apply(e);
 }
@@ -277,33 +396,39 @@ void drawPressed(QWidget* control, bool pressed) {
 }
 
 void setType(QWidget* control, const QFont& own) {
-    control->setProperty(kType, own);
-    applyType(control);
+    if (PlacedLayout* l = keeperOf(control))
+        l->setTypeOf(control, own);
+    else
+        control->setProperty(kType, own);
+    applyType(control, own);
 }
 
 namespace {
 // The nearest own type up to the window: a control given none takes its parent's.
-QVariant ownTypeOf(const QWidget* control) {
+std::optional<QFont> ownTypeOf(const QWidget* control) {
     for (const QWidget* w = control; w; w = w->isWindow() ? nullptr : w->parentWidget())
-        if (QVariant type = w->property(kType); type.isValid()) return type;
-    return {};
+        if (std::optional<QFont> type = ownTypeHere(w)) return type;
+    return std::nullopt;
 }
 }  // namespace
 
 QFont ownType(const QWidget* control) {
-    const QVariant type = ownTypeOf(control);
-    return type.isValid() ? type.value<QFont>() : control->font();
+    std::optional<QFont> type = ownTypeOf(control);
+    return type ? *type : control->font();
 }
 
-bool hasOwnType(const QWidget* control) { return ownTypeOf(control).isValid(); }
+bool hasOwnType(const QWidget* control) { return ownTypeOf(control).has_value(); }
 
 namespace {
 void relayOutControls(QWidget* window) {
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (w->isWindow()) continue;
-        applyType(w);
-        if (PlacedLayout* l = placedLayout(w->parentWidget()))
+        if (PlacedLayout* l = placedLayout(w->parentWidget())) {
+            if (const QFont* type = l->typeOf(w)) applyType(w, *type);
             if (PlacedLayout::Entry* e = l->find(w)) l->apply(*e);
+        } else {
+            applyType(w);
+        }
     }
 }
 }  // namespace
@@ -381,14 +506,15 @@ QSize ownSizeHolding(const QSize& drawn) {
 
 QWidget* placeRule(QWidget* parent, const QRect& own) {
     auto* rule = new RuleLine(parent);
-    rule->setProperty(kRule, true);
     rule->setAttribute(Qt::WA_TransparentForMouseEvents);
     place(rule, own);
     rule->raise();
     return rule;
 }
 
-bool isRule(const QWidget* w) { return w->property(kRule).toBool(); }
+bool isRule(const QWidget* w) { return dynamic_cast<const RuleLine*>(w) != nullptr; }
+
+OwnPainter::OwnPainter(QWidget* widget) : QPainter(widget) {}
 
 QRect OwnPainter::at(const QRect& own) { return scaledRect(own, drawScale()); }
 
@@ -456,8 +582,8 @@ QStringList controlsNotAsPlaced(const QWidget* screen) {
         }
         // A style sheet sets its widget's type itself.
         if (!w->styleSheet().isEmpty()) continue;
-        if (const QVariant type = w->property(kType); type.isValid()) {
-            const QFont own = type.value<QFont>();
+        if (const std::optional<QFont> type = ownTypeHere(w)) {
+            const QFont own = *type;
             const QFont drawn = smallerType(own, factor, w->logicalDpiY());
             if (w->font().pointSizeF() != drawn.pointSizeF() ||
                 w->font().pixelSize() != drawn.pixelSize())

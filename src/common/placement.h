@@ -83,7 +83,7 @@ bool isRule(const QWidget* w);
 // so what is painted meets the controls around it at every scale.
 class OwnPainter : public QPainter {
 public:
-    explicit OwnPainter(QWidget* widget) : QPainter(widget) {}
+    explicit OwnPainter(QWidget* widget);
     // Where an own rectangle, line end or length is drawn.
     static QRect at(const QRect& own);
     static QPoint at(const QPoint& own);
@@ -95,6 +95,9 @@ public:
 
 // Keeps the own rectangles of its parent's children and draws them at drawScale() whenever
 // Qt lays the parent out. Made by place() on the first child placed; screens never make one.
+// Each control is placed as its own rectangle says the moment it is placed, so a pass of Qt's
+// (a child shown or hidden, a text changed) places again only what that pass can change: the
+// controls sized to their text, the children never placed; all of them at a new scale.
 class PlacedLayout : public QLayout {
 public:
     explicit PlacedLayout(QWidget* parent);
@@ -107,23 +110,46 @@ public:
     QSize sizeHint() const override;
     QSize minimumSize() const override;
     void setGeometry(const QRect& rect) override;
+    void invalidate() override;
 
     struct Entry {
         QLayoutItem* item;
+        QWidget* widget;
         QRect own;
         QWidget* leader = nullptr;  // placed wherever this one is
         bool sizedByQt = false;     // placed by its top left only
         bool pressed = false;
+        bool fixed = false;  // its size fixed, as a window's can be
     };
-    Entry* find(const QWidget* w);
+    Entry* find(const QWidget* w) const { return m_byWidget.value(w, nullptr); }
     Entry& entryFor(QWidget* w);
     void apply(Entry& e);
+    // Placed by its top left only, sized to its text, or by its own rectangle.
+    void setSizedByQt(Entry& e, bool sizedByQt);
+    // A follower placed wherever its leader is; and those of a leader.
+    void follow(Entry& follower, QWidget* leader);
+    const std::vector<Entry*>* followersOf(const QWidget* leader) const;
+    // A child's own type, as the screen set it; none when it takes its parent's.
+    const QFont* typeOf(const QWidget* w) const;
+    void setTypeOf(const QWidget* w, const QFont& own);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void placeChildrenNeverPlaced();
+    bool passNeeded() const;
+
     // Entries stay where they are made, so the widget's index can point at them: a screen
     // with hundreds of controls places each without a walk through the others.
     std::vector<std::unique_ptr<Entry>> m_entries;
     QHash<const QWidget*, Entry*> m_byWidget;
+    QHash<const QWidget*, std::vector<Entry*>> m_followers;
+    std::vector<Entry*> m_sizedByQt;
+    QHash<const QObject*, QFont> m_types;
+    double m_laidOutAt = 0;       // the scale the last whole pass drew at
+    bool m_wholePassDue = true;   // an item Qt added, not placed yet
+    bool m_childrenAdded = true;  // a child made since the children were last looked at
 };
 
 // Where a figure label's glyphs fall in it as it is drawn. Drawn smaller, a figure label fits

@@ -16,11 +16,16 @@
 #include <QTimer>
 
 #include <functional>
+#include <iterator>
 #include <utility>
 
 namespace {
 std::function<void(Screen*)> g_modalHandler;
 QPointer<Screen> g_menu;
+
+// The menu is due back: the screen that hid it has unloaded, and the menu shows once its
+// activation is done, unless that opened the next screen that hides it.
+bool g_menuDue = false;
 
 QPointer<QObject> g_warmingFor;  // the menu whose idle time runs the warm-ups
 // After the menu's first paint: long enough for the window to be on the screen whole, well
@@ -38,6 +43,35 @@ void warmUpWhenIdle(QObject* menu, int delayMs) {
             g_warmingFor = nullptr;
     });
 }
+
+// When a window of ours comes or goes, every window of ours still shown is drawn again whole
+// a little later, and again after that. A compositing desktop (GNOME's on X11) may take a
+// drawing made while it still shows the window above, or while it brings a window in, as
+// drawn and keep the picture it had: the result after a progress window, a screen after a
+// dialog over it closed. Drawn again once the desktop has taken the change, the screen shows
+// what it holds. The later passes are for a desktop slowed by a busy machine.
+class UncoveredRedraw : public QObject {
+public:
+    static constexpr int kAfterMs[] = {100, 400, 1200};
+
+    UncoveredRedraw() {
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->windowType() != Qt::ToolTip) w->update();
+            if (++m_pass < int(std::size(kAfterMs)))
+                m_timer.start(kAfterMs[m_pass] - kAfterMs[m_pass - 1]);
+        });
+    }
+    void windowChanged() {
+        m_pass = 0;
+        m_timer.start(kAfterMs[0]);
+    }
+
+private:
+    QTimer m_timer;
+    int m_pass = 0;
+};
 }  // namespace
 
 // Watches the whole program's key and focus events once, for every screen.
@@ -53,6 +87,7 @@ public:
     }
 
     QList<QPointer<Screen>> stack;
+    UncoveredRedraw redraw;
 
     void push(Screen* s) {
         stack.removeAll(s);
@@ -65,7 +100,7 @@ public:
         stack.removeAll(nullptr);
         if (wasTop && !stack.isEmpty()) {
             Screen* top = stack.last();
-            if (top->isVisible()) emit top->activated();
+            if (top->isVisible() || (top == g_menu && g_menuDue)) emit top->activated();
         }
     }
 
@@ -111,6 +146,12 @@ protected:
             }
             break;
         }
+        case QEvent::Show:
+        case QEvent::Hide:
+            if (auto* w = qobject_cast<QWidget*>(obj);
+                w && w->isWindow() && w->windowType() != Qt::ToolTip)
+                redraw.windowChanged();
+            break;
         case QEvent::Paint:
             // Once the menu is on the screen, what the screens opened from it would make
             // at their first opening is made while the program waits for the user.
@@ -164,7 +205,10 @@ void Screen::showModeless() {
         gfunCenterForm(this);
     }
     show();
-    if (m_hidesMenu && g_menu && g_menu != this) g_menu->hide();
+    if (m_hidesMenu && g_menu && g_menu != this) {
+        g_menuDue = false;
+        g_menu->hide();
+    }
     activateWindow();
     m_shown = true;
     emit activated();
@@ -206,9 +250,16 @@ void Screen::closeEvent(QCloseEvent* event) {
     }
     event->accept();
     m_unloaded = true;
-    if (m_hidesMenu && g_menu && g_menu != this) g_menu->show();
+    // The menu comes back after its activation (a jump to the next screen), not before: shown
+    // and hidden again at once, the desktop may map it after the hide, over that screen.
+    const bool bringsMenuBack = m_hidesMenu && g_menu && g_menu != this;
+    if (bringsMenuBack) g_menuDue = true;
     emit unloaded();
     ScreenManager::instance().remove(this);
+    if (bringsMenuBack && g_menuDue) {
+        g_menuDue = false;
+        if (g_menu) g_menu->show();
+    }
     deleteLater();
 }
 
@@ -231,8 +282,9 @@ Screen* findScreen(const QString& name) {
 
 QWidget* activeScreen() {
     const QList<Screen*> open = openScreens();
+    // The menu due back counts as shown: a box of its activation opens over it.
     for (auto s = open.rbegin(); s != open.rend(); ++s)
-        if ((*s)->isVisible() && !(*s)->isUnloaded()) return *s;
+        if (((*s)->isVisible() || (*s == g_menu && g_menuDue)) && !(*s)->isUnloaded()) return *s;
     QWidget* active = QApplication::activeWindow();
     return active && active->isVisible() ? active : nullptr;
 }

@@ -297,6 +297,17 @@ QRectF roomOf(const QLabel* l) {
     return QRectF(l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin()));
 }
 
+// A figure label's own type with every property of it its own. A label given no type has its
+// window's as Qt made it, a type that claims none of its properties for itself (and equal to
+// one that claims them all, so the fits found share it); a painter given that takes them all
+// from the label's drawn type, and a figure drawn through the type's scale would come out
+// smaller twice over, beside figures narrowed to fit (whose size is their own) and labels
+// drawn in the drawn type.
+QFont whole(QFont type) {
+    type.setResolveMask(QFont::AllPropertiesResolved);
+    return type;
+}
+
 // The room in the pixels the text is drawn in: its own type's.
 QRectF ownRoom(const FigureLabel* l) {
     const double ratio = drawnTypeRatio(l);
@@ -378,8 +389,9 @@ const FigureLabel::Fitted* FigureLabel::fitted() const {
 }
 
 QFont FigureLabel::shownFont() const {
-    if (const Fitted* f = fitted()) return f->font;
-    return drawnTypeRatio(this) != 1.0 ? ownType(this) : font();
+    const Fitted* f = fitted();
+    if (drawnTypeRatio(this) == 1.0) return f ? f->font : font();
+    return whole(f ? f->font : ownType(this));
 }
 
 QRectF shownInk(const FigureLabel* label) {

@@ -1,6 +1,7 @@
 #include "customers/frmSurchZip.h"
 
 #include "common/basTidewell.h"
+#include "common/datafiles.h"
 #include "common/messages.h"
 #include "common/services.h"
 #include "common/widgets.h"
@@ -100,7 +101,7 @@ frmSurchZip::frmSurchZip() {
     setTabOrder(cmdSelect, cmdQuit);
     setTabOrder(cmdQuit, end);
 
-    mcnZip = openZipDirectory(programPath(QStringLiteral("Zip.mdb")));
+    mcnZip = openZipDirectory(programPath(datafiles::kZip));
     connect(this, &Screen::activated, this, [this] {
         if (m_opened) return;
         m_opened = true;

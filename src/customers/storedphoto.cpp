@@ -1,6 +1,7 @@
 #include "customers/storedphoto.h"
 
 #include "common/vbformat.h"
+#include "common/datafiles.h"
 #include "common/services.h"
 #include "data/connection.h"
 
@@ -8,7 +9,7 @@
 
 namespace {
 
-QString pictureFolder() { return programPath(QStringLiteral("UserPicture")); }
+QString pictureFolder() { return programPath(datafiles::kCustomerPhotos); }
 
 QString storedPath(qint32 id, const QString& ext) {
     return pictureFolder() + QLatin1Char('/') + QString::number(id) + ext;

@@ -1,6 +1,7 @@
 #include "customers/zipentry.h"
 
 #include "common/basTidewell.h"
+#include "common/datafiles.h"
 #include "common/messages.h"
 #include "common/screen.h"
 #include "common/screenregistry.h"
@@ -41,9 +42,7 @@ ZipCodeEntry::ZipCodeEntry(QWidget* screen, ZipItems items)
 
 ZipCodeEntry::~ZipCodeEntry() = default;
 
-void ZipCodeEntry::openDirectory() {
-    mcnZip = openZipDirectory(programPath(QStringLiteral("Zip.mdb")));
-}
+void ZipCodeEntry::openDirectory() { mcnZip = openZipDirectory(programPath(datafiles::kZip)); }
 
 void ZipCodeEntry::fill(QWidget* screen, const ZipRow& row) {
     const ZipFill f = zipFill(row);

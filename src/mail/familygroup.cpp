@@ -1,6 +1,7 @@
 #include "mail/familygroup.h"
 
 #include "common/helpers.h"
+#include "common/kanaconv.h"
 #include "common/lengthmessage.h"
 #include "common/vbformat.h"
 #include "data/connection.h"
@@ -208,6 +209,11 @@ std::optional<FamilyCheck> FamilyGroup::checkSave() const {
                            .field = FamilyCheck::GroupName};
     if (!gfunCheckByteLen(kana, 0, 40))
         return FamilyCheck{.text = tooLongMessage(40, QStringLiteral("グループ名カナ")),
+                           .field = FamilyCheck::GroupKana};
+    // A kanji pasted into the reading would keep the group from being found by it.
+    if (!isReadingText(kana))
+        return FamilyCheck{.text = readingRefusedMessage(QStringLiteral("グループ名カナ")),
+                           .title = QStringLiteral("入力値エラー"),
                            .field = FamilyCheck::GroupKana};
     for (int p = 1; p <= m_members.size(); ++p)
         if (auto failed = checkMember(p)) return failed;

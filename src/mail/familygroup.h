@@ -44,7 +44,8 @@ PrintedName splitRegisteredName(const QString& userName);
 struct FamilyCheck {
     enum Field { None, GroupName, GroupKana, Name1, Name2, Keisyou, Zokugara };
     QString text;
-    bool lengthError = true;  // stop icon under "文字数エラー"; false: an exclamation
+    bool lengthError = true;  // stop icon under title; false: an exclamation
+    QString title = QStringLiteral("文字数エラー");
     Field field = None;
     int position = 0;  // the member's position from 1; 0 for the group's own texts
 };

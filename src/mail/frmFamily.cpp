@@ -306,7 +306,7 @@ bool frmFamily::eventFilter(QObject* obj, QEvent* event) {
 
 void frmFamily::showCheck(const FamilyCheck& check) {
     msgBox(check.text, vbOKOnly | (check.lengthError ? vbCritical : vbExclamation),
-           check.lengthError ? kLengthTitle : QString());
+           check.lengthError ? check.title : QString());
     if (check.field == FamilyCheck::None) return;
     if (check.field == FamilyCheck::GroupName) return txtFamilyName->setFocus();
     if (check.field == FamilyCheck::GroupKana) return txtFamilyKana->setFocus();

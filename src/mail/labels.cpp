@@ -74,29 +74,99 @@ qsizetype nextCharacter(const QString& s, qsizetype i) {
     return i + (s.at(i).isHighSurrogate() && i + 1 < s.size() ? 2 : 1);
 }
 
-// The column broken before each character that would make its line wider than width;
-// a line holds at least one character.
-QStringList breakColumn(const QString& a, double width, double points,
-                        const LabelMeasure& measure) {
-    QStringList lines;
-    qsizetype start = 0;
-    while (start < a.size()) {
-        if (measure(a.mid(start), points) <= width) {
-            lines << a.mid(start);
-            break;
-        }
-        qsizetype end = nextCharacter(a, start);
-        for (qsizetype next; end < a.size(); end = next) {
-            next = nextCharacter(a, end);
-            if (measure(a.mid(start, next - start), points) > width) break;
-        }
-        lines << a.mid(start, end - start);
-        start = end;
+// The code point that ends before position p, and the one that starts at it.
+char32_t codeBefore(const QString& s, qsizetype p) {
+    if (p >= 2 && s.at(p - 1).isLowSurrogate() && s.at(p - 2).isHighSurrogate())
+        return QChar::surrogateToUcs4(s.at(p - 2), s.at(p - 1));
+    return s.at(p - 1).unicode();
+}
+char32_t codeAt(const QString& s, qsizetype p) {
+    if (s.at(p).isHighSurrogate() && p + 1 < s.size())
+        return QChar::surrogateToUcs4(s.at(p), s.at(p + 1));
+    return s.at(p).unicode();
+}
+
+bool isDigitCode(char32_t c) { return QChar::isDigit(c); }
+bool isBlankCode(char32_t c) { return c == U' ' || c == U'\u3000'; }
+// The long vowel mark, which addresses typed through an input method also carry as a dash
+// between numbers (１ー５ー１２).
+bool isLongMark(char32_t c) { return c == U'\u30FC' || c == U'\uFF70'; }
+bool isDash(char32_t c) {
+    return c < 0x10000 && QStringView(u"-\u2010\u2011\u2012\u2013\u2014\u2015\u2212\uFF0D")
+                              .contains(QChar(char16_t(c)));
+}
+
+// The kind of writing a letter is in, for the boundaries an address breaks at; 0 for what
+// belongs to none (marks, brackets, dashes).
+int writingOf(char32_t c) {
+    if (isDigitCode(c)) return 1;
+    if (isLongMark(c)) return 4;  // with the kana it lengthens
+    switch (QChar::script(c)) {
+    case QChar::Script_Han: return 2;
+    case QChar::Script_Hiragana: return 3;
+    case QChar::Script_Katakana: return 4;
+    case QChar::Script_Latin: return QChar::isLetter(c) ? 5 : 0;
+    default: return 0;
     }
-    return lines;
+}
+
+// A break at p parts a number: digits on both sides.
+bool partsANumber(const QString& a, qsizetype p) {
+    return isDigitCode(codeBefore(a, p)) && isDigitCode(codeAt(a, p));
+}
+
+// A break where a reader breaks an address: after a dash, after blanks, or where the kind of
+// writing changes (三軒茶屋|１, 二丁目|１０２, 六本木|ヒルズ); never before a dash.
+bool readersBreak(const QString& a, qsizetype p) {
+    const char32_t before = codeBefore(a, p), after = codeAt(a, p);
+    if (isBlankCode(after) || isDash(after) || isLongMark(after)) return false;
+    if (isDash(before) || isBlankCode(before)) return true;
+    if (isLongMark(before) && p >= 2 && isDigitCode(codeBefore(a, p - 1))) return true;
+    const int w1 = writingOf(before), w2 = writingOf(after);
+    return w1 != 0 && w2 != 0 && w1 != w2;
 }
 
 }  // namespace
+
+AddressBreak breakAddressColumn(const QString& a, double width, double points,
+                                const LabelMeasure& measure, bool readers) {
+    AddressBreak out;
+    const auto fits = [&](qsizetype start, qsizetype end) {
+        return measure(trimTrailingBlanks(a.mid(start, end - start)), points) <= width;
+    };
+    qsizetype start = 0;
+    while (start < a.size()) {
+        if (fits(start, a.size())) {
+            out.lines << trimTrailingBlanks(a.mid(start));
+            break;
+        }
+        // The longest line that fits, of one character at least, and within it the last
+        // break a reader makes, else the last that parts no number, else the longest.
+        QList<qsizetype> ends{nextCharacter(a, start)};
+        while (ends.last() < a.size()) {
+            const qsizetype next = nextCharacter(a, ends.last());
+            if (!fits(start, next)) break;
+            ends << next;
+        }
+        qsizetype end = ends.last();
+        const auto last = [&](const auto& good) -> qsizetype {
+            for (auto e = ends.crbegin(); e != ends.crend(); ++e)
+                if (*e < a.size() && good(*e)) return *e;
+            return -1;
+        };
+        qsizetype chosen = readers ? last([&](qsizetype p) { return readersBreak(a, p); }) : -1;
+        if (chosen < 0) chosen = last([&](qsizetype p) { return !partsANumber(a, p); });
+        if (chosen < 0)
+            out.numberParted = out.numberParted || partsANumber(a, end);
+        else
+            end = chosen;
+        out.lines << trimTrailingBlanks(a.mid(start, end - start));
+        // A line does not begin with the blanks the break passed.
+        start = end;
+        while (start < a.size() && isBlankCode(codeAt(a, start))) ++start;
+    }
+    return out;
+}
 
 std::array<TackLayout, 100> loadTackSlots(Connection& db) {
     std::array<TackLayout, 100> layouts{};
@@ -230,12 +300,20 @@ SetAddress setAddress(const QString& column, double widthMm, double points,
                       const LabelMeasure& measure, const AddressHolds& holds) {
     const QString a = trimTrailingBlanks(column);
     if (a.isEmpty()) return {{}, points};
+    // At a size, the lines a reader's breaks make, else lines broken anywhere but inside a
+    // number; a size at which only a number parted would hold is passed over for a smaller.
+    const auto setAt = [&](double size) -> std::optional<QStringList> {
+        for (const bool readers : {true, false}) {
+            const AddressBreak b = breakAddressColumn(a, widthMm, size, measure, readers);
+            if (!b.numberParted && holds(b.lines, size)) return b.lines;
+        }
+        return std::nullopt;
+    };
     SetAddress set;
-    set.points = fittedSize(points, points / 4, 0.25, [&](double size) {
-        set.lines = breakColumn(a, widthMm, size, measure);
-        return holds(set.lines, size);
-    });
-    set.lines = breakColumn(a, widthMm, set.points, measure);
+    set.points =
+        fittedSize(points, points / 4, 0.25, [&](double size) { return setAt(size).has_value(); });
+    set.lines =
+        setAt(set.points).value_or(breakAddressColumn(a, widthMm, set.points, measure, true).lines);
     return set;
 }
 

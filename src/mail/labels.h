@@ -70,6 +70,18 @@ QPointF labelCorner(const TackLayout& layout, int cell, double marginU, double m
 // fixed-pitch Gothic, so this is the width they measure too.
 using LabelMeasure = std::function<double(const QString& text, double points)>;
 double fixedPitchMm(const QString& text, double points);
+// An address column broken into lines of at most `width` at a size: each line as long as fits,
+// broken where a reader breaks an address (after a dash 「−」 or blanks, or where kanji, kana,
+// digits or Latin letters meet) when `readers` and the line holds such a place, else anywhere
+// but inside a number, and inside a number only where the line holds nothing else. Blanks at a
+// line's ends are dropped; a line holds one character at least.
+struct AddressBreak {
+    QStringList lines;
+    bool numberParted = false;  // a number had to be parted
+};
+AddressBreak breakAddressColumn(const QString& column, double width, double points,
+                                const LabelMeasure& measure, bool readers = true);
+
 // An address column as it is set in its box: its lines and their size.
 struct SetAddress {
     QStringList lines;
@@ -78,10 +90,11 @@ struct SetAddress {
 // Whether an address box holds these lines at this size.
 using AddressHolds = std::function<bool(const QStringList& lines, double points)>;
 // The one rule the postcards and the labels set an address column by. Without its
-// trailing blanks, the column is broken before each character that would make its line
-// wider than widthMm; at `points` when the box holds the lines so made, else at the
-// largest size, a quarter point smaller at a time, at which it does (never below a
-// quarter of `points`). Nothing is cut off. A blank column has no lines.
+// trailing blanks, the column is broken by breakAddressColumn into lines of widthMm: at
+// `points` when the box holds the lines a reader's breaks make, or else lines broken
+// anywhere but inside a number; else at the largest size, a quarter point smaller at a
+// time, at which it does so (never below a quarter of `points`): a number is set smaller
+// rather than parted. Nothing is cut off. A blank column has no lines.
 SetAddress setAddress(const QString& column, double widthMm, double points,
                       const LabelMeasure& measure, const AddressHolds& holds);
 

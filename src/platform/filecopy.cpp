@@ -185,7 +185,8 @@ namespace {
 // Opens a copy's source (name in the folder dir, or a path with AT_FDCWD) as a plain file,
 // never blocking: a FIFO at its name opens at once and is refused. From foreign media a link
 // is never followed.
-FileResult openSource(int dir, const QByteArray& name, CopySource from, Fd& in, qint64& size) {
+FileResult openSource(int dir, const QByteArray& name, CopySource from, Fd& in, qint64& size,
+                      timespec* modified = nullptr) {
     in = Fd(::openat(dir, name.constData(),
                      O_RDONLY | O_CLOEXEC | O_NONBLOCK |
                          (from == CopySource::Foreign ? O_NOFOLLOW : 0)));
@@ -196,6 +197,7 @@ FileResult openSource(int dir, const QByteArray& name, CopySource from, Fd& in, 
         return errnoFailure(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, FileResult::kNotFound);
     (void)::fcntl(in.get(), F_SETFL, ::fcntl(in.get(), F_GETFL) & ~O_NONBLOCK);
     size = qint64(st.st_size);
+    if (modified) *modified = st.st_mtim;
     return fileOk();
 }
 
@@ -246,7 +248,9 @@ FileResult StagedFile::copyFrom(const QString& source, bool synced, CopySource f
         return errnoFailure(e, FileResult::kNotFound);
     Fd in;
     qint64 size = 0;
-    if (FileResult r = openSource(AT_FDCWD, native(source), from, in, size); !r.ok()) return r;
+    timespec modified{};
+    if (FileResult r = openSource(AT_FDCWD, native(source), from, in, size, &modified); !r.ok())
+        return r;
     int fd = -1;
     FileResult r = create(fd);
     Fd out(fd);
@@ -255,6 +259,11 @@ FileResult StagedFile::copyFrom(const QString& source, bool synced, CopySource f
         out.close();
         discard();
         return r;
+    }
+    if (m_keepTime) {
+        // A file system that cannot keep it only makes the next backup copy this one again.
+        const timespec times[2] = {{0, UTIME_OMIT}, modified};
+        (void)::futimens(out.get(), times);
     }
     in.close();
     if (!synced) (void)::sync_file_range(out.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
@@ -352,6 +361,7 @@ qsizetype stageBatch(const QStringList& sources, const QDir& dir, const QStringL
     }
     for (; i < n && staged.size() < kBatch; ++i) {
         auto f = std::make_unique<StagedFile>(dir.filePath(names[i]));
+        f->keepSourceTime();
         out[i] = f->copyFrom(sources[i], false);
         if (out[i].ok()) staged.emplace_back(i, std::move(f));
         if (written) written(i);

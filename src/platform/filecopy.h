@@ -72,6 +72,9 @@ public:
     FileResult commitUnsynced();
     // Removes the temporary file now (a failed or unwanted copy).
     void discard();
+    // The copy that copyFrom makes keeps its source's modification time (a backup's photos,
+    // which the next backup compares with the shop's).
+    void keepSourceTime() { m_keepTime = true; }
     // Lets the temporary file stay under its name for whoever renames it later.
     void release() { m_committed = true; }
     // Whether commit renamed the new file over the target (even if the folder's
@@ -90,6 +93,7 @@ private:
     int m_fd = -1;  // the temporary file while begin's pieces are written
     bool m_committed = false;
     bool m_renamed = false;
+    bool m_keepTime = false;
 };
 
 // source → target through a StagedFile.
@@ -98,8 +102,9 @@ FileResult safeCopy(const QString& source, const QString& target);
 // the copies are written under their temporary names a batch at a time, the folder's file
 // system synced once for the batch (syncfs; its failure fails every file of the batch), and
 // each stays under its temporary name, its bytes on the medium, for whoever renames them later
-// as one set. written(i) is told as file i is written; staged gets each copy's temporary path
-// (empty for one that failed). Answers each file's outcome, in order.
+// as one set. Each copy keeps its source's modification time. written(i) is told as file i is
+// written; staged gets each copy's temporary path (empty for one that failed). Answers each file's
+// outcome, in order.
 QVector<FileResult> stageMany(const QStringList& sources, const QString& folder,
                               const QStringList& names, QStringList& staged,
                               const std::function<void(qsizetype)>& written = {});

@@ -2,9 +2,11 @@
 
 #include "common/photoview.h"
 #include "common/placement.h"
+#include "common/screenhelpers.h"
 
 #include <QCloseEvent>
 #include <QScrollArea>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -27,31 +29,37 @@ frmPicKakudai::frmPicKakudai(const PhotoView& display) : m_beneath(display.windo
     Ik5Disp1->setAlignment(Qt::AlignCenter);
     Ik5Disp1->setFocusPolicy(Qt::NoFocus);
     auto* photo = new PhotoView(nullptr, QStringLiteral("picKakudai"), QSizeF());
-    const int frame = 2 * photo->frameWidth();
-    const QSize margins(frame + 30, frame + 40);
-    // As large as the photo needs, within the desktop (in the screen's own pixels); a photo
-    // too large for that is shown as large as it holds whole.
-    double zoom = display.zoom() * kScale;
-    const QSizeF shown = display.shown().size();
-    if (!shown.isEmpty()) {
-        const QSizeF most = QSizeF(ownWorkArea(display.window()) * 9 / 10);
-        zoom = std::min({zoom, (most.width() - margins.width()) / shown.width(),
-                         (most.height() - margins.height()) / shown.height()});
-    }
-    photo->showPhotoAt(display.source(), display.turns(), std::max(zoom, 0.01));
+    // Three times the carte's zoom on every desktop: what does not fit the window scrolls.
+    photo->showPhotoAt(display.source(), display.turns(), display.zoom() * kScale);
     const QSizeF enlarged = QSizeF(photo->shown().size()) * photo->zoom();
+    const int frame = 2 * photo->frameWidth();
     // The photo is drawn as the screen is, smaller on a small desktop; the scroll area
     // lays it out in drawn pixels.
     photo->setMinimumSize(drawnSize(enlarged).toSize() +  // not a control: its scroll area's
                           QSize(frame, frame));
     Ik5Disp1->setWidget(photo);
-    place(this, QRect(QPoint(), (enlarged.toSize() + margins).expandedTo(QSize(200, 200))));
+    // As large as the photo needs, as far as the desktop holds the window with its frame, and
+    // with the border a window manager may add round it, which it tells once it has framed it.
+    const QMargins around = windowFrame();
+    constexpr int kBorders = 8;
+    const QSize room = ownWorkArea(display.window()) -
+                       ownSizeHolding(QSize(around.left() + around.right() + kBorders,
+                                            around.top() + around.bottom() + kBorders));
+    QSize needed = enlarged.toSize() + QSize(frame + 30, frame + 40);
+    // A side that scrolls takes the other's room for its scroll bar.
+    const int bar =
+        ownSizeHolding(QSize(style()->pixelMetric(QStyle::PM_ScrollBarExtent), 0)).width();
+    if (needed.width() > room.width()) needed.rheight() += bar;
+    if (needed.height() > room.height()) needed.rwidth() += bar;
+    place(this, QRect(QPoint(), needed.boundedTo(room).expandedTo(QSize(200, 200))));
 }
 
 void frmPicKakudai::resizeEvent(QResizeEvent* event) {
     Screen::resizeEvent(event);
-    // As the user sizes it, in the screen's own pixels.
-    place(Ik5Disp1, QRect(QPoint(), enlargedDisplaySize(ownSizeOf(frameGeometry().size()))));
+    // As the user sizes it, in the screen's own pixels; never past the window's inside,
+    // which a title bar taller than the margin allows for would leave it under.
+    const QSize display = enlargedDisplaySize(ownSizeOf(frameGeometry().size()));
+    place(Ik5Disp1, QRect(QPoint(), display.boundedTo(ownSizeOf(size()))));
     if (m_beneath) m_beneath->update();
 }
 

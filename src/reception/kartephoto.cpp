@@ -1,8 +1,9 @@
 #include "reception/kartephoto.h"
 
+#include "common/datafiles.h"
 #include "common/services.h"
 
-QString kartePhotoFolder() { return programPath(QStringLiteral("KarutePicture")); }
+QString kartePhotoFolder() { return programPath(datafiles::kCartePhotos); }
 
 bool kartePhotoExtensionValid(const QString& ext) { return plainExtension(ext); }
 

@@ -264,22 +264,74 @@ void bindCell(Statement3& into, int at, const Cell& c, const char* arena,
     }
 }
 
+// The members of the chunk a reader reads, for result_chunk_member(x) on its connection:
+// 1 when x is the number of one of them (a whole number), else 0. Each reading thread has its
+// own connection, and sets its chunk while it reads (Held).
+struct ChunkMembers {
+    const qint64* ids;
+    size_t n;
+    static thread_local const ChunkMembers* current;
+    struct Held {
+        explicit Held(const ChunkMembers& m) { current = &m; }
+        ~Held() { current = nullptr; }
+        Held(const Held&) = delete;
+        Held& operator=(const Held&) = delete;
+    };
+    static void call(sqlite3_context* ctx, int, sqlite3_value** argv) {
+        const ChunkMembers* m = current;
+        if (!m || sqlite3_value_type(argv[0]) != SQLITE_INTEGER) return sqlite3_result_int(ctx, 0);
+        sqlite3_result_int(
+            ctx, std::binary_search(m->ids, m->ids + m->n, qint64(sqlite3_value_int64(argv[0]))));
+    }
+};
+thread_local const ChunkMembers* ChunkMembers::current = nullptr;
+
+// A connection's statements can call result_chunk_member once this is done.
+sqlite3* withChunkMembers(sqlite3* db) {
+    if (const int rc =
+            sqlite3_create_function_v2(db, "result_chunk_member", 1, SQLITE_UTF8, nullptr,
+                                       &ChunkMembers::call, nullptr, nullptr, nullptr))
+        throwDbError(db, rc);
+    return db;
+}
+
 // Reads members' customer rows and figures on one connection, and works out each row's
 // values as the build statement does.
 class MemberReader {
 public:
     MemberReader(sqlite3* db, int shop, const QDate& today)
-        : m_user(db, "SELECT User_Name, User_Kana, User_Tantou, User_Tel, User_Birth, User_First, "
-                     "User_Point, User_Zip, User_Address1, User_Address2, User_SendAddress, "
-                     "User_RenmeiF FROM TblUser WHERE User_TenpoCD = ?1 AND User_ID = ?2"),
+        : m_user(withChunkMembers(db),
+                 "SELECT User_Name, User_Kana, User_Tantou, User_Tel, User_Birth, User_First, "
+                 "User_Point, User_Zip, User_Address1, User_Address2, User_SendAddress, "
+                 "User_RenmeiF FROM TblUser WHERE User_TenpoCD = ?1 AND User_ID = ?2"),
           m_figures(db, "SELECT URaiten_Suu, URaiten_Kingaku, URaiten_Point, URaiten_First, "
                         "URaiten_Last FROM TblUserRaiten WHERE URaiten_User = ?1"),
           m_staff(db, "SELECT Tantou_Sei FROM TblTantou WHERE Tantou_TenpoCD = ?1 AND "
                       "Tantou_ID = ?2"),
-          m_date(db, "SELECT date(?1)"), m_shop(shop), m_year(today.year()),
-          m_mmdd(today.month() * 100 + today.day()) {}
+          m_date(db, "SELECT date(?1)"),
+          m_members(db, "SELECT User_ID, User_Name, User_Kana, User_Tantou, User_Tel, User_Birth, "
+                        "User_First, User_Point, User_Zip, User_Address1, User_Address2, "
+                        "User_SendAddress, User_RenmeiF FROM TblUser WHERE User_TenpoCD = ?1 AND "
+                        "User_ID BETWEEN ?2 AND ?3 AND result_chunk_member(User_ID) ORDER BY "
+                        "User_ID"),
+          m_membersFigures(db, "SELECT URaiten_User, URaiten_Suu, URaiten_Kingaku, URaiten_Point, "
+                               "URaiten_First, URaiten_Last FROM TblUserRaiten WHERE URaiten_User "
+                               "BETWEEN ?1 AND ?2 AND result_chunk_member(URaiten_User) ORDER BY "
+                               "URaiten_User"),
+          m_shop(shop), m_year(today.year()), m_mmdd(today.month() * 100 + today.day()) {}
 
+    // The members in order, each once (a chunk of readMembers'). Where they lie close together
+    // their rows are read by one range of each table, the others in it passed over by the key
+    // alone; else each by its key.
     void read(const qint64* ids, size_t n, Chunk& out) {
+        qint64 span = 0;
+        if (n > 0 && !__builtin_sub_overflow(ids[n - 1], ids[0], &span) && span < qint64(4 * n))
+            return readClose(ids, n, out);
+        readEach(ids, n, out);
+    }
+
+private:
+    void readEach(const qint64* ids, size_t n, Chunk& out) {
         out.rows.resize(n);
         out.arena.clear();
         for (size_t k = 0; k < n; ++k) {
@@ -295,26 +347,73 @@ public:
             m_user.reset();
             m_figures.reset();
             m_figures.check(sqlite3_bind_int64(m_figures.get(), 1, row.id));
-            // SUM of whole numbers, MIN and MAX of texts, as the statement sums them; an
-            // overflow is left to the statement, which reports it.
-            while (m_figures.step()) {
-                sqlite3_stmt* st = m_figures.get();
-                for (int c = 0; c < 3; ++c)
-                    if (sqlite3_column_type(st, c) != SQLITE_INTEGER) throw OddValue();
-                if (__builtin_add_overflow(row.settled, sqlite3_column_int64(st, 0),
-                                           &row.settled) ||
-                    __builtin_add_overflow(row.amount, sqlite3_column_int64(st, 1), &row.amount) ||
-                    __builtin_add_overflow(row.points, sqlite3_column_int64(st, 2), &row.points))
-                    throw OddValue();
-                extreme(st, 3, row.first, out.arena, -1);
-                extreme(st, 4, row.last, out.arena, 1);
-            }
+            while (m_figures.step()) addFigures(m_figures.get(), 0, row, out.arena);
             m_figures.reset();
             shape(row, out.arena);
         }
     }
 
-private:
+    // As readEach, each table read once over the chunk's numbers: only the members' rows are
+    // fetched (their numbers are told from the index, result_chunk_member), in member order.
+    void readClose(const qint64* ids, size_t n, Chunk& out) {
+        out.rows.resize(n);
+        out.arena.clear();
+        for (size_t k = 0; k < n; ++k) {
+            out.rows[k] = MemberRow();
+            out.rows[k].id = ids[k];
+        }
+        ChunkMembers members{ids, n};
+        m_members.reset();
+        m_members.check(sqlite3_bind_int64(m_members.get(), 1, m_shop));
+        m_members.check(sqlite3_bind_int64(m_members.get(), 2, ids[0]));
+        m_members.check(sqlite3_bind_int64(m_members.get(), 3, ids[n - 1]));
+        size_t k = 0;
+        {
+            const ChunkMembers::Held held(members);
+            while (m_members.step()) {
+                sqlite3_stmt* st = m_members.get();
+                const qint64 id = sqlite3_column_int64(st, 0);
+                while (k < n && ids[k] < id) ++k;
+                if (k == n) break;
+                if (ids[k] != id) continue;
+                MemberRow& row = out.rows[k];
+                row.found = true;
+                for (int c = 0; c < UserColumns; ++c) take(st, c + 1, row.user[c], out.arena);
+            }
+            m_members.reset();
+            m_membersFigures.reset();
+            m_membersFigures.check(sqlite3_bind_int64(m_membersFigures.get(), 1, ids[0]));
+            m_membersFigures.check(sqlite3_bind_int64(m_membersFigures.get(), 2, ids[n - 1]));
+            k = 0;
+            while (m_membersFigures.step()) {
+                sqlite3_stmt* st = m_membersFigures.get();
+                const qint64 id = sqlite3_column_int64(st, 0);
+                while (k < n && ids[k] < id) ++k;
+                if (k == n) break;
+                if (ids[k] != id) continue;
+                MemberRow& row = out.rows[k];
+                if (row.found) addFigures(st, 1, row, out.arena);
+            }
+            m_membersFigures.reset();
+        }
+        for (MemberRow& row : out.rows)
+            if (row.found) shape(row, out.arena);
+    }
+
+    // One figures row (settled, amount, points, first, last from column `at` on) added to the
+    // member's: SUM of whole numbers, MIN and MAX of texts, as the statement sums them; an
+    // overflow is left to the statement, which reports it.
+    static void addFigures(sqlite3_stmt* st, int at, MemberRow& row, std::string& arena) {
+        for (int c = 0; c < 3; ++c)
+            if (sqlite3_column_type(st, at + c) != SQLITE_INTEGER) throw OddValue();
+        if (__builtin_add_overflow(row.settled, sqlite3_column_int64(st, at), &row.settled) ||
+            __builtin_add_overflow(row.amount, sqlite3_column_int64(st, at + 1), &row.amount) ||
+            __builtin_add_overflow(row.points, sqlite3_column_int64(st, at + 2), &row.points))
+            throw OddValue();
+        extreme(st, at + 3, row.first, arena, -1);
+        extreme(st, at + 4, row.last, arena, 1);
+    }
+
     // MIN (side -1) or MAX (side 1) of texts, Nulls left out.
     static void extreme(sqlite3_stmt* st, int col, Cell& held, std::string& arena, int side) {
         const int type = sqlite3_column_type(st, col);
@@ -384,7 +483,7 @@ private:
         return d;
     }
 
-    Statement3 m_user, m_figures, m_staff, m_date;
+    Statement3 m_user, m_figures, m_staff, m_date, m_members, m_membersFigures;
     std::unordered_map<qint64, std::pair<Cell, std::string>> m_staffNames;
     int m_shop;
     qint64 m_year, m_mmdd;

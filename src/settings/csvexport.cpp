@@ -14,7 +14,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -383,7 +387,8 @@ enum SalesColumn {
     cLineMei,
 };
 
-QString salesSql(bool lines, bool existence) {
+// counted: a last column that counts the rows as they go into the sort (csv_sorted).
+QString salesSql(bool lines, bool existence, bool counted = false) {
     QString sql = existence ? QStringLiteral("SELECT 1")
                             : QStringLiteral("SELECT U.Uriage_TenpoCD, U.Uriage_ID, U.Uriage_Date, "
                                              "U.Uriage_User, U.Uriage_Simei, U.Uriage_Goukei1, "
@@ -394,6 +399,7 @@ QString salesSql(bool lines, bool existence) {
             ", M.UMeisai_Renban, M.UMeisai_Simei, M.UMeisai_Kosuu, M.UMeisai_Kingaku, "
             "M.UMeisai_Tax, S.SBunrui_Name, LT.Tantou_Sei AS LineSei, "
             "LT.Tantou_Mei AS LineMei");
+    if (counted && !existence) sql += QStringLiteral(", csv_sorted(U.Uriage_TenpoCD, U.Uriage_ID)");
     sql += QStringLiteral(
         " FROM TblUriage U "
         "INNER JOIN TblUser C ON C.User_TenpoCD = U.Uriage_TenpoCD AND C.User_ID = U.Uriage_User "
@@ -447,20 +453,79 @@ QString salesField(SalesField field, const Cursor& c) {
 
 }  // namespace
 
-void salesRows(Connection& db, const QStringList& names, const QDate& from, const QDate& to,
-               const CsvRowSink& row) {
-    if (!from.isValid() || !to.isValid() || from > to) return;
-    const bool lines = needsLineRows(names);
-    QVector<SalesField> fields;
-    fields.reserve(names.size());
-    for (const QString& n : names) fields << salesFieldOf(n, lines);
-    Cursor c(db, salesSql(lines, false), {from, to.addDays(1)});
+namespace {
+
+void readSalesRows(Cursor& c, const QVector<SalesField>& fields, const CsvRowSink& row) {
     QStringList out;
     while (c.next()) {
         out.clear();
         for (SalesField f : fields) out << salesField(f, c);
         row(out);
     }
+}
+
+// The rows and the sales that went into the sort so far; a sale's lines come together.
+struct SortCount {
+    const CsvReadSteps* steps = nullptr;
+    qint64 sales = 0;  // of the period
+    qint64 rows = 0, read = 0;
+    qint64 shop = 0, sale = 0;
+
+    static void call(sqlite3_context* ctx, int, sqlite3_value** argv) {
+        auto* self = static_cast<SortCount*>(sqlite3_user_data(ctx));
+        ++self->rows;
+        const qint64 shop = sqlite3_value_int64(argv[0]), sale = sqlite3_value_int64(argv[1]);
+        if (self->read == 0 || shop != self->shop || sale != self->sale) {
+            self->shop = shop;
+            self->sale = sale;
+            if (++self->read % 256 == 0)
+                self->steps->reading(std::min(self->read, self->sales), self->sales);
+        }
+        sqlite3_result_null(ctx);
+    }
+};
+
+}  // namespace
+
+void salesRows(Connection& db, const QStringList& names, const QDate& from, const QDate& to,
+               const CsvRowSink& row, const CsvReadSteps* steps) {
+    if (!from.isValid() || !to.isValid() || from > to) return;
+    const bool lines = needsLineRows(names);
+    QVector<SalesField> fields;
+    fields.reserve(names.size());
+    for (const QString& n : names) fields << salesFieldOf(n, lines);
+    const Params period{from, to.addDays(1)};
+    if (!steps) {
+        Cursor c(db, salesSql(lines, false), period);
+        readSalesRows(c, fields, row);
+        return;
+    }
+    steps->reading(0, 0);
+    SortCount count;
+    count.steps = steps;
+    count.sales = db.scalar(QStringLiteral("SELECT COUNT(*) FROM TblUriage WHERE Uriage_Date >= ? "
+                                           "AND Uriage_Date < ?"),
+                            period)
+                      .toLongLong();
+    steps->reading(0, count.sales);
+    // Not deterministic: called for every row as it goes into the sort, none left out.
+    if (const int rc = sqlite3_create_function_v2(db.handle(), "csv_sorted", 2, SQLITE_UTF8, &count,
+                                                  &SortCount::call, nullptr, nullptr, nullptr))
+        throwDbError(db.handle(), rc);
+    const auto dropFunction = qScopeGuard([&db] {
+        sqlite3_create_function_v2(db.handle(), "csv_sorted", 2, SQLITE_UTF8, nullptr, nullptr,
+                                   nullptr, nullptr, nullptr);
+    });
+    Cursor c(db, salesSql(lines, false, true), period);
+    bool first = true;
+    readSalesRows(c, fields, [&](const QStringList& fields) {
+        if (first) {
+            first = false;
+            steps->reading(std::min(count.read, count.sales), count.sales);
+            steps->rowsKnown(count.rows);
+        }
+        row(fields);
+    });
 }
 
 bool hasSalesRows(Connection& db, const QStringList& names, const QDate& from, const QDate& to) {

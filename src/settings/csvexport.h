@@ -74,8 +74,18 @@ QString visitDateTime(const QVariant& value);
 // per sale or per sale line as the chosen columns need; the fields of the chosen
 // names in order (an unknown name gives an empty field). A whole-bill discount line
 // has no item: its item name is empty.
+//
+// Ten years of sales are sorted before the first row comes: steps, when given, hears how
+// far that has come, on the thread that reads.
+struct CsvReadSteps {
+    // The sales of the period read for the sort so far, of all of them (of 0 while they are
+    // counted); told every few hundred sales.
+    std::function<void(qint64 done, qint64 total)> reading;
+    // The rows to come, told once before the first.
+    std::function<void(qint64 rows)> rowsKnown;
+};
 void salesRows(Connection& db, const QStringList& names, const QDate& from, const QDate& to,
-               const CsvRowSink& row);
+               const CsvRowSink& row, const CsvReadSteps* steps = nullptr);
 // Whether salesRows would give any row, asked before anything is written.
 bool hasSalesRows(Connection& db, const QStringList& names, const QDate& from, const QDate& to);
 

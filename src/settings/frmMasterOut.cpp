@@ -164,15 +164,15 @@ bool frmMasterOut::writeItem(int item, int& replaced) {
         busy.emplace();
         // Written as the rows are read; no rows, no file. The customers of a large shop
         // take seconds: the progress window counts them.
-        const CsvWritten written =
-            writeCsvShowingProgress(*gcnDB, csvPath(gsFolder, fileOf(item)),
-                                    item == 5 ? userHeader(gsFreeName) : catalogueHeader(item - 1),
-                                    [&](Connection& db, const CsvRowSink& add) {
-                                        if (item == 5)
-                                            userRows(db, add);
-                                        else
-                                            catalogueRows(db, item - 1, add);
-                                    });
+        const CsvWritten written = writeCsvShowingProgress(
+            *gcnDB, csvPath(gsFolder, fileOf(item)),
+            item == 5 ? userHeader(gsFreeName) : catalogueHeader(item - 1),
+            [&](Connection& db, const CsvRowSink& add, const CsvReadSteps&) {
+                if (item == 5)
+                    userRows(db, add);
+                else
+                    catalogueRows(db, item - 1, add);
+            });
         replaced += written.replaced;
         busy.reset();
         if (written.rows == 0)

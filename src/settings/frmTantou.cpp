@@ -175,15 +175,28 @@ void frmTantou::buildRow(int i) {
     connect(r.kana, &QLineEdit::textChanged, this, [this, i](const QString& t) {
         if (m_painting) return;
         slotOfRowRef(i).Kana = t;
+        if (m_rebuilding) return;
+        Row& row = m_rows[i];
         if (t.isEmpty()) {
-            m_rows[i].seiKana->clear();
-            m_rows[i].meiKana->clear();
+            row.seiKana->clear();
+            row.meiKana->clear();
+            return;
         }
+        // Typed by hand: its two parts are the names' readings, so that a name changed
+        // afterwards replaces its own part and keeps the other as typed.
+        const auto [sei, mei] = splitTantouKana(t);
+        m_splitting = true;
+        row.seiKana->setText(sei);
+        row.meiKana->setText(mei);
+        m_splitting = false;
     });
     // A captured reading rebuilds the kana box from both readings.
     auto rebuild = [this, i] {
+        if (m_splitting) return;
         Row& row = m_rows[i];
+        m_rebuilding = true;
         row.kana->setText(row.seiKana->text() + QLatin1Char(' ') + row.meiKana->text());
+        m_rebuilding = false;
     };
     connect(r.seiKana, &QLineEdit::textChanged, this, [this, i, rebuild](const QString& t) {
         if (m_painting) return;

@@ -50,6 +50,8 @@ private:
     SlotChoice m_swap;  // miSwap1, miSwap2
     bool mbSave = false;
     bool m_painting = false;
+    bool m_rebuilding = false;  // the kana box being rebuilt from the two readings
+    bool m_splitting = false;   // the two readings being taken from the kana box
     bool m_firstActivation = true;
     std::array<Row, 11> m_rows;  // 1..10
     QScrollBar* m_bar = nullptr;

@@ -48,25 +48,41 @@ QVector<bool> selection(const QListWidget* list) {
 
 }  // namespace
 
-CsvWritten
-writeCsvShowingProgress(Connection& db, const QString& path, const QStringList& header,
-                        const std::function<void(Connection&, const CsvRowSink&)>& rows) {
+CsvWritten writeCsvShowingProgress(
+    Connection& db, const QString& path, const QStringList& header,
+    const std::function<void(Connection&, const CsvRowSink&, const CsvReadSteps&)>& rows) {
     LongWork work(kCsvWorking, 500);
     const QString name = QFileInfo(path).fileName();
+    const QString reading = QStringLiteral("データを読んでいます");
     CsvFileWriter out(path, header);
     work.beside([&] {
         Connection reader(db.path(), Connection::Mode::ReadOnlyThread);
         // A query that sorts reads its rows before the first comes: the bar moves by the
-        // pages read until then.
-        WatchedStatements watched(work, reader,
-                                  QStringLiteral("%1　データを読んでいます").arg(name),
+        // pages read until then, or by the rows read where the rows tell them.
+        WatchedStatements watched(work, reader, QStringLiteral("%1　%2").arg(name, reading),
                                   reader.scalar(QStringLiteral("PRAGMA page_count")).toLongLong());
-        rows(reader, [&](const QStringList& row) {
-            watched.quiet();
-            out.add(row);
-            work.counted(out.rows(), name);
-        });
-        work.progress(out.rows(), out.rows(), name);
+        qint64 toWrite = 0;
+        const CsvReadSteps steps{[&](qint64 done, qint64 total) {
+                                     watched.quiet();
+                                     work.progress(done, total, name, reading);
+                                 },
+                                 [&](qint64 n) { toWrite = n; }};
+        const QString writing = QStringLiteral("データを書き出しています");
+        rows(
+            reader,
+            [&](const QStringList& row) {
+                watched.quiet();
+                out.add(row);
+                const qint64 n = out.rows();
+                if (toWrite == 0)
+                    work.counted(n, name);
+                else if (n % 1000 == 0 || n >= toWrite)
+                    work.progress(n, std::max(n, toWrite), name, writing);
+            },
+            steps);
+        // The file's last piece written, synced and put in place: its own step.
+        work.progress(out.rows(), out.rows(), name,
+                      toWrite ? QStringLiteral("ファイルを閉じています") : QString());
         out.finish();
     });
     return {out.rows(), out.replaced()};
@@ -244,10 +260,11 @@ void frmUriageCsv::confirm() {
         int replaced = 0;
         try {
             // Ten years of sales take a minute.
-            replaced = writeCsvShowingProgress(*gcnDB, path, msSelect,
-                                               [&](Connection& db, const CsvRowSink& add) {
-                                                   salesRows(db, msSelect, from, to, add);
-                                               })
+            replaced = writeCsvShowingProgress(
+                           *gcnDB, path, msSelect,
+                           [&](Connection& db, const CsvRowSink& add, const CsvReadSteps& steps) {
+                               salesRows(db, msSelect, from, to, add, &steps);
+                           })
                            .replaced;
         } catch (const Failure& f) {
             busy.reset();

@@ -23,8 +23,11 @@ struct CsvWritten {
     qint64 rows = 0;
     int replaced = 0;
 };
-CsvWritten writeCsvShowingProgress(Connection& db, const QString& path, const QStringList& header,
-                                   const std::function<void(Connection&, const CsvRowSink&)>& rows);
+// Rows that tell their read (steps) have it shown as a step of its own, then the rows
+// written counted against their whole under the file's name.
+CsvWritten writeCsvShowingProgress(
+    Connection& db, const QString& path, const QStringList& header,
+    const std::function<void(Connection&, const CsvRowSink&, const CsvReadSteps&)>& rows);
 
 class frmUriageCsv : public Screen {
     Q_OBJECT

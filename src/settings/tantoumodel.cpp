@@ -13,6 +13,8 @@
 
 #include <QSet>
 
+#include <tuple>
+
 namespace {
 
 const QString kLengthTitle = QStringLiteral("文字数エラー");
@@ -34,6 +36,12 @@ QString staffFamilyName(Connection& db, qint16 shop, int id) {
         {shop, id}));
 }
 
+std::pair<QString, QString> splitTantouKana(const QString& kana) {
+    const qsizetype blank = kana.indexOf(u' ');
+    if (blank < 0) return {kana, {}};
+    return {kana.left(blank), kana.mid(blank + 1)};
+}
+
 TantouSlots loadTantouSlots(Connection& db, qint16 shop) {
     TantouSlots staff;
     const Recordset rs = db.query(
@@ -48,6 +56,7 @@ TantouSlots loadTantouSlots(Connection& db, qint16 shop) {
         t.Sei = gfunNullToEmpty(rs.value(r, QStringLiteral("Tantou_Sei")));
         t.Mei = gfunNullToEmpty(rs.value(r, QStringLiteral("Tantou_Mei")));
         t.Kana = gfunNullToEmpty(rs.value(r, QStringLiteral("Tantou_Kana")));
+        std::tie(t.SeiKana, t.MeiKana) = splitTantouKana(t.Kana);
         t.Tel = gfunNullToEmpty(rs.value(r, QStringLiteral("Tantou_Tel")));
     };
     QVector<int> orders;

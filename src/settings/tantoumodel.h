@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 class Connection;
 
@@ -13,7 +14,7 @@ struct typTantouRow {
     QString Sei;
     QString Mei;
     QString Kana;
-    QString SeiKana;  // readings captured while the screen is open
+    QString SeiKana;  // the readings of the two names, as the kana box holds them
     QString MeiKana;
     QString Tel;
 };
@@ -24,7 +25,13 @@ using TantouSlots = std::array<typTantouRow, 100>;
 // A staff member's family name (Tantou_Sei), "" when the shop has no such row.
 QString staffFamilyName(Connection& db, qint16 shop, int id);
 
-// The shop's current staff (IDs 1..99), each in the slot its sort key names.
+// The readings of the family and the given name in a kana: the text before its first
+// half-width blank and the text after it (the given name's empty when there is none).
+// Joined again with one blank they give the kana back.
+std::pair<QString, QString> splitTantouKana(const QString& kana);
+
+// The shop's current staff (IDs 1..99), each in the slot its sort key names, the
+// readings of both names from its kana (splitTantouKana).
 // A row whose sort key is outside 1..99 or already taken goes to the first free
 // slot, so that no current staff member is hidden from the master.
 TantouSlots loadTantouSlots(Connection& db, qint16 shop);

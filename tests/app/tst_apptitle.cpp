@@ -66,7 +66,6 @@ class AppTitleTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { registerAllScreens(); }
-    void cleanup() { setDrawScale(1.0); }
 
     void menuLoad_data() {
         QTest::addColumn<QByteArray>("ini");
@@ -291,7 +290,7 @@ private slots:
     void titleDrawnSmallerKeepsItsType() {
         const QString japanese = japaneseFamily();
         if (japanese.isEmpty()) QSKIP("no font with Japanese on this machine");
-        setDrawScale(0.87);
+        const DrawnAt smaller(0.87);
         TestFolder folder(false);
         writeFile(folder.file("Lumisalo.ini"),
                   toCp932("[AppTitle]\r\nName=花\r\nFontName=" + japanese +

@@ -131,8 +131,14 @@ private slots:
         QTest::addColumn<int>("answer");
         QTest::addColumn<QString>("question");
         const QString writeFailed = QStringLiteral("書き込みに失敗しました。再試行しますか？");
-        const QString diskFull = QStringLiteral(
-            "ディスクの空き容量が不足しています。新しいディスクを挿入し、再試行してください。");
+        // A full drive is told with the room the backup needs, the room there, and the day of
+        // the backup the drive keeps.
+        const QString diskFull =
+            QStringLiteral("ディスクの空き容量が不足しています。このバックアップには、バックアッ"
+                           "プ先に約 [0-9.]+ MBの空きが要りますが、空きは約 [0-9.]+ MBです。バッ"
+                           "クアップ先には前回（%1）のバックアップがそのまま残っています。新しい"
+                           "ディスクを挿入し、再試行してください。")
+                .arg(QDate::currentDate().toString(QStringLiteral("yyyy年M月d日")));
         QTest::newRow("write failed, cancel") << EIO << int(vbCancel) << writeFailed;
         QTest::newRow("disk full, cancel") << ENOSPC << int(vbCancel) << diskFull;
         QTest::newRow("disk full, retry") << ENOSPC << int(vbRetry) << diskFull;
@@ -156,13 +162,15 @@ private slots:
         msgs.answer(vbYes);
         msgs.answer(answer);
         msgs.answer(vbOK);
+        const QRegularExpression asked("^" + question + "\r\rバックアップ先 : " +
+                                       QRegularExpression::escape(drive.path()) + "$");
         msgs.onShow = [&](const Message& m) {
-            if (m.text.startsWith(question)) armed = false;
+            if (asked.match(m.text).hasMatch()) armed = false;
         };
         EndRecorder end;
         pressExit();
         QCOMPARE(msgs.shown.size(), 3);
-        QCOMPARE(msgs.shown[1].text, question + "\r\rバックアップ先 : " + drive.path());
+        QVERIFY2(asked.match(msgs.shown[1].text).hasMatch(), qPrintable(msgs.shown[1].text));
         QCOMPARE(msgs.shown[1].style, int(vbRetryCancel | vbCritical));
         if (answer == vbCancel) {
             QCOMPARE(msgs.shown[2].text, QStringLiteral("バックアップに失敗しました。"));
@@ -444,8 +452,10 @@ private slots:
         for (int a : {vbYes, vbCancel, vbOK}) msgs.answer(a);
         EndRecorder end;
         pressExit();
-        QCOMPARE(msgs.texts().value(1),
-                 "書き込みに失敗しました。再試行しますか？\r\rバックアップ先 : " + drive.path());
+        QCOMPARE(msgs.texts().value(1), "書き込みに失敗しました。「" + drive.file("UserPicture") +
+                                            "」がほかの場所へのリンクのため、書き込みません。再試"
+                                            "行しますか？\r\rバックアップ先 : " +
+                                            drive.path());
         QCOMPARE(msgs.texts().value(2), QStringLiteral("バックアップに失敗しました。"));
         QCOMPARE(folderEntries(elsewhere.path()), QStringList{"15.jpg"});
         QCOMPARE(readFile(QDir(elsewhere.path()).filePath("15.jpg")), QByteArray("someone else's"));
@@ -501,8 +511,8 @@ private slots:
                  (QStringList{"書き込みに失敗しました。再試行しますか？\r\rバックアップ先 : " +
                                   drive.path(),
                               "バックアップの作成が終了しました。"}));
-        QCOMPARE(folderEntries(drive.file("KarutePicture")),
-                 (QStringList{"0_1.jpg", "1_1.jpg", "2_1.jpg"}));
+        // The drive's photo that the shop no longer has went with the backup.
+        QCOMPARE(folderEntries(drive.file("KarutePicture")), (QStringList{"1_1.jpg", "2_1.jpg"}));
         QCOMPARE(readFile(target), QByteArray("one"));
     }
 

@@ -156,6 +156,16 @@ struct BackupShop {
         writeFile(drive.file("Lumisalo.ini"), iniOf("old"));
         writeFile(drive.file("KarutePicture/1_1.jpg"), "old one");
         writeFile(drive.file("UserPicture/15.jpg"), "old customer");
+        // A photo the shop has since removed, and one it keeps as the drive has it.
+        writeFile(drive.file("KarutePicture/0_1.jpg"), "gone since");
+        for (const QString& kept :
+             {drive.file("UserPicture/17.jpg"), folder.file("UserPicture/17.jpg")}) {
+            writeFile(kept, "kept customer");
+            QFile f(kept);
+            if (f.open(QIODevice::ReadWrite))
+                f.setFileTime(QDateTime(QDate(2026, 12, 1), QTime(17, 0)),
+                              QFileDevice::FileModificationTime);
+        }
         setMail("new");
         before = databaseDump(*gcnDB);
         writeFile(folder.file("Lumisalo.ini"), iniOf("new"));
@@ -182,8 +192,8 @@ struct BackupShop {
             " " + readFile(drive.file("KarutePicture/1_1.jpg")) + "," +
             readFile(drive.file("UserPicture/15.jpg"));
         const QString set = db + " " + photos;
-        if (set == "old old 1_1.jpg 15.jpg old one,old customer") return "old";
-        if (set == "new new 1_1.jpg 2_1.jpg 15.jpg new one,new customer") return "new";
+        if (set == "old old 0_1.jpg 1_1.jpg 15.jpg 17.jpg old one,old customer") return "old";
+        if (set == "new new 1_1.jpg 2_1.jpg 15.jpg 17.jpg new one,new customer") return "new";
         return set;
     }
     void checkDrive(const QByteArray& where) const {
@@ -195,9 +205,9 @@ struct BackupShop {
             besides(drive.path(), {"KarutePicture", "Lumisalo.ini", "Lumisalo.mdb", "UserPicture"})
                 .isEmpty(),
             where + ": " + besides(drive.path(), {}).join(' ').toUtf8());
-        QVERIFY2(besides(drive.file("KarutePicture"), {"1_1.jpg", "2_1.jpg"}).isEmpty(),
+        QVERIFY2(besides(drive.file("KarutePicture"), {"0_1.jpg", "1_1.jpg", "2_1.jpg"}).isEmpty(),
                  where + ": " + besides(drive.file("KarutePicture"), {}).join(' ').toUtf8());
-        QVERIFY2(besides(drive.file("UserPicture"), {"15.jpg"}).isEmpty(),
+        QVERIFY2(besides(drive.file("UserPicture"), {"15.jpg", "17.jpg"}).isEmpty(),
                  where + ": " + besides(drive.file("UserPicture"), {}).join(' ').toUtf8());
     }
     void checkDatabase(const QByteArray& where) const {

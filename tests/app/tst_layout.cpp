@@ -35,6 +35,7 @@
 #include "common/screenhelpers.h"
 #include "common/screenregistry.h"
 #include "common/widgets.h"
+#include "support/enlargedphoto.h"
 #include "support/testsupport.h"
 // For the figures' check.
 #include "mail/dmprint.h"
@@ -68,7 +69,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QGroupBox>
+#include <QFontInfo>
 #include <QFontMetricsF>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QHash>
 #include <QSet>
 #include <QLabel>
@@ -667,6 +671,81 @@ QHash<QString, QSet<QString>> typesByColumn(QWidget* screen) {
     return out;
 }
 
+// Keeps the height in screen pixels of each type a paint draws text in: the type's pixels
+// through the painter's scale, as a figure drawn through its type's scale has it.
+class TypeRecorder : public QPaintEngine {
+public:
+    TypeRecorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    QSet<QString> heights;
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+    void updateState(const QPaintEngineState& state) override {
+        if (state.state() & QPaintEngine::DirtyTransform) m_transform = state.transform();
+    }
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawTextItem(const QPointF&, const QTextItem& item) override {
+        const double pixels = QFontInfo(item.font()).pixelSize() * m_transform.m22();
+        heights << QStringLiteral("%1 px").arg(pixels, 0, 'f', 1);
+    }
+
+private:
+    QTransform m_transform;
+};
+class TypeDevice : public QPaintDevice {
+public:
+    explicit TypeDevice(int dpi) : m_dpi(dpi) {}
+    QPaintEngine* paintEngine() const override { return &engine; }
+    mutable TypeRecorder engine;
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight: return 4000;
+        case PdmWidthMM:
+        case PdmHeightMM: return 4000 * 254 / (10 * m_dpi);
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return m_dpi;
+        case PdmDepth: return 32;
+        case PdmNumColors: return INT_MAX;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+
+private:
+    int m_dpi;
+};
+
+// The types a screen's texts are drawn in, as high as their glyphs come out on the screen,
+// by row and by column (the labels of one panel at one top and height, or at one left
+// edge and width, in the screen's own pixels): what the eye compares along a report's row
+// and down its column, whatever type each label was given or fitted.
+QHash<QString, QSet<QString>> drawnTypesByRowAndColumn(QWidget* screen) {
+    QHash<QString, QSet<QString>> out;
+    for (auto* l : screen->findChildren<QLabel*>()) {
+        if (!l->isVisibleTo(screen) || l->text().isEmpty()) continue;
+        TypeDevice device(l->logicalDpiY());
+        {
+            QPainter painter(&device);
+            l->render(&painter, QPoint(), QRegion(), QWidget::RenderFlags());
+        }
+        const QRect at = placed(l);
+        const QString panel = l->parentWidget()->objectName();
+        out[QStringLiteral("%1 row y %2 h %3").arg(panel).arg(at.y()).arg(at.height())] +=
+            device.engine.heights;
+        out[QStringLiteral("%1 column x %2 w %3").arg(panel).arg(at.x()).arg(at.width())] +=
+            device.engine.heights;
+    }
+    return out;
+}
+
 // The daily report with the figures of an ordinary month: amounts, counts and shares, the
 // totals' 100.0%, bracketed on the bracketed rows.
 QVector<Widest> nippouOrdinary() {
@@ -1244,14 +1323,15 @@ private slots:
         QVERIFY2(report(m_outside), "screens stand outside the work area");
     }
 
-    // The enlarged carte photo whole in its window on the desktop, a camera's photo taken
-    // either way up: no part of it behind a scroll bar.
-    void theEnlargedPhotoShowsWhole_data() {
+    // The enlarged carte photo at three times the carte's zoom in its window on the desktop,
+    // a camera's photo taken either way up: the window with its frame inside the work area,
+    // and what the window cannot hold in reach of a scroll bar.
+    void theEnlargedPhotoIsInReach_data() {
         QTest::addColumn<QSize>("photo");
         QTest::newRow("landscape") << QSize(640, 480);
         QTest::newRow("portrait") << QSize(480, 640);
     }
-    void theEnlargedPhotoShowsWhole() {
+    void theEnlargedPhotoIsInReach() {
         QFETCH(QSize, photo);
         QImage image(photo, QImage::Format_RGB32);
         image.fill(Qt::white);
@@ -1260,13 +1340,9 @@ private slots:
         QString found;
         const auto modal = setModalHandler([&](Screen* view) {
             QCoreApplication::processEvents();
-            auto* area = view->findChild<QScrollArea*>(QStringLiteral("Ik5Disp1"));
-            const QRect shown(area->widget()->mapTo(area->viewport(), QPoint()),
-                              area->widget()->size());
-            if (area->horizontalScrollBar()->isVisible() ||
-                area->verticalScrollBar()->isVisible() || !area->viewport()->rect().contains(shown))
-                found = QStringLiteral("the photo %1 in a view of %2")
-                            .arg(rectText(shown), rectText(area->viewport()->rect()));
+            if (view->findChild<PhotoView*>()->zoom() != display.zoom() * 3)
+                found = QStringLiteral("not three times the carte's zoom ");
+            found += enlargedPhotoOutOfReach(view);
             found += outsideTheWorkArea(view).join(' ');
             view->leave();
         });
@@ -1404,18 +1480,68 @@ private slots:
     }
 
     // Drawn smaller, a column of figures is set in one type wherever it is at full size: a
-    // figure that fits its box at full size fits it drawn smaller, in its neighbours' type.
+    // figure that fits its box at full size fits it drawn smaller, in its neighbours' type;
+    // and a report's row and column come out in one type on the screen wherever they do at
+    // full size, the figures narrowed to fit beside those that fit as they are and beside
+    // the names and plain labels of the row.
     void figuresKeepOneTypePerColumnDrawnSmaller_data() {
+        using figures::Widest;
         QTest::addColumn<double>("scale");
         QTest::addColumn<QString>("screen");
         QTest::addColumn<int>("mode");
-        QTest::addColumn<QVector<figures::Widest>>("figures");
+        QTest::addColumn<QVector<Widest>>("figures");
+        // A week's summary: a 分類１ sale of millions beside its tax and share, and a column
+        // whose rows take turns between two figures of the same width.
+        const QVector<Widest> period = {{"lblHed_*", QStringLiteral("12月1日(月)")},
+                                        {"lbl*Tax_*", QStringLiteral("482,800")},
+                                        {"lblHiritu_*", QStringLiteral("33.3%")},
+                                        {"lblKyakusuu_*", QStringLiteral("52")},
+                                        {"lblShinkisuu_*", QStringLiteral("7")},
+                                        {"lblG*_*", QStringLiteral("4,828,000")},
+                                        {"lbl*_*[13579]", QStringLiteral("2,732,163")},
+                                        {"lbl[SK]*_*", QStringLiteral("2,637,648")}};
+        const QVector<Widest> category = {{"lblDai_*", QStringLiteral("カット")},
+                                          {"lblKoumoku_*", QStringLiteral("ショートカット")},
+                                          {"lblSuu_*", QStringLiteral("52")},
+                                          {"lblKingaku_*[13579]", QStringLiteral("2,732,163")},
+                                          {"lblKingaku_*", QStringLiteral("2,637,648")},
+                                          {"lblNebiki_*", QStringLiteral("482,800")},
+                                          {"lblHiritu_*", QStringLiteral("33.3%")},
+                                          {"lblKei1", QStringLiteral("4,828,000")},
+                                          {"lblkei2", QStringLiteral("33.3%")},
+                                          {"lblKei3", QStringLiteral("52名")}};
+        const QVector<Widest> list = {{"lblName_*", QStringLiteral("長谷川 美奈子")},
+                                      {"lblTantou_*", QStringLiteral("田中")},
+                                      {"lblKoumoku_*", QStringLiteral("カット")},
+                                      {"lblKosuu_*", QStringLiteral("2")},
+                                      {"lblKingaku_*[13579]", QStringLiteral("2,732,163")},
+                                      {"lblKingaku_*", QStringLiteral("2,637,648")},
+                                      {"lblSum*", QStringLiteral("4,828,000")},
+                                      {"lblRaitenSuu", QStringLiteral("52 名")}};
+        const QVector<Widest> yearOnYear = {{"lblName_*", QStringLiteral("カット")},
+                                            {"lblRitu*", QStringLiteral("33.3%")},
+                                            {"lblNow*_[13579]", QStringLiteral("482.8")},
+                                            {"lblNow*", QStringLiteral("48.3")},
+                                            {"lblMae*", QStringLiteral("263.8")}};
         for (const double scale : {0.87, 0.91}) {
             const QByteArray at = QByteArray::number(scale);
             QTest::newRow("売上日報 " + at)
                 << scale << "frmUriageNippou" << 0 << figures::nippouOrdinary();
             QTest::newRow("売上日報 widest " + at)
                 << scale << "frmUriageNippou" << 0 << figures::nippouWidest();
+            QTest::newRow("集計表 日別 " + at) << scale << "frmResult2" << 1 << period;
+            QTest::newRow("月別 " + at) << scale << "frmResult2" << 2 << period;
+            QTest::newRow("来店時間別 " + at) << scale << "frmResult2" << 3 << period;
+            QTest::newRow("担当者別売上明細表 " + at) << scale << "frmResult2" << 5 << period;
+            QTest::newRow("分類１別 " + at) << scale << "frmResult1" << 1 << category;
+            QTest::newRow("担当者別分析 " + at)
+                << scale << "frmResult5" << 3
+                << (category + QVector<Widest>{{"lbl*Uriage", QStringLiteral("4,828,000")},
+                                               {"lbl*Nebiki", QStringLiteral("482,800")},
+                                               {"lbl*Hiritu", QStringLiteral("33.3%")},
+                                               {"lbl*Kyaku", QStringLiteral("52")}});
+            QTest::newRow("売上一覧 " + at) << scale << "frmResult4" << 1 << list;
+            QTest::newRow("前年対比 " + at) << scale << "frmResult3" << 0 << yearOnYear;
         }
     }
     void figuresKeepOneTypePerColumnDrawnSmaller() {
@@ -1429,14 +1555,14 @@ private slots:
         giTenpoCD = 1;
         giResultMode = quint8(mode);
         const auto typesAt = [&](double factor) {
-            setDrawScale(factor);
+            const DrawnAt drawnAt(factor);
             Screen* s = createScreen(screen);
             s->showModeless();
             figures::fill(s, figures);
-            const auto types = figures::typesByColumn(s);
+            auto types = figures::typesByColumn(s);
+            types.insert(figures::drawnTypesByRowAndColumn(s));
             s->leave();
             delete s;
-            setDrawScale(1.0);
             return types;
         };
         const auto full = typesAt(1.0);

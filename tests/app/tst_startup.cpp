@@ -382,6 +382,46 @@ private slots:
         QVERIFY(!gcnDB);
     }
 
+    // What stops the start in words, and what to do: a photo folder linked to a folder that is
+    // gone (its disk not there), a restored database refused while the shop's from before the
+    // restore stands beside it.
+    void aStartThatCannotGoOnSaysWhatToDo_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a photo folder whose disk is gone")
+            << "gone"
+            << "カルテ写真のフォルダ「%1/KarutePicture」のリンク先「%1/disk」が見つかりません。写"
+               "真のディスクがつながっていないか、マウントされていません。\r\n写真のディスクをつ"
+               "ないでから、もう一度起動してください。";
+        QTest::newRow("a restored database refused")
+            << "refused"
+            << "データベースに店舗の設定（TblSystem）がありません。バックアップから復旧してくださ"
+               "い。\r\n%1/Lumisalo.mdb\r\n（TblSystem: no row）\r\nデータ復旧の前のデータベース"
+               "は「%1/Lumisalo.mdb.before-restore」に残っています。「%1/Lumisalo.mdb」と入れ替え"
+               "ると、データ復旧の前に戻せます。";
+    }
+    void aStartThatCannotGoOnSaysWhatToDo() {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        TestFolder folder(false);
+        makeDatabase(folder.file("Lumisalo.mdb"));
+        if (kind == "gone") {
+            QVERIFY(QFile::link(folder.file("disk"), folder.file("KarutePicture")));
+        } else {
+            QVERIFY(QFile::copy(folder.file("Lumisalo.mdb"),
+                                folder.file("Lumisalo.mdb.before-restore")));
+            Connection(folder.file("Lumisalo.mdb")).exec("DELETE FROM TblSystem");
+        }
+        ScriptedMessages msgs;
+        EndRecorder end;
+        frmMain menu;
+        QVERIFY(!startUp(menu));
+        QCOMPARE(msgs.texts(), QStringList{message.arg(folder.path())});
+        QCOMPARE(end.count, 1);
+        QVERIFY(QFile::exists(
+            folder.file(kind == "gone" ? "Lumisalo.mdb" : "Lumisalo.mdb.before-restore")));
+    }
+
     void leftoversOfACrashAreRemoved() {
         TestFolder folder(false);
         makeDatabase(folder.file("Lumisalo.mdb"));

@@ -93,10 +93,7 @@ private slots:
     void init() {
         setClock([] { return QDateTime(kToday, QTime(9, 30)); });
     }
-    void cleanup() {
-        setClock(nullptr);
-        setDrawScale(1.0);
-    }
+    void cleanup() { setClock(nullptr); }
 
     void answersEachOpener_data() {
         QTest::addColumn<QString>("name");
@@ -408,7 +405,7 @@ private slots:
     // On a screen drawn smaller a choice pressed sinks one pixel into its companion and
     // comes back to where it was drawn, never to the screen's own pixels.
     void choicePressedOnAScreenDrawnSmaller() {
-        setDrawScale(0.87);
+        const DrawnAt drawnAt(0.87);
         TestFolder folder(false);
         auto search = standIn<frmKokyakuSurchContract>();
         search->showModeless();

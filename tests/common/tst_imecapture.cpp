@@ -6,6 +6,7 @@
 #include "common/kanaconv.h"
 #include "common/placement.h"
 #include "common/typedlimit.h"
+#include "support/imeevents.h"
 
 #include <QApplication>
 #include <QFile>
@@ -23,38 +24,6 @@
 #include <utility>
 
 namespace {
-
-// "p:text" a preedit the input method shows while composing, "v:text" one it shows
-// converting (the chosen segment on its background), "c:text" a commit; "@:n" the caret
-// put at n, "@:a-b" the characters from a to b selected (a click, a shift+arrow), "⌫:"
-// Backspace.
-void sendIme(QLineEdit* box, const QStringList& events) {
-    for (const QString& e : events) {
-        const QString text = e.mid(2);
-        if (e.startsWith(QLatin1String("@:"))) {
-            const QStringList range = text.split(u'-');
-            if (range.size() == 2)
-                box->setSelection(range[0].toInt(), range[1].toInt() - range[0].toInt());
-            else
-                box->setCursorPosition(text.toInt());
-        } else if (e.startsWith(u"⌫:")) {
-            QTest::keyClick(box, Qt::Key_Backspace);
-        } else if (e.startsWith(QLatin1String("p:"))) {
-            QInputMethodEvent ev(text, {});
-            QApplication::sendEvent(box, &ev);
-        } else if (e.startsWith(QLatin1String("v:"))) {
-            QTextCharFormat chosen;
-            chosen.setBackground(Qt::darkBlue);
-            QInputMethodEvent ev(text, {{QInputMethodEvent::TextFormat, 0, int(text.size()),
-                                         QVariant::fromValue(QTextFormat(chosen))}});
-            QApplication::sendEvent(box, &ev);
-        } else {
-            QInputMethodEvent ev;
-            ev.setCommitString(text);
-            QApplication::sendEvent(box, &ev);
-        }
-    }
-}
 
 struct Pair {
     QWidget screen;
@@ -270,6 +239,40 @@ private slots:
         QCOMPARE(r.reading(), QStringLiteral("ﾔﾏﾏﾀﾞ "));
         r.replaceName(0, 2, {});
         QCOMPARE(r.reading(), QStringLiteral(" "));
+        // The kana at the end of a loaded name is its own reading.
+        r.reset(QStringLiteral("佐藤ゆい"), QStringLiteral("ｻﾄｳﾕｲ"), vbNarrow);
+        r.replaceName(3, 1, {});
+        QCOMPARE(r.reading(), QStringLiteral("ｻﾄｳﾕ"));
+    }
+
+    // A conversion's pieces: the kana at its ends read as themselves where the reading
+    // ends the same way.
+    void conversionPieces_data() {
+        using P = QList<NameReading::Piece>;
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reading");
+        QTest::addColumn<P>("pieces");
+        QTest::newRow("kana at the end") << "佐藤ゆい"
+                                         << "ｻﾄｳﾕｲ" << P{{"佐藤", "ｻﾄｳ"}, {"ゆ", "ﾕ"}, {"い", "ｲ"}};
+        QTest::newRow("kana at the start, a voiced mark")
+            << "お嬢だ"
+            << "ｵｼﾞｮｳﾀﾞ" << P{{"お", "ｵ"}, {"嬢", "ｼﾞｮｳ"}, {"だ", "ﾀﾞ"}};
+        QTest::newRow("a space between")
+            << "鈴木　ゆい"
+            << "ｽｽﾞｷ ﾕｲ" << P{{"鈴木", "ｽｽﾞｷ"}, {"　", " "}, {"ゆ", "ﾕ"}, {"い", "ｲ"}};
+        QTest::newRow("kanji alone") << "山田"
+                                     << "ﾔﾏﾀﾞ" << P{{"山田", "ﾔﾏﾀﾞ"}};
+        QTest::newRow("a reading that ends otherwise stays whole")
+            << "佐藤ゆい"
+            << "ｻﾄｳ" << P{{"佐藤ゆい", "ｻﾄｳ"}};
+        QTest::newRow("the kanji keeps a reading of its own") << "子ゆ"
+                                                              << "ﾕ" << P{{"子ゆ", "ﾕ"}};
+    }
+    void conversionPieces() {
+        using P = QList<NameReading::Piece>;
+        QFETCH(QString, name);
+        QFETCH(QString, reading);
+        QTEST(NameReading::convertedPieces(name, reading, vbNarrow), "pieces");
     }
 
     void aChangeIsFoundWhereTheCaretWas() {
@@ -296,8 +299,17 @@ private slots:
             << QStringList{"p:すずき", "v:鈴木", "c:鈴木"} << "ｽｽﾞｷ";
         QTest::newRow("in pieces")
             << QStringList{"p:さとうゆい", "v:佐藤ゆい", "c:佐藤", "v:ゆい", "c:ゆい"} << "ｻﾄｳﾕｲ";
-        QTest::newRow("kana and letters as they are")
-            << QStringList{"p:やまだ", "c:やまだ", "c:　", "p:ＡＢ", "c:ＡＢ"} << "ﾔﾏﾀﾞ ＡＢ";
+        QTest::newRow("kana and letters as they are, narrowed")
+            << QStringList{"p:やまだ", "c:やまだ", "c:　", "p:ＡＢ", "c:ＡＢ"} << "ﾔﾏﾀﾞ AB";
+        QTest::newRow("in pieces, the first bringing the whole reading")
+            << QStringList{"p:すずきいちろう", "v:鈴木一郎", "c:鈴木", "v:一郎", "c:一郎"}
+            << "ｽｽﾞｷｲﾁﾛｳ";
+        QTest::newRow("in pieces, the first in letters: the rest of no known reading")
+            << QStringList{"p:すずきいちろう", "v:ｓｕｚｕｋｉ一郎", "c:ｓｕｚｕｋｉ", "v:一郎",
+                           "c:一郎"}
+            << "suzuki一郎";
+        QTest::newRow("full-width letters narrowed")
+            << QStringList{"p:すずき", "v:ｓｕｚｕｋｉ", "c:ｓｕｚｕｋｉ"} << "suzuki";
         QTest::newRow("no reading composed: left for the save to refuse")
             << QStringList{"c:山田"} << "山田";
     }
@@ -376,6 +388,16 @@ private slots:
                                       "p:こ",     "v:子",   "c:子",   "@:3",    "⌫:"}
             << "山田子"
             << "ﾔﾏﾀﾞｺ";
+        QTest::newRow("kana at the end of a conversion deleted and typed again")
+            << ""
+            << "" << 0
+            << QStringList{"p:さとうゆい", "v:佐藤ゆい", "c:佐藤ゆい", "⌫:", "p:い", "c:い"}
+            << "佐藤ゆい"
+            << "ｻﾄｳﾕｲ";
+        QTest::newRow("kana at the start of a conversion deleted")
+            << ""
+            << "" << 0 << QStringList{"p:おはな", "v:お花", "c:お花", "@:1", "⌫:"} << "花"
+            << "ﾊﾅ";
         QTest::newRow("kana deleted in the middle")
             << ""
             << "" << 0 << QStringList{"p:さとう", "c:さとう", "@:2", "⌫:"} << "さう"
@@ -431,6 +453,21 @@ private slots:
         sendIme(p.name, events);
         QTEST(p.name->text(), "nameAfter");
         QTEST(p.kana->text(), "kanaAfter");
+    }
+
+    // Ctrl+Z in the name box brings the name back, and with it the reading it had; redone,
+    // the reading of the change comes back too.
+    void undoingTheNameBringsBackItsReading() {
+        Pair p;
+        sendIme(p.name, {"p:やまだ", "v:山田", "c:山田", "p:はな", "v:花", "c:花", "p:こ", "v:子",
+                         "c:子", "@:2-3", "p:こ", "v:子", "c:子"});
+        QCOMPARE(p.kana->text(), QStringLiteral("ﾔﾏﾀﾞｺｺ"));
+        QTest::keyClick(p.name, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(p.name->text(), QStringLiteral("山田花子"));
+        QCOMPARE(p.kana->text(), QStringLiteral("ﾔﾏﾀﾞﾊﾅｺ"));
+        QTest::keyClick(p.name, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(p.name->text(), QStringLiteral("山田子子"));
+        QCOMPARE(p.kana->text(), QStringLiteral("ﾔﾏﾀﾞｺｺ"));
     }
 
     void typedWithTheInputMethodClosed() {
@@ -642,22 +679,32 @@ private slots:
                                                   << "佐東"
                                                   << "ｻﾄｳ";
         // A conversion in the kana box itself, pieces put into the middle and corrected
-        // afterwards, 𠮷 chosen alone (mozc offers it for つちよし), ゑ.
+        // afterwards, 𠮷 chosen alone (mozc offers it for つちよし), ゑ; a kana letter at the
+        // end of a conversion deleted and typed again, a replacement undone (Ctrl+Z), a
+        // conversion committed in pieces in the kana box, full-width letters there (F9).
         const struct {
             const char* id;
             const char* name;
             const char* kana;
+            const char* anthyName = nullptr;  // where anthy's candidates differ
         } later[] = {{"kana-box", "", "ｻﾄｳ"},
                      {"middle-piece", "ヤマダ花子", "ﾔﾏﾀﾞﾊﾅｺ"},
                      {"space-put-in", "ヤマダ　花子", "ﾔﾏﾀﾞ ﾊﾅｺ"},
                      {"replace-middle", "ヤマダ子子", "ﾔﾏﾀﾞｺｺ"},
                      {"tsuchiyoshi", "𠮷だ", "ﾂﾁﾖｼﾀﾞ"},
-                     {"old-kana", "すゑ", "ｽｴ"}};
+                     {"old-kana", "すゑ", "ｽｴ"},
+                     {"one-go-backspace", "佐藤ゆい", "ｻﾄｳﾕｲ", "砂糖ゆい"},
+                     {"undo-replace", "ヤマダ花子", "ﾔﾏﾀﾞﾊﾅｺ"},
+                     {"kana-box-pieces", "", "ｽｽﾞｷｲﾁﾛｳ"},
+                     {"kana-box-f9", "", "yoshida"}};
         for (const char* stack : {"fcitx5-mozc", "fcitx5-anthy", "ibus-mozc"})
-            for (const auto& c : later)
-                if (qstrcmp(c.id, "tsuchiyoshi") != 0 || qstrcmp(stack, "fcitx5-anthy") != 0)
+            for (const auto& c : later) {
+                const bool anthy = qstrcmp(stack, "fcitx5-anthy") == 0;
+                if (qstrcmp(c.id, "tsuchiyoshi") != 0 || !anthy)
                     QTest::addRow("%s %s", stack, c.id)
-                        << QString(stack) << QString(c.id) << QString(c.name) << QString(c.kana);
+                        << QString(stack) << QString(c.id)
+                        << QString(anthy && c.anthyName ? c.anthyName : c.name) << QString(c.kana);
+            }
     }
     void recordedInputMethods() {
         QFETCH(QString, stack);
@@ -700,49 +747,38 @@ private slots:
         QCOMPARE(filter->text(), QStringLiteral("た"));
     }
 
-    // Qt 6.4's ibus plugin commits the preedit it holds when the focus moves, and it
-    // holds the one a commit replaced until that commit is handled.
+    // Qt 6.4's ibus plugin commits the preedit it holds when the focus moves, and it holds
+    // the one a commit replaced until that commit is handled: the recording of the kana
+    // picker's one match under ibus holds that second commit. Replayed into a box whose
+    // change moves the focus, as the search that finds one customer does, the name goes in
+    // once under every input method.
+    void aFocusMoveWhileACommitIsHandledCommitsOnce_data() {
+        QTest::addColumn<QString>("stack");
+        for (const char* stack : {"fcitx5-mozc", "fcitx5-anthy", "ibus-mozc"})
+            QTest::newRow(stack) << stack;
+    }
     void aFocusMoveWhileACommitIsHandledCommitsOnce() {
+        QFETCH(QString, stack);
+        const QList<QJsonObject> events = recorded(stack, QStringLiteral("single-match"));
+        QVERIFY(!events.isEmpty());
         qputenv("QT_IM_MODULE", "ibus");
         guardIbusRepeatedCommits();
-        struct Plugin : QObject {
-            QLineEdit* box = nullptr;
-            QString held;
-            bool eventFilter(QObject* obj, QEvent* ev) override {
-                if (obj == box && ev->type() == QEvent::FocusAboutToChange && !held.isEmpty()) {
-                    QInputMethodEvent again;
-                    again.setCommitString(std::exchange(held, QString()));
-                    QApplication::sendEvent(box, &again);
-                }
-                return false;
-            }
-            void type(const QString& text) {
-                held = text;
-                QInputMethodEvent preedit(text, {});
-                QApplication::sendEvent(box, &preedit);
-                QInputMethodEvent commit;
-                commit.setCommitString(text);
-                QApplication::sendEvent(box, &commit);
-                held.clear();
-            }
-        } plugin;
-        QWidget screen;
-        plugin.box = new QLineEdit(&screen);
-        auto* key = new QPushButton(QStringLiteral("決定"), &screen);
-        placeAt(key, 0, 40);
-        // As a search that finds one customer does.
-        connect(plugin.box, &QLineEdit::textChanged, key, [key] { key->setFocus(); });
-        plugin.box->installEventFilter(&plugin);
-        screen.show();
-        QApplication::setActiveWindow(&screen);
-        QVERIFY(QTest::qWaitForWindowActive(&screen));
-        for (const char* typed : {"た", "たな"}) {
-            plugin.box->setFocus();
-            plugin.type(QString::fromUtf8(typed).right(1));
-            QCOMPARE(plugin.box->text(), QString::fromUtf8(typed));
-            QVERIFY(key->hasFocus());
-            QCoreApplication::processEvents();
-        }
+        RecordedScreen s;
+        auto* filter = new QLineEdit(&s.screen);
+        filter->setObjectName(QStringLiteral("txtFilter"));
+        auto* key = new QPushButton(QStringLiteral("決定"), &s.screen);
+        placeAt(key, 10, 70);
+        connect(filter, &QLineEdit::textChanged, key, [key] { key->setFocus(); });
+        s.screen.show();
+        QApplication::setActiveWindow(&s.screen);
+        QVERIFY(QTest::qWaitForWindowActive(&s.screen));
+        filter->setFocus();
+        int commits = 0;
+        connect(filter, &QLineEdit::textChanged, filter, [&commits] { ++commits; });
+        s.replay(events);
+        QCOMPARE(filter->text(), QStringLiteral("た"));
+        QCOMPARE(commits, 1);
+        QVERIFY(key->hasFocus());
     }
 
     void eachCaptureConvertsByItsOwnCode() {

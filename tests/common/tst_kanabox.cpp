@@ -25,10 +25,10 @@ private slots:
                                            << "ｷﾑﾗ ｹﾝｼﾞ";
         QTest::newRow("kana punctuation") << "「や」、。・"
                                           << "｢ﾔ｣､｡･";
-        QTest::newRow("letters and digits as they are") << "Ａb１2"
-                                                        << "Ａb１2";
+        QTest::newRow("full-width letters, digits and signs narrowed") << "ｓｕｚｕｋｉＡb１2－"
+                                                                       << "suzukiAb12-";
         QTest::newRow("mixed") << "やまだＡ　2"
-                               << "ﾔﾏﾀﾞＡ 2";
+                               << "ﾔﾏﾀﾞA 2";
         QTest::newRow("kanji stays") << "山田"
                                      << "山田";
         QTest::newRow("empty") << ""

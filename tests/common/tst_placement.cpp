@@ -13,6 +13,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <optional>
+
 namespace {
 
 class Small : public Screen {
@@ -56,7 +58,6 @@ int pixels(const QWidget* w) { return QFontInfo(w->font()).pixelSize(); }
 class PlacementTest : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { setDrawScale(1.0); }
 
     // Made at full size and shown drawn smaller (as a test that changes the scale does), or
     // made drawn smaller: the same screen either way.
@@ -68,10 +69,11 @@ private slots:
     void everythingAtOneFactor() {
         QFETCH(bool, madeSmaller);
         TestFolder folder(false);
-        if (madeSmaller) setDrawScale(0.875);
+        std::optional<DrawnAt> drawnAt;
+        if (madeSmaller) drawnAt.emplace(0.875);
         Small s;
         const double points = s.font().pointSizeF();
-        setDrawScale(0.875);
+        if (!drawnAt) drawnAt.emplace(0.875);
         s.showModeless();
         QCOMPARE(s.size(), QSize(700, 525));
         QCOMPARE(s.panel->geometry(), QRect(88, 88, 350, 175));
@@ -107,11 +109,11 @@ private slots:
     }
 
     // After the show, what the screen places, moves, types and adds is drawn at the scale at
-    // once, with no pass of its own; and Qt laying the screen out puts back a control moved
+    // once, with no pass of its own; and the screen laid out again puts back a control moved
     // past the screen base.
     void placedAfterTheShow() {
         TestFolder folder(false);
-        setDrawScale(0.875);
+        const DrawnAt drawnAt(0.875);
         Small s;
         s.showModeless();
         place(s.caption, QRect(10, 60, 160, 24));
@@ -136,16 +138,76 @@ private slots:
         QCOMPARE(controlsNotAsPlaced(&s), QStringList());
 
         s.caption->setGeometry(10, 80, 160, 24);
-        s.panel->layout()->invalidate();
-        s.panel->layout()->activate();
+        relayOut(&s);
         QCOMPARE(s.caption->geometry(), QRect(9, 70, 140, 21));
+    }
+
+    // A child shown or hidden, or a text changed, has Qt lay its parent out: that pass places
+    // only what it can change, at full size and drawn smaller. A control sized to its text
+    // follows its text, a child made then and never placed stands at the corner sized to its
+    // contents, a follower follows its leader; a control placed stays as placed (one moved
+    // by hand, as the check finds, stays moved) and keeps a type set before its parent had a
+    // layout.
+    void aPassPlacesOnlyWhatItCanChange_data() {
+        QTest::addColumn<double>("scale");
+        QTest::newRow("full size") << 1.0;
+        QTest::newRow("drawn smaller") << 0.875;
+    }
+    void aPassPlacesOnlyWhatItCanChange() {
+        QFETCH(double, scale);
+        TestFolder folder(false);
+        setDrawScale(scale);
+        QWidget window;
+        auto* first = new QLabel("前", &window);
+        QFont big = first->font();
+        big.setPointSizeF(18);
+        setType(first, big);  // before the window has its layout
+        place(first, 10, 10, 80, 30);
+        auto* leader = new QLabel("主", &window);
+        auto* follower = new QLabel(&window);
+        placeAlong(follower, leader);
+        auto* later = new QLabel("後で", &window);
+        later->hide();
+        placeAt(later, 200, 200);
+        auto* cell = new QLabel("印", &window);
+        place(cell, 300, 10, 20, 20);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        place(leader, 100, 100, 60, 20);
+        QCOMPARE(follower->geometry(), leader->geometry());
+
+        const QRect byHand(1, 2, 3, 4);
+        first->setGeometry(byHand);
+        later->setText("後で見せる");
+        later->show();
+        auto* made = new QLabel("新しい", &window);
+        made->show();
+        cell->hide();
+        cell->show();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(first->geometry(), byHand);
+        QCOMPARE(later->geometry(),
+                 QRect(scaledRect(QRect(200, 200, 1, 1), scale).topLeft(), later->sizeHint()));
+        QCOMPARE(made->geometry(), QRect(QPoint(), made->sizeHint()));
+        QCOMPARE(follower->geometry(), leader->geometry());
+        QCOMPARE(ownType(first), big);
+        QCOMPARE(first->font().pointSizeF(),
+                 smallerType(big, scale, first->logicalDpiY()).pointSizeF());
+        relayOut(&window);
+        QCOMPARE(first->geometry(), scaledRect(QRect(10, 10, 80, 30), scale));
+
+        // A leader gone leaves its follower where it was.
+        const QRect followed = follower->geometry();
+        delete leader;
+        place(cell, 300, 40, 20, 20);
+        QCOMPARE(follower->geometry(), followed);
     }
 
     // The check the screen tests run drawn smaller: a control moved, placed or given a type
     // by hand is found; one placed through the screen base is not.
     void controlsPastTheScreenBaseAreFound() {
         TestFolder folder(false);
-        setDrawScale(0.87);
+        const DrawnAt drawnAt(0.87);
         Small s;
         s.showModeless();
         QCOMPARE(controlsNotAsPlaced(&s), QStringList());
@@ -168,7 +230,7 @@ private slots:
     // A figure given no type of its own is drawn in its screen's own type, once smaller, as
     // one given that type is; one on a window never placed keeps the type Qt gives it.
     void aControlGivenNoTypeTakesItsParentsOwn() {
-        setDrawScale(0.87);
+        const DrawnAt drawnAt(0.87);
         QFont own(QStringLiteral("Noto Sans CJK JP"));
         own.setPointSizeF(10);
         QWidget window;

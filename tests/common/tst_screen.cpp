@@ -1,5 +1,6 @@
 // The screen base and shared widgets, driven as a person would.
 #include "common/basTidewell.h"
+#include "common/longwork.h"
 #include "common/messages.h"
 #include "common/placement.h"
 #include "common/screen.h"
@@ -9,8 +10,10 @@
 #include "support/testsupport.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -42,6 +45,32 @@ public:
     QLineEdit* box2;
     QStringList pressed;
     int activations = 0;
+};
+
+// When a window was shown, and when it was drawn whole, in ms since start().
+class WindowLog : public QObject {
+public:
+    explicit WindowLog(QWidget* w) : m_w(w) { w->installEventFilter(this); }
+    void start() {
+        m_clock.start();
+        shows.clear();
+        wholePaints.clear();
+    }
+    QList<qint64> shows, wholePaints;
+
+protected:
+    bool eventFilter(QObject*, QEvent* ev) override {
+        if (!m_clock.isValid()) return false;
+        if (ev->type() == QEvent::Show) shows << m_clock.elapsed();
+        if (ev->type() == QEvent::Paint &&
+            static_cast<QPaintEvent*>(ev)->region().boundingRect() == m_w->rect())
+            wholePaints << m_clock.elapsed();
+        return false;
+    }
+
+private:
+    QWidget* m_w;
+    QElapsedTimer m_clock;
 };
 
 }  // namespace
@@ -163,6 +192,67 @@ private slots:
         QVERIFY(menu.isVisible());
         QCOMPARE(menu.activations, 2);
         setMenuScreen(nullptr);
+    }
+
+    // The board's key to the search: the board unloads, the menu's activation opens the
+    // search. The menu stays hidden between the two (shown and hidden at once, a compositing
+    // desktop may map it after the hide, over the search) and comes back after the search.
+    void theMenuStaysHiddenBetweenTwoScreens() {
+        TestFolder folder(false);
+        Probe menu;
+        setMenuScreen(&menu);
+        menu.showModeless();
+        auto* board = new Probe;
+        board->setHidesMenu(true);
+        board->showModeless();
+        QPointer<Probe> search;
+        connect(&menu, &Screen::activated, &menu, [&search] {
+            if (search) return;
+            search = new Probe;
+            search->setHidesMenu(true);
+            search->showModeless();
+        });
+        WindowLog log(&menu);
+        log.start();
+        board->unload();
+        QVERIFY(search && search->isVisible());
+        QVERIFY(!menu.isVisible());
+        QCOMPARE(log.shows.size(), 0);
+        search->unload();
+        QVERIFY(menu.isVisible());
+        QCOMPARE(log.shows.size(), 1);
+        QCOMPARE(menu.activations, 3);
+        setMenuScreen(nullptr);
+    }
+
+    // A screen is drawn whole again a while after a window over it has gone: a dialog
+    // closed, long work's progress window with the screen's picture held meanwhile. Drawn
+    // only at once, a compositing desktop may keep the picture it had.
+    void aScreenIsDrawnAgainAfterAWindowOverItGoes_data() {
+        QTest::addColumn<bool>("longWork");
+        QTest::newRow("a dialog closed") << false;
+        QTest::newRow("the progress window") << true;
+    }
+    void aScreenIsDrawnAgainAfterAWindowOverItGoes() {
+        QFETCH(bool, longWork);
+        TestFolder folder(false);
+        Probe s;
+        s.showModeless();
+        QVERIFY(QTest::qWaitForWindowExposed(&s));
+        WindowLog log(&s);
+        if (longWork) {
+            LongWork work(QStringLiteral("データ集計中．．．"), 0, {.screen = &s});
+            s.box->setText(QStringLiteral("結果"));
+            log.start();
+        } else {
+            auto* dialog = new Probe;
+            dialog->showModeless();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            log.start();
+            dialog->unload();
+        }
+        QTRY_VERIFY(!log.wholePaints.isEmpty() && log.wholePaints.last() >= 50);
+        QTRY_VERIFY(log.wholePaints.last() >= 300);  // and again, for a busy desktop
     }
 
     // A box opens over the screen that shows it, its parent, which places it there (Qt

@@ -170,8 +170,8 @@ private slots:
                                         << "ｱｽｽﾞｷ ｲﾁﾛ";
             row("a voiced kana cut whole") << "すずき　イチロガ"
                                            << "ｱｽｽﾞｷ ｲﾁﾛ";
-            row("letters and digits as they are") << "Ａ1"
-                                                  << "ｱＡ1";
+            row("full-width letters narrowed") << "Ａ1"
+                                               << "ｱA1";
         }
     }
     void convertedInsertions() {

@@ -41,10 +41,7 @@ class FrmUserTest : public QObject {
 
 private slots:
     void init() { m_day.emplace(); }
-    void cleanup() {
-        m_day.reset();
-        setDrawScale(1.0);
-    }
+    void cleanup() { m_day.reset(); }
 
     void theMenuOpensItLocked() {
         TestFolder folder;
@@ -562,7 +559,7 @@ private slots:
 
     // Drawn smaller, the year box widens for 西暦 and narrows again as it is drawn.
     void yearBoxDrawnSmaller() {
-        setDrawScale(0.87);
+        const DrawnAt drawnAt(0.87);
         TestFolder folder;
         ScriptedMessages msgs;
         Opened o = openFrom("frmMain");
@@ -786,10 +783,10 @@ private slots:
                                 << "txtSyoukaiName"
                                 << "5"
                                 << "佐藤 一郎" << 1;
-        QTest::newRow("full-width number") << "５" << -1 << ""
-                                           << "txtSyoukaiName"
-                                           << "５"
-                                           << "佐藤 一郎" << 1;
+        QTest::newRow("full-width number, narrowed") << "５" << -1 << ""
+                                                     << "txtSyoukaiName"
+                                                     << "5"
+                                                     << "佐藤 一郎" << 1;
         QTest::newRow("another shop's number") << "7" << -1 << "お客様が存在しません。"
                                                << "txtSyoukai"
                                                << "7"

@@ -72,14 +72,11 @@ class UserPhotoTest : public QObject {
 
 private slots:
     void init() { m_day.emplace(false); }
-    void cleanup() {
-        m_day.reset();
-        setDrawScale(1.0);
-    }
+    void cleanup() { m_day.reset(); }
 
     // On a screen drawn smaller the photo is drawn smaller with its area.
     void aPhotoDrawnSmallerWithItsScreen() {
-        setDrawScale(0.87);
+        const DrawnAt drawnAt(0.87);
         PhotoScreen s;
         QVERIFY(writePhoto(s.photo("a.jpg"), QSize(100, 60), "JPG"));
         s.import(s.photo("a.jpg"));

@@ -150,7 +150,6 @@ private slots:
         });
     }
     void cleanup() {
-        setDrawScale(1.0);
         delete entry;
         setModalHandler(nullptr);
         for (const char* n : {"frmRezi", "frmNebikiWariate", "frmNebikiWariateSub", "frmTeisei"})
@@ -394,7 +393,7 @@ private slots:
     }
     void theWheelScrollsTheListUnderThePointer() {
         QFETCH(double, scale);
-        setDrawScale(scale);
+        const DrawnAt drawnAt(scale);
         for (int k = 3; k <= 13; ++k) addItem({.did = 1, .sid = k, .name = "追加", .sort = k});
         for (int id = 3; id <= 12; ++id) addStaff({.id = id, .sei = "職員"});
         open();

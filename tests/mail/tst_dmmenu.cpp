@@ -217,6 +217,33 @@ private slots:
         QCOMPARE(printer->jobs.size(), jobs);
     }
 
+    // An address longer than the card's line breaks before a number the line would end in,
+    // in full-width figures and in half-width ones (narrower in the card's Gothic), and stays
+    // whole in its box.
+    void aPostcardKeepsANumberOnOneLine_data() {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("full-width") << "東京都世田谷区三軒茶屋１２３４５６７８９０号";
+        QTest::newRow("half-width") << "東京都世田谷区三軒茶屋12345678901234567890号";
+        QTest::newRow("after a dash") << "東京都世田谷区三軒茶屋１２−１２３４５６７８";
+    }
+    void aPostcardKeepsANumberOnOneLine() {
+        QFETCH(QString, address);
+        addDm({.id = 1, .name = "山田 花子", .address1 = address});
+        openMenu();
+        msgs->answer(vbYes);
+        clickOn(menu, "cmdHagaki");
+        const QVector<PrintText> texts = itemsOf<PrintText>(printer->last().pages.value(0));
+        const PrintText* printed = nullptr;
+        for (const PrintText& t : texts)
+            if (QString(t.text).remove('\n') == address) printed = &t;
+        QVERIFY(printed);
+        const QStringList lines = printed->text.split('\n');
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(!lines[0].back().isDigit() || !lines[1].front().isDigit(),
+                 qPrintable(lines.join(" / ")));
+        QVERIFY(printBox(*printed).contains(printInk(*printed)));
+    }
+
     void jointPostcardsPrintWhatTheSummaryChose() {
         addDm({.id = 1, .renmei = 1, .zip = "1234567"});
         addDm({.id = 2, .renmei = 1, .inResult = false});

@@ -8,9 +8,11 @@
 #include "mail/frmFamily.h"
 #include "mail/frmFamilySelect.h"
 #include "support/builders.h"
+#include "support/imeevents.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -139,6 +141,29 @@ private slots:
         QCOMPARE(gcnDB->scalar("SELECT Family_Kana FROM TblFamily").toString(), taken);
     }
 
+    // A conversion committed in pieces goes in as the kana typed for it; a kanji pasted in
+    // is refused by the save, as in every reading.
+    void theReadingHoldsKanaOnly() {
+        editor(3);
+        box("txtFamilyName")->setText("鈴木家");
+        QLineEdit* kana = box("txtFamilyKana");
+        kana->setFocus();
+        sendIme(kana, {"p:すずきけ", "v:鈴木家", "c:鈴木", "v:家", "c:家"});
+        QCOMPARE(kana->text(), QString("ｽｽﾞｷｹ"));
+        kana->selectAll();
+        QApplication::clipboard()->setText("山田家");
+        QTest::keyClick(kana, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(kana->text(), QString("山田家"));
+        press(Qt::Key_Escape);
+        QCOMPARE(msgs->texts(),
+                 QStringList{"グループ名カナに漢字など使えない文字が含まれています。\r\n"
+                             "カナ・英数字で入力してください。"});
+        QCOMPARE(msgs->shown[0].title, QString("入力値エラー"));
+        QCOMPARE(focused(), QString("txtFamilyKana"));
+        QVERIFY(stored().isEmpty());
+        QVERIFY(!gone());
+    }
+
     void aBlankGroupNameIsRefusedWithTheFocusOnIt() {
         editor(3);
         type(box("txtFamilyKana"), "ｷｬｸｹ");
@@ -160,7 +185,7 @@ private slots:
     void aLongGroupMovesTheListToTheFailingMember() {
         QFETCH(int, failing);
         for (int r = 1; r <= 20; ++r)
-            addMember(5, r, "客家", r,
+            addMember(5, r, "ｷｬｸｹ", r,
                       r == failing ? QVariant(QString(8, QChar(u'様'))) : QVariant());
         editor(1);
         QCOMPARE(bar()->maximum(), 11);
@@ -175,7 +200,7 @@ private slots:
     }
 
     void addingScrollsToTheNewMemberAndTypingStaysWithItsMember() {
-        for (int r = 1; r <= 10; ++r) addMember(5, r, "客家", r);
+        for (int r = 1; r <= 10; ++r) addMember(5, r, "ｷｬｸｹ", r);
         editor(1);
         PickerStandIn picker("frmNameSelect");
         picker.answer = 30;
@@ -208,7 +233,7 @@ private slots:
     }
 
     void rowsAreTintedAndTheChosenRowIsMarked() {
-        for (int r = 1; r <= 3; ++r) addMember(5, r, "客家", r);
+        for (int r = 1; r <= 3; ++r) addMember(5, r, "ｷｬｸｹ", r);
         editor(1);
         const auto colour = [this](int i) {
             return ctl<QLabel>(screen, "lblBack", i)->palette().color(QPalette::Window);
@@ -226,10 +251,10 @@ private slots:
     }
 
     void removingAndMovingMembersIsWrittenOnlyBySaving() {
-        addMember(5, 1, "客家", 1);
-        addMember(5, 2, "客家", 2);
-        addMember(8, 1, "別家", 9);
-        addMember(8, 2, "別家", 10);
+        addMember(5, 1, "ｷｬｸｹ", 1);
+        addMember(5, 2, "ｷｬｸｹ", 2);
+        addMember(8, 1, "ﾍﾞﾂｹ", 9);
+        addMember(8, 2, "ﾍﾞﾂｹ", 10);
         const QStringList before = stored();
         {
             editor(1);

@@ -86,13 +86,12 @@ private slots:
         printer.reset();
         msgs.reset();
         folder.reset();
-        setDrawScale(1.0);
     }
 
     // Drawn smaller, the sheet's picture is drawn smaller with the boxes that stand on it:
     // the first label's right edge where it is drawn, not where it would be at full size.
     void theDiagramDrawnSmaller() {
-        setDrawScale(0.87);
+        const DrawnAt drawnAt(0.87);
         glID = 1;
         open(new frmTack);
         const QImage drawn = ctl(screen, "imgTack")->grab().toImage();

@@ -179,6 +179,47 @@ private slots:
         QCOMPARE(small.points, 7.75);
     }
 
+    // Where an address column breaks into lines, the fixed-pitch Gothic at 12 points in the
+    // card's 63.75 mm, which hold 15 full-width letters (4.23 mm each) or 30 half-width.
+    void anAddressBreaksWhereAReaderBreaksIt_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("numberParted");
+        QTest::newRow("a number after kanji kept whole")
+            << "東京都世田谷区三軒茶屋二丁目１０２" << 63.75
+            << QStringList{"東京都世田谷区三軒茶屋二丁目", "１０２"} << false;
+        QTest::newRow("half-width figures kept whole")
+            << "東京都世田谷区三軒茶屋二丁目1024番地" << 63.75
+            << QStringList{"東京都世田谷区三軒茶屋二丁目", "1024番地"} << false;
+        QTest::newRow("after a dash")
+            << "東京都世田谷区三軒茶１２−１２３４" << 63.75
+            << QStringList{"東京都世田谷区三軒茶１２−", "１２３４"} << false;
+        QTest::newRow("after the long mark typed as a dash")
+            << "三軒茶屋１ー５ー１２" << 40.0 << QStringList{"三軒茶屋１ー５ー", "１２"} << false;
+        QTest::newRow("after blanks, dropped")
+            << "世田谷区三軒茶屋　 太子堂四丁目六番" << 63.75
+            << QStringList{"世田谷区三軒茶屋", "太子堂四丁目六番"} << false;
+        QTest::newRow("where kanji and kana meet")
+            << "東京都港区六本木ヒルズレジデンス" << 63.75
+            << QStringList{"東京都港区六本木", "ヒルズレジデンス"} << false;
+        QTest::newRow("a word of kanji: where the line ends")
+            << "北海道札幌市中央区北一条西二十丁目" << 63.75
+            << QStringList{"北海道札幌市中央区北一条西二十", "丁目"} << false;
+        QTest::newRow("nothing but a number: parted")
+            << "１２３４５６" << 20.0 << QStringList{"１２３４", "５６"} << true;
+        // 𠮷 (beyond Shift_JIS: one unit) is one character, never parted.
+        QTest::newRow("a character of two code units")
+            << QStringLiteral("ab𠮷") << 4.5 << QStringList{"ab", QStringLiteral("𠮷")} << false;
+    }
+    void anAddressBreaksWhereAReaderBreaksIt() {
+        QFETCH(QString, column);
+        QFETCH(double, width);
+        const AddressBreak b = breakAddressColumn(column, width, 12, fixedPitchMm);
+        QTEST(b.lines, "lines");
+        QTEST(b.numberParted, "numberParted");
+    }
+
     // The rule a postcard and a label set an address column by, in boxes that hold lines
     // of half a millimetre a point (12 points: 6 mm) up to their height.
     void anAddressIsSetWholeInItsBox_data() {
@@ -196,6 +237,11 @@ private slots:
         QTest::newRow("a box of two lines: wrapped at its size")
             << address << 63.75 << 12.0 << QStringList{"東京都世田谷区三軒茶屋１−５−", "１２"}
             << 12.0;
+        // Two lines hold it at 12 points only with its number parted: at 11.25, 16 letters
+        // a line, the number is whole on the second.
+        QTest::newRow("a number set smaller rather than parted")
+            << QString(14, QChar(u'住')) + QString(16, QChar(u'１')) << 63.75 << 12.0
+            << QStringList{QString(14, QChar(u'住')), QString(16, QChar(u'１'))} << 11.25;
         QTest::newRow("wrapped and smaller")
             << QString(30, QChar(u'住')) << 40.0 << 8.0
             << QStringList{QString(15, QChar(u'住')), QString(15, QChar(u'住'))} << 7.5;

@@ -109,7 +109,6 @@ private slots:
         opener.reset();
         msgs.reset();
         folder.reset();
-        setDrawScale(1.0);
     }
 
     void aKeyNarrowsTheCells() {
@@ -181,7 +180,7 @@ private slots:
         QFETCH(QString, by);
         QFETCH(bool, doubleClick);
         QFETCH(double, scale);
-        setDrawScale(scale);
+        const DrawnAt drawnAt(scale);
         open(by);
         click(picker, "cmdKana", 11);
         if (doubleClick) {

@@ -86,7 +86,6 @@ private slots:
     void cleanup() {
         delete host;
         folder.reset();
-        setDrawScale(1.0);
     }
 
     void keysWriteTheSearchText_data() {
@@ -230,7 +229,7 @@ private slots:
     // Drawn smaller, a pressed cell sinks one pixel from where it is drawn, each cell's
     // stripe lies under its own labels, and two rows are parted by one rule.
     void cellsDrawnSmaller() {
-        setDrawScale(0.87);
+        const DrawnAt drawnAt(0.87);
         for (int id = 1; id <= 10; ++id) addKana(id, "ﾅ" + QString::number(id));
         open();
         click(host, "cmdKana", 21);  // ﾅ
@@ -273,7 +272,7 @@ private slots:
                     {name});
         double full = 0;
         for (const double scale : {1.0, 0.87}) {
-            setDrawScale(scale);
+            const DrawnAt drawnAt(scale);
             open();
             click(host, "cmdKana", 11);  // ｻ
             auto* cell = qobject_cast<FigureLabel*>(label(host, "lblName", 1));

@@ -46,21 +46,11 @@ void wheelAt(QWidget* d, const QPoint& at, int delta) {
     QApplication::sendEvent(d, &ev);
 }
 
-// The scale this test function draws at, kept by the drawn runs: they put back their own
-// scale at a function's first event when it finds the scale at 1.
-void drawAt(double scale) {
-    QEvent begun(QEvent::User);
-    QCoreApplication::sendEvent(QCoreApplication::instance(), &begun);
-    setDrawScale(scale);
-}
-
 }  // namespace
 
 class MasterSelectScrollTest : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { setDrawScale(1.0); }
-
     void theWheelOverAFrame_data() {
         QTest::addColumn<int>("area");
         QTest::addColumn<QString>("where");
@@ -86,7 +76,7 @@ private slots:
         QFETCH(QString, where);
         QFETCH(int, delta);
         QFETCH(double, scale);
-        drawAt(scale);
+        const DrawnAt drawnAt(scale);
         runChooser([&](frmMasterSelect* d) {
             const QPoint corner = ctl(d, "lblArea", 1)->geometry().topLeft();
             const QPoint at = where == "area"     ? corner

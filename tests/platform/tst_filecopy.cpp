@@ -1,5 +1,6 @@
 // Safe copies: the previous copy survives every failed step, disk full is told apart.
 #include "platform/filecopy.h"
+#include "support/loopvolume.h"
 #include "support/rulesupport.h"
 
 #include <QDir>
@@ -85,7 +86,6 @@ private slots:
             [&](FileStep s, const QString&) { return s == step && ++calls == failAt ? error : 0; });
         const FileResult r = safeCopy(dir.filePath("src"), dir.filePath("dst"));
         QCOMPARE(r.code, code);
-        QCOMPARE(r.diskFull(), code == 61);
         QVERIFY(!r.description.isEmpty());
         QCOMPARE(readFile(dir.filePath("dst")), QByteArray("old good copy"));
         QCOMPARE(folderEntries(dir.path()), (QStringList{"dst", "src"}));
@@ -217,7 +217,33 @@ private slots:
         const FileResult r =
             copyIntoNewFolder(dir.filePath("drive"), {"1.jpg"}, dir.filePath("new"));
         QTEST(r.code, "code");
-        QCOMPARE(r.diskFull(), r.code == 61);
+    }
+
+    // A disk that really fills up on the way is told as full, and keeps what it held: a copy
+    // beside its target, and one into a new folder.
+    void aDiskThatFillsUpIsToldFull_data() {
+        QTest::addColumn<bool>("newFolder");
+        QTest::newRow("a copy beside its target") << false;
+        QTest::newRow("a copy into a new folder") << true;
+    }
+    void aDiskThatFillsUpIsToldFull() {
+        QFETCH(bool, newFolder);
+        QTemporaryDir dir;
+        writeFile(dir.filePath("1.jpg"), QByteArray(400000, 'p'));
+        QTemporaryDir disk;
+        LoopVolume volume(disk.path(), 4);
+        if (!volume.mounted()) QSKIP(qPrintable("no disk of its own: " + volume.why()));
+        writeFile(disk.filePath("new/1.jpg.old"), "old good copy");
+        QVERIFY(leaveFree(disk.path(), 100000));
+        const FileResult r = newFolder
+                                 ? copyIntoNewFolder(dir.path(), {"1.jpg"}, disk.filePath("new"))
+                                 : safeCopy(dir.filePath("1.jpg"), disk.filePath("new/1.jpg.old"));
+        QVERIFY(r.diskFull());
+        QCOMPARE(r.code, 61);
+        if (!newFolder) {
+            QCOMPARE(readFile(disk.filePath("new/1.jpg.old")), QByteArray("old good copy"));
+            QCOMPARE(folderEntries(disk.filePath("new")), QStringList{"1.jpg.old"});
+        }
     }
 
     void leftoversAreOnlyOurs_data() {

@@ -31,7 +31,6 @@
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QScreen>
 #include <QTest>
 
 #include <cerrno>
@@ -646,11 +645,7 @@ private slots:
             ++opened;
             QCOMPARE(big->objectName(), QString("frmPicKakudai"));
             const auto* photo = big->findChild<PhotoView*>();
-            // Three times the carte's zoom, or as large as the test's screen holds it whole.
-            QVERIFY(photo->zoom() <= view(s)->zoom() * 3);
-            const QSizeF enlarged = QSizeF(photo->shown().size()) * photo->zoom();
-            const QSize room = big->screen()->availableGeometry().size();
-            QVERIFY(enlarged.width() < room.width() && enlarged.height() < room.height());
+            QCOMPARE(photo->zoom(), view(s)->zoom() * 3);
             QCOMPARE(photo->shown(), view(s)->shown());
             pressCloseBox(big);
         });

@@ -7,10 +7,9 @@
 #include "platform/photo.h"
 #include "reception/contracts.h"
 #include "reception/frmPicKakudai.h"
+#include "support/enlargedphoto.h"
 #include "support/testsupport.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -29,7 +28,6 @@ class PicKakudaiTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { setDrawScale(1.0); }
 
     void theDisplayIsTheWindowLessItsMargins_data() {
         QTest::addColumn<QSize>("window");
@@ -67,13 +65,15 @@ private slots:
             QCOMPARE(view->windowTitle(), QString("カルテ拡大表示"));
             const auto* big = view->findChild<PhotoView*>();
             QVERIFY(big);
-            // Three times the carte's zoom, or where the desktop cannot hold that whole (the
-            // test's screen never can), as large as it holds it whole.
-            QVERIFY(big->zoom() <= zoomBefore * 3);
+            // Three times the carte's zoom, though the test's desktop cannot hold it: the
+            // window as large as the desktop holds, the rest of the photo behind scroll bars.
+            QCOMPARE(big->zoom(), zoomBefore * 3);
             QCoreApplication::processEvents();
+            const QString wrong = enlargedPhotoOutOfReach(view);
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
             const auto* area = view->findChild<QScrollArea*>("Ik5Disp1");
-            QVERIFY(big->zoom() == zoomBefore * 3 || (!area->horizontalScrollBar()->isVisible() &&
-                                                      !area->verticalScrollBar()->isVisible()));
+            QVERIFY(area->horizontalScrollBar()->isVisible() ||
+                    area->verticalScrollBar()->isVisible());
             QCOMPARE(big->shown(), turnedPhoto(source, turns));
             QCOMPARE(big->source().cacheKey(), source.cacheKey());  // shared, not copied
             // It has no keys.
@@ -104,7 +104,7 @@ private slots:
     void drawnSmallerAsAtItsSize() {
         TestFolder folder;
         const double scale = 0.87;
-        setDrawScale(scale);
+        const DrawnAt drawnAt(scale);
         const auto carte = makeStandIn(frmKaruteContract::screen, {});
         PhotoView display(carte.get(), "Ik5Disp1", QSizeF(5000, 6000));
         QImage wide(30, 15, QImage::Format_RGB32);
@@ -124,13 +124,9 @@ private slots:
             const QSizeF enlarged = QSizeF(big->shown().size()) * big->zoom();
             const int frame = 2 * big->frameWidth();
             QCOMPARE(big->minimumSize(), (enlarged * scale).toSize() + QSize(frame, frame));
-            const QSize most =
-                QGuiApplication::primaryScreen()->availableGeometry().size() * 9 / 10;
-            const QSize needed = ((enlarged + QSizeF(frame + 30, frame + 40)) * scale).toSize();
-            const QSize expected = needed.boundedTo(most);
-            QVERIFY2(qAbs(view->width() - expected.width()) <= 1 &&
-                         qAbs(view->height() - expected.height()) <= 1,
-                     qPrintable(QString("%1x%2").arg(view->width()).arg(view->height())));
+            QCoreApplication::processEvents();
+            const QString wrong = enlargedPhotoOutOfReach(view);
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
             pressCloseBox(view);
         });
         showEnlargedPhoto(display);

@@ -482,7 +482,7 @@ private slots:
     // Drawn smaller, a row's bold or plain customer keeps the board's own type however often
     // the rows are filled again: each fill never takes the type drawn smaller for its own.
     void aRowsTypeStaysItsOwnAsTheRowsAreFilledAgain() {
-        setDrawScale(0.87);
+        const DrawnAt drawnAt(0.87);
         addVisit({.id = 1, .time = QTime(9, 0), .user = 30, .name = "井上"});
         addVisit({.id = 2, .time = QTime(10, 0)});
         openBoard();
@@ -492,7 +492,6 @@ private slots:
             QCOMPARE(ownType(name).pointSizeF(), 11.25);
             QCOMPARE(ownType(name).bold(), name->text() != "井上");
         }
-        setDrawScale(1.0);
     }
 
     void headersSortTheRowsInMemory() {

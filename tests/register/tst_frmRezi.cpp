@@ -124,7 +124,6 @@ private slots:
         });
     }
     void cleanup() {
-        setDrawScale(1.0);
         delete rezi;
         setReceiptPrint(previousPrint);
         entry.reset();
@@ -209,7 +208,7 @@ private slots:
     void wheelOverTheLists_data() { atBothScales(); }
     void wheelOverTheLists() {
         QFETCH(double, scale);
-        setDrawScale(scale);
+        const DrawnAt drawnAt(scale);
         for (int id = 3; id <= 12; ++id) addStaff({.id = id, .sei = QString("姓%1").arg(id)});
         for (int id = 2; id <= 7; ++id)
             gcnDB->exec("INSERT INTO TblReziBun (ReziBun_ID, ReziBun_Title, ReziBun_Default) "
@@ -398,7 +397,7 @@ private slots:
     void theDenominationPadMovesEnter_data() { atBothScales(); }
     void theDenominationPadMovesEnter() {
         QFETCH(double, scale);
-        setDrawScale(scale);
+        const DrawnAt drawnAt(scale);
         open();
         const auto enterAt = [scale](int top) {
             return scaledRect(QRect(790, top, 3 * 66 + 2 * 2, 40), scale);
@@ -417,7 +416,7 @@ private slots:
     void theCardRowsMoveTheTenderAndTheChange_data() { atBothScales(); }
     void theCardRowsMoveTheTenderAndTheChange() {
         QFETCH(double, scale);
-        setDrawScale(scale);
+        const DrawnAt drawnAt(scale);
         open();
         const auto rows = [this] {
             QStringList tops;
@@ -444,7 +443,7 @@ private slots:
     void aPressedStaffRowComesBack_data() { atBothScales(); }
     void aPressedStaffRowComesBack() {
         QFETCH(double, scale);
-        setDrawScale(scale);
+        const DrawnAt drawnAt(scale);
         open();
         QWidget* row = ctl(rezi, "lblTantouClick", 1);
         const QRect rest = scaledRect(QRect(580, 80, 180, 22), scale);

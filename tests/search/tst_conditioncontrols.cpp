@@ -24,6 +24,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <optional>
+
 void registerSearchScreens();
 
 namespace {
@@ -154,7 +156,6 @@ private slots:
         });
     }
     void cleanup() {
-        setDrawScale(1.0);
         setModalHandler(nullptr);
         setClock(nullptr);
         msgs.reset();
@@ -276,8 +277,9 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QStringList, steps);
         // A first step scale:F opens the dialog drawn smaller by F.
+        std::optional<DrawnAt> drawnAt;
         if (steps.value(0).startsWith("scale:")) {
-            setDrawScale(steps.takeFirst().mid(6).toDouble());
+            drawnAt.emplace(steps.takeFirst().mid(6).toDouble());
             relayOut(search);
         }
         setLines({"性別が「男性」"});

@@ -117,6 +117,10 @@ private slots:
         QTest::addColumn<CodeBuild>("way");        // of the matching members
         QTest::addColumn<CodeBuild>("othersWay");  // of the base less them (member 8)
         QTest::newRow("edges as stored") << QString() << CodeBuild::Built << CodeBuild::Built;
+        // Members close together are read by ranges of the tables, these each by its key.
+        QTest::newRow("members far apart")
+            << "DELETE FROM WrkUserCount WHERE WUserCount_ID >= 20 AND WUserCount_ID % 8 <> 1"
+            << CodeBuild::Built << CodeBuild::Built;
         QTest::newRow("a real staff number")
             << "UPDATE TblUser SET User_Tantou = 2.5 WHERE User_ID = 1" << CodeBuild::Built
             << CodeBuild::Built;

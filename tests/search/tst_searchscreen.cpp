@@ -126,14 +126,13 @@ INSERT INTO TblUriage (Uriage_TenpoCD, Uriage_ID, Uriage_Date, Uriage_User, Uria
         setClock(nullptr);
         msgs.reset();
         folder.reset();
-        setDrawScale(1.0);
     }
 
     // Drawn smaller on a small desktop, a pass's bar still runs from the 0% rule to the
     // 100% rule.
     void aPassesBarDrawnSmaller() {
         delete search;
-        setDrawScale(0.87);
+        const DrawnAt drawnAt(0.87);
         search = createScreen("frmKokyakuSurch");
         search->showModeless();
         click(search, "cmdGo");

@@ -180,6 +180,55 @@ private slots:
         QVERIFY(!hasSalesRows(*gcnDB, {"売上番号"}, may2, may1));
     }
 
+    // A read that tells its steps gives the same rows, after the period's sales counted (all
+    // of them, a walk-in's and one without a customer row too), the sales read into the sort
+    // and the rows to come, told before the first row.
+    void salesRowsTellTheirSteps_data() {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("told");
+        QTest::newRow("a row per sale")
+            << QStringList{"売上番号"} << QStringList{"reading 0/0", "reading 0/4", "reading 2/4",
+                                                      "rows 2",      "row 10",      "row 11"};
+        QTest::newRow("a row per line")
+            << QStringList{"売上番号", "項目名"}
+            << QStringList{"reading 0/0", "reading 0/4", "reading 1/4", "rows 3",
+                           "row 10",      "row 10",      "row 10"};
+    }
+    void salesRowsTellTheirSteps() {
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, told);
+        DataFolder folder;
+        addCustomer({.id = 5, .name = "山田"});
+        addItem({.did = 1, .tid = 1, .sid = 1, .name = "カット", .price = 4000, .tax = 400});
+        const QDateTime may1(QDate(2024, 5, 1), QTime(10, 0));
+        addSale({.id = 10, .date = may1, .user = 5});
+        for (int renban : {1, 2, 3}) addSaleLine({.id = 10, .renban = renban, .price = 4000});
+        addSale({.id = 11, .date = may1.addSecs(60), .user = 5});
+        addSale({.id = 12, .date = may1.addSecs(120), .user = 0});
+        addSale({.id = 13, .date = may1.addSecs(180), .user = 99});  // no customer row
+        addSale({.id = 14, .date = may1.addDays(1), .user = 5});     // after the period
+        QStringList heard;
+        const CsvReadSteps steps{[&](qint64 done, qint64 total) {
+                                     heard << QString("reading %1/%2").arg(done).arg(total);
+                                 },
+                                 [&](qint64 rows) { heard << QString("rows %1").arg(rows); }};
+        CsvRows plain;
+        salesRows(*gcnDB, names, may1.date(), may1.date(),
+                  [&](const QStringList& r) { plain << r; });
+        CsvRows told_;
+        salesRows(
+            *gcnDB, names, may1.date(), may1.date(),
+            [&](const QStringList& r) {
+                told_ << r;
+                heard << "row " + r[0];
+            },
+            &steps);
+        QCOMPARE(told_, plain);
+        QCOMPARE(heard, told);
+        // The counting function goes with the read: the plain statement has none.
+        QVERIFY_THROWS_EXCEPTION(DbError, gcnDB->scalar("SELECT csv_sorted(1, 2)"));
+    }
+
     void writerStreamsAndLeavesNoPartFile() {
         DataFolder data(false);
         QTemporaryDir dir;

@@ -397,9 +397,9 @@ private slots:
         QCOMPARE(glDlgResult, 0);
     }
 
-    // While the sales query sorts before its first row, the screens are painted, the bar
-    // moves by the pages read and the progress window stands above the dialog the export
-    // was started from, by half a second.
+    // While the sales query sorts before its first row, the screens are painted, the
+    // reading is a step of its own under the file's name and the progress window stands
+    // above the dialog the export was started from, by half a second.
     void theSalesWindowStandsAboveItsDialogWhileTheQueryHolds() {
         ScriptedMessages msgs;
         TestFolder folder;
@@ -414,7 +414,7 @@ private slots:
                 w->windowHandle()->transientParent() == dialog->windowHandle())
                 seen << "above its dialog";
             if (QGuiApplication::focusWindow() == w->windowHandle()) seen << "active";
-            if (!controlText(w, "lblTotal").isEmpty()) seen << "pages counted";
+            seen << controlText(w, "lblStep");
         });
         dialogs.drive["frmUriageCsv"] = [&](Screen* d) {
             dialog = d;
@@ -425,14 +425,61 @@ private slots:
         s->showModeless();
         click(s, "lblKoumoku", 1);
         QTest::keyClick(s, Qt::Key_F1);
-        QCOMPARE(held.seen,
-                 (QStringList{"shown " + kCsvWorking +
-                                  " 売上データ 2024年5月1日.csv　"
-                                  "データを読んでいます",
-                              "busy pointer", "above its dialog", "active", "pages counted"}));
+        QCOMPARE(held.seen, (QStringList{"shown " + kCsvWorking + " 売上データ 2024年5月1日.csv",
+                                         "busy pointer", "above its dialog", "active",
+                                         "データを読んでいます"}));
         QCOMPARE(fileBytes(out.filePath("売上データ 2024年5月1日.csv")).isEmpty(), false);
         QCOMPARE(msgs.texts(), QStringList{"処理が終了しました。"});
         QVERIFY(!findScreen("frmSplash"));
+        QTest::keyClick(s, Qt::Key_Escape);
+    }
+
+    // The sales file's rows, once sorted, are written as a step of their own: the count
+    // is the rows written of all of them, beside the step's name, under the file's name
+    // alone (a long period's name and the step fit the window each on its line).
+    void theSalesFileCountsTheRowsItWrites() {
+        ScriptedMessages msgs;
+        TestFolder folder;
+        fixture();
+        // 3,000 lines of one sale of 2024/5/1 beside the fixture's three: the file's first
+        // piece goes out after a thousand rows or two were told.
+        gcnDB->exec("INSERT INTO TblUriageMeisai (UMeisai_TenpoCD, UMeisai_ID, UMeisai_Renban, "
+                    "UMeisai_DID, UMeisai_TID, UMeisai_SID, UMeisai_Kingaku, UMeisai_Tax, "
+                    "UMeisai_Tantou, UMeisai_Kosuu) WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL "
+                    "SELECT i + 1 FROM n WHERE i < 3099) SELECT 1, 203, i, 1, 1, 1, 4000, 400, "
+                    "1, 1 FROM n");
+        QTemporaryDir out;
+        Dialogs dialogs;
+        dialogs.chooseFolder(out.path());
+        dialogs.drive["frmUriageCsv"] = [&](Screen* d) {
+            QTest::keyClick(d, Qt::Key_F3);
+            QTest::keyClick(d, Qt::Key_F1);
+        };
+        const QString file = QStringLiteral("売上データ 2024年5月1日.csv");
+        ProgressLooks looks;
+        // The rows written so far, by thousands, of all of them.
+        const QRegularExpression kWritten(QStringLiteral("データを書き出しています [12]000/3003$"));
+        bool first = true;
+        const auto previous = setFileFaults([&](FileStep step, const QString&) {
+            if (step == FileStep::Write && first) {
+                first = false;
+                looks.waitUntilSeen(kWritten);
+            }
+            if (step == FileStep::Rename) looks.waitUntilSeen(QStringLiteral("閉じています"));
+            return 0;
+        });
+        auto* s = new frmMasterOut;
+        s->showModeless();
+        click(s, "lblKoumoku", 1);
+        QTest::keyClick(s, Qt::Key_F1);
+        setFileFaults(previous);
+        QCOMPARE(msgs.texts(), QStringList{"処理が終了しました。"});
+        const QString title = "shown " + kCsvWorking + " " + file + " ";
+        QVERIFY2(!looks.seen.filter(kWritten).isEmpty(), qPrintable(looks.seen.join('\n')));
+        QVERIFY(looks.seen.filter(kWritten).first().startsWith(title));
+        QCOMPARE(looks.seen.filter("閉じています"),
+                 QStringList{title + "ファイルを閉じています 3003/3003"});
+        QCOMPARE(fileBytes(out.filePath(file)).count("\r\n"), 3004);
         QTest::keyClick(s, Qt::Key_Escape);
     }
 

@@ -178,10 +178,10 @@ private slots:
         QCOMPARE(box(s, "txtTel", 1)->text(), QString("03-1111"));
         QVERIFY(!box(s, "txtTel", 1)->isVisible());
 
-        // Slot 1 renamed: the reading captured for the new family name replaces the kana.
+        // Slot 1 renamed: the reading captured for the new family name replaces its part.
         imeType(box(s, "txtSei", 1), "やまもと", "山本");
         QCOMPARE(box(s, "txtSei", 1)->text(), QString("山本"));
-        QCOMPARE(box(s, "txtKana", 1)->text(), QString("ﾔﾏﾓﾄ "));
+        QCOMPARE(box(s, "txtKana", 1)->text(), QString("ﾔﾏﾓﾄ ﾊﾅｺ"));
         // Slots 2 and 3 cleared; slot 5 gets a new staff member.
         msgs.answer(vbYes);
         click(s, "cmdClear", 2);
@@ -203,7 +203,7 @@ private slots:
         QVERIFY(!s || s->isUnloaded());
         QVERIFY(msgs.shown.isEmpty());
 
-        QCOMPARE(staffRow(1, 1), (QVariantList{"山本", "花子", "ﾔﾏﾓﾄ", "03-1111", 1}));
+        QCOMPARE(staffRow(1, 1), (QVariantList{"山本", "花子", "ﾔﾏﾓﾄ ﾊﾅｺ", "03-1111", 1}));
         // The new staff member takes ID 2, freed by slot 2 earlier in the same save.
         QCOMPARE(staffRow(1, 2), (QVariantList{"田中", "次郎", "ﾀﾅｶ ｼﾞﾛｳ", QVariant(), 5}));
         QCOMPARE(staffRow(1, 3), QVariantList());
@@ -352,10 +352,10 @@ private slots:
         TestFolder folder;
         gcnDB->exec("INSERT INTO TblTantou VALUES (1, 1, '山田', '花子', 'ﾔﾏﾀﾞ ﾊﾅｺ', NULL, 1)");
         QPointer<frmTantou> s = openMaster();
-        // Retyping the given name alone: the stored family reading is not kept.
+        // Retyping the given name alone: the stored family reading is kept.
         box(s, "txtMei", 1)->selectAll();
         imeType(box(s, "txtMei", 1), "はなえ", "花江");
-        QCOMPARE(box(s, "txtKana", 1)->text(), QString(" ﾊﾅｴ"));
+        QCOMPARE(box(s, "txtKana", 1)->text(), QString("ﾔﾏﾀﾞ ﾊﾅｴ"));
         // Emptying the kana box drops both readings and leaves one blank.
         QLineEdit* kana = box(s, "txtKana", 1);
         kana->setFocus();
@@ -372,6 +372,69 @@ private slots:
         QCOMPARE(s->staffSlots()[1].Mei, QString("花江"));
         QTest::keyClick(s, Qt::Key_Escape);
         QCOMPARE(staffRow(1, 1), (QVariantList{"山田", "花江", QVariant(), QVariant(), 1}));
+    }
+
+    // A kana corrected by hand stays until the name whose part it is changes again; the
+    // other name's change replaces only its own part.
+    void aKanaTypedByHandStays() {
+        ScriptedMessages msgs;
+        TestFolder folder;
+        gcnDB->exec("INSERT INTO TblTantou VALUES (1, 1, 'スズキ', '花子', 'ｽｽﾞｷ ﾊﾅｺ', NULL, 1)");
+        QPointer<frmTantou> s = openMaster();
+        QLineEdit* kana = box(s, "txtKana", 1);
+        // The family name retyped: its part alone.
+        box(s, "txtSei", 1)->selectAll();
+        imeType(box(s, "txtSei", 1), "やまだ", "山田");
+        QCOMPARE(kana->text(), QString("ﾔﾏﾀﾞ ﾊﾅｺ"));
+        // The given name's reading corrected by hand, then the family name changed.
+        kana->setFocus();
+        kana->setCursorPosition(kana->text().size());
+        QTest::keyClick(kana, Qt::Key_Backspace);
+        imeType(kana, "こー", "こー");
+        QCOMPARE(kana->text(), QString("ﾔﾏﾀﾞ ﾊﾅｺｰ"));
+        QLineEdit* sei = box(s, "txtSei", 1);
+        sei->setFocus();
+        sei->selectAll();
+        imeType(sei, "やまもと", "山本");
+        QCOMPARE(kana->text(), QString("ﾔﾏﾓﾄ ﾊﾅｺｰ"));
+        // A key that changes no name changes no kana.
+        type(kana, "ﾔﾏﾓﾄ ﾊﾅｺ");
+        sei->setFocus();
+        QTest::keyClick(sei, Qt::Key_End);
+        QTest::keyClick(sei, Qt::Key_Home);
+        QCOMPARE(kana->text(), QString("ﾔﾏﾓﾄ ﾊﾅｺ"));
+        QTest::keyClick(s, Qt::Key_Escape);
+        QCOMPARE(msgs.texts(), QStringList());
+        QCOMPARE(staffRow(1, 1), (QVariantList{"山本", "花子", "ﾔﾏﾓﾄ ﾊﾅｺ", QVariant(), 1}));
+    }
+
+    // The readings of the two names in a kana: its parts at the first half-width blank.
+    void kanaSplitAtItsFirstBlank_data() {
+        QTest::addColumn<QString>("kana");
+        QTest::addColumn<QString>("sei");
+        QTest::addColumn<QString>("mei");
+        QTest::newRow("both") << "ｽｽﾞｷ ﾊﾅｺ"
+                              << "ｽｽﾞｷ"
+                              << "ﾊﾅｺ";
+        QTest::newRow("no blank: the family name's") << "ｽｽﾞｷﾊﾅｺ"
+                                                     << "ｽｽﾞｷﾊﾅｺ"
+                                                     << "";
+        QTest::newRow("the given name's alone") << " ﾊﾅｴ"
+                                                << ""
+                                                << "ﾊﾅｴ";
+        QTest::newRow("a second blank stays with the given name") << "ﾔﾏﾀﾞ  ﾊﾅｺ"
+                                                                  << "ﾔﾏﾀﾞ"
+                                                                  << " ﾊﾅｺ";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
+    }
+    void kanaSplitAtItsFirstBlank() {
+        QFETCH(QString, kana);
+        const auto [sei, mei] = splitTantouKana(kana);
+        QTEST(sei, "sei");
+        QTEST(mei, "mei");
+        if (kana.contains(u' ')) QCOMPARE(sei + u' ' + mei, kana);
     }
 
     // The kana box takes a reading as its half-width katakana mode would have typed it,

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QCloseEvent>
+#include <QFontInfo>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +30,7 @@
 #include <QTimer>
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -41,10 +43,48 @@ void failOnMissingControl(const QString& problem) {
 
 void installMissingControlFailure() { setMissingControlHandler(failOnMissingControl); }
 
+// A scale a test drew at by a DrawnAt it has let go: its next function takes the next scale,
+// unless a DrawnAt of that function already stands.
+bool g_testDrewAtItsOwn = false;
+int g_drawnAtStanding = 0;
+
+// What sets a type in a style sheet: a font or any of its parts.
+const QRegularExpression kSheetType(QStringLiteral("(^|[\\s;{])font(-[a-z]+)?\\s*:"));
+
+// What the screen base's check leaves to this one: a type set by a style sheet (on a
+// control, or the program's own for every control), and a control with a style sheet not in
+// its own type drawn at the scale.
+QStringList typesBySheets(const QWidget* screen) {
+    QStringList out;
+    const auto name = [](const QWidget* w) {
+        return QStringLiteral("%1 (%2)").arg(w->objectName(), w->metaObject()->className());
+    };
+    if (kSheetType.match(qApp->styleSheet()).hasMatch())
+        out << QStringLiteral("the program's style sheet sets a type");
+    QList<QWidget*> widgets = screen->findChildren<QWidget*>();
+    widgets.prepend(const_cast<QWidget*>(screen));
+    for (const QWidget* w : widgets) {
+        if (w->styleSheet().isEmpty() || !w->isVisibleTo(screen)) continue;
+        if (kSheetType.match(w->styleSheet()).hasMatch()) {
+            out << QStringLiteral("%1 given a type by its style sheet").arg(name(w));
+            continue;
+        }
+        if (!hasOwnType(w)) continue;
+        const QFont drawn = smallerType(ownType(w), drawScale(), w->logicalDpiY());
+        if (QFontInfo(w->font()).pixelSize() != QFontInfo(drawn).pixelSize())
+            out << QStringLiteral("%1 with a style sheet in %2 px, its own type drawn in %3 px")
+                       .arg(name(w))
+                       .arg(QFontInfo(w->font()).pixelSize())
+                       .arg(QFontInfo(drawn).pixelSize());
+    }
+    return out;
+}
+
 // With LUMISALO_TEST_DRAW_SCALE set (one scale, or several parted by commas), every screen test
 // runs drawn smaller: each test function, and each row of a table, at the next of the scales in
-// turn (a test that puts the scale back to 1 gets the next one at its next test), and after every
-// step each shown control must be where its own rectangle says and in its own type.
+// turn (a test that puts the scale back to 1, or draws at one of its own through DrawnAt, gets
+// the next one at its next test), and after every step each shown control must be where its
+// own rectangle says and in its own type.
 class DrawnSmallerCheck : public QObject {
 public:
     explicit DrawnSmallerCheck(QList<double> scales) : m_scales(std::move(scales)) {}
@@ -59,11 +99,13 @@ protected:
             m_function = function;
             m_row = row;
             m_failed = false;
-            if (drawScale() == 1.0) setDrawScale(m_scales[m_next++ % m_scales.size()]);
+            const bool drewAtItsOwn = std::exchange(g_testDrewAtItsOwn, false);
+            if ((drawScale() == 1.0 || drewAtItsOwn) && g_drawnAtStanding == 0)
+                setDrawScale(m_scales[m_next++ % m_scales.size()]);
         }
         if (event->type() == QEvent::UpdateRequest && function && !m_failed) {
             if (auto* screen = qobject_cast<Screen*>(obj); screen && screen->isVisible()) {
-                const QStringList wrong = controlsNotAsPlaced(screen);
+                const QStringList wrong = controlsNotAsPlaced(screen) + typesBySheets(screen);
                 if (!wrong.isEmpty()) {
                     m_failed = true;
                     QTest::qFail(
@@ -86,16 +128,12 @@ private:
 };
 
 void installDrawnSmallerCheck() {
-    QList<double> scales;
-    for (const QString& s : qEnvironmentVariable("LUMISALO_TEST_DRAW_SCALE")
-                                .split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const double scale = s.toDouble(&ok);
-        if (ok && scale > 0 && scale < 1) scales << scale;
-    }
-    if (scales.isEmpty()) return;
-    setDrawScale(scales.first());
-    QCoreApplication::instance()->installEventFilter(new DrawnSmallerCheck(scales));
+    const DrawScales drawn = drawScalesFrom(qEnvironmentVariable("LUMISALO_TEST_DRAW_SCALE"));
+    // A scale mistyped would run every test at full size and say nothing.
+    if (!drawn.fault.isEmpty()) qFatal("%s", qPrintable(drawn.fault));
+    if (drawn.scales.isEmpty()) return;
+    setDrawScale(drawn.scales.first());
+    QCoreApplication::instance()->installEventFilter(new DrawnSmallerCheck(drawn.scales));
 }
 
 }  // namespace
@@ -103,6 +141,32 @@ void installDrawnSmallerCheck() {
 // Every screen test links this file, so every one of them gets the failure.
 Q_COREAPP_STARTUP_FUNCTION(installMissingControlFailure)
 Q_COREAPP_STARTUP_FUNCTION(installDrawnSmallerCheck)
+
+DrawScales drawScalesFrom(const QString& text) {
+    DrawScales out;
+    if (text.isEmpty()) return out;
+    for (const QString& s : text.split(QLatin1Char(','))) {
+        bool ok = false;
+        const double scale = s.trimmed().toDouble(&ok);
+        if (!ok || scale <= 0 || scale >= 1)
+            return {{},
+                    QStringLiteral("LUMISALO_TEST_DRAW_SCALE=%1: %2 is no scale between 0 and 1")
+                        .arg(text, s.isEmpty() ? QStringLiteral("an empty part") : s)};
+        out.scales << scale;
+    }
+    return out;
+}
+
+DrawnAt::DrawnAt(double scale) : m_previous(drawScale()) {
+    ++g_drawnAtStanding;
+    setDrawScale(scale);
+}
+
+DrawnAt::~DrawnAt() {
+    setDrawScale(m_previous);
+    --g_drawnAtStanding;
+    g_testDrewAtItsOwn = true;
+}
 
 TestFolder::TestFolder(bool openDb) : DataFolder(openDb) { resetHandOverValues(); }
 
@@ -151,9 +215,11 @@ bool windowShowsItNow(QWidget* window) {
 QString progressShown() {
     auto* s = qobject_cast<frmSplash*>(findScreen(QStringLiteral("frmSplash")));
     if (!s) return QStringLiteral("none");
-    return QStringLiteral("%1 %2 %3 %4/%5")
+    const QString step = s->lblStep->text();
+    return QStringLiteral("%1 %2 %3 %4%5/%6")
         .arg(windowShowsItNow(s) ? QStringLiteral("shown") : QStringLiteral("unpainted"),
-             s->lblMsg1->text(), s->lblMsg2->text(), s->lblNow->text(), s->lblTotal->text());
+             s->lblMsg1->text(), s->lblMsg2->text(), step.isEmpty() ? step : step + u' ',
+             s->lblNow->text(), s->lblTotal->text());
 }
 
 ProgressLooks::ProgressLooks() {

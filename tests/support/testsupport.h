@@ -83,6 +83,28 @@ private:
     std::function<Screen*()> m_previousScreen;
 };
 
+// Draws the program at a scale of the test's own while it lives, and puts back the scale it
+// replaced; run drawn smaller, the test's next function then takes the next of the check's
+// scales. Made in a test function, never left to cleanup().
+class DrawnAt {
+public:
+    explicit DrawnAt(double scale);
+    ~DrawnAt();
+    DrawnAt(const DrawnAt&) = delete;
+    DrawnAt& operator=(const DrawnAt&) = delete;
+
+private:
+    double m_previous;
+};
+
+// The scales LUMISALO_TEST_DRAW_SCALE names (one, or several parted by commas, each between
+// 0 and 1): nothing for an empty text, and the fault for one that is malformed.
+struct DrawScales {
+    QList<double> scales;
+    QString fault;
+};
+DrawScales drawScalesFrom(const QString& text);
+
 // The window's close box, as the window manager sends it.
 void pressCloseBox(QWidget* window);
 
@@ -96,7 +118,8 @@ bool windowShowsItDrawnAnew(QWidget* window);
 bool windowShowsItNow(QWidget* window);
 
 // The progress window as it stands: "shown" (on the screen as drawn now) or "unpainted",
-// its title, its line and "done/total"; "none" when none is open. No event goes through.
+// its title, its line, the count's step when it names one, and "done/total"; "none" when none
+// is open. No event goes through.
 QString progressShown();
 // While it lives, what progressShown() says every 50 ms, once each, whenever the work lets the
 // timer through and the window has a count; "none" and count-less looks are left out.

@@ -20,9 +20,16 @@
 //                                                 started as the program starts, the board's
 //                                                 picker opened untimed before it
 //   lumisalo_bench board FOLDER DAY               the reception board opened on DAY, painted
-//   lumisalo_bench boardwork FOLDER DAY           the board opened on DAY twice, the second
+//   lumisalo_bench boardwork FOLDER DAY [new]     the board opened on DAY twice, the second
 //                                                 opening counted by callgrind (run under
-//                                                 valgrind --tool=callgrind --instr-atstart=no)
+//                                                 valgrind --tool=callgrind --instr-atstart=no);
+//                                                 the board the menu made ahead, or with "new"
+//                                                 a board made then; prints the openings counted
+//   lumisalo_bench boardscroll FOLDER DAY [painted]
+//                                                 the board on DAY scrolled a row at a time to
+//                                                 its end, each row painted: the work of the
+//                                                 steps counted by callgrind, with "painted"
+//                                                 their paints too; prints the steps
 //   lumisalo_bench boarddata FOLDER DAY           its work table built and its day totals
 //   lumisalo_bench boarddate FOLDER FROM TO       the board on FROM changed to TO by the
 //                                                 calendar: the click to the painted board
@@ -49,6 +56,7 @@
 //                                                 result list painted, the five summed
 //   lumisalo_bench menuopen FOLDER N              item N of the menu's 集計表・グラフ page
 //                                                 clicked, to the screen it opens painted
+//                                                 (counted by callgrind when run under it)
 //   lumisalo_bench analysis FOLDER FROM TO        every sales summary over the days FROM..TO
 //   lumisalo_bench staff FOLDER FROM TO           the staff analysis of every stylist, FROM..TO
 //                                                 (category, period, staff): the slowest
@@ -152,11 +160,12 @@ struct TellingMessages : MessageService {
 };
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: lumisalo_bench startup|launch|masters|users|sales|exit|kana|kanafirst|"
-                 "board|boardwork|boarddata|boarddate|customer|commit|search|visitsearch|"
-                 "nippou|analysis|staff|yoy|saleslist|searchscreen|menuopen|zip|upgrade|"
-                 "upgradesql|keptfigures|photos|restore FOLDER ...\n");
+    std::fprintf(
+        stderr,
+        "usage: lumisalo_bench startup|launch|masters|users|sales|exit|kana|kanafirst|"
+        "board|boardwork|boardscroll|boarddata|boarddate|customer|commit|search|visitsearch|"
+        "nippou|analysis|staff|yoy|saleslist|searchscreen|menuopen|zip|upgrade|"
+        "upgradesql|keptfigures|photos|restore FOLDER ...\n");
     return 2;
 }
 
@@ -260,8 +269,9 @@ int board(int argc, char** argv, const QString& folder, const QDate& day) {
 }
 
 // The board opened on DAY, closed, and opened again once the menu's idle work is done: the
-// second opening, made, built and painted, between callgrind's counting start and stop.
-int boardWork(int argc, char** argv, const QString& folder, const QDate& day) {
+// second opening, made, built and painted, between callgrind's counting start and stop. The
+// board is the one the menu made ahead while it waited, or with `fresh` one made then.
+int boardWork(int argc, char** argv, const QString& folder, const QDate& day, bool fresh) {
     QApplication app(argc, argv);
     TellingMessages messages;
     setMessageService(&messages);
@@ -270,7 +280,7 @@ int boardWork(int argc, char** argv, const QString& folder, const QDate& day) {
     int visits = 0;
     for (int opening = 1; opening <= 2; ++opening) {
         if (opening == 2) CALLGRIND_START_INSTRUMENTATION;
-        frmUketuke* b = makeBoard();
+        frmUketuke* b = fresh ? new frmUketuke : makeBoard();
         showBoard(b);
         waitPainted(b);
         if (opening == 2) CALLGRIND_STOP_INSTRUMENTATION;
@@ -281,10 +291,43 @@ int boardWork(int argc, char** argv, const QString& folder, const QDate& day) {
         waitPainted(menu);
         while (warmUpsPending()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
-    std::fprintf(stderr, "%s: %d visits\n", qPrintable(day.toString(Qt::ISODate)), visits);
-    std::printf("0\n");
+    std::fprintf(stderr, "%s: %d visits%s\n", qPrintable(day.toString(Qt::ISODate)), visits,
+                 fresh ? ", a board made then" : "");
+    std::printf("1\n");
     closeScreens();
     return 0;
+}
+
+// The board opened on DAY, then scrolled down a row at a time to its last visit, as a wheel or
+// the bar's arrow moves it, each step painted before the next: the steps counted, the work of
+// each (its rows' texts, cells shown and hidden, what Qt lays out for them) and with `painted`
+// its paint too.
+int boardScroll(int argc, char** argv, const QString& folder, const QDate& day, bool painted) {
+    QApplication app(argc, argv);
+    TellingMessages messages;
+    setMessageService(&messages);
+    if (!openScreens(folder, day)) return 1;
+    frmUketuke* b = makeBoard();
+    showBoard(b);
+    waitPainted(b);
+    auto* bar = b->findChild<QScrollBar*>(QStringLiteral("VScroll1"));
+    if (!bar) return 1;
+    int steps = 0;
+    for (; bar->value() < bar->maximum(); ++steps) {
+        CALLGRIND_START_INSTRUMENTATION;
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (!painted) CALLGRIND_STOP_INSTRUMENTATION;
+        QCoreApplication::processEvents();
+        if (painted) CALLGRIND_STOP_INSTRUMENTATION;
+    }
+    std::fprintf(stderr, "%s: %d visits, %d rows scrolled%s\n",
+                 qPrintable(day.toString(Qt::ISODate)), b->rows().recordCount(), steps,
+                 painted ? ", each painted" : "");
+    std::printf("%d\n", steps);
+    delete b;
+    closeScreens();
+    return steps > 0 ? 0 : 1;
 }
 
 // The board open on FROM, its date cell clicked and TO chosen in the calendar: from the
@@ -664,9 +707,35 @@ int nippou(int argc, char** argv, const QString& folder) {
         const qint64 ms = showPeriod(app, screen, day, day);  // microseconds, as every row
         if (screen.results().days.size() < 2) return 1;
         visits = int(screen.results().days[1].Ninzuu[8]);
-        std::fprintf(stderr, "%s: %d visits, %d since the period's start\n",
+        // Every figure of the day and of its period, and every label of the panel, in a
+        // short digest, to tell two builds' figures apart.
+        QCryptographicHash figures(QCryptographicHash::Sha1);
+        for (const QVector<typNippou>* run : {&screen.results().days, &screen.results().months})
+            for (const typNippou& n : *run) {
+                QStringList cells{n.Hiduke.toString(Qt::ISODate)};
+                for (const auto* column : {&n.Kingaku, &n.Ninzuu})
+                    for (const double v : *column) cells << QString::number(v, 'g', 17);
+                for (const auto* column : {&n.Nuki, &n.Tax, &n.Komi})
+                    for (const double v : *column) cells << QString::number(v, 'g', 17);
+                for (const typNippouBunrui& b : n.Bunrui)
+                    cells << QStringLiteral("%1,%2,%3,%4,%5,%6")
+                                 .arg(b.DID)
+                                 .arg(b.TID)
+                                 .arg(b.Name)
+                                 .arg(b.Kingaku, 0, 'g', 17)
+                                 .arg(b.Ninzuu, 0, 'g', 17)
+                                 .arg(b.Syubetu);
+                figures.addData(cells.join(QLatin1Char(',')).toUtf8());
+            }
+        QCryptographicHash labels(QCryptographicHash::Sha1);
+        for (const QLabel* l : screen.findChildren<QLabel*>())
+            labels.addData(
+                (l->objectName() + QLatin1Char('=') + l->text() + QLatin1Char('\n')).toUtf8());
+        std::fprintf(stderr, "%s: %d visits, %d since the period's start, figures %s, labels %s\n",
                      qPrintable(day.toString(Qt::ISODate)), visits,
-                     int(screen.results().months[1].Ninzuu[8]));
+                     int(screen.results().months[1].Ninzuu[8]),
+                     figures.result().toHex().left(12).constData(),
+                     labels.result().toHex().left(12).constData());
         std::printf("%lld\n", static_cast<long long>(ms));
     }
     gcnDB.reset();
@@ -849,12 +918,14 @@ int menuOpen(int argc, char** argv, const QString& folder, int item) {
     if (!button || !button->isVisible()) return 1;
     QElapsedTimer clock;
     clock.start();
+    CALLGRIND_START_INSTRUMENTATION;
     clickOn(button);
     const qint64 shown = clock.nsecsElapsed() / 1000;
     const QList<Screen*> open = ::openScreens();
     Screen* s = open.isEmpty() ? nullptr : open.last();
     if (!s || s == menu) return 1;
     waitPainted(s);
+    CALLGRIND_STOP_INSTRUMENTATION;
     printMicros(clock);
     std::fprintf(stderr, "%s: %s, %d widgets, made and shown in %lld µs\n",
                  qPrintable(button->text()), qPrintable(s->objectName()),
@@ -1165,8 +1236,12 @@ int main(int argc, char** argv) {
                          QDate::fromString(arg(5), Qt::ISODate), argc == 7);
     if (op == QLatin1String("kanafirst")) return kanaFirst(argc, argv, folder);
     if (op == QLatin1String("board") && argc == 4) return board(argc, argv, folder, isoDay(arg(3)));
-    if (op == QLatin1String("boardwork") && argc == 4)
-        return boardWork(argc, argv, folder, isoDay(arg(3)));
+    if (op == QLatin1String("boardwork") &&
+        (argc == 4 || (argc == 5 && arg(4) == QLatin1String("new"))))
+        return boardWork(argc, argv, folder, isoDay(arg(3)), argc == 5);
+    if (op == QLatin1String("boardscroll") &&
+        (argc == 4 || (argc == 5 && arg(4) == QLatin1String("painted"))))
+        return boardScroll(argc, argv, folder, isoDay(arg(3)), argc == 5);
     if (op == QLatin1String("boarddata") && argc == 4) {
         // The board's data alone, as the screen's opening asks for it: the work table built
         // and numbered in its transaction, and the day totals.

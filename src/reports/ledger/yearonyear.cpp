@@ -10,13 +10,18 @@
 #include <QMap>
 #include <QScopeGuard>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -280,6 +285,280 @@ std::vector<YoyRecord> readMonth(Connection& c, const QString& sql, const MonthP
     return out;
 }
 
+// ---- The months read without the customers' rows ----
+// The grouped statement looks each sale's customer up in TblUser and sorts every line into
+// its groups. Here each customer's key values are read once, in one walk of the customers,
+// and the months' lines are summed by them in memory: the same records. Values that are
+// not whole numbers or Null (a text, a fraction, a sum past 64 bits) are grouped and
+// ordered by SQLite's own rules, which the grouped statement keeps: met anywhere, the
+// report is read by it instead.
+
+bool lineColumn(const KeyColumn& c) {
+    return c.key == GroupKey::Dai || c.key == GroupKey::Tyu || c.key == GroupKey::Menu;
+}
+
+// A key value as read: a whole number or Null.
+struct Whole {
+    qint64 v = 0;
+    bool null = true;
+    bool operator==(const Whole&) const = default;
+};
+
+// A statement whose values are read with the types SQLite keeps them in: a value is taken
+// only when it is stored as a whole number or is Null (a Statement tells Null alone apart).
+class WholeRows {
+public:
+    WholeRows(Connection& c, const QString& sql, const QStringList& texts = {})
+        : m_db(c.handle()), m_st(nullptr, &sqlite3_finalize) {
+        const QByteArray utf8 = sql.toUtf8();
+        sqlite3_stmt* st = nullptr;
+        const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &st, nullptr);
+        m_st.reset(st);
+        check(rc);
+        for (int i = 0; i < texts.size(); ++i) {
+            const QByteArray t = texts[i].toUtf8();
+            check(sqlite3_bind_text(m_st.get(), i + 1, t.constData(), int(t.size()),
+                                    SQLITE_TRANSIENT));
+        }
+    }
+    bool step() {
+        const int rc = sqlite3_step(m_st.get());
+        check(rc);
+        return rc == SQLITE_ROW;
+    }
+    // The value of column i; false when it is neither a whole number nor Null.
+    bool read(int i, Whole& w) const {
+        switch (sqlite3_column_type(m_st.get(), i)) {
+        case SQLITE_NULL: w = {}; return true;
+        case SQLITE_INTEGER: w = {sqlite3_column_int64(m_st.get(), i), false}; return true;
+        default: return false;
+        }
+    }
+
+private:
+    void check(int rc) const {
+        if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE) throwDbError(m_db, rc);
+    }
+    sqlite3* m_db;
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> m_st;
+};
+
+constexpr int kMostLineColumns = 3;  // the class, the middle class and the item
+using LineKey = std::array<Whole, kMostLineColumns>;
+
+struct LineKeyHash {
+    size_t operator()(const LineKey& k) const {
+        size_t h = 0;
+        for (const Whole& w : k) h = h * 1000003u ^ (w.null ? 0x5bd1e995u : size_t(w.v));
+        return h;
+    }
+};
+
+// Every customer's values of the customer columns, as distinct sets of values numbered
+// from 0, and each customer's set by shop and member number.
+struct CustomerValues {
+    // (shop, member number, its set), in the order of the first two: the walk's order.
+    struct Member {
+        qint64 shop, member;
+        int set;
+    };
+    std::vector<Member> members;
+    std::vector<std::vector<Whole>> sets;
+    bool odd = false;
+
+    // The set of a customer, -1 for none.
+    int setOf(qint64 shop, qint64 member) const {
+        const auto at = std::lower_bound(members.begin(), members.end(), std::pair{shop, member},
+                                         [](const Member& m, const std::pair<qint64, qint64>& k) {
+                                             return std::pair{m.shop, m.member} < k;
+                                         });
+        return at != members.end() && at->shop == shop && at->member == member ? at->set : -1;
+    }
+};
+
+CustomerValues readCustomers(Connection& db, const KeyColumns& kc) {
+    CustomerValues out;
+    QStringList exprs{QStringLiteral("u.User_TenpoCD"), QStringLiteral("u.User_ID")};
+    for (const KeyColumn& c : kc.columns)
+        if (!lineColumn(c)) exprs << c.expr;
+    WholeRows s(db, QStringLiteral("SELECT %1 FROM %2")
+                        .arg(exprs.join(QStringLiteral(", ")), customerSource(kc)));
+    const size_t n = size_t(exprs.size()) - 2;
+    // The sets are few (the staff, the bands, the areas): each customer's is found among them.
+    std::map<std::vector<Whole>, int,
+             bool (*)(const std::vector<Whole>&, const std::vector<Whole>&)>
+        numbered([](const std::vector<Whole>& a, const std::vector<Whole>& b) {
+            return std::lexicographical_compare(
+                a.begin(), a.end(), b.begin(), b.end(), [](const Whole& x, const Whole& y) {
+                    return std::pair{!x.null, x.v} < std::pair{!y.null, y.v};
+                });
+        });
+    std::vector<Whole> values(n);
+    std::vector<Whole> last;
+    int lastSet = -1;
+    while (s.step()) {
+        Whole shop, member;
+        // A shop or member number that is no whole number matches no sale's: with every
+        // sale's a whole number (or the report read otherwise) it is never met.
+        if (!s.read(0, shop) || !s.read(1, member) || shop.null || member.null) continue;
+        for (size_t i = 0; i < n; ++i)
+            if (!s.read(2 + int(i), values[i])) {
+                out.odd = true;
+                return out;
+            }
+        if (lastSet < 0 || values != last) {
+            auto found = numbered.find(values);
+            if (found == numbered.end()) {
+                found = numbered.emplace(values, int(out.sets.size())).first;
+                out.sets.push_back(values);
+            }
+            last = values;
+            lastSet = found->second;
+        }
+        out.members.push_back({shop.v, member.v, lastSet});
+    }
+    const auto byKey = [](const CustomerValues::Member& a, const CustomerValues::Member& b) {
+        return std::pair{a.shop, a.member} < std::pair{b.shop, b.member};
+    };
+    if (!std::is_sorted(out.members.begin(), out.members.end(), byKey))
+        std::sort(out.members.begin(), out.members.end(), byKey);
+    return out;
+}
+
+// The customers' values as the months' readers wait for them: read once by the calling
+// thread while the helpers read their first lines.
+struct SharedCustomers {
+    std::mutex lock;
+    std::condition_variable ready;
+    std::atomic<bool> done{false};  // set under the lock; `values` is read only after it is
+    bool failed = false;            // under the lock
+    CustomerValues values;
+
+    // The values, once read; nullptr when their read failed.
+    const CustomerValues* wait() {
+        std::unique_lock hold(lock);
+        ready.wait(hold, [this] { return done.load(); });
+        return failed ? nullptr : &values;
+    }
+    // Asked for every line read before the values came: no lock shared by the readers.
+    bool isReady() const { return done.load(std::memory_order_acquire); }
+    void finish(bool ok) {
+        {
+            const std::lock_guard hold(lock);
+            failed = !ok;
+            done.store(true, std::memory_order_release);
+        }
+        ready.notify_all();
+    }
+};
+
+// A month's lines of the sales with a customer, with the sale's shop and member number.
+QString linesStatement(const KeyColumns& kc) {
+    QStringList select{QStringLiteral("h.Uriage_TenpoCD"), QStringLiteral("h.Uriage_User")};
+    for (const KeyColumn& c : kc.columns)
+        if (lineColumn(c)) select << c.expr;
+    select << QStringLiteral("m.UMeisai_Kosuu * m.UMeisai_Kingaku");
+    return QStringLiteral("SELECT %1 FROM TblUriage h INDEXED BY TblUriage_Date CROSS JOIN "
+                          "TblUriageMeisai m ON m.UMeisai_TenpoCD = h.Uriage_TenpoCD AND "
+                          "m.UMeisai_ID = h.Uriage_ID WHERE h.Uriage_Date >= ? AND "
+                          "h.Uriage_Date < ? AND h.Uriage_User <> 0")
+        .arg(select.join(QStringLiteral(", ")));
+}
+
+// A month's sums by the key columns, as the grouped statement gives them (in no order);
+// nullopt when a value is met that only the grouped statement groups as SQLite does, or
+// when the customers' values could not be read.
+std::optional<std::vector<YoyRecord>> sumMonth(Connection& c, const QString& sql,
+                                               const KeyColumns& kc, const MonthPart& part,
+                                               SharedCustomers& shared) {
+    int lineColumns = 0;
+    for (const KeyColumn& col : kc.columns) lineColumns += lineColumn(col) ? 1 : 0;
+    struct Sum {
+        qint64 kin = 0;
+        bool any = false;  // a line's amount not Null: else the sum is Null
+    };
+    // By the customer's set of values and the line's values, each numbered as met.
+    std::unordered_map<LineKey, int, LineKeyHash> lineNumbers;
+    std::vector<LineKey> lineKeys;
+    std::unordered_map<quint64, Sum> sums;
+    // The lines read before the customers' values came, summed once they have.
+    struct Early {
+        qint64 shop, member;
+        LineKey key;
+        Whole kin;
+    };
+    std::vector<Early> early;
+    const CustomerValues* customers = nullptr;
+    std::pair<qint64, qint64> lastMember{0, 0};
+    int lastSet = -1;
+    bool odd = false;
+    const auto add = [&](qint64 shop, qint64 member, const LineKey& key, const Whole& kin) {
+        if (std::pair{shop, member} != lastMember || lastSet == -1) {
+            lastMember = {shop, member};
+            lastSet = customers->setOf(shop, member);
+            if (lastSet < 0) lastSet = -2;
+        }
+        if (lastSet < 0) return;  // no such customer: the sale counts nowhere
+        auto number = lineNumbers.find(key);
+        if (number == lineNumbers.end()) {
+            number = lineNumbers.emplace(key, int(lineKeys.size())).first;
+            lineKeys.push_back(key);
+        }
+        Sum& sum = sums[quint64(lastSet) << 32 | quint64(number->second)];
+        if (kin.null) return;
+        if (__builtin_add_overflow(sum.kin, kin.v, &sum.kin)) odd = true;
+        sum.any = true;
+    };
+    {
+        WholeRows s(
+            c, sql,
+            {part.from.toString(Qt::ISODate), part.from.addMonths(1).toString(Qt::ISODate)});
+        while (s.step()) {
+            Whole shop, member, kin;
+            LineKey key{};
+            bool whole = s.read(0, shop) && s.read(1, member) && s.read(2 + lineColumns, kin);
+            for (int i = 0; i < lineColumns && whole; ++i) whole = s.read(2 + i, key[i]);
+            if (!whole || shop.null || member.null) return std::nullopt;
+            if (!customers) {
+                if (!shared.isReady()) {
+                    early.push_back({shop.v, member.v, key, kin});
+                    continue;
+                }
+                customers = shared.wait();
+                if (!customers || customers->odd) return std::nullopt;
+                for (const Early& e : early) add(e.shop, e.member, e.key, e.kin);
+                early.clear();
+            }
+            add(shop.v, member.v, key, kin);
+            if (odd) return std::nullopt;
+        }
+    }
+    if (!customers) {
+        customers = shared.wait();
+        if (!customers || customers->odd) return std::nullopt;
+        for (const Early& e : early) add(e.shop, e.member, e.key, e.kin);
+        if (odd) return std::nullopt;
+    }
+    std::vector<YoyRecord> out;
+    out.reserve(sums.size());
+    for (const auto& [at, sum] : sums) {
+        const std::vector<Whole>& set = customers->sets[size_t(at >> 32)];
+        const LineKey& line = lineKeys[size_t(at & 0xFFFFFFFFu)];
+        YoyRecord rec;
+        rec.column = part.column;
+        rec.now = part.now;
+        rec.keys.reserve(kc.columns.size());
+        size_t fromSet = 0, fromLine = 0;
+        for (const KeyColumn& col : kc.columns) {
+            const Whole& w = lineColumn(col) ? line[fromLine++] : set[fromSet++];
+            rec.keys << (w.null ? QVariant() : QVariant(w.v));
+        }
+        if (sum.any) rec.kin = sum.kin;
+        out.push_back(std::move(rec));
+    }
+    return out;
+}
+
 // SQLite's order of values without a collation: Null, numbers, texts (by their bytes), blobs.
 int sqlKind(const QVariant& v) {
     if (v.isNull()) return 0;
@@ -310,12 +589,15 @@ constexpr qint64 kPartsPerHelper = 4;
 constexpr size_t kMostHelpers = 4;
 
 std::function<void(int)> g_partSeam;
+std::atomic<bool> g_groupedReading{false};
 
 }  // namespace
 
 std::function<void(int)> setYoyPartSeam(std::function<void(int part)> seam) {
     return std::exchange(g_partSeam, std::move(seam));
 }
+
+bool setYoyGroupedReading(bool on) { return g_groupedReading.exchange(on); }
 
 QString checkMonthPeriod(const QDate& firstMonth, const QDate& lastMonth) {
     if (lastMonth < firstMonth) return QStringLiteral("対象日付順が正しくありません。");
@@ -384,15 +666,15 @@ YoyResult yearOnYear(Connection& db, const QString& chain, const QDate& firstMon
     r.innerKey = groupKeyName(keys.last());
     const KeyColumns kc = keyColumns(keys);
     const QVector<MonthPart> parts = monthParts(firstMonth, lastMonth);
-    const QString sql = partStatement(kc);
     const int keyCount = int(kc.columns.size());
 
     // The months are read by helpers on connections of their own while this thread
-    // reads the masters and then only tells how far they are, so that the screen's
-    // window keeps moving and its cancel acts at once. Within a write the months are
-    // read here, telling between them.
+    // reads the customers' values and the masters and then only tells how far they are,
+    // so that the screen's window keeps moving and its cancel acts at once. Within a
+    // write the months are read here, telling between them.
     std::vector<std::vector<YoyRecord>> read(size_t(parts.size()));
     std::atomic<bool> stop{false};
+    std::atomic<bool> odd{false};  // a value only the grouped statement groups rightly
     std::mutex lock;
     std::condition_variable partDone;
     int partsRead = 0, failures = 0;  // under the lock
@@ -409,53 +691,74 @@ YoyResult yearOnYear(Connection& db, const QString& chain, const QDate& firstMon
     const size_t helpers =
         db.inTransaction() ? 0 : readersFor(parts.size(), kPartsPerHelper, kMostHelpers);
     std::optional<Masters> ms;
-    try {
-        PartReaders team(db, helpers + 1,
-                         {.opened = [&stop](Connection& c) { stopWhenAsked(c, &stop); },
-                          .oneTransaction = true});
-        team.run(
-            size_t(parts.size()),
-            [&](Connection& c, size_t part, size_t reader) {
-                if (stop) return;
-                if (seam) seam(int(part));
-                {
-                    bool done = false;
-                    const auto count = qScopeGuard([&] {
-                        {
-                            const std::lock_guard hold(lock);
-                            (done ? partsRead : failures) += 1;
+    for (const bool grouped : {g_groupedReading.load(), true}) {
+        const QString sql = grouped ? partStatement(kc) : linesStatement(kc);
+        SharedCustomers customers;
+        partsRead = failures = 0;
+        odd = false;
+        try {
+            PartReaders team(db, helpers + 1,
+                             {.opened = [&stop](Connection& c) { stopWhenAsked(c, &stop); },
+                              .oneTransaction = true});
+            team.run(
+                size_t(parts.size()),
+                [&](Connection& c, size_t part, size_t reader) {
+                    if (stop || odd) return;
+                    if (seam) seam(int(part));
+                    {
+                        bool done = false;
+                        const auto count = qScopeGuard([&] {
+                            {
+                                const std::lock_guard hold(lock);
+                                (done ? partsRead : failures) += 1;
+                            }
+                            partDone.notify_all();
+                        });
+                        if (grouped) {
+                            read[part] = readMonth(c, sql, parts[int(part)], keyCount);
+                        } else if (auto sums = sumMonth(c, sql, kc, parts[int(part)], customers)) {
+                            read[part] = std::move(*sums);
+                        } else {
+                            odd = true;
                         }
-                        partDone.notify_all();
-                    });
-                    read[part] = readMonth(c, sql, parts[int(part)], keyCount);
-                    done = true;
-                }
-                if (reader == 0 && !tell()) stop = true;
-            },
-            [&] {
-                if (!tell()) {
-                    stop = true;
-                    return;
-                }
-                ms.emplace(db, kc.inner == GroupKey::Old);
-                for (;;) {
+                        done = true;
+                    }
+                    if (reader == 0 && !tell()) stop = true;
+                },
+                [&] {
+                    // Before anything that may end here: the helpers wait for them.
+                    {
+                        auto failed = qScopeGuard([&] { customers.finish(false); });
+                        if (!grouped) customers.values = readCustomers(db, kc);
+                        failed.dismiss();
+                        customers.finish(true);
+                    }
                     if (!tell()) {
                         stop = true;
                         return;
                     }
-                    std::unique_lock hold(lock);
-                    // A failed read ends the round; with no helper left this thread
-                    // reads what is left.
-                    if (partsRead >= parts.size() || failures > 0 || team.helpers() == 0) return;
-                    partDone.wait_for(hold, std::chrono::milliseconds(20));
-                }
-            });
-    } catch (const DbError&) {
-        if (!stop) throw;  // else the cancel interrupted a helper's statement
-    }
-    if (stop) {
-        r.cancelled = true;
-        return r;
+                    if (!ms) ms.emplace(db, kc.inner == GroupKey::Old);
+                    for (;;) {
+                        if (!tell()) {
+                            stop = true;
+                            return;
+                        }
+                        std::unique_lock hold(lock);
+                        // A failed read ends the round; with no helper left this thread
+                        // reads what is left.
+                        if (partsRead >= parts.size() || failures > 0 || odd || team.helpers() == 0)
+                            return;
+                        partDone.wait_for(hold, std::chrono::milliseconds(20));
+                    }
+                });
+        } catch (const DbError&) {
+            if (!stop) throw;  // else the cancel interrupted a helper's statement
+        }
+        if (stop) {
+            r.cancelled = true;
+            return r;
+        }
+        if (!odd) break;
     }
 
     // In the order of one statement over both years: by the key columns as SQLite orders

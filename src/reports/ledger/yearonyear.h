@@ -2,8 +2,8 @@
 // The year-on-year sales report (前年対比売上集計表): the sales of one to twelve whole
 // months beside the same months a year earlier, month by month, in tenths of 万円 and
 // without tax, grouped by a chain of keys (groupkeys.h). Every sale with a customer
-// counts, whichever shop and whether settled or not; one grouped statement reads both
-// years. Nothing is stored. No widget header.
+// counts, whichever shop and whether settled or not; the records are those of one grouped
+// statement over both years. Nothing is stored. No widget header.
 #include "reports/ledger/groupkeys.h"
 
 #include <QDate>
@@ -72,6 +72,10 @@ YoyResult yearOnYear(Connection& db, const QString& chain, const QDate& firstMon
 // Tests hold the reading at a month: called in the thread that reads it, before it is
 // read (months numbered as `reading` counts them). Answers the one it replaces.
 std::function<void(int)> setYoyPartSeam(std::function<void(int month)> seam);
+// Whether the months are read by the grouped statement over the sales and their customers
+// (on), as the report falls back to for values other than whole numbers, rather than each
+// customer's values read once and the lines summed by them (off). Answers the one it replaces.
+bool setYoyGroupedReading(bool on);
 
 // How many age rows the report lists (the bands and 指定なし) for the greatest stored age.
 int ageRowCount(const QVariant& greatestAge);

@@ -106,7 +106,6 @@ private slots:
         delete screen;
         delete other;
         bench.reset();
-        setDrawScale(1.0);
     }
 
     // Drawn smaller on a small desktop, the chart's own type (its theme's) is drawn as much
@@ -118,7 +117,7 @@ private slots:
         const auto pixels = [](const QFont& f) { return QFontInfo(f).pixelSize(); };
         const QList<int> full{pixels(themed->labelsFont()), pixels(themed->labelsFont()),
                               pixels(theme.legend()->font())};
-        setDrawScale(0.87);
+        const DrawnAt drawnAt(0.87);
         open(4);
         toTheWeekEnd();
         QTest::keyClick(screen, Qt::Key_F1);
@@ -241,7 +240,7 @@ private slots:
     }
     void printingLeavesTheShownWindowAlone() {
         QFETCH(int, key);
-        setDrawScale(0.87);
+        const DrawnAt drawnAt(0.87);
         open(4);
         toTheWeekEnd();
         QTest::keyClick(screen, Qt::Key_F1);
@@ -293,7 +292,7 @@ private slots:
         const auto printed = [&](double scale) {
             delete screen;
             delete other;
-            setDrawScale(scale);
+            const DrawnAt drawnAt(scale);
             giResultMode = quint8(mode);
             Screen* s = nullptr;
             if (report == "frmResult1")

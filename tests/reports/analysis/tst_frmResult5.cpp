@@ -98,13 +98,12 @@ private slots:
     void cleanup() {
         delete screen;
         bench.reset();
-        setDrawScale(1.0);
     }
 
     // Drawn smaller on a small desktop: the grid's frame and rules painted where its cells
     // are drawn, between them as at full size.
     void theRulesDrawnSmallerWithTheGrid() {
-        setDrawScale(0.87);
+        const DrawnAt drawnAt(0.87);
         open();
         const QImage shot = screen->grab().toImage();
         const auto at = [](int v) { return int(std::lround(v * 0.87)); };
@@ -129,7 +128,7 @@ private slots:
     }
     void everyRuleOfTheGridShowsDrawnSmaller() {
         QFETCH(double, scale);
-        setDrawScale(scale);
+        const DrawnAt drawnAt(scale);
         open();
         // A month with its subtotal rows banded.
         toTheMonthEnd();

@@ -176,13 +176,12 @@ private slots:
         printer.reset();
         msgs.reset();
         folder.reset();
-        setDrawScale(1.0);
     }
 
     // Drawn smaller on a small desktop: a row block's rules between its captions and its
     // months stand where its labels are drawn.
     void aRowsRulesDrawnSmaller() {
-        setDrawScale(0.87);
+        const DrawnAt drawnAt(0.87);
         open();
         QWidget* block = ctl(screen, "lblSelect", 1);
         const QImage shot = block->grab().toImage();

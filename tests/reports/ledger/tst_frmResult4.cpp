@@ -115,13 +115,12 @@ private slots:
         printer.reset();
         msgs.reset();
         folder.reset();
-        setDrawScale(1.0);
     }
 
     // Drawn smaller on a small desktop: the list's rules where its cells are drawn, and the
     // print as at full size, its sheet as large and the range moved as far.
     void drawnSmallerRulesAndPrint() {
-        setDrawScale(0.87);
+        const DrawnAt drawnAt(0.87);
         open(1);
         QTest::keyClick(screen, Qt::Key_F1);
         const auto at = [](int v) { return int(std::lround(v * 0.87)); };
@@ -174,7 +173,7 @@ private slots:
     }
     void everyRuleOfTheListShowsDrawnSmaller() {
         QFETCH(double, scale);
-        setDrawScale(scale);
+        const DrawnAt drawnAt(scale);
         open(1);
         QTest::keyClick(screen, Qt::Key_F1);
         QWidget* grid = ctl(screen, "Shape2");

@@ -110,7 +110,6 @@ private slots:
     }
     void cleanup() {
         delete screen;
-        setDrawScale(1.0);
         setModalHandler(nullptr);
         setPrinterNames(names);
         setClock(clock);
@@ -306,7 +305,7 @@ private slots:
     // the panel and adds rows to it as at full size: each at its place at the smaller scale.
     void drawnSmallerARunAsAtFullSize() {
         delete screen;
-        setDrawScale(0.87);
+        const DrawnAt drawnAt(0.87);
         screen = new frmUriageNippou;
         screen->showModeless();
         choosePeriod({2006, 12, 1}, {2006, 12, 3});
@@ -383,7 +382,7 @@ private slots:
     void printedAsFromAFullSizeScreen() {
         const auto printed = [this](double scale) {
             delete screen;
-            setDrawScale(scale);
+            const DrawnAt drawnAt(scale);
             screen = new frmUriageNippou;
             screen->showModeless();
             RecordingPrinter printer;

@@ -1,12 +1,16 @@
 // The year-on-year figures over three months of two years, grouped by each key and by
 // chains of keys; the age bands; the period checks and the month columns; the months read
 // in helpers or here; cancelling while they are read and after;
-// the texts in 万円 and the pages of a group's printout.
+// the texts in 万円 and the pages of a group's printout; the customers' values read once
+// against the grouped statement, on the fixture, on values it alone groups rightly and on a
+// generated salon.
 #include "data/transaction.h"
 #include "reports/ledger/yearonyear.h"
 #include "reports/ledger/yoyfixture.h"
 #include "support/rulesupport.h"
 
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -33,11 +37,41 @@ QStringList shown(const YoyResult& r) {
     return out;
 }
 const QString kTotal = kYoyTotal;
+
+// The report as shown with the records it counted, read one way or the other.
+QStringList readAs(Connection& db, bool grouped, const QString& chain, const QDate& from,
+                   const QDate& to) {
+    const bool before = setYoyGroupedReading(grouped);
+    int records = -1;
+    const YoyResult r = yearOnYear(db, chain, from, to, [&](int done, int total) {
+        if (done == 0) records = total;
+        return true;
+    });
+    setYoyGroupedReading(before);
+    return QStringList{QString::number(records)} + shown(r);
+}
+
+// Every key alone, and chains that mix the customers' keys with the lines' in both orders.
+const char* const kChains[] = {"大分類",
+                               "中分類",
+                               "メニュー",
+                               "年代",
+                               "地域",
+                               "職業",
+                               "性別",
+                               "主担当",
+                               "中分類 > 主担当",
+                               "主担当 > 大分類 > 中分類",
+                               "性別 > 地域 > メニュー",
+                               "年代 > 中分類",
+                               "職業 > 主担当 > 性別"};
 }  // namespace
 
 class TestYearOnYear : public QObject {
     Q_OBJECT
     std::unique_ptr<DataFolder> folder;
+    QTemporaryDir salonFolder;
+    std::unique_ptr<Connection> salon;  // generated once, for the tests that compare readings
 
 private slots:
     // Nothing here writes but the one test that adds a sale and takes it away again.
@@ -45,7 +79,10 @@ private slots:
         folder = std::make_unique<DataFolder>();
         yoyFixture();
     }
-    void cleanupTestCase() { folder.reset(); }
+    void cleanupTestCase() {
+        salon.reset();
+        folder.reset();
+    }
 
     void byKey_data() {
         QTest::addColumn<QString>("chain");
@@ -166,6 +203,44 @@ private slots:
         QVERIFY(!r.cancelled);
         QCOMPARE(r.innerKey, chainNames(chain).last());
         QCOMPARE(shown(r), rows);
+    }
+
+    // Each customer's values read once and the lines summed by them: the records of the
+    // grouped statement, also where a value is other than a whole number (read as the
+    // grouped statement reads it), and on a generated salon.
+    void readingByCustomersKeepsTheFigures_data() {
+        QTest::addColumn<QString>("chain");
+        for (const char* chain : kChains) QTest::newRow(chain) << QString::fromUtf8(chain);
+    }
+    void readingByCustomersKeepsTheFigures() {
+        QFETCH(QString, chain);
+        const auto same = [&](Connection& db, const QDate& from, const QDate& to) {
+            const QStringList byCustomers = readAs(db, false, chain, from, to);
+            QVERIFY(byCustomers.size() > 1);
+            QCOMPARE(byCustomers, readAs(db, true, chain, from, to));
+        };
+        same(*gcnDB, kYoyFrom, kYoyTo);
+        // A line of a fraction of a yen (its sum read as 5,500), a text for an area, a member
+        // number of text and a customer who is not there: each read as SQLite groups it.
+        for (const char* odd :
+             {"UPDATE TblUriageMeisai SET UMeisai_Kingaku = 5499.9 WHERE UMeisai_ID = 7",
+              "UPDATE TblUser SET User_Area = '北' WHERE User_ID = 2",
+              "UPDATE TblUriage SET Uriage_User = 'x' WHERE Uriage_ID = 3",
+              "UPDATE TblUriage SET Uriage_User = 99 WHERE Uriage_ID = 3"}) {
+            Transaction t(*gcnDB);
+            gcnDB->exec(QString::fromUtf8(odd));
+            same(*gcnDB, kYoyFrom, kYoyTo);
+        }
+        if (!salon) {
+            const QString path = salonFolder.filePath("Lumisalo.mdb");
+            QProcess p;
+            p.start(QStringLiteral(LUMISALO_MKSALON),
+                    {"--scale", "0.01", "--seed", "3", path, LUMISALO_DB_DIR "/schema.sql",
+                     LUMISALO_DB_DIR "/shipped.sql"});
+            QVERIFY(p.waitForFinished(120000) && p.exitCode() == 0);
+            salon = std::make_unique<Connection>(path);
+        }
+        same(*salon, QDate(2022, 1, 1), QDate(2022, 12, 1));
     }
 
     void ageBandsFromTheGreatestAge_data() {

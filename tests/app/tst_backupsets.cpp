@@ -8,6 +8,7 @@
 #include "common/services.h"
 #include "data/connection.h"
 #include "platform/filecopy.h"
+#include "support/backupshop.h"
 #include "support/loopvolume.h"
 #include "support/rulesupport.h"
 
@@ -62,24 +63,6 @@ bool moveOntoVolume(const QString& dir, std::unique_ptr<LoopVolume>& volume, int
     if (!volume->mounted()) ok = QDir(dir).removeRecursively() && QDir().rename(held, dir);
     if (open) gcnDB = std::make_unique<Connection>(programPath("Lumisalo.mdb"));
     return ok && volume->mounted();
-}
-
-// A backup on the drive of the database as it is now ("backed up"), its settings file and a
-// photo in each photo folder; then the shop's own: "now", its settings, a photo of each.
-void backupAndShop(const DataFolder& folder, const BackupDrive& drive) {
-    gcnDB->exec("INSERT INTO TblMail (Mail_ID, Mail_Title) VALUES (1, 'backed up')");
-    QVERIFY(QFile::copy(folder.file("Lumisalo.mdb"), drive.file("Lumisalo.mdb")));
-    writeFile(drive.file("Lumisalo.ini"), "[AppTitle]\r\nName=backed up\r\n");
-    writeFile(drive.file("KarutePicture/1_1.jpg"), "backed-up photo");
-    writeFile(drive.file("UserPicture/15.jpg"), "backed-up customer");
-    gcnDB->exec("UPDATE TblMail SET Mail_Title = 'now'");
-    writeFile(folder.file("Lumisalo.ini"), "[AppTitle]\r\nName=now\r\n");
-    writeFile(folder.file("KarutePicture/2_1.jpg"), "current photo");
-    writeFile(folder.file("UserPicture/16.jpg"), "current customer");
-}
-
-QString mailTitle(const QString& db) {
-    return Connection(db).scalar("SELECT Mail_Title FROM TblMail").toString();
 }
 
 // A database file of the first schema the shops had, with its shipped rows.

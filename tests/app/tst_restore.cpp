@@ -11,6 +11,7 @@
 #include "data/connection.h"
 #include "platform/drives.h"
 #include "platform/filecopy.h"
+#include "support/backupshop.h"
 #include "support/testsupport.h"
 
 #include <QDir>
@@ -30,24 +31,6 @@ namespace {
 // A backup drive holding a copy of the current database, made now.
 void backUpDatabase(const TestFolder& folder, const BackupDrive& drive) {
     QVERIFY(QFile::copy(folder.file("Lumisalo.mdb"), drive.file("Lumisalo.mdb")));
-}
-
-// A backup on the drive of the database as it is now ("backed up"), its settings file and one
-// photo in each photo folder; then the shop's own: "now", its settings and a photo of each.
-void backupAndShop(const TestFolder& folder, const BackupDrive& drive) {
-    gcnDB->exec("INSERT INTO TblMail (Mail_ID, Mail_Title) VALUES (1, 'backed up')");
-    backUpDatabase(folder, drive);
-    writeFile(drive.file("Lumisalo.ini"), "[AppTitle]\r\nName=backed up\r\n");
-    writeFile(drive.file("KarutePicture/1_1.jpg"), "backed-up photo");
-    writeFile(drive.file("UserPicture/15.jpg"), "backed-up customer");
-    gcnDB->exec("UPDATE TblMail SET Mail_Title = 'now'");
-    writeFile(folder.file("Lumisalo.ini"), "[AppTitle]\r\nName=now\r\n");
-    writeFile(folder.file("KarutePicture/2_1.jpg"), "current photo");
-    writeFile(folder.file("UserPicture/16.jpg"), "current customer");
-}
-
-QString mailTitle(const QString& db) {
-    return Connection(db).scalar("SELECT Mail_Title FROM TblMail").toString();
 }
 
 // The next start (the faults gone) finishes a restore left unfinished, says so, and works on

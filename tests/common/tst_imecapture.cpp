@@ -269,7 +269,6 @@ private slots:
                                                               << "ﾕ" << P{{"子ゆ", "ﾕ"}};
     }
     void conversionPieces() {
-        using P = QList<NameReading::Piece>;
         QFETCH(QString, name);
         QFETCH(QString, reading);
         QTEST(NameReading::convertedPieces(name, reading, vbNarrow), "pieces");

@@ -156,7 +156,7 @@ private slots:
     void aPassPlacesOnlyWhatItCanChange() {
         QFETCH(double, scale);
         TestFolder folder(false);
-        setDrawScale(scale);
+        const DrawnAt drawnAt(scale);
         QWidget window;
         auto* first = new QLabel("前", &window);
         QFont big = first->font();

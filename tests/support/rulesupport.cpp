@@ -1,4 +1,5 @@
 #include "support/rulesupport.h"
+#include "support/backupshop.h"
 
 #include "app/backup.h"
 #include "common/globals.h"
@@ -273,4 +274,20 @@ bool inThisTestPart(const QObject& test, const QHash<QString, QString>& partOf) 
     }
     return partOf.value(QLatin1String(QTest::currentTestFunction()), QStringLiteral("other")) ==
            part;
+}
+
+void backupAndShop(const DataFolder& folder, const BackupDrive& drive) {
+    gcnDB->exec("INSERT INTO TblMail (Mail_ID, Mail_Title) VALUES (1, 'backed up')");
+    QVERIFY(QFile::copy(folder.file("Lumisalo.mdb"), drive.file("Lumisalo.mdb")));
+    writeFile(drive.file("Lumisalo.ini"), "[AppTitle]\r\nName=backed up\r\n");
+    writeFile(drive.file("KarutePicture/1_1.jpg"), "backed-up photo");
+    writeFile(drive.file("UserPicture/15.jpg"), "backed-up customer");
+    gcnDB->exec("UPDATE TblMail SET Mail_Title = 'now'");
+    writeFile(folder.file("Lumisalo.ini"), "[AppTitle]\r\nName=now\r\n");
+    writeFile(folder.file("KarutePicture/2_1.jpg"), "current photo");
+    writeFile(folder.file("UserPicture/16.jpg"), "current customer");
+}
+
+QString mailTitle(const QString& db) {
+    return Connection(db).scalar("SELECT Mail_Title FROM TblMail").toString();
 }

@@ -70,6 +70,8 @@ QStringList typesBySheets(const QWidget* screen) {
             continue;
         }
         if (!hasOwnType(w)) continue;
+        // A bar coloured by its style sheet draws no text, so its type shows nowhere.
+        if (const auto* l = qobject_cast<const QLabel*>(w); l && l->text().isEmpty()) continue;
         const QFont drawn = smallerType(ownType(w), drawScale(), w->logicalDpiY());
         if (QFontInfo(w->font()).pixelSize() != QFontInfo(drawn).pixelSize())
             out << QStringLiteral("%1 with a style sheet in %2 px, its own type drawn in %3 px")

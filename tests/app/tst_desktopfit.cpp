@@ -8,6 +8,7 @@
 #include <xcb/xcb.h>
 
 #include <csignal>
+#include <optional>
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <cstdio>
@@ -16,12 +17,11 @@
 
 namespace {
 
-// Xvfb on a display of its own choosing; empty where it is not installed or does not start.
+// Xvfb on the display numbered; its name empty where it does not start (the number taken).
 struct VirtualDisplay {
     pid_t pid = -1;
     QByteArray name;
-    VirtualDisplay() {
-        if (access("/usr/bin/Xvfb", X_OK) != 0) return;
+    explicit VirtualDisplay(int number) {
         int fds[2];
         if (pipe(fds) != 0) return;
         pid = fork();
@@ -33,8 +33,10 @@ struct VirtualDisplay {
             dup2(null, STDERR_FILENO);
             close(fds[0]);
             const QByteArray fd = QByteArray::number(fds[1]);
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.constData(), "-screen", "0",
-                  "1366x768x24", "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+            const QByteArray display = ":" + QByteArray::number(number);
+            execl("/usr/bin/Xvfb", "Xvfb", display.constData(), "-displayfd", fd.constData(),
+                  "-screen", "0", "1366x768x24", "-nolisten", "tcp", "-noreset",
+                  static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
@@ -54,6 +56,8 @@ struct VirtualDisplay {
 bool setWorkArea(const QByteArray& display, const uint32_t (&area)[4]) {
     xcb_connection_t* c = xcb_connect(display.constData(), nullptr);
     if (xcb_connection_has_error(c)) {
+        std::fprintf(stderr, "cannot connect to %s: %d\n", display.constData(),
+                     xcb_connection_has_error(c));
         xcb_disconnect(c);
         return false;
     }
@@ -77,10 +81,17 @@ class DesktopFitTest : public QObject {
     Q_OBJECT
 private slots:
     void aLaptopWithATopBarIsReadFromTheServer() {
-        const VirtualDisplay x;
-        if (x.name.isEmpty()) QSKIP("Xvfb is not installed or did not start");
-        QVERIFY(setWorkArea(x.name, {0, 32, 1366, 736}));
-        qputenv("DISPLAY", x.name);
+        if (access("/usr/bin/Xvfb", X_OK) != 0) QSKIP("Xvfb is not installed");
+        // A number of this process's own, so that the runs of this test side by side never
+        // meet on one server; another where it is taken.
+        std::optional<VirtualDisplay> x;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            x.emplace(100 + int((getpid() * 7 + attempt) % 30000));
+            if (!x->name.isEmpty() && setWorkArea(x->name, {0, 32, 1366, 736})) break;
+            x.reset();
+        }
+        QVERIFY(x);
+        qputenv("DISPLAY", x->name);
         qunsetenv("WAYLAND_DISPLAY");
         qunsetenv("XDG_SESSION_TYPE");
         qunsetenv("QT_SCALE_FACTOR");

@@ -54,12 +54,20 @@ struct VirtualDisplay {
 
 // Sets the root window's _NET_WORKAREA as a window manager with a top bar does.
 bool setWorkArea(const QByteArray& display, const uint32_t (&area)[4]) {
-    xcb_connection_t* c = xcb_connect(display.constData(), nullptr);
-    if (xcb_connection_has_error(c)) {
-        std::fprintf(stderr, "cannot connect to %s: %d\n", display.constData(),
-                     xcb_connection_has_error(c));
+    // A loaded machine has been seen to refuse the first connections of a server that has
+    // just said it is ready: asked again for a few seconds.
+    xcb_connection_t* c = nullptr;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        c = xcb_connect(display.constData(), nullptr);
+        if (!xcb_connection_has_error(c)) break;
+        const int error = xcb_connection_has_error(c);
         xcb_disconnect(c);
-        return false;
+        c = nullptr;
+        if (attempt == 49) {
+            std::fprintf(stderr, "cannot connect to %s: %d\n", display.constData(), error);
+            return false;
+        }
+        usleep(100 * 1000);
     }
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     xcb_intern_atom_reply_t* atom =

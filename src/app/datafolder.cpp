@@ -11,7 +11,9 @@
 #include <QFileInfo>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <climits>
 #include <optional>
 
@@ -86,8 +88,6 @@ NewShopResult setUpNewShop(const QString& folder, const QString& shipped) {
 }
 
 namespace {
-
-QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
 // A path for the shell, in single quotes.
 QString quoted(const QString& path) {
@@ -169,9 +169,9 @@ FolderLock::Outcome FolderLock::heldByAnother(unsigned owner, qint64 pid) {
 FolderLock::Outcome FolderLock::take(const QString& path) {
     release();
     m_refusal.clear();
-    const QByteArray name = native(path);
+    const QByteArray name = nativePath(path);
     const QString shown = QStringLiteral("\r\n") + path;
-    const QByteArray folder = native(QFileInfo(path).absolutePath());
+    const QByteArray folder = nativePath(QFileInfo(path).absolutePath());
     // The folder is locked too: a copy of this version holds it whatever becomes of the
     // file, so a file of another account's that cannot be opened still tells a running copy.
     m_folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -306,9 +306,9 @@ void FolderLock::release() {
         struct stat mine {
         }, named{};
         // Only our own file goes: one that replaced it is another copy's.
-        if (::fstat(m_fd, &mine) == 0 && ::lstat(native(m_path).constData(), &named) == 0 &&
+        if (::fstat(m_fd, &mine) == 0 && ::lstat(nativePath(m_path).constData(), &named) == 0 &&
             sameFile(mine, named))
-            ::unlink(native(m_path).constData());
+            ::unlink(nativePath(m_path).constData());
         ::close(std::exchange(m_fd, -1));
     }
     if (m_folderFd >= 0) ::close(std::exchange(m_folderFd, -1));
@@ -356,16 +356,16 @@ const QString kOwnFolders[] = {datafiles::kWork, datafiles::kCartePhotos, datafi
 // nothing for one that is not there or is a link.
 std::optional<mode_t> closeEntry(const QString& path) {
     struct stat st {};
-    if (::lstat(native(path).constData(), &st) != 0 || S_ISLNK(st.st_mode)) return std::nullopt;
+    if (::lstat(nativePath(path).constData(), &st) != 0 || S_ISLNK(st.st_mode)) return std::nullopt;
     if (!(st.st_mode & kOthersBits)) return st.st_mode;
     keepToOwner(path);
-    if (::lstat(native(path).constData(), &st) != 0) return std::nullopt;
+    if (::lstat(nativePath(path).constData(), &st) != 0) return std::nullopt;
     return st.st_mode;
 }
 
 OpenEntry openEntry(const QString& path, const QString& kind) {
     struct stat st {};
-    (void)::lstat(native(path).constData(), &st);
+    (void)::lstat(nativePath(path).constData(), &st);
     return {path, kind, unsigned(st.st_uid), unsigned(st.st_mode & 07777)};
 }
 
@@ -378,6 +378,15 @@ QString entryKindName(unsigned mode) {
     if (S_ISSOCK(mode)) return QStringLiteral("ソケット");
     if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("デバイス");
     return QStringLiteral("ファイル");
+}
+
+QString sizeInMegabytes(qint64 bytes, bool up) {
+    const double mb = double(std::max<qint64>(bytes, 0)) / 1e6;
+    if (mb >= 10)
+        return QStringLiteral("約 %1 MB").arg(qint64(up ? std::ceil(mb) : std::floor(mb)));
+    const double tenths = up ? std::ceil(mb * 10) : std::floor(mb * 10);
+    return QStringLiteral("約 %1 MB")
+        .arg(QString::number(std::max(tenths, up ? 1.0 : 0.0) / 10, 'f', 1));
 }
 
 QList<OpenEntry> makeDataFolderPrivate(const QString& named) {
@@ -398,7 +407,7 @@ QList<OpenEntry> makeDataFolderPrivate(const QString& named) {
     for (const QString& name : kOwnFolders) {
         const QString path = dir.filePath(name);
         struct stat st {};
-        if (::lstat(native(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+        if (::lstat(nativePath(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
         const bool wasOpen = st.st_mode & kOthersBits;
         const std::optional<mode_t> mode = closeEntry(path);
         const bool stillOpen = mode && (*mode & kOthersBits);

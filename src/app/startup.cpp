@@ -4,6 +4,7 @@
 #include "common/failures.h"
 
 #include "app/backup.h"
+#include "app/restore.h"
 #include "app/datafolder.h"
 #include "app/frmMain.h"
 #include "app/schemaupgrade.h"

@@ -3,6 +3,7 @@
 // backup of an earlier version. The disks are small file systems mounted from files where
 // the tests run as root (as CI does); elsewhere those cases are skipped, saying why.
 #include "app/backup.h"
+#include "app/restore.h"
 #include "app/schemaupgrade.h"
 #include "common/globals.h"
 #include "common/services.h"

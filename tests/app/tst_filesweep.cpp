@@ -7,6 +7,8 @@
 // fault, the kinds in turn; LUMISALO_FULL_SWEEP=1 (scripts/fault-sweep) gives every
 // step every kind and runs the photo copies at their full size.
 #include "app/backup.h"
+#include "app/compaction.h"
+#include "app/restore.h"
 #include "app/datafolder.h"
 #include "app/frmMain.h"
 #include "app/frmRestore.h"

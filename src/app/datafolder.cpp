@@ -110,9 +110,9 @@ namespace {
 
 // Something at the lock's name that is neither a file, a folder nor a link, said as what it is.
 QString notAFileText(unsigned mode) {
-    return QStringLiteral("「Lumisalo.lock」という名前の、ファイルでないもの（%1）があるため、"
+    return QStringLiteral("「%1」という名前の、ファイルでないもの（%2）があるため、"
                           "ルミサロを起動できません。削除するか、名前を変えてください。")
-        .arg(entryKindName(mode));
+        .arg(datafiles::kLock, entryKindName(mode));
 }
 
 QString ownerName(unsigned uid) {
@@ -200,20 +200,22 @@ FolderLock::Outcome FolderLock::take(const QString& path) {
             // Something else stands at the lock's name: said as it is, and never written through.
             if (S_ISDIR(st.st_mode))
                 return refuse(Outcome::NotAFile,
-                              QStringLiteral("「Lumisalo.lock」という名前のフォルダがあるため、"
+                              QStringLiteral("「%1」という名前のフォルダがあるため、"
                                              "ルミサロを起動できません。フォルダを移すか、名前を"
-                                             "変えてください。") +
+                                             "変えてください。")
+                                      .arg(datafiles::kLock) +
                                   shown);
             if (S_ISLNK(st.st_mode)) {
                 const QString target = QFileInfo(path).symLinkTarget();
                 return refuse(
                     Outcome::NotAFile,
-                    QStringLiteral("「Lumisalo.lock」がほかの場所へのリンク（リンク先 %1%2）の"
+                    QStringLiteral("「%1」がほかの場所へのリンク（リンク先 %2%3）の"
                                    "ため、ルミサロを起動できません。リンクを削除するか、名前を"
                                    "変えてください。")
-                            .arg(target, QFileInfo::exists(path)
-                                             ? QString()
-                                             : QStringLiteral("。そこには何もありません")) +
+                            .arg(datafiles::kLock, target,
+                                 QFileInfo::exists(path)
+                                     ? QString()
+                                     : QStringLiteral("。そこには何もありません")) +
                         shown);
             }
             // A socket, which cannot be opened, or a device.
@@ -233,11 +235,11 @@ FolderLock::Outcome FolderLock::take(const QString& path) {
             if (!table)
                 return refuse(
                     Outcome::HolderUnknown,
-                    QStringLiteral("「Lumisalo.lock」はアカウント %1 のもので開けないため、ルミサ"
+                    QStringLiteral("「%1」はアカウント %2 のもので開けないため、ルミサ"
                                    "ロがすでに起動されているか確かめられません。ほかにルミサロが"
                                    "起動されていなければ、管理者の権限でこのファイルを削除して"
-                                   "ください。\r\n　sudo rm %2")
-                        .arg(ownerName(st.st_uid), quoted(path)));
+                                   "ください。\r\n　sudo rm %3")
+                        .arg(datafiles::kLock, ownerName(st.st_uid), quoted(path)));
             if (::unlink(name.constData()) != 0) return refuse(Outcome::CannotWrite, {});
             continue;
         }
@@ -252,10 +254,11 @@ FolderLock::Outcome FolderLock::take(const QString& path) {
             return refuse(
                 Outcome::NotAFile,
                 (S_ISREG(mine.st_mode)
-                     ? QStringLiteral("「Lumisalo.lock」がほかのファイルと同じもの（ハードリンク"
+                     ? QStringLiteral("「%1」がほかのファイルと同じもの（ハードリンク"
                                       "）のため、ルミサロを起動できません。そのファイルを書き換え"
-                                      "ないよう、「Lumisalo.lock」を削除するか、名前を変えてくだ"
+                                      "ないよう、「%1」を削除するか、名前を変えてくだ"
                                       "さい。")
+                           .arg(datafiles::kLock)
                      : notAFileText(unsigned(mine.st_mode))) +
                     shown);
         }

@@ -178,8 +178,9 @@ bool startUp(frmMain& menu) {
     }
     const QString clean = programPath(datafiles::kCompacted);
     if (QFileInfo(clean).isDir())
-        return refuse(QStringLiteral("「DbClean.mdb」という名前のフォルダがあるため、ルミサロを起動"
-                                     "できません。フォルダを移すか、名前を変えてください。\r\n") +
+        return refuse(QStringLiteral("「%1」という名前のフォルダがあるため、ルミサロを起動"
+                                     "できません。フォルダを移すか、名前を変えてください。\r\n")
+                              .arg(datafiles::kCompacted) +
                           clean,
                       vbOKOnly | vbExclamation);
     // A photo folder whose disk is not there is told in words, before anything is written

@@ -31,6 +31,8 @@ inline const QString kPhotoStaging = QStringLiteral(".Lumisalo.staging");
 inline const QString kRestoreJournal = QStringLiteral(".Lumisalo.restore");
 inline const QString kRestoring = QStringLiteral(".Lumisalo.restoring");
 inline const QString kBackingUp = QStringLiteral(".Lumisalo.backingup");
+// The folders where an export's temporary file may stand, until it is in place.
+inline const QString kExportsNote = QStringLiteral(".lumisalo-exports");
 
 // Inside a photo folder that renames beside it cannot replace (the root of a disk of its own):
 // a restore's staged photos, the same once the shop's are moved aside, and the shop's moved

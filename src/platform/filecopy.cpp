@@ -1,5 +1,6 @@
 #include "platform/filecopy.h"
 
+#include "common/datafiles.h"
 #include "common/failures.h"
 
 #include <QDir>
@@ -567,8 +568,8 @@ bool isStagedName(const QString& name) {
     if (name.startsWith(kStagedPrefix))
         return name.size() > kStagedPrefix.size() + 7 && endsInTempLetters(name, name.size() - 7);
     // The names the two files' copies had before.
-    for (const char* old : {".Lumisalo.mdb", ".Lumisalo.ini"})
-        if (name.startsWith(QLatin1String(old)) && endsInTempLetters(name, qsizetype(strlen(old))))
+    for (const QString& old : {datafiles::kDatabase, datafiles::kSettings})
+        if (name.startsWith(QLatin1Char('.') + old) && endsInTempLetters(name, old.size() + 1))
             return true;
     return false;
 }

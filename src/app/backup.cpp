@@ -3,17 +3,18 @@
 #include "app/datafolder.h"
 #include "common/datafiles.h"
 #include "common/failures.h"
-#include "common/filejournal.h"
 #include "common/helpers.h"
 #include "data/connection.h"
 #include "data/recordset.h"
 #include "platform/drives.h"
+#include "platform/fileset.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <sys/stat.h>
@@ -33,11 +34,6 @@ FileResult notWrittenThrough(const QString& path, const QString& what) {
     r.code = FileResult::kAccess;
     r.description = QStringLiteral("「%1」が%2のため、書き込みません。").arg(path, what);
     return r;
-}
-
-// The drive's folders a backup stages into: its root and its photo folders.
-QString driveFolder(const QString& drive, const QString& name) {
-    return name == QLatin1String(".") ? drive : onDrive(drive, name);
 }
 
 // What the start says of a day.
@@ -265,12 +261,12 @@ FileResult DriveBackup::shortOfRoom(qint64 needed, qint64 room) {
 
 FileResult DriveBackup::putInPlace() {
     if (const FileResult r = begin(); !r.ok()) return r;
-    JournalRecords journal;
-    for (const QString& name : m_folders) journal.append({"folder", name.toUtf8()});
+    FileSetSteps journal;
+    for (const QString& name : m_folders) journal.append(fileSetStep(FileSetStep::Staged, name));
     // The drive's photos the shop no longer has go with the renames, and its settings file
     // when the shop has none: the drive then holds the shop's set as it is, and no more.
     if (m_folders.contains(QStringLiteral(".")) && !m_ini && modeAt(in(m_folder, kIni)) == 0)
-        journal.append({"remove", ".", kIni.toUtf8()});
+        journal.append(fileSetStep(FileSetStep::Remove, kIni));
     for (const QString& name : m_folders) {
         if (name == QLatin1String(".")) continue;
         QVector<FolderEntry> entries;
@@ -280,11 +276,11 @@ FileResult DriveBackup::putInPlace() {
             for (const FolderEntry& e : entries)
                 if (S_ISREG(e.type) && !e.name.startsWith(QLatin1Char('.')) &&
                     !shop.contains(e.name))
-                    journal.append({"remove", name.toUtf8(), e.name.toUtf8()});
+                    journal.append(fileSetStep(FileSetStep::Remove, in(name, e.name)));
         }
     }
     const QString path = onDrive(m_drive, datafiles::kBackupJournal);
-    const FileResult written = writeJournalFile(path, journal);
+    const FileResult written = writeFileSet(path, journal);
     if (!standsAt(path)) return written;
     // From here the journal owns the staged copies, and the drive holds today's backup once
     // its renames are done: a start that finds the mark without the drive says so.
@@ -303,55 +299,26 @@ FileResult finishBackupOnDrive(const QString& drive) {
     const mode_t mode = modeAt(journal);
     if (mode == 0) return fileOk();
     // Only a journal of ours; anything else at its name (a link) names nothing, and goes.
-    JournalRecords records;
+    FileSetSteps steps;
     if (S_ISREG(mode))
-        if (const FileResult r = readJournalFile(journal, records); !r.ok()) return r;
-    FileResult first = fileOk();
-    QStringList emptied;
-    // After the renames: the photos the shop no longer has, each a plain file of ours in a
-    // photo folder of the drive (a link, a name with a slash, a staged copy never).
-    auto removeGone = [&](const QList<QByteArray>& record) {
-        const QString name = QString::fromUtf8(record[1]);
-        const QString file = QString::fromUtf8(record[2]);
-        const bool root = name == QLatin1String(".") && file == kIni;
-        if ((!root && name != kPhotos && name != kUserPhotos) || file.isEmpty() ||
-            file.contains(QLatin1Char('/')) || file.startsWith(QLatin1Char('.')))
-            return fileOk();
-        const QString dir = driveFolder(drive, name);
-        if (!isPlainFolder(dir) || !S_ISREG(modeAt(in(dir, file)))) return fileOk();
-        if (!emptied.contains(name)) emptied << name;
-        return removeFile(in(dir, file));
+        if (const FileResult r = readFileSet(journal, steps); !r.ok()) return r;
+    // A backup's steps only: its folders' staged copies put in place, then the photos the
+    // shop no longer has (a plain name in a photo folder of the drive) and the settings file.
+    const auto ours = [](const FileSetStep& s) {
+        if (s.kind == FileSetStep::Staged)
+            return s.path == QLatin1String(".") || s.path == kPhotos || s.path == kUserPhotos;
+        if (s.kind != FileSetStep::Remove) return false;
+        if (s.path == kIni) return true;
+        const QFileInfo file(s.path);
+        return (file.path() == kPhotos || file.path() == kUserPhotos) &&
+               !file.fileName().startsWith(QLatin1Char('.'));
     };
-    // Each record: a folder whose staged copies go in place.
-    for (const QList<QByteArray>& record : records) {
-        if (record.size() != 2 || record[0] != "folder") continue;
-        const QString name = QString::fromUtf8(record[1]);
-        const bool root = name == QLatin1String(".");
-        if (!root && name != kPhotos && name != kUserPhotos) continue;
-        const QString dir = driveFolder(drive, name);
-        if (!isPlainFolder(dir)) continue;
-        bool renamed = false;
-        for (const QString& entry :
-             QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
-            const QString target = stagedTarget(entry);
-            if (target.isEmpty() || (root && target != kDb && target != kIni)) continue;
-            const QString staged = in(dir, entry);
-            if (!S_ISREG(modeAt(staged))) continue;
-            const FileResult r = renameUnsynced(staged, in(dir, target));
-            if (!r.ok()) return r;
-            renamed = true;
-        }
-        if (renamed)
-            if (const FileResult r = syncFolder(dir); !r.ok() && first.ok()) first = r;
-    }
-    for (const QList<QByteArray>& record : records)
-        if (record.size() == 3 && record[0] == "remove")
-            if (const FileResult r = removeGone(record); !r.ok()) return r;
-    for (const QString& name : emptied)
-        if (const FileResult r = syncFolder(onDrive(drive, name)); !r.ok() && first.ok()) first = r;
-    // A folder that did not sync keeps the journal: the next finish syncs it again.
-    if (!first.ok()) return first;
-    return removeJournalFile(journal);
+    if (!std::all_of(steps.begin(), steps.end(), ours)) return refusedFileSet(journal);
+    FileSetMembers members;
+    members.foreign = true;
+    // A failure (a folder that did not sync) keeps the journal: the next finish does it again.
+    if (const FileResult r = putFileSetInPlace(journal, steps, members); !r.ok()) return r;
+    return removeFileSet(journal);
 }
 
 void removeLeftoversOnDrive(const QString& drive) {

@@ -9,12 +9,14 @@
 #include "common/filejournal.h"
 #include "data/connection.h"
 #include "platform/drives.h"
+#include "platform/fileset.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <optional>
@@ -56,10 +58,6 @@ QString photoHome(const QString& folder, const QString& photos) {
     const QFileInfo link(path);
     const QString real = link.canonicalFilePath();
     return real.isEmpty() ? link.symLinkTarget() : real;
-}
-// How the restore's journal names a photo folder's staging folder, wherever it stands.
-QString stagingLabel(const QString& photos) {
-    return QLatin1Char('.') + photos + QStringLiteral(".restore");
 }
 // A name beside a photo folder's home: "." + its name + suffix in the folder above it.
 QString besideHome(const QString& folder, const QString& photos, const QString& suffix) {
@@ -120,11 +118,6 @@ QString insideHome(const QString& folder, const QString& photos, const QString& 
     const QString home = photoHome(folder, photos);
     return home.isEmpty() ? QString() : in(home, name);
 }
-// How the restore's journal names a photo folder filled in place.
-QString inPlaceLabel(const QString& photos) {
-    return QLatin1Char('.') + photos + QStringLiteral(".inplace");
-}
-
 // Moves every entry of a folder but ours into another, by renames on one file system, then
 // syncs both; run again after a kill, it moves what is left.
 FileResult moveEntries(const QString& from, const QString& to, const QStringList& skipped) {
@@ -205,53 +198,44 @@ FileResult keepDatabaseBeside(const QString& folder) {
 
 // Puts in place every staged copy the journal names (the database, the settings file, the
 // photo folders), then removes the journal. A copy no longer there was put in place before.
-// The first failure to move one; a folder sync that failed after the renames is answered too,
-// and the journal then stays, for the next start to finish.
+// The first failure to move one, or to sync a folder after the renames, is answered, and the
+// journal then stays, for the next start to finish.
 FileResult finishRestore(const QString& folder) {
     const QString journal = in(folder, kJournal);
     if (!standsAt(journal)) return fileOk();
-    JournalRecords records;
+    FileSetSteps steps;
     // A journal that cannot be read is no restore done: it stays for the next try.
-    if (const FileResult r = readJournalFile(journal, records); !r.ok()) return r;
+    if (const FileResult r = readFileSet(journal, steps); !r.ok()) return r;
+    // Only a restore's members: our two files from copies of ours beside them, and the
+    // photo folders.
+    const auto ours = [](const FileSetStep& s) {
+        if (s.kind == FileSetStep::Rename)
+            return !s.path.contains(QLatin1Char('/')) && (s.other == kDb || s.other == kIni);
+        return (s.kind == FileSetStep::Swap || s.kind == FileSetStep::Fill) &&
+               (s.path == kPhotos || s.path == kUserPhotos);
+    };
+    if (!std::all_of(steps.begin(), steps.end(), ours)) return refusedFileSet(journal);
     // What a photo save of the database being replaced left to do no longer applies.
     if (const FileResult d = discardFileJournal(folder); !d.ok()) return d;
-    QStringList folders, filled;
-    FileResult synced = fileOk();
-    // Each record: a name of ours and its staged copy's.
-    for (const QList<QByteArray>& record : records) {
-        if (record.size() != 2) continue;
-        const QString name = QString::fromUtf8(record[0]);
-        const QString stagedName = QString::fromUtf8(record[1]);
-        if (name == kPhotos || name == kUserPhotos) {
-            if (stagedName == stagingLabel(name)) folders << name;
-            if (stagedName == inPlaceLabel(name)) filled << name;
-            continue;
-        }
-        // Only our two files, from copies of ours beside them.
-        if ((name != kDb && name != kIni) || !isStagedName(stagedName)) continue;
-        const QString target = in(folder, name);
-        const QString staged = in(folder, stagedName);
-        if (!standsAt(staged)) continue;
-        if (!removeDatabaseJournals(target)) return fileFailure(FileResult::kAccess);
-        if (name == kDb)
-            if (const FileResult r = keepDatabaseBeside(folder); !r.ok()) return r;
-        const FileResult r = safeRename(staged, target);
-        if (standsAt(staged)) return r;
-        if (!r.ok() && synced.ok()) synced = r;
-    }
-    for (const QString& photos : folders)
-        if (const FileResult r = swapPhotoFolder(folder, photos); !r.ok()) {
-            if (standsAt(photoStaging(folder, photos))) return r;
-            if (synced.ok()) synced = r;
-        }
-    for (const QString& photos : folders)
-        if (!removeTree(photosMovedAside(folder, photos))) return fileFailure(FileResult::kAccess);
-    for (const QString& photos : filled) {
-        if (const FileResult r = fillPhotoFolder(folder, photos); !r.ok()) return r;
-        if (!removeTree(insideHome(folder, photos, datafiles::kInPlaceOld)))
-            return fileFailure(FileResult::kAccess);
-    }
-    if (!synced.ok()) return synced;
+    FileSetMembers members;
+    // A hot journal beside the replaced file would be rolled into the restored one, and the
+    // shop's database stays beside it until the next start has opened that.
+    members.beforeRename = [&folder](const FileSetStep& s) {
+        if (!removeDatabaseJournals(in(folder, s.other))) return fileFailure(FileResult::kAccess);
+        return s.other == kDb ? keepDatabaseBeside(folder) : fileOk();
+    };
+    members.folderStep = [&folder](const FileSetStep& s) {
+        return s.kind == FileSetStep::Fill ? fillPhotoFolder(folder, s.path)
+                                           : swapPhotoFolder(folder, s.path);
+    };
+    if (const FileResult r = putFileSetInPlace(journal, steps, members); !r.ok()) return r;
+    // All in place: the shop's photos moved aside go.
+    for (const FileSetStep& s : steps)
+        if (s.kind == FileSetStep::Swap || s.kind == FileSetStep::Fill)
+            if (!removeTree(s.kind == FileSetStep::Swap
+                                ? photosMovedAside(folder, s.path)
+                                : insideHome(folder, s.path, datafiles::kInPlaceOld)))
+                return fileFailure(FileResult::kAccess);
     // The mark goes before the journal: a mark alone is a restore never begun in place.
     if (const FileResult r = removeFile(in(folder, kMark)); !r.ok()) return r;
     // A journal that stays names nothing that is there; the next start removes it and says
@@ -625,17 +609,19 @@ RestoreResult restoreFromDrive(const QString& drive, const QString& folder,
             return;
         }
         // From the journal on, everything it names is replaced: now, or by the next start.
-        JournalRecords journal{{kDb.toUtf8(), QFileInfo(db.tempPath()).fileName().toUtf8()}};
-        if (ini) journal.append({kIni.toUtf8(), QFileInfo(ini->tempPath()).fileName().toUtf8()});
+        FileSetSteps journal{
+            fileSetStep(FileSetStep::Rename, QFileInfo(db.tempPath()).fileName(), kDb)};
+        if (ini)
+            journal.append(
+                fileSetStep(FileSetStep::Rename, QFileInfo(ini->tempPath()).fileName(), kIni));
         for (const auto& [name, names] :
              {std::pair{kPhotos, &backup.cartes}, std::pair{kUserPhotos, &backup.customers}})
             if (*names)
-                journal.append(
-                    {name.toUtf8(),
-                     ((name == kPhotos ? inPlace.cartes : inPlace.customers) ? inPlaceLabel(name)
-                                                                             : stagingLabel(name))
-                         .toUtf8()});
-        r = writeJournalFile(in(folder, kJournal), journal);
+                journal.append(fileSetStep((name == kPhotos ? inPlace.cartes : inPlace.customers)
+                                               ? FileSetStep::Fill
+                                               : FileSetStep::Swap,
+                                           name));
+        r = writeFileSet(in(folder, kJournal), journal);
         if (!standsAt(in(folder, kJournal))) return;
         staged.journalled = true;
         db.release();

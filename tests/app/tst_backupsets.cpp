@@ -5,6 +5,8 @@
 #include "app/backup.h"
 #include "app/restore.h"
 #include "app/schemaupgrade.h"
+#include "common/failures.h"
+#include "common/filejournal.h"
 #include "common/globals.h"
 #include "common/services.h"
 #include "data/connection.h"
@@ -414,6 +416,68 @@ private slots:
                  qPrintable(r.failure.description));
         QCOMPARE(readFile(folder.file("Lumisalo.mdb")), db);
         QCOMPARE(folderEntries(folder.path()), (QStringList{"Lumisalo.mdb", "filler"}));
+    }
+    // The journals of the three file sets are read alike: one with a record none of them
+    // writes is refused whole, nothing it names done (what it means cannot be known), and it
+    // stays; one in the form a journal had before is finished.
+    void everySetReadsItsJournalAlike_data() {
+        QTest::addColumn<QString>("set");
+        QTest::addColumn<QByteArray>("journal");
+        QTest::addColumn<bool>("finished");
+        const QByteArray db = ".lumisalo-tmp.Lumisalo.mdb.a1b2c3";
+        QTest::newRow("a restore's, a record unknown")
+            << "restore"
+            << "Lumisalo.mdb\t" + db + "\nchmod\tLumisalo.mdb\n"
+            << false;
+        QTest::newRow("a restore's") << "restore"
+                                     << "rename\t" + db + "\tLumisalo.mdb\n"
+                                     << true;
+        QTest::newRow("a backup's, a record unknown")
+            << "backup" << QByteArray("staged\t.\nchmod\tLumisalo.mdb\n") << false;
+        QTest::newRow("a backup's, a removal outside its folders")
+            << "backup" << QByteArray("staged\t.\nremove\twork/x.jpg\n") << false;
+        QTest::newRow("a backup's, in the form before")
+            << "backup" << QByteArray("folder\t.\n") << true;
+        QTest::newRow("a photo save's, a record unknown")
+            << "photos"
+            << QByteArray("counter\t0\nrename\tKarutePicture/.lumisalo-tmp.1_1.jpg.a1b2c3\t"
+                          "KarutePicture/1_1.jpg\nchmod\tKarutePicture/1_1.jpg\n")
+            << false;
+    }
+    void everySetReadsItsJournalAlike() {
+        QFETCH(QString, set);
+        QFETCH(QByteArray, journal);
+        QFETCH(bool, finished);
+        DataFolder folder;
+        BackupDrive drive;
+        const QString base = set == "backup" ? drive.path() : folder.path();
+        const QString target = set == "photos" ? "KarutePicture/1_1.jpg" : "Lumisalo.mdb";
+        const QString staged = set == "photos" ? "KarutePicture/.lumisalo-tmp.1_1.jpg.a1b2c3"
+                                               : ".lumisalo-tmp.Lumisalo.mdb.a1b2c3";
+        const QString name = set == "backup"    ? ".Lumisalo.backup"
+                             : set == "restore" ? ".Lumisalo.restore"
+                                                : ".Lumisalo.files";
+        const QString at = QDir(base).filePath(name);
+        writeFile(QDir(base).filePath(target), "as it was");
+        writeFile(QDir(base).filePath(staged), "staged");
+        writeFile(at, journal);
+        bool done = false;
+        if (set == "backup") {
+            done = finishBackupOnDrive(drive.path()).ok();
+        } else if (set == "photos") {
+            done = settleFileJournal(*gcnDB, folder.path()).ok();
+        } else {
+            gcnDB.reset();
+            try {
+                done = finishInterruptedWork(folder.path()) == InterruptedRestore::Finished;
+            } catch (const Failure&) {
+            }
+        }
+        QCOMPARE(done, finished);
+        QCOMPARE(readFile(QDir(base).filePath(target)),
+                 QByteArray(finished ? "staged" : "as it was"));
+        QCOMPARE(QFileInfo::exists(at), !finished);
+        QCOMPARE(QFileInfo::exists(QDir(base).filePath(staged)), !finished);
     }
 };
 

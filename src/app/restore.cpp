@@ -183,24 +183,107 @@ FileResult swapPhotoFolder(const QString& folder, const QString& photos) {
     return synced.ok() ? r : synced;
 }
 
-// The shop's database stays beside the one put in its place until the next start opened
-// that: a second name of the file where the file system gives one, else the file moved.
-FileResult keepDatabaseBeside(const QString& folder) {
-    const QString db = in(folder, kDb);
-    if (!S_ISREG(modeAt(db))) return fileOk();
-    const QString before = in(folder, datafiles::kBeforeRestore);
-    // One of an earlier restore (or of this one, before a kill) makes room.
+// The name the shop's file (the database, the settings file) keeps beside the restored one.
+QString keptName(const QString& name) {
+    return name == kDb ? datafiles::kBeforeRestore : datafiles::kSettingsBeforeRestore;
+}
+
+// The shop's file stays beside the one put in its place (the database until the next start
+// opened that), for a restore that cannot be finished to be put back: a second name of the
+// file where the file system gives one, else the file moved.
+FileResult keepBeside(const QString& folder, const QString& name) {
+    const QString file = in(folder, name);
+    const QString before = in(folder, keptName(name));
+    // One of an earlier restore (or of this one, before a kill) makes room: a shop without
+    // the file keeps none.
     if (const FileResult r = removeFile(before); !r.ok()) return r;
-    if (::link(nativePath(db).constData(), nativePath(before).constData()) == 0) return fileOk();
-    const FileResult r = safeRename(db, before);
-    return standsAt(db) ? (r.ok() ? fileFailure(FileResult::kAccess) : r) : fileOk();
+    if (!S_ISREG(modeAt(file))) return fileOk();
+    if (::link(nativePath(file).constData(), nativePath(before).constData()) == 0) return fileOk();
+    const FileResult r = safeRename(file, before);
+    return standsAt(file) ? (r.ok() ? fileFailure(FileResult::kAccess) : r) : fileOk();
+}
+
+// Moves back what a photo folder's restore filled in place had moved aside inside it: what
+// the home holds now goes unless the shop's are all still there (the staged folder not yet
+// emptied into it), then the shop's come back.
+FileResult unfillPhotoFolder(const QString& folder, const QString& photos) {
+    const QString home = photoHome(folder, photos);
+    if (home.isEmpty() || !QFileInfo(home).isDir()) return fileFailure(FileResult::kNoPath);
+    const QString staging = in(home, datafiles::kInPlaceStaging);
+    const QString placing = in(home, datafiles::kInPlacePlacing);
+    const QString old = in(home, datafiles::kInPlaceOld);
+    if (isPlainFolder(old)) {
+        if (!isPlainFolder(staging)) {
+            QVector<FolderEntry> entries;
+            if (const FileResult r = readFolderEntries(home, entries); !r.ok()) return r;
+            for (const FolderEntry& e : entries)
+                if (e.name != datafiles::kInPlaceStaging && e.name != datafiles::kInPlacePlacing &&
+                    e.name != datafiles::kInPlaceOld && e.name != QLatin1String("lost+found") &&
+                    !removeTree(in(home, e.name)))
+                    return fileFailure(FileResult::kAccess);
+        }
+        if (const FileResult r = moveEntries(old, home, {}); !r.ok()) return r;
+    }
+    for (const QString& ours : {staging, placing, old})
+        if (!removeTree(ours)) return fileFailure(FileResult::kAccess);
+    return fileOk();
+}
+
+// Puts back a photo folder that a swap replaced or began to: the restored one goes and the
+// shop's, moved aside, comes back; the staged copy goes.
+FileResult unswapPhotoFolder(const QString& folder, const QString& photos) {
+    const QString live = photoHome(folder, photos);
+    if (live.isEmpty()) return fileFailure(FileResult::kNoPath);
+    const QString staging = photoStaging(folder, photos);
+    const QString old = photosMovedAside(folder, photos);
+    if (isPlainFolder(old)) {
+        // Without the staged copy the folder in place is the restored one.
+        if (!isPlainFolder(staging) && !removeTree(live)) return fileFailure(FileResult::kAccess);
+        if (!standsAt(live)) {
+            const FileResult r = safeRename(old, live);
+            if (standsAt(old)) return r.ok() ? fileFailure(FileResult::kAccess) : r;
+        }
+    }
+    return removeTree(staging) && removeTree(old) ? fileOk() : fileFailure(FileResult::kAccess);
+}
+
+// Puts the shop's file back over the restored one: its copy kept beside, or, while the staged
+// copy still stands (never renamed), only that copy goes.
+FileResult unrenameFile(const QString& folder, const FileSetStep& s) {
+    const QString staged = in(folder, s.path);
+    const QString file = in(folder, s.other);
+    const QString before = in(folder, keptName(s.other));
+    if (standsAt(staged)) {
+        if (const FileResult r = removeFile(staged); !r.ok()) return r;
+        // Kept by a rename rather than a second name: it comes back.
+        if (standsAt(file) || !standsAt(before)) return fileOk();
+    } else if (!standsAt(before)) {
+        // The shop had none: the restored one goes.
+        if (!removeDatabaseJournals(file)) return fileFailure(FileResult::kAccess);
+        return removeFile(file);
+    }
+    if (!removeDatabaseJournals(file)) return fileFailure(FileResult::kAccess);
+    return safeRename(before, file);
+}
+
+// Puts back, in the reverse order, everything a restore's journal names that is in place or
+// begun: the shop's data is then whole as it was before the restore.
+FileResult putRestoreBack(const QString& folder, const FileSetSteps& steps) {
+    for (qsizetype i = steps.size() - 1; i >= 0; --i) {
+        const FileSetStep& s = steps[i];
+        const FileResult r = s.kind == FileSetStep::Fill   ? unfillPhotoFolder(folder, s.path)
+                             : s.kind == FileSetStep::Swap ? unswapPhotoFolder(folder, s.path)
+                                                           : unrenameFile(folder, s);
+        if (!r.ok()) return r;
+    }
+    return fileOk();
 }
 
 // Puts in place every staged copy the journal names (the database, the settings file, the
 // photo folders), then removes the journal. A copy no longer there was put in place before.
 // The first failure to move one, or to sync a folder after the renames, is answered, and the
 // journal then stays, for the next start to finish.
-FileResult finishRestore(const QString& folder) {
+FileResult finishRestore(const QString& folder, bool* placed = nullptr) {
     const QString journal = in(folder, kJournal);
     if (!standsAt(journal)) return fileOk();
     FileSetSteps steps;
@@ -222,13 +305,14 @@ FileResult finishRestore(const QString& folder) {
     // shop's database stays beside it until the next start has opened that.
     members.beforeRename = [&folder](const FileSetStep& s) {
         if (!removeDatabaseJournals(in(folder, s.other))) return fileFailure(FileResult::kAccess);
-        return s.other == kDb ? keepDatabaseBeside(folder) : fileOk();
+        return keepBeside(folder, s.other);
     };
     members.folderStep = [&folder](const FileSetStep& s) {
         return s.kind == FileSetStep::Fill ? fillPhotoFolder(folder, s.path)
                                            : swapPhotoFolder(folder, s.path);
     };
     if (const FileResult r = putFileSetInPlace(journal, steps, members); !r.ok()) return r;
+    if (placed) *placed = true;
     // All in place: the shop's photos moved aside go.
     for (const FileSetStep& s : steps)
         if (s.kind == FileSetStep::Swap || s.kind == FileSetStep::Fill)
@@ -236,6 +320,9 @@ FileResult finishRestore(const QString& folder) {
                                 ? photosMovedAside(folder, s.path)
                                 : insideHome(folder, s.path, datafiles::kInPlaceOld)))
                 return fileFailure(FileResult::kAccess);
+    // Whole in place, the set needs no putting back: the settings file kept beside goes.
+    if (const FileResult r = removeFile(in(folder, datafiles::kSettingsBeforeRestore)); !r.ok())
+        return r;
     // The mark goes before the journal: a mark alone is a restore never begun in place.
     if (const FileResult r = removeFile(in(folder, kMark)); !r.ok()) return r;
     // A journal that stays names nothing that is there; the next start removes it and says
@@ -638,13 +725,27 @@ RestoreResult restoreFromDrive(const QString& drive, const QString& folder,
     return result;
 }
 
-InterruptedRestore finishInterruptedWork(const QString& folder) {
+InterruptedRestore finishInterruptedWork(const QString& folder, QString* notFinished) {
     auto check = [&](const FileResult& r) {
         if (!r.ok()) throw Failure(r.code, r.description + QLatin1Char(' ') + folder);
     };
     const bool journal = standsAt(in(folder, kJournal));
     const bool begun = standsAt(in(folder, kMark));
-    check(finishRestore(folder));
+    bool putBack = false, placed = false;
+    if (const FileResult finished = finishRestore(folder, &placed); !finished.ok()) {
+        // The backup's set is whole in place, only the shop's moved aside stay: as before.
+        if (placed) check(finished);
+        // What cannot be finished is put back whole; a journal that cannot be read names
+        // nothing to put back, and the start stops as before.
+        FileSetSteps steps;
+        check(readFileSet(in(folder, kJournal), steps).ok() ? putRestoreBack(folder, steps)
+                                                            : finished);
+        check(removeFile(in(folder, datafiles::kSettingsBeforeRestore)));
+        check(removeFile(in(folder, kMark)));
+        check(removeFileSet(in(folder, kJournal)));
+        if (notFinished) *notFinished = finished.description + QLatin1Char(' ') + folder;
+        putBack = true;
+    }
     check(putPhotoFolderBack(folder, kPhotos));
     check(putPhotoFolderBack(folder, kUserPhotos));
     check(removeStagedLeftovers(folder));
@@ -656,6 +757,7 @@ InterruptedRestore finishInterruptedWork(const QString& folder) {
         f.setPermissions(f.permissions() | QFileDevice::WriteOwner);
     }
     if (!removeFile(clean).ok() || !removeDatabaseJournals(clean)) throw vbFailure(75, clean);
+    if (putBack) return InterruptedRestore::NotFinished;
     if (journal) return InterruptedRestore::Finished;
     return begun ? InterruptedRestore::PutBack : InterruptedRestore::None;
 }
@@ -663,4 +765,5 @@ InterruptedRestore finishInterruptedWork(const QString& folder) {
 void forgetDatabaseBeforeRestore(const QString& folder) {
     // One that stays is removed by the next start, or by the next restore.
     (void)removeFile(in(folder, datafiles::kBeforeRestore));
+    (void)removeFile(in(folder, datafiles::kSettingsBeforeRestore));
 }

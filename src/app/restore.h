@@ -45,12 +45,14 @@ RestoreResult restoreFromDrive(const QString& drive, const QString& folder,
                                const RestoreSteps& steps = {}, const RestorePhotos& photos = {});
 
 // What the start-up did with a restore that a kill or a failed step cut short.
-enum class InterruptedRestore { None, Finished, PutBack };
+// NotFinished: one whose journal could not be finished was put back whole (the reason told).
+enum class InterruptedRestore { None, Finished, PutBack, NotFinished };
 // For the start-up: finishes a restore that its journal names, or puts back what was there
 // when one was cut short before its journal, then removes the temporary files and the
 // compaction's copy that an interrupted run left in the folder. Nothing is removed through a
-// link. Throws a Failure when the folder cannot be put right.
-InterruptedRestore finishInterruptedWork(const QString& folder);
+// link. A restore whose journal cannot be finished is put back whole as the shop had it, the
+// reason told in notFinished. Throws a Failure when the folder cannot be put right.
+InterruptedRestore finishInterruptedWork(const QString& folder, QString* notFinished = nullptr);
 // Why a photo folder of the data folder (KarutePicture, UserPicture) is not there to be
 // written into: a link whose target is missing, or a disk of its own found mounted there
 // before (notePhotoDisks) and not mounted now. Empty when it is there.

@@ -193,11 +193,18 @@ bool startUp(frmMain& menu) {
     notePhotoDisks(programFolder());
     // A restore or a copy that a crash cut short is settled before the database is looked at.
     InterruptedRestore restore = InterruptedRestore::None;
-    if (!guarded([&restore] { restore = finishInterruptedWork(programFolder()); })) return false;
+    QString notFinished;
+    if (!guarded([&] { restore = finishInterruptedWork(programFolder(), &notFinished); }))
+        return false;
     if (restore == InterruptedRestore::Finished)
         msgBox(QStringLiteral("前回のデータ復旧が途中で終わっていたため、残りの置き換えを行い、"
                               "バックアップからの復元を完了しました。"),
                vbOKOnly | vbInformation);
+    else if (restore == InterruptedRestore::NotFinished)
+        msgBox(QStringLiteral("前回のデータ復旧の残りの置き換えを行えなかったため、データを復旧の"
+                              "前に戻しました。もう一度データ復旧を行ってください。\r\n") +
+                   notFinished,
+               vbOKOnly | vbExclamation);
     else if (restore == InterruptedRestore::PutBack)
         msgBox(QStringLiteral("前回のデータ復旧が途中で終わっていたため、データを復旧の前に戻し"
                               "ました。もう一度データ復旧を行ってください。"),

@@ -16,6 +16,8 @@ inline const QString kCompacted = QStringLiteral("DbClean.mdb");
 // start has opened the restored one.
 inline const QString kBeforeUpgrade = QStringLiteral("Lumisalo.mdb.before-upgrade");
 inline const QString kBeforeRestore = QStringLiteral("Lumisalo.mdb.before-restore");
+// The settings file as it was, beside it while a restore puts the backup's in place.
+inline const QString kSettingsBeforeRestore = QStringLiteral("Lumisalo.ini.before-restore");
 
 // The folders.
 inline const QString kCartePhotos = QStringLiteral("KarutePicture");

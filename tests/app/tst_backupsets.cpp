@@ -17,8 +17,10 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -66,6 +68,20 @@ bool moveOntoVolume(const QString& dir, std::unique_ptr<LoopVolume>& volume, int
     if (!volume->mounted()) ok = QDir(dir).removeRecursively() && QDir().rename(held, dir);
     if (open) gcnDB = std::make_unique<Connection>(programPath("Lumisalo.mdb"));
     return ok && volume->mounted();
+}
+
+// Every file under a folder (hidden ones too) with its bytes, and every folder, by its path
+// there.
+QMap<QString, QByteArray> everyFile(const QString& dir) {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(dir).relativeFilePath(path),
+                     it.fileInfo().isDir() ? QByteArray("<folder>") : readFile(path));
+    }
+    return files;
 }
 
 // A database file of the first schema the shops had, with its shipped rows.
@@ -478,6 +494,42 @@ private slots:
                  QByteArray(finished ? "staged" : "as it was"));
         QCOMPARE(QFileInfo::exists(at), !finished);
         QCOMPARE(QFileInfo::exists(QDir(base).filePath(staged)), !finished);
+    }
+    // A restore whose journal's next step fails at every start is put back whole: the shop
+    // gets in on its own database, settings file and photos as they were, told why, and the
+    // start after finds nothing more to do. Photos swapped beside their folder, or filled in
+    // place on a disk of their own.
+    void aRestoreThatCannotBeFinishedIsPutBackWhole_data() {
+        QTest::addColumn<bool>("ownDisk");
+        QTest::addColumn<QString>("failing");  // the renames to a path that holds it fail
+        QTest::newRow("photos swapped") << false << "/.KarutePicture.old";
+        QTest::newRow("photos filled in place") << true << "/.Lumisalo.old/";
+    }
+    void aRestoreThatCannotBeFinishedIsPutBackWhole() {
+        QFETCH(bool, ownDisk);
+        QFETCH(QString, failing);
+        DataFolder folder;
+        BackupDrive drive;
+        backupAndShop(folder, drive);
+        std::unique_ptr<LoopVolume> volume;
+        if (ownDisk && !moveOntoVolume(folder.file("KarutePicture"), volume, 8))
+            QSKIP(qPrintable("no disk of its own: " + volume->why()));
+        gcnDB.reset();
+        const QMap<QString, QByteArray> shop = everyFile(folder.path());
+        setFileFaults([&failing](FileStep step, const QString& path) {
+            return step == FileStep::Rename && path.contains(failing) ? EACCES : 0;
+        });
+        QCOMPARE(restoreFromDrive(drive.path(), folder.path()).state, RestoreResult::Pending);
+        QString why;
+        QCOMPARE(finishInterruptedWork(folder.path(), &why), InterruptedRestore::NotFinished);
+        QVERIFY2(why.contains(folder.path()), qPrintable(why));
+        // Beside the shop's files as they were, only the note of the disk found mounted.
+        QMap<QString, QByteArray> now = everyFile(folder.path());
+        now.remove(".Lumisalo.disks");
+        QCOMPARE(now, shop);
+        setFileFaults(nullptr);
+        QCOMPARE(finishInterruptedWork(folder.path()), InterruptedRestore::None);
+        QCOMPARE(mailTitle(folder.file("Lumisalo.mdb")), QStringLiteral("now"));
     }
 };
 

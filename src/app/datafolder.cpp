@@ -11,7 +11,9 @@
 #include <QFileInfo>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <climits>
 #include <optional>
 
@@ -87,8 +89,6 @@ NewShopResult setUpNewShop(const QString& folder, const QString& shipped) {
 
 namespace {
 
-QByteArray native(const QString& path) { return QFile::encodeName(path); }
-
 // A path for the shell, in single quotes.
 QString quoted(const QString& path) {
     QString q = path;
@@ -110,9 +110,9 @@ namespace {
 
 // Something at the lock's name that is neither a file, a folder nor a link, said as what it is.
 QString notAFileText(unsigned mode) {
-    return QStringLiteral("「Lumisalo.lock」という名前の、ファイルでないもの（%1）があるため、"
+    return QStringLiteral("「%1」という名前の、ファイルでないもの（%2）があるため、"
                           "ルミサロを起動できません。削除するか、名前を変えてください。")
-        .arg(entryKindName(mode));
+        .arg(datafiles::kLock, entryKindName(mode));
 }
 
 QString ownerName(unsigned uid) {
@@ -169,9 +169,9 @@ FolderLock::Outcome FolderLock::heldByAnother(unsigned owner, qint64 pid) {
 FolderLock::Outcome FolderLock::take(const QString& path) {
     release();
     m_refusal.clear();
-    const QByteArray name = native(path);
+    const QByteArray name = nativePath(path);
     const QString shown = QStringLiteral("\r\n") + path;
-    const QByteArray folder = native(QFileInfo(path).absolutePath());
+    const QByteArray folder = nativePath(QFileInfo(path).absolutePath());
     // The folder is locked too: a copy of this version holds it whatever becomes of the
     // file, so a file of another account's that cannot be opened still tells a running copy.
     m_folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -200,20 +200,22 @@ FolderLock::Outcome FolderLock::take(const QString& path) {
             // Something else stands at the lock's name: said as it is, and never written through.
             if (S_ISDIR(st.st_mode))
                 return refuse(Outcome::NotAFile,
-                              QStringLiteral("「Lumisalo.lock」という名前のフォルダがあるため、"
+                              QStringLiteral("「%1」という名前のフォルダがあるため、"
                                              "ルミサロを起動できません。フォルダを移すか、名前を"
-                                             "変えてください。") +
+                                             "変えてください。")
+                                      .arg(datafiles::kLock) +
                                   shown);
             if (S_ISLNK(st.st_mode)) {
                 const QString target = QFileInfo(path).symLinkTarget();
                 return refuse(
                     Outcome::NotAFile,
-                    QStringLiteral("「Lumisalo.lock」がほかの場所へのリンク（リンク先 %1%2）の"
+                    QStringLiteral("「%1」がほかの場所へのリンク（リンク先 %2%3）の"
                                    "ため、ルミサロを起動できません。リンクを削除するか、名前を"
                                    "変えてください。")
-                            .arg(target, QFileInfo::exists(path)
-                                             ? QString()
-                                             : QStringLiteral("。そこには何もありません")) +
+                            .arg(datafiles::kLock, target,
+                                 QFileInfo::exists(path)
+                                     ? QString()
+                                     : QStringLiteral("。そこには何もありません")) +
                         shown);
             }
             // A socket, which cannot be opened, or a device.
@@ -233,11 +235,11 @@ FolderLock::Outcome FolderLock::take(const QString& path) {
             if (!table)
                 return refuse(
                     Outcome::HolderUnknown,
-                    QStringLiteral("「Lumisalo.lock」はアカウント %1 のもので開けないため、ルミサ"
+                    QStringLiteral("「%1」はアカウント %2 のもので開けないため、ルミサ"
                                    "ロがすでに起動されているか確かめられません。ほかにルミサロが"
                                    "起動されていなければ、管理者の権限でこのファイルを削除して"
-                                   "ください。\r\n　sudo rm %2")
-                        .arg(ownerName(st.st_uid), quoted(path)));
+                                   "ください。\r\n　sudo rm %3")
+                        .arg(datafiles::kLock, ownerName(st.st_uid), quoted(path)));
             if (::unlink(name.constData()) != 0) return refuse(Outcome::CannotWrite, {});
             continue;
         }
@@ -252,10 +254,11 @@ FolderLock::Outcome FolderLock::take(const QString& path) {
             return refuse(
                 Outcome::NotAFile,
                 (S_ISREG(mine.st_mode)
-                     ? QStringLiteral("「Lumisalo.lock」がほかのファイルと同じもの（ハードリンク"
+                     ? QStringLiteral("「%1」がほかのファイルと同じもの（ハードリンク"
                                       "）のため、ルミサロを起動できません。そのファイルを書き換え"
-                                      "ないよう、「Lumisalo.lock」を削除するか、名前を変えてくだ"
+                                      "ないよう、「%1」を削除するか、名前を変えてくだ"
                                       "さい。")
+                           .arg(datafiles::kLock)
                      : notAFileText(unsigned(mine.st_mode))) +
                     shown);
         }
@@ -306,9 +309,9 @@ void FolderLock::release() {
         struct stat mine {
         }, named{};
         // Only our own file goes: one that replaced it is another copy's.
-        if (::fstat(m_fd, &mine) == 0 && ::lstat(native(m_path).constData(), &named) == 0 &&
+        if (::fstat(m_fd, &mine) == 0 && ::lstat(nativePath(m_path).constData(), &named) == 0 &&
             sameFile(mine, named))
-            ::unlink(native(m_path).constData());
+            ::unlink(nativePath(m_path).constData());
         ::close(std::exchange(m_fd, -1));
     }
     if (m_folderFd >= 0) ::close(std::exchange(m_folderFd, -1));
@@ -343,6 +346,7 @@ const QString kOwnFiles[] = {datafiles::kDatabase,
                              datafiles::kLock,
                              datafiles::kBeforeUpgrade,
                              datafiles::kBeforeRestore,
+                             datafiles::kSettingsBeforeRestore,
                              datafiles::kCompacted,
                              datafiles::kPhotoJournal,
                              datafiles::kRestoreJournal,
@@ -356,16 +360,16 @@ const QString kOwnFolders[] = {datafiles::kWork, datafiles::kCartePhotos, datafi
 // nothing for one that is not there or is a link.
 std::optional<mode_t> closeEntry(const QString& path) {
     struct stat st {};
-    if (::lstat(native(path).constData(), &st) != 0 || S_ISLNK(st.st_mode)) return std::nullopt;
+    if (::lstat(nativePath(path).constData(), &st) != 0 || S_ISLNK(st.st_mode)) return std::nullopt;
     if (!(st.st_mode & kOthersBits)) return st.st_mode;
     keepToOwner(path);
-    if (::lstat(native(path).constData(), &st) != 0) return std::nullopt;
+    if (::lstat(nativePath(path).constData(), &st) != 0) return std::nullopt;
     return st.st_mode;
 }
 
 OpenEntry openEntry(const QString& path, const QString& kind) {
     struct stat st {};
-    (void)::lstat(native(path).constData(), &st);
+    (void)::lstat(nativePath(path).constData(), &st);
     return {path, kind, unsigned(st.st_uid), unsigned(st.st_mode & 07777)};
 }
 
@@ -378,6 +382,15 @@ QString entryKindName(unsigned mode) {
     if (S_ISSOCK(mode)) return QStringLiteral("ソケット");
     if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("デバイス");
     return QStringLiteral("ファイル");
+}
+
+QString sizeInMegabytes(qint64 bytes, bool up) {
+    const double mb = double(std::max<qint64>(bytes, 0)) / 1e6;
+    if (mb >= 10)
+        return QStringLiteral("約 %1 MB").arg(qint64(up ? std::ceil(mb) : std::floor(mb)));
+    const double tenths = up ? std::ceil(mb * 10) : std::floor(mb * 10);
+    return QStringLiteral("約 %1 MB")
+        .arg(QString::number(std::max(tenths, up ? 1.0 : 0.0) / 10, 'f', 1));
 }
 
 QList<OpenEntry> makeDataFolderPrivate(const QString& named) {
@@ -398,7 +411,7 @@ QList<OpenEntry> makeDataFolderPrivate(const QString& named) {
     for (const QString& name : kOwnFolders) {
         const QString path = dir.filePath(name);
         struct stat st {};
-        if (::lstat(native(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+        if (::lstat(nativePath(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
         const bool wasOpen = st.st_mode & kOthersBits;
         const std::optional<mode_t> mode = closeEntry(path);
         const bool stillOpen = mode && (*mode & kOthersBits);

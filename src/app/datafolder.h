@@ -67,6 +67,9 @@ private:
 // What stands at a path as the messages name it, from its lstat mode: "ほかの場所へのリンク",
 // "フォルダ", "名前付きパイプ", "ソケット", "デバイス" or "ファイル".
 QString entryKindName(unsigned mode);
+// A size as the messages give it: "約 12 MB", below 10 MB to a tenth; a size needed rounded
+// up, one free down.
+QString sizeInMegabytes(qint64 bytes, bool roundedUp);
 
 // The process that holds a lock on the file (device major:minor, inode) in the kernel's
 // table (/proc/locks): its pid (0 when the table shows none of this namespace), nothing when

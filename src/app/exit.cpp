@@ -1,6 +1,7 @@
 // The exit from menu page 1: the backup question, the copies on the backup
 // drive, the compaction, and the end of the program.
 #include "app/backup.h"
+#include "app/compaction.h"
 #include "app/frmMain.h"
 #include "app/schemaupgrade.h"
 

@@ -1,6 +1,7 @@
 #include "app/frmRestore.h"
 
 #include "app/backup.h"
+#include "app/restore.h"
 #include "common/basTidewell.h"
 #include "common/commandrow.h"
 #include "common/longwork.h"

@@ -4,6 +4,7 @@
 #include "common/failures.h"
 
 #include "app/backup.h"
+#include "app/restore.h"
 #include "app/datafolder.h"
 #include "app/frmMain.h"
 #include "app/schemaupgrade.h"
@@ -177,8 +178,9 @@ bool startUp(frmMain& menu) {
     }
     const QString clean = programPath(datafiles::kCompacted);
     if (QFileInfo(clean).isDir())
-        return refuse(QStringLiteral("「DbClean.mdb」という名前のフォルダがあるため、ルミサロを起動"
-                                     "できません。フォルダを移すか、名前を変えてください。\r\n") +
+        return refuse(QStringLiteral("「%1」という名前のフォルダがあるため、ルミサロを起動"
+                                     "できません。フォルダを移すか、名前を変えてください。\r\n")
+                              .arg(datafiles::kCompacted) +
                           clean,
                       vbOKOnly | vbExclamation);
     // A photo folder whose disk is not there is told in words, before anything is written
@@ -191,11 +193,18 @@ bool startUp(frmMain& menu) {
     notePhotoDisks(programFolder());
     // A restore or a copy that a crash cut short is settled before the database is looked at.
     InterruptedRestore restore = InterruptedRestore::None;
-    if (!guarded([&restore] { restore = finishInterruptedWork(programFolder()); })) return false;
+    QString notFinished;
+    if (!guarded([&] { restore = finishInterruptedWork(programFolder(), &notFinished); }))
+        return false;
     if (restore == InterruptedRestore::Finished)
         msgBox(QStringLiteral("前回のデータ復旧が途中で終わっていたため、残りの置き換えを行い、"
                               "バックアップからの復元を完了しました。"),
                vbOKOnly | vbInformation);
+    else if (restore == InterruptedRestore::NotFinished)
+        msgBox(QStringLiteral("前回のデータ復旧の残りの置き換えを行えなかったため、データを復旧の"
+                              "前に戻しました。もう一度データ復旧を行ってください。\r\n") +
+                   notFinished,
+               vbOKOnly | vbExclamation);
     else if (restore == InterruptedRestore::PutBack)
         msgBox(QStringLiteral("前回のデータ復旧が途中で終わっていたため、データを復旧の前に戻し"
                               "ました。もう一度データ復旧を行ってください。"),

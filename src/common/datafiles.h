@@ -16,6 +16,8 @@ inline const QString kCompacted = QStringLiteral("DbClean.mdb");
 // start has opened the restored one.
 inline const QString kBeforeUpgrade = QStringLiteral("Lumisalo.mdb.before-upgrade");
 inline const QString kBeforeRestore = QStringLiteral("Lumisalo.mdb.before-restore");
+// The settings file as it was, beside it while a restore puts the backup's in place.
+inline const QString kSettingsBeforeRestore = QStringLiteral("Lumisalo.ini.before-restore");
 
 // The folders.
 inline const QString kCartePhotos = QStringLiteral("KarutePicture");
@@ -31,6 +33,8 @@ inline const QString kPhotoStaging = QStringLiteral(".Lumisalo.staging");
 inline const QString kRestoreJournal = QStringLiteral(".Lumisalo.restore");
 inline const QString kRestoring = QStringLiteral(".Lumisalo.restoring");
 inline const QString kBackingUp = QStringLiteral(".Lumisalo.backingup");
+// The folders where an export's temporary file may stand, until it is in place.
+inline const QString kExportsNote = QStringLiteral(".lumisalo-exports");
 
 // Inside a photo folder that renames beside it cannot replace (the root of a disk of its own):
 // a restore's staged photos, the same once the shop's are moved aside, and the shop's moved

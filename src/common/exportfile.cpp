@@ -1,5 +1,6 @@
 #include "common/exportfile.h"
 
+#include "common/datafiles.h"
 #include "common/services.h"
 
 #include <QFileInfo>
@@ -30,7 +31,7 @@ FileResult storeNoted(const QStringList& targets) {
 
 }  // namespace
 
-QString unfinishedExportsNote() { return QStringLiteral(".lumisalo-exports"); }
+QString unfinishedExportsNote() { return datafiles::kExportsNote; }
 
 ExportFile::ExportFile(const QString& target)
     : m_target(QFileInfo(target).absoluteFilePath()), m_staged(target) {}

@@ -3,11 +3,11 @@
 #include "common/datafiles.h"
 #include "common/services.h"
 #include "data/connection.h"
+#include "platform/fileset.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 
 #include <cerrno>
 
@@ -55,47 +55,43 @@ QString inFolder(const QString& folder, const QString& rel) {
                : QDir::cleanPath(QDir(folder).filePath(rel));
 }
 
-JournalRecords journalRecords(const QString& folder, const Journal& j) {
-    JournalRecords out{{"counter", QByteArray::number(j.counter)}};
+// The journal's steps: the counter, the renames, the removals, each path relative to the
+// data folder.
+FileSetSteps journalSteps(const QString& folder, const Journal& j) {
+    FileSetSteps out{fileSetStep(FileSetStep::Counter, {})};
+    out.front().counter = j.counter;
     for (const auto& [staged, target] : j.renames)
-        out.append(
-            {"rename", relativeTo(folder, staged).toUtf8(), relativeTo(folder, target).toUtf8()});
+        out.append(fileSetStep(FileSetStep::Rename, relativeTo(folder, staged),
+                               relativeTo(folder, target)));
     for (const QString& path : j.removals)
-        out.append({"remove", relativeTo(folder, path).toUtf8()});
+        out.append(fileSetStep(FileSetStep::Remove, relativeTo(folder, path)));
     return out;
 }
 
-FileResult unreadable(const QString& path) {
-    FileResult r = fileFailure(FileResult::kIoError);
-    r.description += QLatin1Char(' ') + path;
-    return r;
-}
+FileResult unreadable(const QString& path) { return refusedFileSet(path); }
 
 // Reads a journal; a journal that cannot be read or understood is a failure: what it
 // names cannot be known, so nothing is done.
 FileResult readJournal(const QString& folder, Journal& j) {
     const QString path = QDir(folder).filePath(kJournal);
-    JournalRecords records;
-    if (FileResult r = readJournalFile(path, records); !r.ok()) {
-        r.description += QLatin1Char(' ') + path;
+    FileSetSteps steps;
+    if (FileResult r = readFileSet(path, steps); !r.ok()) {
+        if (!r.description.endsWith(path)) r.description += QLatin1Char(' ') + path;
         return r;
     }
     bool counted = false;
-    for (const QList<QByteArray>& f : records) {
-        if (f[0] == "counter" && f.size() == 2) {
-            j.counter = f[1].toLongLong(&counted);
-            if (!counted) return unreadable(path);
-        } else if (f[0] == "rename" && f.size() == 3) {
-            const QString staged = inFolder(folder, QString::fromUtf8(f[1]));
-            const QString target = inFolder(folder, QString::fromUtf8(f[2]));
-            // A staged copy of ours, beside its target.
-            if (staged.isEmpty() || target.isEmpty() ||
-                !isStagedName(QFileInfo(staged).fileName()) ||
-                QFileInfo(staged).path() != QFileInfo(target).path())
-                return unreadable(path);
+    for (const FileSetStep& s : steps) {
+        if (s.kind == FileSetStep::Counter) {
+            j.counter = s.counter;
+            counted = true;
+        } else if (s.kind == FileSetStep::Rename) {
+            // A staged copy of ours in a photo folder, beside its target.
+            const QString staged = inFolder(folder, s.path);
+            const QString target = inFolder(folder, s.other);
+            if (staged.isEmpty() || target.isEmpty()) return unreadable(path);
             j.renames.append({staged, target});
-        } else if (f[0] == "remove" && f.size() == 2) {
-            const QString removed = inFolder(folder, QString::fromUtf8(f[1]));
+        } else if (s.kind == FileSetStep::Remove) {
+            const QString removed = inFolder(folder, s.path);
             if (removed.isEmpty()) return unreadable(path);
             j.removals << removed;
         } else {
@@ -107,34 +103,17 @@ FileResult readJournal(const QString& folder, Journal& j) {
 
 // The commit's side: each staged copy still there renamed into place (one gone was
 // renamed before), the removals, each folder synced.
-FileResult apply(const Journal& j) {
-    QSet<QString> folders;
-    for (const auto& [staged, target] : j.renames) {
-        folders.insert(QFileInfo(target).path());
-        if (!QFileInfo::exists(staged)) continue;
-        if (const FileResult r = safeRename(staged, target); !r.ok()) return r;
-    }
-    // Every removal is tried; the first failure is answered.
-    FileResult first = fileOk();
-    for (const QString& path : j.removals) {
-        folders.insert(QFileInfo(path).path());
-        if (const FileResult r = removeFile(path); !r.ok() && first.ok()) first = r;
-    }
-    if (!first.ok()) return first;
-    for (const QString& folder : folders)
-        if (const FileResult r = syncFolder(folder); !r.ok()) return r;
-    return fileOk();
+FileResult apply(const QString& folder, const Journal& j) {
+    return putFileSetInPlace(QDir(folder).filePath(kJournal), journalSteps(folder, j));
 }
 
 // The side of a save that did not commit: its staged copies go, the rest stays.
-FileResult undo(const Journal& j) {
-    for (const auto& [staged, target] : j.renames)
-        if (const FileResult r = removeFile(staged); !r.ok()) return r;
-    return fileOk();
+FileResult undo(const QString& folder, const Journal& j) {
+    return undoFileSet(QDir(folder).filePath(kJournal), journalSteps(folder, j));
 }
 
 FileResult removeJournal(const QString& folder) {
-    return removeJournalFile(QDir(folder).filePath(kJournal));
+    return removeFileSet(QDir(folder).filePath(kJournal));
 }
 
 qint64 commitCounter(Connection& db) {
@@ -144,30 +123,6 @@ qint64 commitCounter(Connection& db) {
 }  // namespace
 
 QString fileJournalName() { return kJournal; }
-
-FileResult writeJournalFile(const QString& path, const JournalRecords& records) {
-    QByteArray text;
-    for (const QList<QByteArray>& record : records) text += record.join('\t') + '\n';
-    return safeWrite(path, text);
-}
-
-FileResult readJournalFile(const QString& path, JournalRecords& records) {
-    records.clear();
-    struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return errnoFailure(errno, FileResult::kNotFound);
-    if (!S_ISREG(st.st_mode)) return errnoFailure(EINVAL, FileResult::kNotFound);
-    QByteArray text;
-    if (const FileResult r = readWholeFile(path, text); !r.ok()) return r;
-    for (const QByteArray& line : text.split('\n'))
-        if (!line.isEmpty()) records.append(line.split('\t'));
-    return fileOk();
-}
-
-FileResult removeJournalFile(const QString& path) {
-    const FileResult r = removeFile(path);
-    return r.ok() ? syncFolder(QFileInfo(path).absolutePath()) : r;
-}
 
 FileChanges::FileChanges() = default;
 
@@ -251,7 +206,7 @@ void FileChanges::prepare(Connection& db) {
     j.counter = commitCounter(db) + 1;
     db.exec(QStringLiteral("PRAGMA user_version = %1").arg(j.counter));
     const FileResult written =
-        writeJournalFile(QDir(folder).filePath(kJournal), journalRecords(folder, j));
+        writeFileSet(QDir(folder).filePath(kJournal), journalSteps(folder, j));
     if (!written.ok()) {
         // Renamed but not synced, the journal may stand: it names a commit that is
         // not made, so it only undoes, and it goes now if it can.
@@ -270,7 +225,7 @@ FileResult FileChanges::finish() {
     Journal j;
     for (const Rename& r : m_renames) j.renames.append({r.staged, r.target});
     j.removals = m_removals;
-    if (const FileResult r = apply(j); !r.ok()) return r;
+    if (const FileResult r = apply(programFolder(), j); !r.ok()) return r;
     return removeJournal(programFolder());
 }
 
@@ -278,7 +233,7 @@ FileResult settleFileJournal(Connection& db, const QString& folder) {
     if (!QFileInfo::exists(QDir(folder).filePath(kJournal))) return fileOk();
     Journal j;
     if (const FileResult r = readJournal(folder, j); !r.ok()) return r;
-    const FileResult r = commitCounter(db) >= j.counter ? apply(j) : undo(j);
+    const FileResult r = commitCounter(db) >= j.counter ? apply(folder, j) : undo(folder, j);
     return r.ok() ? removeJournal(folder) : r;
 }
 
@@ -298,7 +253,7 @@ FileResult discardFileJournal(const QString& folder) {
     Journal j;
     // One that cannot be read names nothing we could remove; it goes all the same.
     if (readJournal(folder, j).ok())
-        if (const FileResult r = undo(j); !r.ok()) return r;
+        if (const FileResult r = undo(folder, j); !r.ok()) return r;
     return removeJournal(folder);
 }
 

@@ -82,16 +82,6 @@ FileResult discardFileJournal(const QString& folder);
 // The journal's name in the data folder.
 QString fileJournalName();
 
-// One form for the journals of the file sets put in place as one (a photo save's and a
-// restore's in the data folder, the exit's backup's on the drive): a record a line, its fields
-// split by tabs. Written through a synced copy that replaces the journal whole (it stands
-// once its rename is done, whatever its folder's sync said: look for it then); read whole,
-// only a plain file and never through a link, or not at all; removed, its folder synced.
-using JournalRecords = QList<QList<QByteArray>>;
-FileResult writeJournalFile(const QString& path, const JournalRecords& records);
-FileResult readJournalFile(const QString& path, JournalRecords& records);
-FileResult removeJournalFile(const QString& path);
-
 // A file step before the commit that failed, told by the save's message as a database
 // refusal is: nothing of the save was written.
 DbError photoStagingFailure(const FileResult& r);

@@ -1,6 +1,7 @@
 #include "common/helpers.h"
 
 #include "common/cp932.h"
+#include "common/datafiles.h"
 #include "common/era.h"
 #include "common/failures.h"
 #include "common/services.h"
@@ -108,7 +109,7 @@ QStringList setJyoukenLines(const QStringList& lines, const QString& newLine,
 }
 
 void gprcClearWork() {
-    QDir work(programPath(QStringLiteral("work")));
+    QDir work(programPath(datafiles::kWork));
     if (!work.exists()) return;
     for (const QString& name : work.entryList(QDir::Files, QDir::Name)) {
         QFile f(work.filePath(name));

@@ -11,11 +11,15 @@ namespace {
 
 QString pictureFolder() { return programPath(datafiles::kCustomerPhotos); }
 
+}  // namespace
+
 QString storedPath(qint32 id, const QString& ext) {
     return pictureFolder() + QLatin1Char('/') + QString::number(id) + ext;
 }
 
-}  // namespace
+QString customerPhotoWorkCopy(const QString& ext) {
+    return programPath(datafiles::kWork) + QStringLiteral("/User") + ext;
+}
 
 bool photoExtensionValid(const QString& ext) {
     return ext.startsWith(QLatin1Char('.')) && plainExtension(ext.mid(1));
@@ -30,7 +34,7 @@ PhotoFiles::PhotoFiles(qint32 oldId, qint32 newId, const QString& ext)
     : m_old(oldId), m_new(newId), m_ext(trimBlanks(ext)), m_cleared(m_ext.isEmpty()) {
     if (m_cleared || !photoExtensionValid(m_ext) || newId <= 0) return;
     // The work copy the screen shows; without one, the photo stored so far.
-    QString source = programPath(QStringLiteral("work/User")) + m_ext;
+    QString source = customerPhotoWorkCopy(m_ext);
     if (!QFileInfo(source).isFile()) source = oldId > 0 ? storedPath(oldId, m_ext) : QString();
     if (source.isEmpty() || !QFileInfo(source).isFile()) return;  // nothing on disk to store
     const QString target = storedPath(newId, m_ext);

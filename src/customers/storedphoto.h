@@ -16,6 +16,9 @@ bool photoExtensionValid(const QString& ext);
 // The files of UserPicture that are this number's photos: the number in decimal, a
 // dot and an extension (15.jpg and 15.bmp are 15's; 150.jpg and 15.jpg.bak are not).
 QStringList photoFilesOf(qint32 id);
+// The stored photo of a number with an extension, and the screen's work copy.
+QString storedPath(qint32 id, const QString& ext);
+QString customerPhotoWorkCopy(const QString& ext);
 
 // The photo files of one save. Built before the transaction: it stages the copy
 // (throwing photoStagingFailure when that fails); prepare() as the transaction's last

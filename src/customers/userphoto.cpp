@@ -1,5 +1,6 @@
 #include "customers/userphoto.h"
 
+#include "common/datafiles.h"
 #include "common/era.h"
 #include "common/globals.h"
 #include "common/helpers.h"
@@ -11,6 +12,7 @@
 #include "platform/filechooser.h"
 #include "platform/filecopy.h"
 #include "platform/photo.h"
+#include "customers/storedphoto.h"
 #include "platform/photofit.h"
 #include "settings/systemrecord.h"
 
@@ -22,8 +24,6 @@
 #include <optional>
 
 namespace {
-
-const QString kWork = QStringLiteral("work");
 
 void notAPhoto() { msgBox(QStringLiteral("ファイル名が不正です"), vbOKOnly | vbCritical); }
 void unexpected() {
@@ -47,9 +47,7 @@ UserPhoto::UserPhoto(Screen* screen, const QRect& area, const Controls& controls
     connect(screen, &Screen::unloaded, this, [this] { clear(); });
 }
 
-QString UserPhoto::workCopy(const QString& extension) {
-    return programPath(kWork) + QStringLiteral("/User") + extension;
-}
+QString UserPhoto::workCopy(const QString& extension) { return customerPhotoWorkCopy(extension); }
 
 void UserPhoto::clear() {
     m_view->clear();
@@ -61,12 +59,11 @@ void UserPhoto::showStored(qint32 memberNumber) {
     const QString extension = *m_values.extension;
     // The path is made of the member number and a photo extension, nothing else.
     if (memberNumber <= 0 || !isPhotoExtension(extension)) return;
-    const QString stored =
-        programPath(QStringLiteral("UserPicture/%1").arg(memberNumber)) + extension;
+    const QString stored = storedPath(memberNumber, extension);
     // Missing: the values stay as stored, so a save keeps the row as it is.
     if (!QFileInfo::exists(stored)) return;
     BusyCursor busy;
-    (void)makePrivateFolder(programPath(kWork));
+    (void)makePrivateFolder(programPath(datafiles::kWork));
     // Unreadable: the work copy holds the stored bytes, so a save stores them unchanged.
     if (!safeCopy(stored, workCopy(extension)).ok()) return;
     const QImage image = loadPhoto(workCopy(extension));
@@ -91,7 +88,7 @@ void UserPhoto::import() {
     bool failed = false, tooLarge = false;
     {
         BusyCursor busy;
-        (void)makePrivateFolder(programPath(kWork));
+        (void)makePrivateFolder(programPath(datafiles::kWork));
         // The file comes in under a temporary name: only a photo that reads replaces
         // the work copy, so a failed import leaves the shown photo and its copy.
         StagedFile staged(workCopy(*extension));
@@ -113,7 +110,7 @@ void UserPhoto::import() {
     }
     // The work folder holds the one photo shown; a leftover of another extension
     // would only wait for the next clear, so a failed removal is let be.
-    const QDir work(programPath(kWork));
+    const QDir work(programPath(datafiles::kWork));
     const QString kept = QFileInfo(workCopy(*extension)).fileName();
     for (const QString& name : work.entryList(QDir::Files))
         if (name != kept) removeFile(work.filePath(name));

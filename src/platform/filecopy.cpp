@@ -1,5 +1,6 @@
 #include "platform/filecopy.h"
 
+#include "common/datafiles.h"
 #include "common/failures.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -29,8 +31,6 @@ constexpr mode_t kPrivateFile = S_IRUSR | S_IWUSR;
 constexpr mode_t kPrivateFolder = S_IRWXU;
 
 int injected(FileStep step, const QString& path) { return g_faults ? g_faults(step, path) : 0; }
-
-QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
 QString folderOf(const QString& path) { return QFileInfo(path).absolutePath(); }
 
@@ -162,7 +162,7 @@ void StagedFile::closeOpen() {
 
 void StagedFile::discard() {
     closeOpen();
-    if (!m_temp.isEmpty()) ::unlink(native(m_temp).constData());
+    if (!m_temp.isEmpty()) ::unlink(nativePath(m_temp).constData());
     m_temp.clear();
 }
 
@@ -172,8 +172,8 @@ FileResult StagedFile::create(int& fd) {
     fd = -1;
     if (const int e = injected(FileStep::CreateTemp, m_target)) return errnoFailure(e);
     const QFileInfo info(m_target);
-    QByteArray templ = native(info.absolutePath() + QLatin1Char('/') + kStagedPrefix +
-                              info.fileName() + QStringLiteral(".XXXXXX"));
+    QByteArray templ = nativePath(info.absolutePath() + QLatin1Char('/') + kStagedPrefix +
+                                  info.fileName() + QStringLiteral(".XXXXXX"));
     fd = ::mkostemp(templ.data(), O_CLOEXEC);
     if (fd < 0) return errnoFailure(errno);
     m_temp = QFile::decodeName(templ);
@@ -249,7 +249,7 @@ FileResult StagedFile::copyFrom(const QString& source, bool synced, CopySource f
     Fd in;
     qint64 size = 0;
     timespec modified{};
-    if (FileResult r = openSource(AT_FDCWD, native(source), from, in, size, &modified); !r.ok())
+    if (FileResult r = openSource(AT_FDCWD, nativePath(source), from, in, size, &modified); !r.ok())
         return r;
     int fd = -1;
     FileResult r = create(fd);
@@ -321,7 +321,7 @@ FileResult StagedFile::commit() {
 FileResult StagedFile::commitUnsynced() {
     if (m_temp.isEmpty()) return errnoFailure(ENOENT);
     if (const int e = injected(FileStep::Rename, m_target)) return errnoFailure(e);
-    if (::rename(native(m_temp).constData(), native(m_target).constData()) != 0)
+    if (::rename(nativePath(m_temp).constData(), nativePath(m_target).constData()) != 0)
         return errnoFailure(errno);
     m_temp.clear();
     m_committed = true;
@@ -353,7 +353,7 @@ qsizetype stageBatch(const QStringList& sources, const QDir& dir, const QStringL
                      const std::function<void(qsizetype)>& written) {
     // Opened before the batch is written: its sync then reports every write of the batch
     // that failed on the way to the medium.
-    Fd fs(::open(native(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Fd fs(::open(nativePath(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fs.valid()) {
         const FileResult r = errnoFailure(errno);
         for (; i < n; ++i) out[i] = r;
@@ -406,7 +406,7 @@ FileResult copyIntoNew(int from, int to, const QString& name, const QString& tar
                        CopySource source) {
     if (const int e = injected(FileStep::OpenSource, target))
         return errnoFailure(e, FileResult::kNotFound);
-    const QByteArray file = native(name);
+    const QByteArray file = nativePath(name);
     Fd in;
     qint64 size = 0;
     if (FileResult r = openSource(from, file, source, in, size); !r.ok()) return r;
@@ -426,13 +426,13 @@ FileResult copyIntoNew(int from, int to, const QString& name, const QString& tar
 FileResult copyIntoNewFolder(const QString& sourceFolder, const QStringList& names,
                              const QString& folder, const std::function<void(qsizetype)>& written,
                              CopySource source, const std::atomic<bool>* stop) {
-    Fd from(::open(native(sourceFolder).constData(),
+    Fd from(::open(nativePath(sourceFolder).constData(),
                    O_RDONLY | O_DIRECTORY | O_CLOEXEC |
                        (source == CopySource::Foreign ? O_NOFOLLOW : 0)));
     if (!from.valid()) return errnoFailure(errno, FileResult::kNotFound);
     // Opened before the files are written: its syncs then report every write that failed on
     // the way to the medium.
-    Fd to(::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    Fd to(::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!to.valid()) return errnoFailure(errno);
     const QString prefix = QDir(folder).absolutePath() + QLatin1Char('/');
     const qsizetype n = names.size();
@@ -476,39 +476,41 @@ FileResult replaceFile(const QString& target, const QByteArray& bytes) {
 
 FileResult safeRename(const QString& from, const QString& to) {
     if (const int e = injected(FileStep::Rename, to)) return errnoFailure(e);
-    if (::rename(native(from).constData(), native(to).constData()) != 0) return errnoFailure(errno);
+    if (::rename(nativePath(from).constData(), nativePath(to).constData()) != 0)
+        return errnoFailure(errno);
     return syncFolder(folderOf(to));
 }
 
 FileResult renameUnsynced(const QString& from, const QString& to) {
     if (const int e = injected(FileStep::Rename, to)) return errnoFailure(e);
-    if (::rename(native(from).constData(), native(to).constData()) != 0) return errnoFailure(errno);
+    if (::rename(nativePath(from).constData(), nativePath(to).constData()) != 0)
+        return errnoFailure(errno);
     return fileOk();
 }
 
 FileResult syncFile(const QString& path) {
-    Fd fd(::open(native(path).constData(), O_RDONLY | O_CLOEXEC));
+    Fd fd(::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid()) return errnoFailure(errno, FileResult::kNotFound);
     const int e = syncFd(fd.get(), FileStep::SyncFile, path);
     return e ? errnoFailure(e) : fileOk();
 }
 
 FileResult syncFolder(const QString& folder) {
-    Fd fd(::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Fd fd(::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd.valid()) return errnoFailure(errno);
     const int e = syncFd(fd.get(), FileStep::SyncFolder, folder);
     return e ? errnoFailure(e) : fileOk();
 }
 
 void startWriteBack(const QString& path) {
-    Fd fd(::open(native(path).constData(), O_RDONLY | O_CLOEXEC));
+    Fd fd(::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC));
     if (fd.valid()) (void)::sync_file_range(fd.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 FileResult readWholeFile(const QString& path, QByteArray& bytes) {
     bytes.clear();
     if (const int e = injected(FileStep::Read, path)) return errnoFailure(e, FileResult::kNotFound);
-    Fd in(::open(native(path).constData(), O_RDONLY | O_CLOEXEC));
+    Fd in(::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC));
     if (!in.valid()) return errnoFailure(errno, FileResult::kNotFound);
     char buffer[4096];
     for (;;) {
@@ -526,15 +528,15 @@ FileResult readWholeFile(const QString& path, QByteArray& bytes) {
 
 FileResult removeFile(const QString& path) {
     struct stat st {};
-    if (::lstat(native(path).constData(), &st) != 0 && errno == ENOENT) return fileOk();
+    if (::lstat(nativePath(path).constData(), &st) != 0 && errno == ENOENT) return fileOk();
     if (const int e = injected(FileStep::Remove, path)) return errnoFailure(e);
-    if (::unlink(native(path).constData()) != 0 && errno != ENOENT) return errnoFailure(errno);
+    if (::unlink(nativePath(path).constData()) != 0 && errno != ENOENT) return errnoFailure(errno);
     return fileOk();
 }
 
 FileResult readFolderEntries(const QString& folder, QVector<FolderEntry>& entries) {
     entries.clear();
-    Fd fd(::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    Fd fd(::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd.valid()) return errnoFailure(errno, FileResult::kNotFound);
     DIR* dir = ::fdopendir(fd.get());
     if (!dir) return errnoFailure(errno);
@@ -566,8 +568,8 @@ bool isStagedName(const QString& name) {
     if (name.startsWith(kStagedPrefix))
         return name.size() > kStagedPrefix.size() + 7 && endsInTempLetters(name, name.size() - 7);
     // The names the two files' copies had before.
-    for (const char* old : {".Lumisalo.mdb", ".Lumisalo.ini"})
-        if (name.startsWith(QLatin1String(old)) && endsInTempLetters(name, qsizetype(strlen(old))))
+    for (const QString& old : {datafiles::kDatabase, datafiles::kSettings})
+        if (name.startsWith(QLatin1Char('.') + old) && endsInTempLetters(name, old.size() + 1))
             return true;
     return false;
 }
@@ -659,10 +661,10 @@ FileResult makePrivateFolder(const QString& path) {
         if (p == QFileInfo(p).absolutePath()) break;
     }
     for (const QString& p : missing) {
-        if (::mkdir(native(p).constData(), kPrivateFolder) != 0 && errno != EEXIST)
+        if (::mkdir(nativePath(p).constData(), kPrivateFolder) != 0 && errno != EEXIST)
             return errnoFailure(errno);
         // The umask may have taken bits; what is left of them is set again.
-        (void)::chmod(native(p).constData(), kPrivateFolder);
+        (void)::chmod(nativePath(p).constData(), kPrivateFolder);
     }
     if (!QFileInfo(clean).isDir()) return errnoFailure(ENOTDIR);
     return fileOk();
@@ -670,14 +672,39 @@ FileResult makePrivateFolder(const QString& path) {
 
 void makePrivate(const QString& path) {
     struct stat st {};
-    if (::lstat(native(path).constData(), &st) != 0 || S_ISLNK(st.st_mode)) return;
-    (void)::chmod(native(path).constData(), S_ISDIR(st.st_mode) ? kPrivateFolder : kPrivateFile);
+    if (::lstat(nativePath(path).constData(), &st) != 0 || S_ISLNK(st.st_mode)) return;
+    (void)::chmod(nativePath(path).constData(),
+                  S_ISDIR(st.st_mode) ? kPrivateFolder : kPrivateFile);
 }
 
 void keepToOwner(const QString& path) {
     struct stat st {};
-    if (::lstat(native(path).constData(), &st) != 0 || S_ISLNK(st.st_mode)) return;
+    if (::lstat(nativePath(path).constData(), &st) != 0 || S_ISLNK(st.st_mode)) return;
     const mode_t mode = st.st_mode & 07777;
     const mode_t kept = mode & ~mode_t(S_IRWXG | S_IRWXO);
-    if (kept != mode) (void)::chmod(native(path).constData(), kept);
+    if (kept != mode) (void)::chmod(nativePath(path).constData(), kept);
+}
+
+QByteArray nativePath(const QString& path) { return QFile::encodeName(path); }
+
+unsigned modeAt(const QString& path) {
+    struct stat st {};
+    return ::lstat(nativePath(path).constData(), &st) == 0 ? unsigned(st.st_mode) : 0;
+}
+
+bool isPlainFolder(const QString& path) { return S_ISDIR(modeAt(path)); }
+
+bool standsAt(const QString& path) { return modeAt(path) != 0; }
+
+bool removeTree(const QString& path) {
+    const unsigned mode = modeAt(path);
+    if (mode == 0) return true;
+    if (S_ISDIR(mode)) return QDir(path).removeRecursively();
+    return removeFile(path).ok();
+}
+
+qint64 freeRoom(const QString& path) {
+    struct statvfs fs {};
+    if (::statvfs(nativePath(path).constData(), &fs) != 0 || fs.f_blocks == 0) return -1;
+    return qint64(fs.f_bavail) * qint64(fs.f_frsize);
 }

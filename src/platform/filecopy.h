@@ -159,6 +159,19 @@ struct FolderEntry {
 };
 FileResult readFolderEntries(const QString& folder, QVector<FolderEntry>& entries);
 
+// A path as the system's calls take it.
+QByteArray nativePath(const QString& path);
+// What stands at a path (its lstat mode), a link never followed: 0 when nothing does.
+unsigned modeAt(const QString& path);
+// Whether a folder stands at a path (a link to one is no folder here).
+bool isPlainFolder(const QString& path);
+bool standsAt(const QString& path);
+// Removes what stands at a path: a folder with what it holds, anything else (a link among
+// them) by its name alone. Nothing is removed through a link.
+bool removeTree(const QString& path);
+// The room free on a path's file system for this account; -1 when it does not say.
+qint64 freeRoom(const QString& path);
+
 // Whether a file name is one of StagedFile's temporary names, or one that the
 // copies of the database and the settings file had before they were named so.
 bool isStagedName(const QString& fileName);

@@ -1,6 +1,7 @@
 #include "reception/frmKarute.h"
 
 #include "common/basTidewell.h"
+#include "common/datafiles.h"
 #include "common/helpers.h"
 #include "common/messages.h"
 #include "common/photoview.h"
@@ -150,7 +151,7 @@ frmKarute::frmKarute() {
         gprcClearWork();
     } catch (const std::exception&) {
     }
-    (void)makePrivateFolder(programPath(QStringLiteral("work")));
+    (void)makePrivateFolder(programPath(datafiles::kWork));
     gsKarutePic = {};
     fillHeader();
     loadStored();
@@ -162,7 +163,7 @@ bool frmKarute::fromHistory() const {
 }
 
 QString frmKarute::workCopy(const QString& name) const {
-    return programPath(QStringLiteral("work/") + name);
+    return programPath(datafiles::kWork + QLatin1Char('/') + name);
 }
 
 void frmKarute::fillHeader() {

@@ -3,7 +3,10 @@
 // backup of an earlier version. The disks are small file systems mounted from files where
 // the tests run as root (as CI does); elsewhere those cases are skipped, saying why.
 #include "app/backup.h"
+#include "app/restore.h"
 #include "app/schemaupgrade.h"
+#include "common/failures.h"
+#include "common/filejournal.h"
 #include "common/globals.h"
 #include "common/services.h"
 #include "data/connection.h"
@@ -14,8 +17,10 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -63,6 +68,20 @@ bool moveOntoVolume(const QString& dir, std::unique_ptr<LoopVolume>& volume, int
     if (!volume->mounted()) ok = QDir(dir).removeRecursively() && QDir().rename(held, dir);
     if (open) gcnDB = std::make_unique<Connection>(programPath("Lumisalo.mdb"));
     return ok && volume->mounted();
+}
+
+// Every file under a folder (hidden ones too) with its bytes, and every folder, by its path
+// there.
+QMap<QString, QByteArray> everyFile(const QString& dir) {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(dir).relativeFilePath(path),
+                     it.fileInfo().isDir() ? QByteArray("<folder>") : readFile(path));
+    }
+    return files;
 }
 
 // A database file of the first schema the shops had, with its shipped rows.
@@ -413,6 +432,104 @@ private slots:
                  qPrintable(r.failure.description));
         QCOMPARE(readFile(folder.file("Lumisalo.mdb")), db);
         QCOMPARE(folderEntries(folder.path()), (QStringList{"Lumisalo.mdb", "filler"}));
+    }
+    // The journals of the three file sets are read alike: one with a record none of them
+    // writes is refused whole, nothing it names done (what it means cannot be known), and it
+    // stays; one in the form a journal had before is finished.
+    void everySetReadsItsJournalAlike_data() {
+        QTest::addColumn<QString>("set");
+        QTest::addColumn<QByteArray>("journal");
+        QTest::addColumn<bool>("finished");
+        const QByteArray db = ".lumisalo-tmp.Lumisalo.mdb.a1b2c3";
+        QTest::newRow("a restore's, a record unknown")
+            << "restore"
+            << "Lumisalo.mdb\t" + db + "\nchmod\tLumisalo.mdb\n"
+            << false;
+        QTest::newRow("a restore's") << "restore"
+                                     << "rename\t" + db + "\tLumisalo.mdb\n"
+                                     << true;
+        QTest::newRow("a backup's, a record unknown")
+            << "backup" << QByteArray("staged\t.\nchmod\tLumisalo.mdb\n") << false;
+        QTest::newRow("a backup's, a removal outside its folders")
+            << "backup" << QByteArray("staged\t.\nremove\twork/x.jpg\n") << false;
+        QTest::newRow("a backup's, in the form before")
+            << "backup" << QByteArray("folder\t.\n") << true;
+        QTest::newRow("a photo save's, a record unknown")
+            << "photos"
+            << QByteArray("counter\t0\nrename\tKarutePicture/.lumisalo-tmp.1_1.jpg.a1b2c3\t"
+                          "KarutePicture/1_1.jpg\nchmod\tKarutePicture/1_1.jpg\n")
+            << false;
+    }
+    void everySetReadsItsJournalAlike() {
+        QFETCH(QString, set);
+        QFETCH(QByteArray, journal);
+        QFETCH(bool, finished);
+        DataFolder folder;
+        BackupDrive drive;
+        const QString base = set == "backup" ? drive.path() : folder.path();
+        const QString target = set == "photos" ? "KarutePicture/1_1.jpg" : "Lumisalo.mdb";
+        const QString staged = set == "photos" ? "KarutePicture/.lumisalo-tmp.1_1.jpg.a1b2c3"
+                                               : ".lumisalo-tmp.Lumisalo.mdb.a1b2c3";
+        const QString name = set == "backup"    ? ".Lumisalo.backup"
+                             : set == "restore" ? ".Lumisalo.restore"
+                                                : ".Lumisalo.files";
+        const QString at = QDir(base).filePath(name);
+        writeFile(QDir(base).filePath(target), "as it was");
+        writeFile(QDir(base).filePath(staged), "staged");
+        writeFile(at, journal);
+        bool done = false;
+        if (set == "backup") {
+            done = finishBackupOnDrive(drive.path()).ok();
+        } else if (set == "photos") {
+            done = settleFileJournal(*gcnDB, folder.path()).ok();
+        } else {
+            gcnDB.reset();
+            try {
+                done = finishInterruptedWork(folder.path()) == InterruptedRestore::Finished;
+            } catch (const Failure&) {
+            }
+        }
+        QCOMPARE(done, finished);
+        QCOMPARE(readFile(QDir(base).filePath(target)),
+                 QByteArray(finished ? "staged" : "as it was"));
+        QCOMPARE(QFileInfo::exists(at), !finished);
+        QCOMPARE(QFileInfo::exists(QDir(base).filePath(staged)), !finished);
+    }
+    // A restore whose journal's next step fails at every start is put back whole: the shop
+    // gets in on its own database, settings file and photos as they were, told why, and the
+    // start after finds nothing more to do. Photos swapped beside their folder, or filled in
+    // place on a disk of their own.
+    void aRestoreThatCannotBeFinishedIsPutBackWhole_data() {
+        QTest::addColumn<bool>("ownDisk");
+        QTest::addColumn<QString>("failing");  // the renames to a path that holds it fail
+        QTest::newRow("photos swapped") << false << "/.KarutePicture.old";
+        QTest::newRow("photos filled in place") << true << "/.Lumisalo.old/";
+    }
+    void aRestoreThatCannotBeFinishedIsPutBackWhole() {
+        QFETCH(bool, ownDisk);
+        QFETCH(QString, failing);
+        DataFolder folder;
+        BackupDrive drive;
+        backupAndShop(folder, drive);
+        std::unique_ptr<LoopVolume> volume;
+        if (ownDisk && !moveOntoVolume(folder.file("KarutePicture"), volume, 8))
+            QSKIP(qPrintable("no disk of its own: " + volume->why()));
+        gcnDB.reset();
+        const QMap<QString, QByteArray> shop = everyFile(folder.path());
+        setFileFaults([&failing](FileStep step, const QString& path) {
+            return step == FileStep::Rename && path.contains(failing) ? EACCES : 0;
+        });
+        QCOMPARE(restoreFromDrive(drive.path(), folder.path()).state, RestoreResult::Pending);
+        QString why;
+        QCOMPARE(finishInterruptedWork(folder.path(), &why), InterruptedRestore::NotFinished);
+        QVERIFY2(why.contains(folder.path()), qPrintable(why));
+        // Beside the shop's files as they were, only the note of the disk found mounted.
+        QMap<QString, QByteArray> now = everyFile(folder.path());
+        now.remove(".Lumisalo.disks");
+        QCOMPARE(now, shop);
+        setFileFaults(nullptr);
+        QCOMPARE(finishInterruptedWork(folder.path()), InterruptedRestore::None);
+        QCOMPARE(mailTitle(folder.file("Lumisalo.mdb")), QStringLiteral("now"));
     }
 };
 

@@ -1,6 +1,6 @@
 // The exit from the menu: backup to a folder standing for the backup drive,
 // compaction, and the restore of what the backup wrote.
-#include "app/backup.h"
+#include "app/compaction.h"
 #include "app/frmMain.h"
 #include "app/frmRestore.h"
 #include "app/schemaupgrade.h"

@@ -7,6 +7,8 @@
 // fault, the kinds in turn; LUMISALO_FULL_SWEEP=1 (scripts/fault-sweep) gives every
 // step every kind and runs the photo copies at their full size.
 #include "app/backup.h"
+#include "app/compaction.h"
+#include "app/restore.h"
 #include "app/datafolder.h"
 #include "app/frmMain.h"
 #include "app/frmRestore.h"
@@ -33,6 +35,7 @@
 #include "settings/csvexport.h"
 #include "settings/frmMasterOut.h"
 #include "support/builders.h"
+#include "support/loopvolume.h"
 #include "support/testsupport.h"
 
 #include <QDir>
@@ -224,7 +227,9 @@ struct RestoreShop {
     BackupDrive drive;
     QTemporaryDir elsewhere;
     QString linked;
-    explicit RestoreShop(const QString& linkedFolder = QString()) : linked(linkedFolder) {
+    QString disk;  // the root of a disk of its own the linked folder names, emptied first
+    explicit RestoreShop(const QString& linkedFolder = QString(), const QString& diskRoot = {})
+        : linked(linkedFolder), disk(diskRoot) {
         setMail("backed up");
         writeFile(drive.file("Lumisalo.mdb"), readFile(folder.file("Lumisalo.mdb")));
         writeFile(drive.file("Lumisalo.ini"), iniOf("backed up"));
@@ -234,7 +239,17 @@ struct RestoreShop {
         writeFile(folder.file("Lumisalo.ini"), iniOf("now"));
         writeFile(folder.file("KarutePicture/2_1.jpg"), "current photo");
         writeFile(folder.file("UserPicture/16.jpg"), "current customer");
-        if (!linked.isEmpty()) {
+        if (!disk.isEmpty()) {
+            for (const QString& name : folderEntries(disk))
+                QVERIFY(QFileInfo(QDir(disk).filePath(name)).isDir()
+                            ? QDir(QDir(disk).filePath(name)).removeRecursively()
+                            : QFile::remove(QDir(disk).filePath(name)));
+            for (const QString& name : folderEntries(folder.file(linked)))
+                QVERIFY(QFile::rename(QDir(folder.file(linked)).filePath(name),
+                                      QDir(disk).filePath(name)));
+            QVERIFY(QDir(folder.file(linked)).removeRecursively());
+            QFile::link(disk, folder.file(linked));
+        } else if (!linked.isEmpty()) {
             QDir().rename(folder.file(linked), elsewhere.filePath("photos"));
             QFile::link(elsewhere.filePath("photos"), folder.file(linked));
         }
@@ -243,9 +258,9 @@ struct RestoreShop {
     void checkElsewhere(const QByteArray& where) const {
         if (linked.isEmpty()) return;
         QVERIFY2(QFileInfo(folder.file(linked)).isSymLink(), where + ": the link is gone");
-        QVERIFY2(folderEntries(elsewhere.path()) == QStringList{"photos"},
-                 where + ": beside the photos " +
-                     folderEntries(elsewhere.path()).join(' ').toUtf8());
+        const QString beside = disk.isEmpty() ? elsewhere.path() : QFileInfo(disk).absolutePath();
+        QVERIFY2(folderEntries(beside) == QStringList{"photos"},
+                 where + ": beside the photos " + folderEntries(beside).join(' ').toUtf8());
     }
     QString dbTitle() const { return mailTitle(folder.file("Lumisalo.mdb")); }
     QString iniTitle() const { return iniName(folder.file("Lumisalo.ini")); }
@@ -273,7 +288,10 @@ struct RestoreShop {
         if (told) *told = quiet.texts().join('|');
         (void)restored(where);
         checkElsewhere(where);
-        QVERIFY2(folderEntries(folder.path()) == kStartedFolder,
+        // A photo folder on a disk of its own is noted as such.
+        QVERIFY2(folderEntries(folder.path()) ==
+                     (disk.isEmpty() ? QStringList() : QStringList{".Lumisalo.disks"}) +
+                         kStartedFolder,
                  where + ": left " + folderEntries(folder.path()).join(' ').toUtf8());
     }
 };
@@ -289,6 +307,68 @@ void pressRestore() {
     auto* s = new frmRestore;
     s->showModeless();
     QTest::keyClick(s, Qt::Key_F1);
+}
+
+// The restore from the screen with a fault at its nth file step, then the next start: one
+// whole set (the shop's or the backup's), told as it is. disk: the linked folder names the
+// root of a disk of its own, filled in place.
+void restoreWithFaultAt(int n, Fault fault, bool& fired, const QString& linked,
+                        const QString& disk = {}) {
+    const QByteArray where = QByteArray::number(n) + " " + nameOf(fault) + " " + linked.toUtf8() +
+                             (disk.isEmpty() ? "" : " on a disk of its own");
+    RestoreShop shop(linked, disk);
+    Answers msgs;
+    EndRecorder end;
+    bool pending = false;
+    if (fault == Fault::Kill) {
+        gcnDB.reset();
+        FaultAt at(n, fault);
+        try {
+            // As the screen runs it: each copy beside the progress window.
+            LongWork work(QStringLiteral("バックアップから復元しています．．．"));
+            restoreFromDrive(shop.drive.path(), shop.folder.path(),
+                             [&](int done, const QString& what, const std::function<void()>& copy) {
+                                 work.progress(done, 3, what);
+                                 work.beside(copy);
+                             });
+        } catch (const SimulatedKill&) {
+        }
+        fired = at.fired;
+        if (!fired) return;
+        const bool begun = QFileInfo::exists(shop.folder.file(".Lumisalo.restoring")) ||
+                           QFileInfo::exists(shop.folder.file(".Lumisalo.restore"));
+        QString told;
+        shop.checkStarted(where, &told);
+        // The start says which: finished, or put back when one was begun.
+        if (shop.restored(where))
+            QVERIFY2(told.contains("バックアップからの復元を完了しました"),
+                     where + ": " + told.toUtf8());
+        else
+            QVERIFY2(told.contains("データを復旧の前に戻しました") == begun,
+                     where + ": " + told.toUtf8());
+        return;
+    }
+    {
+        FaultAt at(n, fault);
+        pressRestore();
+        fired = at.fired;
+    }
+    QVERIFY2(end.count == 1, where);
+    // What the boxes said is what happened.
+    const QString told = msgs.texts().join('|');
+    pending = told.contains("次回の起動時に完了します");
+    if (!pending) {
+        const bool back = shop.restored(where);
+        QVERIFY2(back == told.contains("バックアップから復元が終了しました") &&
+                     back != told.contains("バックアップから復元に失敗しました"),
+                 where + ": told " + told.toUtf8());
+    }
+    QString next;
+    shop.checkStarted(where, &next);
+    if (pending)
+        QVERIFY2(shop.dbTitle() == "backed up" &&
+                     next.contains("バックアップからの復元を完了しました"),
+                 where + ": not finished, " + shop.dbTitle().toUtf8() + ", told " + next.toUtf8());
 }
 
 // The exit's file work in its order, without the questions (a kill cannot pass
@@ -536,6 +616,7 @@ private slots:
             {"upgradeAtEveryFileStep", "upgrade"},
             {"backupAndCompactionAtEveryStep", "copies"},
             {"restoreAtEveryStep", "copies"},
+            {"restoreIntoADiskOfItsOwnAtEveryStep", "copies"},
         };
         if (!inThisTestPart(*this, partOf)) QSKIP("another part's");
     }
@@ -611,64 +692,20 @@ private slots:
     // through a link, by turns.
     void restoreAtEveryStep() {
         const int steps = sweep([](int n, Fault fault, bool& fired) {
-            const QString linked = QStringList{"", "KarutePicture", "UserPicture"}[(n / 3) % 3];
-            const QByteArray where =
-                QByteArray::number(n) + " " + nameOf(fault) + " " + linked.toUtf8();
-            RestoreShop shop(linked);
-            Answers msgs;
-            EndRecorder end;
-            bool pending = false;
-            if (fault == Fault::Kill) {
-                gcnDB.reset();
-                FaultAt at(n, fault);
-                try {
-                    // As the screen runs it: each copy beside the progress window.
-                    LongWork work(QStringLiteral("バックアップから復元しています．．．"));
-                    restoreFromDrive(
-                        shop.drive.path(), shop.folder.path(),
-                        [&](int done, const QString& what, const std::function<void()>& copy) {
-                            work.progress(done, 3, what);
-                            work.beside(copy);
-                        });
-                } catch (const SimulatedKill&) {
-                }
-                fired = at.fired;
-                if (!fired) return;
-                const bool begun = QFileInfo::exists(shop.folder.file(".Lumisalo.restoring")) ||
-                                   QFileInfo::exists(shop.folder.file(".Lumisalo.restore"));
-                QString told;
-                shop.checkStarted(where, &told);
-                // The start says which: finished, or put back when one was begun.
-                if (shop.restored(where))
-                    QVERIFY2(told.contains("バックアップからの復元を完了しました"),
-                             where + ": " + told.toUtf8());
-                else
-                    QVERIFY2(told.contains("データを復旧の前に戻しました") == begun,
-                             where + ": " + told.toUtf8());
-                return;
-            }
-            {
-                FaultAt at(n, fault);
-                pressRestore();
-                fired = at.fired;
-            }
-            QVERIFY2(end.count == 1, where);
-            // What the boxes said is what happened.
-            const QString told = msgs.texts().join('|');
-            pending = told.contains("次回の起動時に完了します");
-            if (!pending) {
-                const bool back = shop.restored(where);
-                QVERIFY2(back == told.contains("バックアップから復元が終了しました") &&
-                             back != told.contains("バックアップから復元に失敗しました"),
-                         where + ": told " + told.toUtf8());
-            }
-            QString next;
-            shop.checkStarted(where, &next);
-            if (pending)
-                QVERIFY2(shop.dbTitle() == "backed up" &&
-                             next.contains("バックアップからの復元を完了しました"),
-                         where + ": not finished, " + shop.dbTitle().toUtf8() + ", told " +
-                             next.toUtf8());
+            restoreWithFaultAt(n, fault, fired,
+                               QStringList{"", "KarutePicture", "UserPicture"}[(n / 3) % 3]);
+        });
+        QVERIFY(steps > 20);
+    }
+    // The same with the carte photos on a disk of their own, which the restore fills in place.
+    void restoreIntoADiskOfItsOwnAtEveryStep() {
+        QTemporaryDir mnt;
+        const QString disk = QDir(mnt.path()).filePath("photos");
+        QVERIFY(QDir().mkdir(disk));
+        LoopVolume volume(disk, 8);
+        if (!volume.mounted()) QSKIP(qPrintable("no disk of its own: " + volume.why()));
+        const int steps = sweep([&disk](int n, Fault fault, bool& fired) {
+            restoreWithFaultAt(n, fault, fired, "KarutePicture", disk);
         });
         QVERIFY(steps > 20);
     }

@@ -1,5 +1,4 @@
 // The restore screen against a folder standing for the backup drive.
-#include "app/backup.h"
 #include "app/frmMain.h"
 #include "app/frmRestore.h"
 #include "app/schemaupgrade.h"

@@ -8,6 +8,7 @@
 #include "common/exportfile.h"
 #include "common/screen.h"
 #include "common/services.h"
+#include "platform/filecopy.h"
 #include "support/rulesupport.h"
 #include "support/testsupport.h"
 
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <utility>
 
 #include <fcntl.h>
@@ -635,6 +637,55 @@ private slots:
         if (kind != "folder" && kind != "dangling")
             QCOMPARE(readFile(users), QByteArray("the user's own"));
         if (kind == "dangling") QVERIFY(!QFileInfo::exists(users));
+    }
+
+    // A restore whose journal's next step fails at every start (the carte photos cannot be
+    // moved aside): the start puts the shop's data back whole, says what it could not do and
+    // lets the shop in on it.
+    void restoreThatCannotBeFinishedLetsTheShopIn() {
+        TestFolder folder(false);
+        makeDatabase(folder.file("Lumisalo.mdb"));
+        Connection(folder.file("Lumisalo.mdb"))
+            .exec("INSERT INTO TblMail (Mail_ID, Mail_Title) VALUES (1, 'now')");
+        makeDatabase(folder.file(".lumisalo-tmp.Lumisalo.mdb.r1r2r3"));
+        Connection(folder.file(".lumisalo-tmp.Lumisalo.mdb.r1r2r3"))
+            .exec("INSERT INTO TblMail (Mail_ID, Mail_Title) VALUES (1, 'restored')");
+        writeFile(folder.file("Lumisalo.ini"), "[AppTitle]\r\nName=now\r\n");
+        writeFile(folder.file(".lumisalo-tmp.Lumisalo.ini.s1s2s3"),
+                  "[AppTitle]\r\nName=restored\r\n");
+        writeFile(folder.file("KarutePicture/2_1.jpg"), "current photo");
+        writeFile(folder.file(".KarutePicture.restore/1_1.jpg"), "restored photo");
+        writeFile(folder.file(".Lumisalo.restore"),
+                  "rename\t.lumisalo-tmp.Lumisalo.mdb.r1r2r3\tLumisalo.mdb\n"
+                  "rename\t.lumisalo-tmp.Lumisalo.ini.s1s2s3\tLumisalo.ini\n"
+                  "swap\tKarutePicture\n");
+        writeFile(folder.file(".Lumisalo.restoring"), "");
+        struct Faults {
+            Faults() {
+                setFileFaults([](FileStep step, const QString& path) {
+                    return step == FileStep::Rename && path.endsWith("/.KarutePicture.old") ? EACCES
+                                                                                            : 0;
+                });
+            }
+            ~Faults() { setFileFaults(nullptr); }
+        } faults;
+        ScriptedMessages msgs;
+        EndRecorder end;
+        frmMain menu;
+        QVERIFY2(startUp(menu), qPrintable(msgs.texts().join('|')));
+        QCOMPARE(msgs.texts().size(), 1);
+        QVERIFY2(msgs.texts()[0].startsWith("前回のデータ復旧の残りの置き換えを行えなかったため、"
+                                            "データを復旧の前に戻しました。もう一度データ復旧を"
+                                            "行ってください。\r\n"),
+                 qPrintable(msgs.texts()[0]));
+        QVERIFY2(msgs.texts()[0].endsWith(folder.path()), qPrintable(msgs.texts()[0]));
+        QCOMPARE(gcnDB->scalar("SELECT Mail_Title FROM TblMail").toString(), QStringLiteral("now"));
+        QCOMPARE(appTitle(), QStringLiteral("now"));
+        QCOMPARE(folderEntries(folder.file("KarutePicture")), QStringList{"2_1.jpg"});
+        for (const char* gone : {".Lumisalo.restore", ".Lumisalo.restoring",
+                                 ".lumisalo-tmp.Lumisalo.mdb.r1r2r3", ".KarutePicture.restore",
+                                 "Lumisalo.mdb.before-restore", "Lumisalo.ini.before-restore"})
+            QVERIFY2(!QFileInfo::exists(folder.file(gone)), gone);
     }
 
     // A restore killed before its journal named what it staged: the next start removes the

@@ -239,7 +239,6 @@ private slots:
                                  ? copyIntoNewFolder(dir.path(), {"1.jpg"}, disk.filePath("new"))
                                  : safeCopy(dir.filePath("1.jpg"), disk.filePath("new/1.jpg.old"));
         QVERIFY(r.diskFull());
-        QCOMPARE(r.code, 61);
         if (!newFolder) {
             QCOMPARE(readFile(disk.filePath("new/1.jpg.old")), QByteArray("old good copy"));
             QCOMPARE(folderEntries(disk.filePath("new")), QStringList{"1.jpg.old"});

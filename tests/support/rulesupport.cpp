@@ -1,7 +1,7 @@
 #include "support/rulesupport.h"
 #include "support/backupshop.h"
 
-#include "app/backup.h"
+#include "app/compaction.h"
 #include "common/globals.h"
 #include "common/services.h"
 #include "data/connection.h"

@@ -81,6 +81,8 @@
 // FOLDER is a program folder holding Lumisalo.mdb. The same functions run as in the
 // program; only the dialogs around them are left out or answered at once.
 #include "app/backup.h"
+#include "app/compaction.h"
+#include "app/restore.h"
 #include "app/frmMain.h"
 #include "app/japanese.h"
 #include "app/schemaupgrade.h"

@@ -757,3 +757,19 @@ int caretPosition(const QLineEdit* box) {
 bool caretAtStart(const QLineEdit* box) { return caretPosition(box) == 0; }
 
 bool caretAtEnd(const QLineEdit* box) { return caretPosition(box) == box->text().size(); }
+
+// ---- RepaintSheet ----
+
+RepaintSheet::RepaintSheet(QWidget* parent, const QRect& own) : QWidget(parent) {
+    place(this, own);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+}
+
+void RepaintSheet::takeArea() {
+    // Hidden again at once: a child hidden gives its area back to the window's picture whole.
+    if (!window()->isVisible()) return;
+    show();
+    hide();
+}

@@ -183,6 +183,20 @@ L* placeLabel(QWidget* parent, const QString& name, const QRect& geometry,
     return l;
 }
 
+// A child never seen, over an area of its parent, that has Qt take the area for repaint in one
+// piece before most of the controls in it change (a board's rows, a report's figures): each
+// control's own update then falls inside an area already taken and costs nothing, where
+// hundreds of them, each an area of its own, would be merged one by one and each looked
+// over against the controls above it before the paint. A change of a few controls leaves it.
+class RepaintSheet : public QWidget {
+    Q_OBJECT
+public:
+    // Over `own`, in the parent's own pixels.
+    RepaintSheet(QWidget* parent, const QRect& own);
+    // The area taken for repaint; nothing while the window is not shown.
+    void takeArea();
+};
+
 // An invisible widget that can hold the focus; calls onFocus when it gets it
 // (with the reason, for the holders that tell Tab from Shift+Tab).
 class FocusHolder : public QWidget {

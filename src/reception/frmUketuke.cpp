@@ -278,14 +278,11 @@ frmUketuke::frmUketuke(bool build) {
                                  repaintGridWhole();
                                  mprcDispList();
                              });
-    m_gridSheet = new QWidget(this);
     // The columns of the cells, from the headers down: the board's own background there
     // lies under the rows' bands, so its repaint is no tall fill of the window.
-    place(m_gridSheet, kLeft + kDeleteWidth, kHeaderTop, gridRight() - kLeft - kDeleteWidth,
-          placed(this).height() - kHeaderTop);
-    m_gridSheet->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_gridSheet->setFocusPolicy(Qt::NoFocus);
-    m_gridSheet->hide();
+    m_gridSheet = new RepaintSheet(this, QRect(kLeft + kDeleteWidth, kHeaderTop,
+                                               gridRight() - kLeft - kDeleteWidth,
+                                               placed(this).height() - kHeaderTop));
     SaisyuGyou = new QLabel(QStringLiteral("0"), this);
     SaisyuGyou->setObjectName(QStringLiteral("SaisyuGyou"));
     SaisyuGyou->hide();
@@ -520,13 +517,9 @@ void frmUketuke::resetScrollBar(int minimum) {
 // --- painting ------------------------------------------------------------------------------
 
 void frmUketuke::repaintGridWhole() {
-    // Before a change of most cells. A child hidden takes its area out of the window's
-    // picture in one piece; the cells' own updates inside it then cost nothing, where
-    // hundreds of them, each a small area of its own, would be merged one by one before
-    // the paint. A change of a few rows leaves it: their cells alone are painted again.
-    if (!isVisible() || !m_gridSheet) return;
-    m_gridSheet->show();
-    m_gridSheet->hide();
+    // Before a change of most cells. A change of a few rows leaves it: their cells alone are
+    // painted again.
+    if (m_gridSheet) m_gridSheet->takeArea();
 }
 
 void frmUketuke::mprcDispList() {

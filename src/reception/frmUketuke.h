@@ -20,6 +20,7 @@ class QLabel;
 class QPushButton;
 class QScrollBar;
 class QTimer;
+class RepaintSheet;
 
 class frmUketuke : public Screen {
     Q_OBJECT
@@ -123,8 +124,8 @@ private:
     int miLitRow = 0;
     int m_acting = 0;
     bool m_activationPending = false;
-    // Never seen: hidden again at once, it has Qt take its area for repaint in one piece.
-    QWidget* m_gridSheet = nullptr;
+    // The grid's area, taken for repaint whole before most cells change.
+    RepaintSheet* m_gridSheet = nullptr;
     // The header lit by setHeaderColours; none coloured before its first call.
     int m_litHeader = -1;
     bool m_headersColoured = false;

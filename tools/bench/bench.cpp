@@ -72,6 +72,7 @@
 //   lumisalo_bench nippou FOLDER                  the daily report of the salon's last full
 //                                                 day with its figures since the closing day:
 //                                                 the run, the panel filled and painted
+//                                                 (counted by callgrind when run under it)
 //   lumisalo_bench saleslist FOLDER MODE FROM TO [end]
 //                                                 the sales list (MODE 1) or the correction
 //                                                 list (2) of the days FROM..TO as 表示 runs
@@ -686,8 +687,11 @@ qint64 showPeriod(QApplication& app, QWidget& screen, const QDate& from, const Q
     auto* show = screen.findChild<QPushButton*>(QStringLiteral("cmdF1"));
     QElapsedTimer clock;
     clock.start();
+    // What is timed is what callgrind counts, when run under it (--instr-atstart=no).
+    CALLGRIND_START_INSTRUMENTATION;
     show->click();
     screen.repaint();
+    CALLGRIND_STOP_INSTRUMENTATION;
     return clock.nsecsElapsed() / 1000;
 }
 

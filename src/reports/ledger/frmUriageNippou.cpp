@@ -208,6 +208,9 @@ frmUriageNippou::frmUriageNippou() {
     place(m_picture, tw(870, 1260, 13515, 9195));
     m_panel = whiteFrame(m_picture, QStringLiteral("picMove"), tw(0, 0, 13155, 31515));
     buildPanel();
+    // Nearly every figure of the panel changes at each showing: the panel's window taken
+    // for repaint whole first.
+    m_sheet = new RepaintSheet(m_picture, QRect(QPoint(), placed(m_picture).size()));
     m_bar = new QScrollBar(Qt::Vertical, m_picture);
     m_bar->setObjectName(QStringLiteral("vsbBar"));
     place(m_bar, tw(13215, 15, 255, 9135));
@@ -439,6 +442,7 @@ void frmUriageNippou::cmdF2_Click() {
         for (int i = 1; i <= last; ++i)
             if (auto* l = findChild<QLabel*>(controlName(QLatin1String(name), i))) l->clear();
     };
+    m_sheet->takeArea();
     ctl<QLabel>(this, QStringLiteral("lblDate"))->clear();
     const int items = int(m_itemNames.size()) - 1;
     for (const Column& c : kColumns) blank(c.name, 20 + items);
@@ -496,6 +500,7 @@ void frmUriageNippou::mprcDispNippou() {
     const typNippou& M = m_run.months[miIndex];
     const int n = int(D.Bunrui.size()) - 1;
     ensureItemRows(n);
+    m_sheet->takeArea();
 
     m_bar->setValue(m_bar->minimum());
     miBarValue = m_bar->minimum();

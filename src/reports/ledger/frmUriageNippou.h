@@ -11,6 +11,7 @@
 class LabelButton;
 class QLabel;
 class QScrollBar;
+class RepaintSheet;
 
 class frmUriageNippou : public Screen {
     Q_OBJECT
@@ -47,6 +48,7 @@ private:
     QLabel* m_yearCall = nullptr;
     QWidget* m_picture = nullptr;
     QWidget* m_panel = nullptr;
+    RepaintSheet* m_sheet = nullptr;
     QWidget* m_fraSairai = nullptr;
     QWidget* m_fraDate = nullptr;
     QLabel* m_nebiki = nullptr;

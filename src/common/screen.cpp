@@ -44,12 +44,21 @@ void warmUpWhenIdle(QObject* menu, int delayMs) {
     });
 }
 
+// A window the desktop stacks and composites: a screen, a box, a dialog. A popup list, a
+// menu or a tooltip the program draws over its screen past the desktop.
+bool stackedWindow(const QWidget* w) {
+    const Qt::WindowType type = w->windowType();
+    return w->isWindow() && type != Qt::Popup && type != Qt::ToolTip &&
+           !w->windowFlags().testFlag(Qt::X11BypassWindowManagerHint);
+}
+
 // When a window of ours comes or goes, every window of ours still shown is drawn again whole
 // a little later, and again after that. A compositing desktop (GNOME's on X11) may take a
 // drawing made while it still shows the window above, or while it brings a window in, as
 // drawn and keep the picture it had: the result after a progress window, a screen after a
 // dialog over it closed. Drawn again once the desktop has taken the change, the screen shows
-// what it holds. The later passes are for a desktop slowed by a busy machine.
+// what it holds. The later passes are for a desktop slowed by a busy machine. A popup's
+// coming and going is the program's own drawing: it starts no passes.
 class UncoveredRedraw : public QObject {
 public:
     static constexpr int kAfterMs[] = {100, 400, 1200};
@@ -58,7 +67,7 @@ public:
         m_timer.setSingleShot(true);
         connect(&m_timer, &QTimer::timeout, this, [this] {
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible() && w->windowType() != Qt::ToolTip) w->update();
+                if (w->isVisible() && stackedWindow(w)) w->update();
             if (++m_pass < int(std::size(kAfterMs)))
                 m_timer.start(kAfterMs[m_pass] - kAfterMs[m_pass - 1]);
         });
@@ -148,8 +157,7 @@ protected:
         }
         case QEvent::Show:
         case QEvent::Hide:
-            if (auto* w = qobject_cast<QWidget*>(obj);
-                w && w->isWindow() && w->windowType() != Qt::ToolTip)
+            if (auto* w = qobject_cast<QWidget*>(obj); w && stackedWindow(w))
                 redraw.windowChanged();
             break;
         case QEvent::Paint:

@@ -9,7 +9,9 @@
 #include "common/widgets.h"
 #include "support/testsupport.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -253,6 +255,28 @@ private slots:
         }
         QTRY_VERIFY(!log.wholePaints.isEmpty() && log.wholePaints.last() >= 50);
         QTRY_VERIFY(log.wholePaints.last() >= 300);  // and again, for a busy desktop
+    }
+
+    // A popup list opened and closed (a menu, a tooltip the same) is the program's own
+    // drawing over its screen: the screen is not drawn whole again for it.
+    void aPopupDrawsNoScreenAgain() {
+        TestFolder folder(false);
+        Probe s;
+        auto* list = new QComboBox(&s);
+        list->addItems({QStringLiteral("一"), QStringLiteral("二")});
+        s.showModeless();
+        QVERIFY(QTest::qWaitForWindowExposed(&s));
+        QTest::qWait(1500);  // the passes of the screen's own showing are over
+        WindowLog log(&s);
+        log.start();
+        for (int i = 0; i < 3; ++i) {
+            list->showPopup();
+            QTRY_VERIFY(list->view()->window()->isVisible());
+            list->hidePopup();
+            QTRY_VERIFY(!list->view()->window()->isVisible());
+        }
+        QTest::qWait(1500);
+        QCOMPARE(log.wholePaints, QList<qint64>());
     }
 
     // A box opens over the screen that shows it, its parent, which places it there (Qt

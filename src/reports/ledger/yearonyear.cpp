@@ -480,6 +480,54 @@ QString linesStatement(const KeyColumns& kc) {
         .arg(select.join(QStringLiteral(", ")));
 }
 
+// A month's sales with a customer in one shop: each one's member by its sale number from the
+// shop's first, 0 for a number of no such sale.
+struct MonthSales {
+    qint64 shop, first;
+    std::vector<qint64> members;
+};
+
+// The month's sales by shop; nullopt (the month is read by the join) when a value is no whole
+// number or a shop's sale numbers lie too far apart for a table.
+std::optional<std::vector<MonthSales>> monthSales(Connection& c, const QString& from,
+                                                  const QString& to) {
+    struct Sale {
+        qint64 shop, id, member;
+    };
+    std::vector<Sale> sales;
+    WholeRows s(
+        c,
+        QStringLiteral("SELECT h.Uriage_TenpoCD, h.Uriage_ID, h.Uriage_User FROM TblUriage h "
+                       "INDEXED BY TblUriage_Date WHERE h.Uriage_Date >= ? AND "
+                       "h.Uriage_Date < ? AND h.Uriage_User <> 0"),
+        {from, to});
+    while (s.step()) {
+        Whole shop, id, member;
+        if (!s.read(0, shop) || !s.read(1, id) || !s.read(2, member) || shop.null || id.null ||
+            member.null || member.v == 0)
+            return std::nullopt;
+        sales.push_back({shop.v, id.v, member.v});
+    }
+    std::sort(sales.begin(), sales.end(), [](const Sale& a, const Sale& b) {
+        return std::pair{a.shop, a.id} < std::pair{b.shop, b.id};
+    });
+    std::vector<MonthSales> out;
+    for (size_t a = 0; a < sales.size();) {
+        size_t b = a;
+        while (b < sales.size() && sales[b].shop == sales[a].shop) ++b;
+        qint64 span = 0;
+        if (__builtin_sub_overflow(sales[b - 1].id, sales[a].id, &span) ||
+            span >= qint64(2 * (b - a)) + 1024)
+            return std::nullopt;
+        MonthSales shop{sales[a].shop, sales[a].id, std::vector<qint64>(size_t(span) + 1, 0)};
+        for (size_t k = a; k < b; ++k)
+            shop.members[size_t(sales[k].id - shop.first)] = sales[k].member;
+        out.push_back(std::move(shop));
+        a = b;
+    }
+    return out;
+}
+
 // A month's sums by the key columns, as the grouped statement gives them (in no order);
 // nullopt when a value is met that only the grouped statement groups as SQLite does, or
 // when the customers' values could not be read.
@@ -521,38 +569,68 @@ std::optional<std::vector<YoyRecord>> sumMonth(Connection& c, const QString& sql
     };
     LineKey lastKey{};
     int lastLine = -1;
-    {
-        WholeRows s(
-            c, sql,
-            {part.from.toString(Qt::ISODate), part.from.addMonths(1).toString(Qt::ISODate)});
+    // One line of a sale of the month: false when the sums can no longer be told.
+    const auto take = [&](qint64 shop, qint64 member, const LineKey& key, const Whole& kin) {
+        if (lastLine < 0 || key != lastKey) {
+            auto number = lineNumbers.find(key);
+            if (number == lineNumbers.end()) {
+                number = lineNumbers.emplace(key, int(lineKeys.size())).first;
+                lineKeys.push_back(key);
+            }
+            lastKey = key;
+            lastLine = number->second;
+        }
+        if (!customers) {
+            if (!shared.isReady()) {
+                if (early.empty()) early.reserve(size_t(1) << 16);
+                early.push_back({shop, member, kin.v, lastLine, kin.null});
+                return true;
+            }
+            customers = shared.wait();
+            if (!customers || customers->odd) return false;
+            for (const Early& e : early) add(e.shop, e.member, e.line, e.kin, e.kinNull);
+            early = {};
+        }
+        add(shop, member, lastLine, kin.v, kin.null);
+        return !odd;
+    };
+    const QString from = part.from.toString(Qt::ISODate),
+                  to = part.from.addMonths(1).toString(Qt::ISODate);
+    if (const auto sales = monthSales(c, from, to)) {
+        // The lines by their sale numbers, each shop's range read in the order of its key:
+        // no look-up of a sale's lines.
+        QStringList select{QStringLiteral("m.UMeisai_ID")};
+        for (const KeyColumn& col : kc.columns)
+            if (lineColumn(col)) select << col.expr;
+        select << QStringLiteral("m.UMeisai_Kosuu * m.UMeisai_Kingaku");
+        const QString lines = QStringLiteral("SELECT %1 FROM TblUriageMeisai m WHERE "
+                                             "m.UMeisai_TenpoCD = ? AND m.UMeisai_ID >= ? AND "
+                                             "m.UMeisai_ID <= ?")
+                                  .arg(select.join(QStringLiteral(", ")));
+        for (const MonthSales& shop : *sales) {
+            const auto last = qint64(shop.members.size()) - 1 + shop.first;
+            WholeRows s(c, lines, {shop.shop, shop.first, last});
+            while (s.step()) {
+                // A line whose sale number is no whole number is no sale's.
+                Whole id, kin;
+                if (!s.read(0, id) || id.null || id.v < shop.first || id.v > last) continue;
+                const qint64 member = shop.members[size_t(id.v - shop.first)];
+                if (member == 0) continue;
+                LineKey key{};
+                bool whole = s.read(1 + lineColumns, kin);
+                for (int i = 0; i < lineColumns && whole; ++i) whole = s.read(1 + i, key[i]);
+                if (!whole || !take(shop.shop, member, key, kin)) return std::nullopt;
+            }
+        }
+    } else {
+        WholeRows s(c, sql, {from, to});
         while (s.step()) {
             Whole shop, member, kin;
             LineKey key{};
             bool whole = s.read(0, shop) && s.read(1, member) && s.read(2 + lineColumns, kin);
             for (int i = 0; i < lineColumns && whole; ++i) whole = s.read(2 + i, key[i]);
-            if (!whole || shop.null || member.null) return std::nullopt;
-            if (lastLine < 0 || key != lastKey) {
-                auto number = lineNumbers.find(key);
-                if (number == lineNumbers.end()) {
-                    number = lineNumbers.emplace(key, int(lineKeys.size())).first;
-                    lineKeys.push_back(key);
-                }
-                lastKey = key;
-                lastLine = number->second;
-            }
-            if (!customers) {
-                if (!shared.isReady()) {
-                    if (early.empty()) early.reserve(size_t(1) << 16);
-                    early.push_back({shop.v, member.v, kin.v, lastLine, kin.null});
-                    continue;
-                }
-                customers = shared.wait();
-                if (!customers || customers->odd) return std::nullopt;
-                for (const Early& e : early) add(e.shop, e.member, e.line, e.kin, e.kinNull);
-                early = {};
-            }
-            add(shop.v, member.v, lastLine, kin.v, kin.null);
-            if (odd) return std::nullopt;
+            if (!whole || shop.null || member.null || !take(shop.v, member.v, key, kin))
+                return std::nullopt;
         }
     }
     if (!customers) {

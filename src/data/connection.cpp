@@ -174,6 +174,8 @@ QVariant Statement::value(int i) const {
 
 bool Statement::isNull(int i) const { return sqlite3_column_type(m_stmt, i) == SQLITE_NULL; }
 
+bool Statement::isInteger(int i) const { return sqlite3_column_type(m_stmt, i) == SQLITE_INTEGER; }
+
 qint64 Statement::integer(int i) const { return sqlite3_column_int64(m_stmt, i); }
 
 double Statement::real(int i) const {

@@ -79,6 +79,8 @@ public:
     // and a value as a 64-bit integer (Null as 0, a fraction cut toward zero). A text's
     // bytes as stored (UTF-8) stay valid until the next step.
     bool isNull(int i) const;
+    // Whether a value is stored as a whole number (not Null, a fraction, a text or a blob).
+    bool isInteger(int i) const;
     qint64 integer(int i) const;
     // A value as a number, as value(i).toDouble() gives it (Null as 0), without a QVariant
     // for a stored number.

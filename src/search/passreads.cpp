@@ -80,6 +80,22 @@ void membersStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 void rowsFinal(sqlite3_context* ctx) { sqlite3_result_null(ctx); }
 
+// lumisalo_in_sales(token, shop, sale): the set found by its token once a statement (kept
+// with the token, a bound value).
+void inSalesCall(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const auto* sales = static_cast<const SaleSet*>(sqlite3_get_auxdata(ctx, 0));
+    if (!sales) {
+        {
+            const std::lock_guard<std::mutex> hold(g_targetsLock);
+            const auto it = g_targets.find(sqlite3_value_int64(argv[0]));
+            if (it == g_targets.end()) return sqlite3_result_error(ctx, "no such read", -1);
+            sales = static_cast<const SaleSet*>(it->second);
+        }
+        sqlite3_set_auxdata(ctx, 0, const_cast<SaleSet*>(sales), nullptr);
+    }
+    sqlite3_result_int(ctx, sales->has(sqlite3_value_int64(argv[1]), sqlite3_value_int64(argv[2])));
+}
+
 // Runs sql with a token for `target` bound first, the aggregate `name` defined on the
 // connection (once: defined again it answers "busy" while a statement runs, which leaves it
 // as it was).
@@ -146,6 +162,31 @@ bool addMembers(Connection& db, const QString& sql, const Params& params,
     MembersTarget target{&members, true};
     runWithTarget(db, "lumisalo_members", 2, membersStep, &target, sql, params);
     return target.whole;
+}
+
+bool addMembersBySales(Connection& db, const QString& sql, const Params& params,
+                       const SaleSet& sales, std::vector<qint64>& members) {
+    const int rc = sqlite3_create_function_v2(db.handle(), "lumisalo_in_sales", 3,
+                                              SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, inSalesCall,
+                                              nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+        throw DbError(rc, QString::fromUtf8(sqlite3_errmsg(db.handle())));
+    qint64 token = 0;
+    {
+        const std::lock_guard<std::mutex> hold(g_targetsLock);
+        token = ++g_nextToken;
+        g_targets[token] = const_cast<SaleSet*>(&sales);
+    }
+    struct Forget {
+        qint64 token;
+        ~Forget() {
+            const std::lock_guard<std::mutex> hold(g_targetsLock);
+            g_targets.erase(token);
+        }
+    } forget{token};
+    Params all = params;
+    all << token;
+    return addMembers(db, sql, all, members);
 }
 
 bool SaleSet::add(qint64 shop, qint64 sale) {

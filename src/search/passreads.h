@@ -66,6 +66,13 @@ LineSalesRead addLineSales(Connection& db, const QString& sql, const Params& par
 bool addMembers(Connection& db, const QString& sql, const Params& params,
                 std::vector<qint64>& members);
 
+// As addMembers, with lumisalo_in_sales(?, <shop>, <sale number>) in `sql` answering 1 for a
+// sale of `sales`, else 0: its placeholder is the last, `params` bind those between
+// addMembers' own and it. A member's sales can be read up to the first that is in the set, and no
+// further.
+bool addMembersBySales(Connection& db, const QString& sql, const Params& params,
+                       const SaleSet& sales, std::vector<qint64>& members);
+
 // How many connections share a read of about `rows` rows (the caller's first): one for a
 // read that no helper repays, or while the caller's connection has a transaction open
 // before the pass's own (its writes would be unseen by the helpers); else one per so many

@@ -624,6 +624,17 @@ bool PassRunner::restOfItemShared(const QString& cond, const Params& condParams,
     return true;
 }
 
+// The members a .. b - 1 as a JSON list.
+QString memberList(const std::vector<qint64>& members, size_t a, size_t b) {
+    QByteArray list = "[";
+    for (size_t k = a; k < b; ++k) {
+        if (k > a) list += ',';
+        list += QByteArray::number(members[k]);
+    }
+    list += ']';
+    return QString::fromLatin1(list);
+}
+
 bool PassRunner::baseSalesShared(const SaleSet& lines, std::vector<qint64>& found) {
     // The members go in as a JSON list.
     if (sqlite3_compileoption_used("OMIT_JSON")) return false;
@@ -636,6 +647,26 @@ bool PassRunner::baseSalesShared(const SaleSet& lines, std::vector<qint64>& foun
     if (readers <= 1) return false;
     const size_t parts = std::min(base.size(), readers * 4);
     std::vector<std::vector<qint64>> partFound(parts);
+    if (!notVisited()) {
+        // A member's sales up to the first of the item: most members who bought it are found
+        // at one of their first sales, and the rest of their years are never read.
+        QString sql = QStringLiteral(
+            "SELECT lumisalo_members(?, b.value) FROM json_each(?) b WHERE EXISTS (SELECT 1 FROM "
+            "TblUserRaiten f CROSS JOIN TblUriage s ON s.Uriage_TenpoCD = f.URaiten_TenpoCD AND "
+            "s.Uriage_User = f.URaiten_User WHERE f.URaiten_User = b.value AND s.Uriage_User <> 0");
+        if (visited()) sql += QStringLiteral(" AND s.Uriage_Date BETWEEN ? AND ?");
+        sql += QStringLiteral(" AND lumisalo_in_sales(?, s.Uriage_TenpoCD, s.Uriage_ID))");
+        std::vector<char> odd(parts, 0);
+        readPassParts(m_db, parts, readers, [&](Connection& db, size_t i, size_t) {
+            Params params{memberList(base, base.size() * i / parts, base.size() * (i + 1) / parts)};
+            if (visited()) params << m_window.from << m_window.to;
+            if (!addMembersBySales(db, sql, params, lines, partFound[i])) odd[i] = 1;
+        });
+        if (std::find(odd.begin(), odd.end(), 1) != odd.end()) return false;
+        for (const std::vector<qint64>& f : partFound)
+            found.insert(found.end(), f.begin(), f.end());
+        return true;
+    }
     // Each part's members as a list SQLite walks in its order, their sales beside them.
     QString sql = QStringLiteral(
         "SELECT lumisalo_rows(?, b.value, s.Uriage_TenpoCD, s.Uriage_ID, s.Uriage_Date) FROM "
@@ -645,14 +676,7 @@ bool PassRunner::baseSalesShared(const SaleSet& lines, std::vector<qint64>& foun
     if (visited()) sql += QStringLiteral(" AND s.Uriage_Date BETWEEN ? AND ?");
     const QByteArray from = m_window.from.toUtf8(), to = m_window.to.toUtf8();
     readPassParts(m_db, parts, readers, [&](Connection& db, size_t i, size_t) {
-        const size_t a = base.size() * i / parts, b = base.size() * (i + 1) / parts;
-        QByteArray list = "[";
-        for (size_t k = a; k < b; ++k) {
-            if (k > a) list += ',';
-            list += QByteArray::number(base[k]);
-        }
-        list += ']';
-        Params params{QString::fromLatin1(list)};
+        Params params{memberList(base, base.size() * i / parts, base.size() * (i + 1) / parts)};
         if (visited()) params << m_window.from << m_window.to;
         // As the lines grouped by member: with 無 a member's latest sale of the item must lie
         // in the window (MAX passes over a missing day). A member's sales come together.

@@ -982,6 +982,27 @@ int visitSearch(const QString& folder, const QDate& from, const QDate& to) {
     return 0;
 }
 
+// Every column of every row of the shown result by member number, the list's order (as
+// member numbers) and its sums, in a short digest.
+QString resultDigest(const ResultList& list) {
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    const Recordset all =
+        gcnDB->query(QStringLiteral("SELECT * FROM WrkSurch ORDER BY WSurch_ID, rowid"));
+    for (int r = 0; r < all.recordCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < all.columnCount(); ++c) {
+            const QVariant v = all.value(r, c);
+            cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+        }
+        h.addData(cells.join(u'|').toUtf8());
+    }
+    const Recordset shown = list.rows(*gcnDB, 0, list.count());
+    for (int r = 0; r < shown.recordCount(); ++r)
+        h.addData(shown.value(r, 0).toString().toUtf8() + ',');
+    for (const qint64 s : list.sums()) h.addData(QByteArray::number(s) + ';');
+    return QString::fromLatin1(h.result().toHex().left(12));
+}
+
 // The five passes of a campaign search, as the search screen runs them after 検索実行
 // and しぼりこみ検索. The menu item is the most sold service, chosen untimed.
 int search(const QString& folder) {
@@ -1004,6 +1025,8 @@ int search(const QString& folder) {
     };
     BuildInput build{true, false, searchWindow(panel, day), giTenpoCD, day};
     ResultList list;
+    QStringList digests;
+    qint64 aside = 0;
     for (int p = 1; p <= passes.size(); ++p) {
         step.start();
         for (QString& l : lines) l.prepend(u'○');
@@ -1030,13 +1053,20 @@ int search(const QString& folder) {
         steps << lap();
         const Recordset rows = list.rows(*gcnDB, 0, 9);
         steps << lap();
-        std::fprintf(stderr, "pass %d: eval/build/snapshot/order/list %s ms\n", p,
-                     qPrintable(steps.join(u'/')));
         if (rows.recordCount() != std::min<qint64>(n, 9) || list.count() != n) return 1;
         counts << QString::number(n);
+        // Untimed: every column of every row and the list's order, to tell two builds'
+        // results apart.
+        QElapsedTimer untimed;
+        untimed.start();
+        digests << resultDigest(list);
+        std::fprintf(stderr, "pass %d: eval/build/snapshot/order/list %s ms, rows %s\n", p,
+                     qPrintable(steps.join(u'/')), qPrintable(digests.last()));
+        aside += untimed.nsecsElapsed() / 1000;
     }
-    const qint64 ms = clock.nsecsElapsed() / 1000;  // microseconds, as every row
-    std::fprintf(stderr, "found %s\n", qPrintable(counts.join(QStringLiteral(" > "))));
+    const qint64 ms = clock.nsecsElapsed() / 1000 - aside;  // microseconds, as every row
+    std::fprintf(stderr, "found %s, rows %s\n", qPrintable(counts.join(QStringLiteral(" > "))),
+                 qPrintable(digests.join(u'/')));
     std::printf("%lld\n", static_cast<long long>(ms));
     gcnDB.reset();
     return 0;

@@ -10,8 +10,6 @@
 #include <QMap>
 #include <QScopeGuard>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -305,42 +303,27 @@ struct Whole {
 };
 
 // A statement whose values are read with the types SQLite keeps them in: a value is taken
-// only when it is stored as a whole number or is Null (a Statement tells Null alone apart).
+// only when it is stored as a whole number or is Null.
 class WholeRows {
 public:
-    WholeRows(Connection& c, const QString& sql, const QStringList& texts = {})
-        : m_db(c.handle()), m_st(nullptr, &sqlite3_finalize) {
-        const QByteArray utf8 = sql.toUtf8();
-        sqlite3_stmt* st = nullptr;
-        const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &st, nullptr);
-        m_st.reset(st);
-        check(rc);
-        for (int i = 0; i < texts.size(); ++i) {
-            const QByteArray t = texts[i].toUtf8();
-            check(sqlite3_bind_text(m_st.get(), i + 1, t.constData(), int(t.size()),
-                                    SQLITE_TRANSIENT));
-        }
+    WholeRows(Connection& c, const QString& sql, const Params& params = {})
+        : m_st(c.handle(), sql) {
+        m_st.bind(params);
     }
-    bool step() {
-        const int rc = sqlite3_step(m_st.get());
-        check(rc);
-        return rc == SQLITE_ROW;
-    }
+    bool step() { return m_st.step(); }
     // The value of column i; false when it is neither a whole number nor Null.
     bool read(int i, Whole& w) const {
-        switch (sqlite3_column_type(m_st.get(), i)) {
-        case SQLITE_NULL: w = {}; return true;
-        case SQLITE_INTEGER: w = {sqlite3_column_int64(m_st.get(), i), false}; return true;
-        default: return false;
+        if (m_st.isInteger(i)) {
+            w = {m_st.integer(i), false};
+            return true;
         }
+        if (!m_st.isNull(i)) return false;
+        w = {};
+        return true;
     }
 
 private:
-    void check(int rc) const {
-        if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE) throwDbError(m_db, rc);
-    }
-    sqlite3* m_db;
-    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> m_st;
+    Statement m_st;
 };
 
 constexpr int kMostLineColumns = 3;  // the class, the middle class and the item
@@ -348,6 +331,14 @@ using LineKey = std::array<Whole, kMostLineColumns>;
 
 struct LineKeyHash {
     size_t operator()(const LineKey& k) const {
+        size_t h = 0;
+        for (const Whole& w : k) h = h * 1000003u ^ (w.null ? 0x5bd1e995u : size_t(w.v));
+        return h;
+    }
+};
+
+struct WholesHash {
+    size_t operator()(const std::vector<Whole>& k) const {
         size_t h = 0;
         for (const Whole& w : k) h = h * 1000003u ^ (w.null ? 0x5bd1e995u : size_t(w.v));
         return h;
@@ -365,14 +356,44 @@ struct CustomerValues {
     std::vector<Member> members;
     std::vector<std::vector<Whole>> sets;
     bool odd = false;
+    // A shop whose member numbers lie close together: its members' sets by number from the
+    // first, -1 for none; every sale's look-up then is one step.
+    struct Dense {
+        qint64 shop = 0, first = 0;
+        std::vector<int> sets;
+    };
+    std::vector<Dense> dense;
 
     // The set of a customer, -1 for none.
     int setOf(qint64 shop, qint64 member) const {
+        for (const Dense& d : dense)
+            if (d.shop == shop) {
+                const quint64 at = quint64(member) - quint64(d.first);
+                return at < d.sets.size() ? d.sets[size_t(at)] : -1;
+            }
         const auto at = std::lower_bound(members.begin(), members.end(), std::pair{shop, member},
                                          [](const Member& m, const std::pair<qint64, qint64>& k) {
                                              return std::pair{m.shop, m.member} < k;
                                          });
         return at != members.end() && at->shop == shop && at->member == member ? at->set : -1;
+    }
+
+    // The direct tables of the shops whose numbers span at most twice their members (and a
+    // few thousand more).
+    void makeDense() {
+        for (size_t a = 0; a < members.size();) {
+            size_t b = a;
+            while (b < members.size() && members[b].shop == members[a].shop) ++b;
+            const qint64 first = members[a].member, last = members[b - 1].member;
+            qint64 span = 0;
+            if (!__builtin_sub_overflow(last, first, &span) && span < qint64(2 * (b - a)) + 4096) {
+                Dense d{members[a].shop, first, std::vector<int>(size_t(span) + 1, -1)};
+                for (size_t k = a; k < b; ++k)
+                    d.sets[size_t(members[k].member - first)] = members[k].set;
+                dense.push_back(std::move(d));
+            }
+            a = b;
+        }
     }
 };
 
@@ -385,14 +406,7 @@ CustomerValues readCustomers(Connection& db, const KeyColumns& kc) {
                         .arg(exprs.join(QStringLiteral(", ")), customerSource(kc)));
     const size_t n = size_t(exprs.size()) - 2;
     // The sets are few (the staff, the bands, the areas): each customer's is found among them.
-    std::map<std::vector<Whole>, int,
-             bool (*)(const std::vector<Whole>&, const std::vector<Whole>&)>
-        numbered([](const std::vector<Whole>& a, const std::vector<Whole>& b) {
-            return std::lexicographical_compare(
-                a.begin(), a.end(), b.begin(), b.end(), [](const Whole& x, const Whole& y) {
-                    return std::pair{!x.null, x.v} < std::pair{!y.null, y.v};
-                });
-        });
+    std::unordered_map<std::vector<Whole>, int, WholesHash> numbered;
     std::vector<Whole> values(n);
     std::vector<Whole> last;
     int lastSet = -1;
@@ -422,6 +436,7 @@ CustomerValues readCustomers(Connection& db, const KeyColumns& kc) {
     };
     if (!std::is_sorted(out.members.begin(), out.members.end(), byKey))
         std::sort(out.members.begin(), out.members.end(), byKey);
+    out.makeDense();
     return out;
 }
 
@@ -465,6 +480,54 @@ QString linesStatement(const KeyColumns& kc) {
         .arg(select.join(QStringLiteral(", ")));
 }
 
+// A month's sales with a customer in one shop: each one's member by its sale number from the
+// shop's first, 0 for a number of no such sale.
+struct MonthSales {
+    qint64 shop, first;
+    std::vector<qint64> members;
+};
+
+// The month's sales by shop; nullopt (the month is read by the join) when a value is no whole
+// number or a shop's sale numbers lie too far apart for a table.
+std::optional<std::vector<MonthSales>> monthSales(Connection& c, const QString& from,
+                                                  const QString& to) {
+    struct Sale {
+        qint64 shop, id, member;
+    };
+    std::vector<Sale> sales;
+    WholeRows s(
+        c,
+        QStringLiteral("SELECT h.Uriage_TenpoCD, h.Uriage_ID, h.Uriage_User FROM TblUriage h "
+                       "INDEXED BY TblUriage_Date WHERE h.Uriage_Date >= ? AND "
+                       "h.Uriage_Date < ? AND h.Uriage_User <> 0"),
+        {from, to});
+    while (s.step()) {
+        Whole shop, id, member;
+        if (!s.read(0, shop) || !s.read(1, id) || !s.read(2, member) || shop.null || id.null ||
+            member.null || member.v == 0)
+            return std::nullopt;
+        sales.push_back({shop.v, id.v, member.v});
+    }
+    std::sort(sales.begin(), sales.end(), [](const Sale& a, const Sale& b) {
+        return std::pair{a.shop, a.id} < std::pair{b.shop, b.id};
+    });
+    std::vector<MonthSales> out;
+    for (size_t a = 0; a < sales.size();) {
+        size_t b = a;
+        while (b < sales.size() && sales[b].shop == sales[a].shop) ++b;
+        qint64 span = 0;
+        if (__builtin_sub_overflow(sales[b - 1].id, sales[a].id, &span) ||
+            span >= qint64(2 * (b - a)) + 1024)
+            return std::nullopt;
+        MonthSales shop{sales[a].shop, sales[a].id, std::vector<qint64>(size_t(span) + 1, 0)};
+        for (size_t k = a; k < b; ++k)
+            shop.members[size_t(sales[k].id - shop.first)] = sales[k].member;
+        out.push_back(std::move(shop));
+        a = b;
+    }
+    return out;
+}
+
 // A month's sums by the key columns, as the grouped statement gives them (in no order);
 // nullopt when a value is met that only the grouped statement groups as SQLite does, or
 // when the customers' values could not be read.
@@ -483,60 +546,97 @@ std::optional<std::vector<YoyRecord>> sumMonth(Connection& c, const QString& sql
     std::unordered_map<quint64, Sum> sums;
     // The lines read before the customers' values came, summed once they have.
     struct Early {
-        qint64 shop, member;
-        LineKey key;
-        Whole kin;
+        qint64 shop, member, kin;
+        int line;
+        bool kinNull;
     };
     std::vector<Early> early;
     const CustomerValues* customers = nullptr;
     std::pair<qint64, qint64> lastMember{0, 0};
     int lastSet = -1;
     bool odd = false;
-    const auto add = [&](qint64 shop, qint64 member, const LineKey& key, const Whole& kin) {
+    const auto add = [&](qint64 shop, qint64 member, int line, qint64 kin, bool kinNull) {
         if (std::pair{shop, member} != lastMember || lastSet == -1) {
             lastMember = {shop, member};
             lastSet = customers->setOf(shop, member);
             if (lastSet < 0) lastSet = -2;
         }
         if (lastSet < 0) return;  // no such customer: the sale counts nowhere
-        auto number = lineNumbers.find(key);
-        if (number == lineNumbers.end()) {
-            number = lineNumbers.emplace(key, int(lineKeys.size())).first;
-            lineKeys.push_back(key);
-        }
-        Sum& sum = sums[quint64(lastSet) << 32 | quint64(number->second)];
-        if (kin.null) return;
-        if (__builtin_add_overflow(sum.kin, kin.v, &sum.kin)) odd = true;
+        Sum& sum = sums[quint64(lastSet) << 32 | quint64(line)];
+        if (kinNull) return;
+        if (__builtin_add_overflow(sum.kin, kin, &sum.kin)) odd = true;
         sum.any = true;
     };
-    {
-        WholeRows s(
-            c, sql,
-            {part.from.toString(Qt::ISODate), part.from.addMonths(1).toString(Qt::ISODate)});
+    LineKey lastKey{};
+    int lastLine = -1;
+    // One line of a sale of the month: false when the sums can no longer be told.
+    const auto take = [&](qint64 shop, qint64 member, const LineKey& key, const Whole& kin) {
+        if (lastLine < 0 || key != lastKey) {
+            auto number = lineNumbers.find(key);
+            if (number == lineNumbers.end()) {
+                number = lineNumbers.emplace(key, int(lineKeys.size())).first;
+                lineKeys.push_back(key);
+            }
+            lastKey = key;
+            lastLine = number->second;
+        }
+        if (!customers) {
+            if (!shared.isReady()) {
+                if (early.empty()) early.reserve(size_t(1) << 16);
+                early.push_back({shop, member, kin.v, lastLine, kin.null});
+                return true;
+            }
+            customers = shared.wait();
+            if (!customers || customers->odd) return false;
+            for (const Early& e : early) add(e.shop, e.member, e.line, e.kin, e.kinNull);
+            early = {};
+        }
+        add(shop, member, lastLine, kin.v, kin.null);
+        return !odd;
+    };
+    const QString from = part.from.toString(Qt::ISODate),
+                  to = part.from.addMonths(1).toString(Qt::ISODate);
+    if (const auto sales = monthSales(c, from, to)) {
+        // The lines by their sale numbers, each shop's range read in the order of its key:
+        // no look-up of a sale's lines.
+        QStringList select{QStringLiteral("m.UMeisai_ID")};
+        for (const KeyColumn& col : kc.columns)
+            if (lineColumn(col)) select << col.expr;
+        select << QStringLiteral("m.UMeisai_Kosuu * m.UMeisai_Kingaku");
+        const QString lines = QStringLiteral("SELECT %1 FROM TblUriageMeisai m WHERE "
+                                             "m.UMeisai_TenpoCD = ? AND m.UMeisai_ID >= ? AND "
+                                             "m.UMeisai_ID <= ?")
+                                  .arg(select.join(QStringLiteral(", ")));
+        for (const MonthSales& shop : *sales) {
+            const auto last = qint64(shop.members.size()) - 1 + shop.first;
+            WholeRows s(c, lines, {shop.shop, shop.first, last});
+            while (s.step()) {
+                // A line whose sale number is no whole number is no sale's.
+                Whole id, kin;
+                if (!s.read(0, id) || id.null || id.v < shop.first || id.v > last) continue;
+                const qint64 member = shop.members[size_t(id.v - shop.first)];
+                if (member == 0) continue;
+                LineKey key{};
+                bool whole = s.read(1 + lineColumns, kin);
+                for (int i = 0; i < lineColumns && whole; ++i) whole = s.read(1 + i, key[i]);
+                if (!whole || !take(shop.shop, member, key, kin)) return std::nullopt;
+            }
+        }
+    } else {
+        WholeRows s(c, sql, {from, to});
         while (s.step()) {
             Whole shop, member, kin;
             LineKey key{};
             bool whole = s.read(0, shop) && s.read(1, member) && s.read(2 + lineColumns, kin);
             for (int i = 0; i < lineColumns && whole; ++i) whole = s.read(2 + i, key[i]);
-            if (!whole || shop.null || member.null) return std::nullopt;
-            if (!customers) {
-                if (!shared.isReady()) {
-                    early.push_back({shop.v, member.v, key, kin});
-                    continue;
-                }
-                customers = shared.wait();
-                if (!customers || customers->odd) return std::nullopt;
-                for (const Early& e : early) add(e.shop, e.member, e.key, e.kin);
-                early.clear();
-            }
-            add(shop.v, member.v, key, kin);
-            if (odd) return std::nullopt;
+            if (!whole || shop.null || member.null || !take(shop.v, member.v, key, kin))
+                return std::nullopt;
         }
     }
     if (!customers) {
         customers = shared.wait();
         if (!customers || customers->odd) return std::nullopt;
-        for (const Early& e : early) add(e.shop, e.member, e.key, e.kin);
+        for (const Early& e : early) add(e.shop, e.member, e.line, e.kin, e.kinNull);
         if (odd) return std::nullopt;
     }
     std::vector<YoyRecord> out;

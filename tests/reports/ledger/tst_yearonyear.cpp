@@ -221,14 +221,19 @@ private slots:
         };
         same(*gcnDB, kYoyFrom, kYoyTo);
         // A line of a fraction of a yen (its sum read as 5,500), a text for an area, a member
-        // number of text and a customer who is not there: each read as SQLite groups it.
+        // number of text and a customer who is not there: each read as SQLite groups it. A
+        // month's sale numbers far apart (its lines found sale by sale) and a line whose sale
+        // number lies between two whole ones (no sale's) count as they always did.
         for (const char* odd :
              {"UPDATE TblUriageMeisai SET UMeisai_Kingaku = 5499.9 WHERE UMeisai_ID = 7",
               "UPDATE TblUser SET User_Area = '北' WHERE User_ID = 2",
               "UPDATE TblUriage SET Uriage_User = 'x' WHERE Uriage_ID = 3",
-              "UPDATE TblUriage SET Uriage_User = 99 WHERE Uriage_ID = 3"}) {
+              "UPDATE TblUriage SET Uriage_User = 99 WHERE Uriage_ID = 3",
+              "UPDATE TblUriage SET Uriage_ID = 900000 WHERE Uriage_ID = 3; UPDATE TblUriageMeisai "
+              "SET UMeisai_ID = 900000 WHERE UMeisai_ID = 3",
+              "UPDATE TblUriageMeisai SET UMeisai_ID = 2.5 WHERE UMeisai_ID = 3"}) {
             Transaction t(*gcnDB);
-            gcnDB->exec(QString::fromUtf8(odd));
+            gcnDB->execScript(QString::fromUtf8(odd));
             same(*gcnDB, kYoyFrom, kYoyTo);
         }
         if (!salon) {

@@ -825,7 +825,7 @@ private slots:
                 const QString expected =
                     !failed                      ? "処理が終了しました。"
                     : fault->second == Fault::Io ? "57   デバイス I/O エラーです。"
-                    : !failedOn.startsWith(programFolder() + '/')
+                    : failedOn != programFolder() && !failedOn.startsWith(programFolder() + '/')
                         ? "61   ディスクの空き容量が不足しています。"
                         : "61   データフォルダ（" + programFolder() +
                               "）のディスクの空き容量が不足しています。データフォルダのディスクに"

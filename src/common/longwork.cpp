@@ -169,7 +169,7 @@ LongWork::~LongWork() {
     if (m_key) m_key->removeEventFilter(m_keyWatch.get());
     if (keyLeft) m_key->setEnabled(true);
     // The new result is drawn whole, at once.
-    if (m_kept) m_kept->setUpdatesEnabled(true);
+    if (m_kept) updatesOnWhole(m_kept);
     m_busy.reset();
     g_holding = false;
     --g_running;

@@ -33,6 +33,7 @@
 #include <unordered_map>
 #include <cmath>
 #include <set>
+#include <vector>
 
 QFont programFont() { return QFont(QStringLiteral("Noto Sans CJK JP"), 10); }
 
@@ -772,4 +773,19 @@ void RepaintSheet::takeArea() {
     if (!window()->isVisible()) return;
     show();
     hide();
+}
+
+void updatesOnWhole(QWidget* held) {
+    // Its children held a moment longer, as Qt holds one turned off on its own: turned on once
+    // the area is taken, their own repaints fall inside it.
+    std::vector<QWidget*> children;
+    for (QObject* o : held->children())
+        if (auto* c = qobject_cast<QWidget*>(o);
+            c && !c->isWindow() && !c->testAttribute(Qt::WA_ForceUpdatesDisabled)) {
+            c->setAttribute(Qt::WA_ForceUpdatesDisabled);
+            children.push_back(c);
+        }
+    held->setUpdatesEnabled(true);
+    if (held->isVisible()) RepaintSheet(held, QRect(QPoint(), placed(held).size())).takeArea();
+    for (QWidget* c : children) c->setUpdatesEnabled(true);
 }

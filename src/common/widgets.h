@@ -197,6 +197,12 @@ public:
     void takeArea();
 };
 
+// Turns a widget's updates on again after setUpdatesEnabled(false), its whole area taken for
+// repaint first: Qt turns its controls on one by one, each an area of its own to repaint,
+// merged one by one (a report's thousand-odd labels). A control whose updates were turned off
+// on its own stays off.
+void updatesOnWhole(QWidget* held);
+
 // An invisible widget that can hold the focus; calls onFocus when it gets it
 // (with the reason, for the holders that tell Tab from Shift+Tab).
 class FocusHolder : public QWidget {

@@ -3,6 +3,8 @@
 // キャンセル pressed while the rest of the input is dropped, and a box it opens answered.
 #include "common/frmSplash.h"
 #include "common/longwork.h"
+#include "common/placement.h"
+#include "support/heldwork.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -42,6 +44,39 @@ private slots:
         QVERIFY(!s->isUnloaded());
         QVERIFY(s->unload());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The screen a work holds is drawn again as the work leaves it, what changed in it
+    // meanwhile included; a control the screen itself keeps still stays so.
+    void theHeldScreenIsDrawnAgainAfterTheWork() {
+        TestFolder folder(false);
+        QWidget screen;
+        place(&screen, 0, 0, 300, 120);
+        auto* changed = new QLabel("前", &screen);
+        place(changed, 10, 10, 200, 20);
+        auto* panel = new QWidget(&screen);
+        place(panel, 10, 40, 200, 60);
+        auto* inPanel = new QLabel("前", panel);
+        place(inPanel, 0, 0, 200, 20);
+        auto* still = new QLabel("前", &screen);
+        place(still, 10, 100, 200, 20);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        still->setUpdatesEnabled(false);
+        {
+            LongWork work("データ集計中．．．", 500, {.screen = &screen});
+            QVERIFY(!screen.updatesEnabled() && !inPanel->updatesEnabled());
+            changed->setText("後");
+            inPanel->setText("後");
+        }
+        QVERIFY(screen.updatesEnabled() && changed->updatesEnabled() && inPanel->updatesEnabled());
+        QVERIFY(!still->updatesEnabled());
+        still->setUpdatesEnabled(true);
+        QLabel drawn("後");
+        place(&drawn, 0, 0, 200, 20);
+        const QImage want = drawn.grab().toImage();
+        QTRY_COMPARE(shownPicture(&screen).copy(changed->geometry()), want);
+        QCOMPARE(shownPicture(&screen).copy(inPanel->geometry().translated(panel->pos())), want);
     }
 
     // While a step holds, the window is on the screen drawn as it stands, its figures as

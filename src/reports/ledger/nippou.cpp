@@ -182,12 +182,35 @@ struct NippouShare {
     qsizetype firstCustomer = 0, endCustomer = 0;
 };
 
+// The day of a date as SQLite's date() reads it, for the form the program writes ("YYYY-MM-DD",
+// with " HH:MM:SS" or without) in its years; 0 for any other text, which SQLite then reads.
+qint64 plainDay(QByteArrayView t) {
+    if (t.size() != 10 && t.size() != 19) return 0;
+    const auto number = [&](qsizetype at, qsizetype n, int& v) {
+        v = 0;
+        for (qsizetype i = at; i < at + n; ++i) {
+            if (t[i] < '0' || t[i] > '9') return false;
+            v = v * 10 + (t[i] - '0');
+        }
+        return true;
+    };
+    int y = 0, m = 0, d = 0, hh = 0, mm = 0, ss = 0;
+    if (!number(0, 4, y) || t[4] != '-' || !number(5, 2, m) || t[7] != '-' || !number(8, 2, d))
+        return 0;
+    if (t.size() == 19 &&
+        (t[10] != ' ' || !number(11, 2, hh) || t[13] != ':' || !number(14, 2, mm) || t[16] != ':' ||
+         !number(17, 2, ss) || hh > 23 || mm > 59 || ss > 59))
+        return 0;
+    const QDate day(y, m, d);
+    return y >= 1900 && y < 2200 && day.isValid() ? day.toJulianDay() : 0;
+}
+
 // The settled sales of the shop in the part's days. Lineless sales are read too: they
 // count as earlier visits. The customer rows are looked up afterwards, once per customer.
 void readSales(Connection& db, int shop, const QVector<typNippouBunrui>& skeleton,
                NippouPart& part) {
     const QString sales = QStringLiteral(
-        "SELECT Uriage_ID, CAST(julianday(date(Uriage_Date)) + 0.5 AS INTEGER), "
+        "SELECT Uriage_ID, Uriage_Date, "
         " COALESCE(Uriage_Goukei1, 0) + COALESCE(Uriage_Tax1, 0), COALESCE(Uriage_Card, 0), "
         " COALESCE(Uriage_Simei, 0), Uriage_User "
         "FROM TblUriage INDEXED BY TblUriage_Date "
@@ -202,12 +225,23 @@ void readSales(Connection& db, int shop, const QVector<typNippouBunrui>& skeleto
     part.lines.reserve(size_t(part.expected) * 4);
     Statement s(db.handle(), sales);
     s.bind(range);
+    // A date of another form read by SQLite itself: date() costs more than the rest of the row.
+    std::optional<Statement> dayOf;
+    const auto dayOfDate = [&](QByteArrayView text) -> qint64 {
+        if (const qint64 day = plainDay(text)) return day;
+        if (!dayOf)
+            dayOf.emplace(db.handle(),
+                          QStringLiteral("SELECT CAST(julianday(date(?)) + 0.5 AS INTEGER)"));
+        dayOf->bind({QString::fromUtf8(text.data(), text.size())});
+        return dayOf->step() && !dayOf->isNull(0) ? dayOf->integer(0) : 0;
+    };
     while (s.step()) {
         Sale sale;
         SaleMember r;
         sale.id = s.integer(0);
-        r.hasDay = !s.isNull(1);
-        if (r.hasDay) sale.day = QDate::fromJulianDay(s.integer(1));
+        const qint64 day = s.isNull(1) ? 0 : dayOfDate(s.bytes(1));
+        r.hasDay = day != 0;
+        if (r.hasDay) sale.day = QDate::fromJulianDay(day);
         sale.total = s.real(2);
         sale.card = s.real(3);
         sale.designated = s.real(4) == 1;

@@ -307,6 +307,14 @@ private slots:
         addSale({.id = 2006, .date = at(kDay), .user = 30, .rezi = 1});
         gcnDB->exec("UPDATE TblUriage SET Uriage_Date = NULL WHERE Uriage_ID = 2006");
         sale(2007, at(QDate(2006, 12, 3)), 31, {{1, 1, 6000, 600}}, 0, 0, 1, 2);
+        // Dates of other forms SQLite reads as days: a 'T' between the day and the time, parts
+        // of a second.
+        sale(2010, at(kDay, 13), 14, {{1, 1, 2500, 250}});
+        sale(2011, at(kDay, 13), 15, {{1, 1, 2500, 250}});
+        gcnDB->exec("UPDATE TblUriage SET Uriage_Date = '2006-12-01T13:00:00' "
+                    "WHERE Uriage_ID = 2010");
+        gcnDB->exec("UPDATE TblUriage SET Uriage_Date = '2006-12-01 13:00:00.500' "
+                    "WHERE Uriage_ID = 2011");
         // A customer whose kept figures are missing: counted over the sales.
         gcnDB->exec("DELETE FROM TblUserRaiten WHERE URaiten_User = 11");
         // Products and a second middle class on some of them, for the item analysis.

@@ -198,7 +198,7 @@ struct BackupShop {
             readFile(drive.file("UserPicture/15.jpg"));
         const QString set = db + " " + photos;
         if (set == (customersOnDrive ? "old old 0_1.jpg 1_1.jpg 15.jpg 17.jpg old one,old customer"
-                                     : "old old 0_1.jpg 1_1.jpg old one,"))
+                                     : "old old 0_1.jpg 1_1.jpg old one,<missing>"))
             return "old";
         if (set == "new new 1_1.jpg 2_1.jpg 15.jpg 17.jpg new one,new customer") return "new";
         return set;

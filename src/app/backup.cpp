@@ -229,7 +229,8 @@ QVector<FileResult> DriveBackup::stagePhotos(const QString& photos, const QStrin
         struct stat mine {
         }, theirs{};
         const QString source = in(shop, names[i]);
-        if (::lstat(nativePath(source).constData(), &mine) == 0 &&
+        // A folder written whole holds nothing of the drive's to keep.
+        if (::lstat(nativePath(source).constData(), &mine) == 0 && !whole &&
             ::lstat(nativePath(in(target, names[i])).constData(), &theirs) == 0 &&
             sameCopy(mine, theirs, grain)) {
             if (written) written(i);

@@ -201,6 +201,13 @@ FileResult openSource(int dir, const QByteArray& name, CopySource from, Fd& in, 
     return fileOk();
 }
 
+// Gives a copy its source's modification time (a backup's photo, which the next backup compares
+// with the shop's): a file system that cannot keep it only makes the next backup copy it again.
+void keepModified(int fd, const timespec& modified) {
+    const timespec times[2] = {{0, UTIME_OMIT}, modified};
+    (void)::futimens(fd, times);
+}
+
 // Copies the source's size bytes into out, which is the shop's alone: a copy never takes its
 // source's bits (a file system without permissions ignores this). The kernel copies between
 // the two files itself where it can (no trip of the bytes through this process); a file
@@ -260,11 +267,7 @@ FileResult StagedFile::copyFrom(const QString& source, bool synced, CopySource f
         discard();
         return r;
     }
-    if (m_keepTime) {
-        // A file system that cannot keep it only makes the next backup copy this one again.
-        const timespec times[2] = {{0, UTIME_OMIT}, modified};
-        (void)::futimens(out.get(), times);
-    }
+    if (m_keepTime) keepModified(out.get(), modified);
     in.close();
     if (const int e = synced ? syncAndClose(out, m_target) : out.close()) {
         discard();
@@ -415,11 +418,7 @@ FileResult copyIntoNew(int from, int to, const QString& name, const QString& tar
                     kPrivateFile));
     if (!out.valid()) return errnoFailure(errno);
     if (FileResult r = copyBytes(in.get(), out.get(), size, target); !r.ok()) return r;
-    if (keepTime) {
-        // A file system that cannot keep it only makes the next backup copy this one again.
-        const timespec times[2] = {{0, UTIME_OMIT}, modified};
-        (void)::futimens(out.get(), times);
-    }
+    if (keepTime) keepModified(out.get(), modified);
     // No write-back started here: the file system's sync of the batch writes the small files
     // out together, where started one by one they took half as long again.
     if (const int e = out.close()) return errnoFailure(e);

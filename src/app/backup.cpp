@@ -74,6 +74,41 @@ bool sameCopy(const struct stat& shop, const struct stat& drive, qint64 grain) {
     return ns == 0 || (ns > -grain && ns < grain);
 }
 
+// Where the drive has no photo folder of that name (or an empty one), the backup writes the
+// shop's whole beside it under the photos' own names and renames it into place as one: no
+// staged name to rename a photo at a time.
+QString wholeFolderOnDrive(const QString& drive, const QString& photos) {
+    return QDir(drive).filePath(QLatin1Char('.') + photos + QStringLiteral(".backup"));
+}
+
+// Whether the drive's folder of that name is missing or holds nothing.
+bool emptyOnDrive(const QString& target) {
+    const mode_t mode = modeAt(target);
+    if (mode == 0) return true;
+    QVector<FolderEntry> entries;
+    return S_ISDIR(mode) && readFolderEntries(target, entries).ok() && entries.isEmpty();
+}
+
+// Puts a photo folder written whole on the drive in place: renamed to its name, over an empty
+// folder of that name; into a folder that holds photos by then, its photos moved one by one.
+// Run again after a kill, it goes on from where it stopped.
+FileResult placeWholeFolder(const QString& drive, const QString& photos) {
+    const QString whole = wholeFolderOnDrive(drive, photos);
+    const QString target = QDir(drive).filePath(photos);
+    // One gone was put in place before.
+    if (!isPlainFolder(whole)) return fileOk();
+    const mode_t mode = modeAt(target);
+    if (mode != 0 && !S_ISDIR(mode)) return notWrittenThrough(target, entryKindName(mode));
+    if (mode != 0) {
+        if (!emptyOnDrive(target)) {
+            if (const FileResult r = moveFolderEntries(whole, target); !r.ok()) return r;
+            return removeTree(whole) ? syncFolder(drive) : fileFailure(FileResult::kAccess);
+        }
+        if (::rmdir(nativePath(target).constData()) != 0) return errnoFailure(errno);
+    }
+    return safeRename(whole, target);
+}
+
 }  // namespace
 
 QString readBackupDrive(Connection* db) {
@@ -99,8 +134,10 @@ DriveBackup::~DriveBackup() {
         if (m_ini) m_ini->release();
         return;
     }
-    if (!m_placed)
+    if (!m_placed) {
         for (const QString& staged : m_staged) QFile::remove(staged);
+        for (const QString& photos : m_whole) (void)removeTree(wholeFolderOnDrive(m_drive, photos));
+    }
     if (m_begun) QFile::remove(in(m_folder, datafiles::kBackingUp));
 }
 
@@ -169,19 +206,17 @@ QVector<FileResult> DriveBackup::stagePhotos(const QString& photos, const QStrin
     if (names.isEmpty()) return {};
     FileResult r = begin();
     const QString target = onDrive(m_drive, photos);
-    if (r.ok()) {
+    const bool whole = m_whole.contains(photos) || (r.ok() && emptyOnDrive(target));
+    if (r.ok() && !whole) {
         // The drive is foreign media: its folder of that name is written into only when it is
         // a folder of its own.
-        const mode_t mode = modeAt(target);
-        if (mode == 0)
-            r = makePrivateFolder(target);
-        else if (!S_ISDIR(mode)) {
+        if (const mode_t mode = modeAt(target); !S_ISDIR(mode)) {
             r = notWrittenThrough(target, entryKindName(mode));
             m_note = r.description;
         }
     }
     if (!r.ok()) return QVector<FileResult>(names.size(), noted(r, m_drive));
-    if (!m_folders.contains(photos)) m_folders << photos;
+    if (!whole && !m_folders.contains(photos)) m_folders << photos;
     // Only what the drive does not hold as the shop has it is staged: a stick with room for
     // one backup and the day's changes takes the next one.
     const QString shop = in(m_folder, photos);
@@ -194,7 +229,8 @@ QVector<FileResult> DriveBackup::stagePhotos(const QString& photos, const QStrin
         struct stat mine {
         }, theirs{};
         const QString source = in(shop, names[i]);
-        if (::lstat(nativePath(source).constData(), &mine) == 0 &&
+        // A folder written whole holds nothing of the drive's to keep.
+        if (::lstat(nativePath(source).constData(), &mine) == 0 && !whole &&
             ::lstat(nativePath(in(target, names[i])).constData(), &theirs) == 0 &&
             sameCopy(mine, theirs, grain)) {
             if (written) written(i);
@@ -206,10 +242,28 @@ QVector<FileResult> DriveBackup::stagePhotos(const QString& photos, const QStrin
         needed += qint64(mine.st_size);
     }
     if (changed.isEmpty()) return out;
-    const qint64 room = freeRoom(target);
+    const qint64 room = freeRoom(whole ? m_drive : target);
     if (room >= 0 && room < needed) {
         const FileResult full = shortOfRoom(needed, room);
         for (const qsizetype i : at) out[i] = full;
+        return out;
+    }
+    if (whole) {
+        qsizetype done = 0;
+        FileResult copied = stageWholeFolder(photos, changed, [&](qsizetype k) {
+            done = k + 1;
+            if (written) written(at[k]);
+        });
+        if (copied.ok()) return out;
+        // A failed sync leaves none of them sure on the drive: each goes again on Retry.
+        copied = noted(copied, sources.value(done, shop));
+        if (copied.diskFull()) {
+            qint64 short_ = 0;
+            for (qsizetype k = done; k < sources.size(); ++k)
+                short_ += QFileInfo(sources[k]).size();
+            copied = shortOfRoom(short_, freeRoom(m_drive));
+        }
+        for (const qsizetype i : at) out[i] = copied;
         return out;
     }
     QStringList staged;
@@ -230,6 +284,21 @@ QVector<FileResult> DriveBackup::stagePhotos(const QString& photos, const QStrin
     for (const QString& path : staged)
         if (!path.isEmpty()) m_staged << path;
     return out;
+}
+
+FileResult DriveBackup::stageWholeFolder(const QString& photos, const QStringList& names,
+                                         const std::function<void(qsizetype)>& written) {
+    const QString folder = wholeFolderOnDrive(m_drive, photos);
+    if (!m_whole.contains(photos)) {
+        if (!removeTree(folder) || !QDir().mkdir(folder)) return fileFailure(FileResult::kAccess);
+        makePrivate(folder);
+        m_whole << photos;
+    } else {
+        // Again after a failure: what it left of these copies goes first.
+        for (const QString& name : names) (void)removeFile(in(folder, name));
+    }
+    return copyIntoNewFolder(in(m_folder, photos), names, folder, written, CopySource::Own, nullptr,
+                             true);
 }
 
 FileResult DriveBackup::noted(const FileResult& r, const QString& source) {
@@ -263,6 +332,7 @@ FileResult DriveBackup::putInPlace() {
     if (const FileResult r = begin(); !r.ok()) return r;
     FileSetSteps journal;
     for (const QString& name : m_folders) journal.append(fileSetStep(FileSetStep::Staged, name));
+    for (const QString& name : m_whole) journal.append(fileSetStep(FileSetStep::Swap, name));
     // The drive's photos the shop no longer has go with the renames, and its settings file
     // when the shop has none: the drive then holds the shop's set as it is, and no more.
     if (m_folders.contains(QStringLiteral(".")) && !m_ini && modeAt(in(m_folder, kIni)) == 0)
@@ -307,6 +377,7 @@ FileResult finishBackupOnDrive(const QString& drive) {
     const auto ours = [](const FileSetStep& s) {
         if (s.kind == FileSetStep::Staged)
             return s.path == QLatin1String(".") || s.path == kPhotos || s.path == kUserPhotos;
+        if (s.kind == FileSetStep::Swap) return s.path == kPhotos || s.path == kUserPhotos;
         if (s.kind != FileSetStep::Remove) return false;
         if (s.path == kIni) return true;
         const QFileInfo file(s.path);
@@ -316,6 +387,7 @@ FileResult finishBackupOnDrive(const QString& drive) {
     if (!std::all_of(steps.begin(), steps.end(), ours)) return refusedFileSet(journal);
     FileSetMembers members;
     members.foreign = true;
+    members.folderStep = [&drive](const FileSetStep& s) { return placeWholeFolder(drive, s.path); };
     // A failure (a folder that did not sync) keeps the journal: the next finish does it again.
     if (const FileResult r = putFileSetInPlace(journal, steps, members); !r.ok()) return r;
     return removeFileSet(journal);
@@ -325,9 +397,11 @@ void removeLeftoversOnDrive(const QString& drive) {
     if (!isDrivePresent(drive)) return;
     // Whatever stays is tried again by the next backup.
     (void)removeStagedLeftovers(drive);
-    for (const QString& photos : {kPhotos, kUserPhotos})
+    for (const QString& photos : {kPhotos, kUserPhotos}) {
         if (isPlainFolder(onDrive(drive, photos)))
             (void)removeStagedLeftovers(onDrive(drive, photos));
+        (void)removeTree(wholeFolderOnDrive(drive, photos));
+    }
 }
 
 InterruptedBackup interruptedBackup(const QString& folder) {

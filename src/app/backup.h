@@ -62,6 +62,10 @@ private:
     // Disk full, its description the room needed beside the room there and the backup the
     // drive keeps meanwhile.
     FileResult shortOfRoom(qint64 needed, qint64 room);
+    // The photos of a folder the drive lacks (or holds empty) written whole into a folder of
+    // their own beside it, which the journal renames into place; the first failure.
+    FileResult stageWholeFolder(const QString& photos, const QStringList& names,
+                                const std::function<void(qsizetype)>& written);
     // The failure of a copy of source, its reason noted where it has one to tell.
     FileResult noted(const FileResult& r, const QString& source);
     QDate m_held;  // the day of the backup the drive held when this one began
@@ -70,6 +74,7 @@ private:
     std::unique_ptr<StagedFile> m_db, m_ini;
     QStringList m_staged;   // the photos' temporary copies on the drive
     QStringList m_folders;  // the drive's folders that hold staged copies ("." its root)
+    QStringList m_whole;    // the photo folders written whole beside the drive's
     bool m_begun = false;
     bool m_placed = false;
 };
@@ -78,7 +83,7 @@ private:
 // Ok when there was none.
 FileResult finishBackupOnDrive(const QString& drive);
 // Removes the temporary files an interrupted backup left on the drive (its root and its photo
-// folders), and nothing else.
+// folders) and the photo folders it wrote whole, and nothing else.
 void removeLeftoversOnDrive(const QString& drive);
 // For the start-up: what to tell when the last backup did not finish (which day's backup the
 // drive holds), empty when nothing is; finished when only its renames were left, done now.

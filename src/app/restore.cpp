@@ -118,23 +118,6 @@ QString insideHome(const QString& folder, const QString& photos, const QString& 
     const QString home = photoHome(folder, photos);
     return home.isEmpty() ? QString() : in(home, name);
 }
-// Moves every entry of a folder but ours into another, by renames on one file system, then
-// syncs both; run again after a kill, it moves what is left.
-FileResult moveEntries(const QString& from, const QString& to, const QStringList& skipped) {
-    QVector<FolderEntry> entries;
-    if (const FileResult r = readFolderEntries(from, entries); !r.ok()) return r;
-    bool moved = false;
-    for (const FolderEntry& e : entries) {
-        if (skipped.contains(e.name)) continue;
-        if (const FileResult r = renameUnsynced(in(from, e.name), in(to, e.name)); !r.ok())
-            return r;
-        moved = true;
-    }
-    if (!moved) return fileOk();
-    if (const FileResult r = syncFolder(to); !r.ok()) return r;
-    return syncFolder(from);
-}
-
 // Puts a photo folder's staged copy in place inside its home: the shop's photos are moved
 // aside into a folder of ours there, the staged folder is renamed to say so, and its photos
 // are moved in one by one. Run again after a kill, it goes on from where it stopped. The
@@ -153,12 +136,12 @@ FileResult fillPhotoFolder(const QString& folder, const QString& photos) {
     if (isPlainFolder(staging)) {
         if (!isPlainFolder(old))
             if (const FileResult r = makePrivateFolder(old); !r.ok()) return r;
-        if (const FileResult r = moveEntries(home, old, ours); !r.ok()) return r;
+        if (const FileResult r = moveFolderEntries(home, old, ours); !r.ok()) return r;
         const FileResult r = safeRename(staging, placing);
         if (standsAt(staging)) return r.ok() ? fileFailure(FileResult::kAccess) : r;
     }
     if (!isPlainFolder(placing)) return fileOk();
-    if (const FileResult r = moveEntries(placing, home, {}); !r.ok()) return r;
+    if (const FileResult r = moveFolderEntries(placing, home, {}); !r.ok()) return r;
     return removeTree(placing) ? fileOk() : fileFailure(FileResult::kAccess);
 }
 
@@ -222,7 +205,7 @@ FileResult unfillPhotoFolder(const QString& folder, const QString& photos) {
                     !removeTree(in(home, e.name)))
                     return fileFailure(FileResult::kAccess);
         }
-        if (const FileResult r = moveEntries(old, home, {}); !r.ok()) return r;
+        if (const FileResult r = moveFolderEntries(old, home, {}); !r.ok()) return r;
     }
     for (const QString& ours : {staging, placing, old})
         if (!removeTree(ours)) return fileFailure(FileResult::kAccess);
@@ -637,6 +620,7 @@ RestoreResult restoreFromDrive(const QString& drive, const QString& folder,
                                 roomOnDataDisk(folder, QFileInfo(onDrive(drive, kDb)).size());
             return;
         }
+        startWriteBack(db.tempPath());
         check.start(db.tempPath(), onDrive(drive, kDb));
         if (check.failed()) {
             r = check.verdict();

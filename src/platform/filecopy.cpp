@@ -201,6 +201,13 @@ FileResult openSource(int dir, const QByteArray& name, CopySource from, Fd& in, 
     return fileOk();
 }
 
+// Gives a copy its source's modification time (a backup's photo, which the next backup compares
+// with the shop's): a file system that cannot keep it only makes the next backup copy it again.
+void keepModified(int fd, const timespec& modified) {
+    const timespec times[2] = {{0, UTIME_OMIT}, modified};
+    (void)::futimens(fd, times);
+}
+
 // Copies the source's size bytes into out, which is the shop's alone: a copy never takes its
 // source's bits (a file system without permissions ignores this). The kernel copies between
 // the two files itself where it can (no trip of the bytes through this process); a file
@@ -260,13 +267,8 @@ FileResult StagedFile::copyFrom(const QString& source, bool synced, CopySource f
         discard();
         return r;
     }
-    if (m_keepTime) {
-        // A file system that cannot keep it only makes the next backup copy this one again.
-        const timespec times[2] = {{0, UTIME_OMIT}, modified};
-        (void)::futimens(out.get(), times);
-    }
+    if (m_keepTime) keepModified(out.get(), modified);
     in.close();
-    if (!synced) (void)::sync_file_range(out.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
     if (const int e = synced ? syncAndClose(out, m_target) : out.close()) {
         discard();
         return errnoFailure(e);
@@ -403,18 +405,20 @@ namespace {
 // One copy into the new folder: name in from → name in to, made there (never one already
 // there, never through a link), the shop's alone.
 FileResult copyIntoNew(int from, int to, const QString& name, const QString& target,
-                       CopySource source) {
+                       CopySource source, bool keepTime) {
     if (const int e = injected(FileStep::OpenSource, target))
         return errnoFailure(e, FileResult::kNotFound);
     const QByteArray file = nativePath(name);
     Fd in;
     qint64 size = 0;
-    if (FileResult r = openSource(from, file, source, in, size); !r.ok()) return r;
+    timespec modified{};
+    if (FileResult r = openSource(from, file, source, in, size, &modified); !r.ok()) return r;
     if (const int e = injected(FileStep::CreateTemp, target)) return errnoFailure(e);
     Fd out(::openat(to, file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                     kPrivateFile));
     if (!out.valid()) return errnoFailure(errno);
     if (FileResult r = copyBytes(in.get(), out.get(), size, target); !r.ok()) return r;
+    if (keepTime) keepModified(out.get(), modified);
     // No write-back started here: the file system's sync of the batch writes the small files
     // out together, where started one by one they took half as long again.
     if (const int e = out.close()) return errnoFailure(e);
@@ -425,7 +429,7 @@ FileResult copyIntoNew(int from, int to, const QString& name, const QString& tar
 
 FileResult copyIntoNewFolder(const QString& sourceFolder, const QStringList& names,
                              const QString& folder, const std::function<void(qsizetype)>& written,
-                             CopySource source, const std::atomic<bool>* stop) {
+                             CopySource source, const std::atomic<bool>* stop, bool keepTimes) {
     Fd from(::open(nativePath(sourceFolder).constData(),
                    O_RDONLY | O_DIRECTORY | O_CLOEXEC |
                        (source == CopySource::Foreign ? O_NOFOLLOW : 0)));
@@ -439,7 +443,9 @@ FileResult copyIntoNewFolder(const QString& sourceFolder, const QStringList& nam
     for (qsizetype i = 0; i < n;) {
         for (const qsizetype end = std::min(n, i + qsizetype(kBatch)); i < end; ++i) {
             const QString target = prefix + names[i];
-            if (FileResult r = copyIntoNew(from.get(), to.get(), names[i], target, source); !r.ok())
+            if (FileResult r =
+                    copyIntoNew(from.get(), to.get(), names[i], target, source, keepTimes);
+                !r.ok())
                 return r;
             if (written) written(i);
             if (stop && stop->load()) return errnoFailure(ECANCELED);
@@ -449,6 +455,23 @@ FileResult copyIntoNewFolder(const QString& sourceFolder, const QStringList& nam
     }
     const int e = syncFd(to.get(), FileStep::SyncFolder, folder);
     return e ? errnoFailure(e) : fileOk();
+}
+
+FileResult moveFolderEntries(const QString& from, const QString& to, const QStringList& skipped) {
+    QVector<FolderEntry> entries;
+    if (const FileResult r = readFolderEntries(from, entries); !r.ok()) return r;
+    bool moved = false;
+    for (const FolderEntry& e : entries) {
+        if (skipped.contains(e.name)) continue;
+        if (const FileResult r =
+                renameUnsynced(QDir(from).filePath(e.name), QDir(to).filePath(e.name));
+            !r.ok())
+            return r;
+        moved = true;
+    }
+    if (!moved) return fileOk();
+    if (const FileResult r = syncFolder(to); !r.ok()) return r;
+    return syncFolder(from);
 }
 
 FileResult safeCopy(const QString& source, const QString& target) {

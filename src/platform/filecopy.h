@@ -48,8 +48,8 @@ public:
     StagedFile(const StagedFile&) = delete;
     StagedFile& operator=(const StagedFile&) = delete;
 
-    // Fills the temporary file with the source's bytes and syncs it; unsynced, its bytes
-    // only start for the medium, for a caller that syncs the file system before commit.
+    // Fills the temporary file with the source's bytes and syncs it; unsynced, its bytes are
+    // left to a caller that syncs the file system before commit (startWriteBack for a large one).
     // A source that is no plain file (a FIFO, a device) is refused without waiting on it.
     FileResult copyFrom(const QString& source, bool synced = true,
                         CopySource from = CopySource::Own);
@@ -113,12 +113,18 @@ QVector<FileResult> stageMany(const QStringList& sources, const QString& folder,
 // replaced there, so each is written under its own name, never through a link; the folder's
 // file system is synced once a batch, the folder once at the end. written(i) is told as file
 // i is written; a stop flag that turns true ends the copies as a failure. The first failure
-// is answered; what was written stays, for the caller to remove with the folder.
+// is answered; what was written stays, for the caller to remove with the folder. With
+// keepTimes each copy keeps its source's modification time (a backup's, which the next backup
+// compares with the shop's).
 FileResult copyIntoNewFolder(const QString& sourceFolder, const QStringList& names,
                              const QString& folder,
                              const std::function<void(qsizetype)>& written = {},
                              CopySource from = CopySource::Own,
-                             const std::atomic<bool>* stop = nullptr);
+                             const std::atomic<bool>* stop = nullptr, bool keepTimes = false);
+// Moves every entry of a folder but the skipped names into another, by renames on one file
+// system, then syncs both; run again after a kill, it moves what is left.
+FileResult moveFolderEntries(const QString& from, const QString& to,
+                             const QStringList& skipped = {});
 // bytes → target through a StagedFile.
 FileResult safeWrite(const QString& target, const QByteArray& bytes);
 // bytes → target through a StagedFile committed in place: a failure is answered

@@ -134,6 +134,28 @@ private slots:
         QCOMPARE(folderEntries(drive.path()), (QStringList{"KarutePicture", "Lumisalo.mdb"}));
     }
 
+    // A drive without the photo folder takes the shop's whole under the photos' own names, and
+    // renames it into place as one: no photo is renamed on its own.
+    void aFolderTheDriveLacksGoesInPlaceWhole() {
+        DataFolder folder;
+        BackupDrive drive;
+        for (const char* name : {"1_1.jpg", "2_1.jpg", "3_1.jpg"})
+            writeFile(folder.file(QStringLiteral("KarutePicture/") + name), name);
+        QStringList renamed;
+        setFileFaults([&](FileStep step, const QString& path) {
+            if (step == FileStep::Rename) renamed << QDir(drive.path()).relativeFilePath(path);
+            return 0;
+        });
+        QVERIFY(backUp(drive.path()));
+        setFileFaults(nullptr);
+        QVERIFY2(renamed.contains("KarutePicture"), qPrintable(renamed.join(' ')));
+        for (const QString& path : renamed)
+            QVERIFY2(!path.startsWith("KarutePicture/"), qPrintable(path));
+        QCOMPARE(folderEntries(drive.file("KarutePicture")),
+                 (QStringList{"1_1.jpg", "2_1.jpg", "3_1.jpg"}));
+        QCOMPARE(folderEntries(drive.path()), (QStringList{"KarutePicture", "Lumisalo.mdb"}));
+    }
+
     // A stick that holds the last backup and has room for the day's changes, and no more,
     // takes the next backup whole; with less room than the changes need the backup is
     // refused before anything is written, the room told, the last backup kept whole.

@@ -148,7 +148,8 @@ struct BackupShop {
     BackupDrive drive;
     QByteArray oldDb;
     QString before;
-    BackupShop() {
+    bool customersOnDrive = true;  // false: the drive has no customer photos yet
+    explicit BackupShop(bool customers = true) : customersOnDrive(customers) {
         setMail("old");
         oldDb = readFile(folder.file("Lumisalo.mdb"));
         writeFile(drive.file("Lumisalo.mdb"), oldDb);
@@ -158,11 +159,12 @@ struct BackupShop {
                              QFileDevice::FileModificationTime);
         writeFile(drive.file("Lumisalo.ini"), iniOf("old"));
         writeFile(drive.file("KarutePicture/1_1.jpg"), "old one");
-        writeFile(drive.file("UserPicture/15.jpg"), "old customer");
+        if (customersOnDrive) writeFile(drive.file("UserPicture/15.jpg"), "old customer");
         // A photo the shop has since removed, and one it keeps as the drive has it.
         writeFile(drive.file("KarutePicture/0_1.jpg"), "gone since");
-        for (const QString& kept :
-             {drive.file("UserPicture/17.jpg"), folder.file("UserPicture/17.jpg")}) {
+        QStringList keptAt{folder.file("UserPicture/17.jpg")};
+        if (customersOnDrive) keptAt << drive.file("UserPicture/17.jpg");
+        for (const QString& kept : keptAt) {
             writeFile(kept, "kept customer");
             QFile f(kept);
             if (f.open(QIODevice::ReadWrite))
@@ -195,7 +197,9 @@ struct BackupShop {
             " " + readFile(drive.file("KarutePicture/1_1.jpg")) + "," +
             readFile(drive.file("UserPicture/15.jpg"));
         const QString set = db + " " + photos;
-        if (set == "old old 0_1.jpg 1_1.jpg 15.jpg 17.jpg old one,old customer") return "old";
+        if (set == (customersOnDrive ? "old old 0_1.jpg 1_1.jpg 15.jpg 17.jpg old one,old customer"
+                                     : "old old 0_1.jpg 1_1.jpg old one,<missing>"))
+            return "old";
         if (set == "new new 1_1.jpg 2_1.jpg 15.jpg 17.jpg new one,new customer") return "new";
         return set;
     }
@@ -621,10 +625,18 @@ private slots:
         if (!inThisTestPart(*this, partOf)) QSKIP("another part's");
     }
 
+    // ... onto a drive that holds the last backup, or one without its customer photos (that
+    // folder written whole beside its place).
+    void backupAndCompactionAtEveryStep_data() {
+        QTest::addColumn<bool>("customers");
+        QTest::newRow("the last backup on the drive") << true;
+        QTest::newRow("no customer photos on the drive") << false;
+    }
     void backupAndCompactionAtEveryStep() {
-        const int steps = sweep([](int n, Fault fault, bool& fired) {
+        QFETCH(bool, customers);
+        const int steps = sweep([customers](int n, Fault fault, bool& fired) {
             const QByteArray where = QByteArray::number(n) + " " + nameOf(fault);
-            BackupShop shop;
+            BackupShop shop(customers);
             Answers msgs;
             EndRecorder end;
             if (fault == Fault::Kill) {

@@ -31,6 +31,22 @@ std::mutex g_targetsLock;
 std::map<qint64, void*> g_targets;
 qint64 g_nextToken = 0;
 
+// A target the SQL functions reach by the token passed to them, while the statement runs.
+struct RegisteredTarget {
+    qint64 token = 0;
+    explicit RegisteredTarget(void* target) {
+        const std::lock_guard<std::mutex> hold(g_targetsLock);
+        token = ++g_nextToken;
+        g_targets[token] = target;
+    }
+    ~RegisteredTarget() {
+        const std::lock_guard<std::mutex> hold(g_targetsLock);
+        g_targets.erase(token);
+    }
+    RegisteredTarget(const RegisteredTarget&) = delete;
+    RegisteredTarget& operator=(const RegisteredTarget&) = delete;
+};
+
 // The target of a token, once an aggregate run: null (and the statement failed) when none.
 template <class T> T* targetOf(sqlite3_context* ctx, sqlite3_value* token) {
     auto** slot = static_cast<T**>(sqlite3_aggregate_context(ctx, sizeof(T*)));
@@ -107,21 +123,9 @@ void runWithTarget(Connection& db, const char* name, int args,
                                    nullptr, nullptr, step, rowsFinal, nullptr);
     if (rc != SQLITE_OK && rc != SQLITE_BUSY)
         throw DbError(rc, QString::fromUtf8(sqlite3_errmsg(db.handle())));
-    qint64 token = 0;
-    {
-        const std::lock_guard<std::mutex> hold(g_targetsLock);
-        token = ++g_nextToken;
-        g_targets[token] = target;
-    }
-    struct Forget {
-        qint64 token;
-        ~Forget() {
-            const std::lock_guard<std::mutex> hold(g_targetsLock);
-            g_targets.erase(token);
-        }
-    } forget{token};
+    const RegisteredTarget registered(target);
     Statement st(db.handle(), sql);
-    Params all{token};
+    Params all{registered.token};
     all += params;
     st.bind(all);
     while (st.step()) {
@@ -171,21 +175,9 @@ bool addMembersBySales(Connection& db, const QString& sql, const Params& params,
                                               nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK && rc != SQLITE_BUSY)
         throw DbError(rc, QString::fromUtf8(sqlite3_errmsg(db.handle())));
-    qint64 token = 0;
-    {
-        const std::lock_guard<std::mutex> hold(g_targetsLock);
-        token = ++g_nextToken;
-        g_targets[token] = const_cast<SaleSet*>(&sales);
-    }
-    struct Forget {
-        qint64 token;
-        ~Forget() {
-            const std::lock_guard<std::mutex> hold(g_targetsLock);
-            g_targets.erase(token);
-        }
-    } forget{token};
+    const RegisteredTarget registered(const_cast<SaleSet*>(&sales));
     Params all = params;
-    all << token;
+    all << registered.token;
     return addMembers(db, sql, all, members);
 }
 
